@@ -1,0 +1,52 @@
+// Time as the system sees it: a millisecond tick count and a sleep. Code
+// that waits asks the process clock, so that tests can install a fake one
+// that advances on every sleep and never really waits.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Milliseconds since an arbitrary start; wraps like a 32-bit tick count.
+  virtual uint32_t TickCount() = 0;
+  virtual void Sleep(uint32_t milliseconds) = 0;
+};
+
+// The process clock: the real one unless a test installed another.
+Clock& ProcessClock();
+
+inline uint32_t GetTickCount() { return ProcessClock().TickCount(); }
+inline void Sleep(uint32_t milliseconds) { ProcessClock().Sleep(milliseconds); }
+
+// A clock that stands still until it sleeps or is advanced.
+class FakeClock : public Clock {
+ public:
+  uint32_t TickCount() override { return now_; }
+  void Sleep(uint32_t milliseconds) override {
+    now_ += milliseconds;
+    ++sleeps_;
+  }
+  void Advance(uint32_t milliseconds) { now_ += milliseconds; }
+  uint32_t sleeps() const { return sleeps_; }
+
+ private:
+  uint32_t now_ = 0;
+  uint32_t sleeps_ = 0;
+};
+
+// Installs a clock as the process clock for the lifetime of the guard.
+class ScopedClock {
+ public:
+  explicit ScopedClock(Clock& clock);
+  ~ScopedClock();
+  ScopedClock(const ScopedClock&) = delete;
+  ScopedClock& operator=(const ScopedClock&) = delete;
+
+ private:
+  Clock* previous_;
+};
+
+}  // namespace platform
