@@ -1,0 +1,225 @@
+// Our windows under a real window manager (openbox on an Xvfb of the
+// test's own): the program's icon, minimising and restoring from either
+// side, and bringing a window to the front.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display_fixture.h"
+#include "platform/input.h"
+#include "platform/placement.h"
+#include "platform/window.h"
+#include "platform/window_message.h"
+#include "platform/x11/program_icon.h"
+#include "window_test_support.h"
+
+// Xlib's macros would clash with our names, so its headers come last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace platform::x11 {
+namespace {
+
+constexpr char kClass[] = "X11WindowManagerTest";
+constexpr RECT kFirstRect{40, 40, 240, 190};
+constexpr RECT kSecondRect{80, 60, 280, 210};
+constexpr long kPropertyLimit = 1 << 16;
+
+struct Sized {
+  HWND window;
+  WPARAM type;
+  LPARAM size;
+};
+std::vector<Sized> sizes;
+
+LRESULT SizeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) sizes.push_back(Sized{window, wParam, lParam});
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+bool HasProgram(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null").c_str()) == 0;
+}
+
+bool WasSized(HWND window, WPARAM type, LPARAM size) {
+  for (const Sized& each : sizes) {
+    if (each.window == window && each.type == type && each.size == size) return true;
+  }
+  return false;
+}
+
+class WindowManagerDisplayTest : public DisplayFixture {
+ protected:
+  void SetUp() override {
+    if (!HasProgram("openbox")) GTEST_SKIP() << "openbox is not installed";
+    DisplayFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    sizes.clear();
+    RegisterTestClass(kClass, SizeProc);
+    StartWindowManager();
+    ASSERT_TRUE(WindowManagerRuns());
+  }
+  void TearDown() override {
+    for (const HWND each : windows_) DestroyWindow(each);
+    DisplayFixture::TearDown();
+    if (manager_pid_ > 0) {
+      kill(manager_pid_, SIGTERM);
+      waitpid(manager_pid_, nullptr, 0);
+    }
+  }
+
+  // With a home of the test's own, so that no one's settings count.
+  void StartWindowManager() {
+    const std::string home = testing::TempDir() + "openbox-home";
+    mkdir(home.c_str(), S_IRWXU);
+    const std::string display = server_->name();
+    manager_pid_ = fork();
+    if (manager_pid_ == 0) {
+      setenv("HOME", home.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+      setenv("DISPLAY", display.c_str(), 1);
+      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      _exit(EXIT_FAILURE);
+    }
+  }
+
+  // The window manager says it is there before it manages windows: one
+  // of the test's own, framed, shows that it does.
+  bool WindowManagerRuns() {
+    if (!PumpUntil([&] { return RootWindowProperty("_NET_SUPPORTING_WM_CHECK"); })) return false;
+    // A request to map that comes while it starts is lost: the probe asks
+    // again until it is framed.
+    const Window probe =
+        XCreateSimpleWindow(observer_, DefaultRootWindow(observer_), 0, 0, 1, 1, 0, 0, 0);
+    const bool framed = PumpUntil([&] {
+      if (!Property(probe, "WM_STATE").empty()) return true;
+      XUnmapWindow(observer_, probe);
+      XMapWindow(observer_, probe);
+      XSync(observer_, False);
+      return false;
+    });
+    XDestroyWindow(observer_, probe);
+    XSync(observer_, False);
+    return framed;
+  }
+
+  HWND Show(const RECT& rect) {
+    const HWND window = CreateWindowEx(0, kClass, "Lexora", 0, rect.left, rect.top, rect.Width(),
+                                       rect.Height(), kNoWindow, 0, nullptr);
+    windows_.push_back(window);
+    ShowWindow(window, SW_SHOW);
+    return window;
+  }
+
+  unsigned long Native(HWND window) const { return backend_->NativeWindowOf(window); }
+
+  // The window manager frames our window, so it is no child of the root.
+  std::optional<int> MapStateOf(HWND window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(observer_, Native(window), &attributes) == 0) return std::nullopt;
+    return attributes.map_state;
+  }
+  bool Viewable(HWND window) { return MapStateOf(window) == IsViewable; }
+
+  std::vector<long> Property(unsigned long window, const char* name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(observer_, window, XInternAtom(observer_, name, False), 0,
+                           kPropertyLimit, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr && format == 32) {
+      const auto* longs = reinterpret_cast<const long*>(data);
+      values.assign(longs, longs + count);
+    }
+    XFree(data);
+    return values;
+  }
+  bool RootWindowProperty(const char* name) {
+    return !Property(DefaultRootWindow(observer_), name).empty();
+  }
+  std::optional<long> WmStateOf(HWND window) {
+    const std::vector<long> state = Property(Native(window), "WM_STATE");
+    if (state.empty()) return std::nullopt;
+    return state.front();
+  }
+
+  // Whether the window manager has the window in front and focused.
+  bool InFront(HWND window) {
+    const std::vector<long> active = Property(DefaultRootWindow(observer_), "_NET_ACTIVE_WINDOW");
+    const std::vector<long> stacking =
+        Property(DefaultRootWindow(observer_), "_NET_CLIENT_LIST_STACKING");
+    const auto native = static_cast<long>(Native(window));
+    return !active.empty() && active.front() == native && !stacking.empty() &&
+           stacking.back() == native;
+  }
+
+  std::string IdOf(HWND window) const { return std::to_string(Native(window)); }
+
+  std::vector<HWND> windows_;
+  pid_t manager_pid_ = 0;
+};
+
+TEST_F(WindowManagerDisplayTest, AFramedWindowCarriesTheProgramIcon) {
+  const HWND window = Show(kFirstRect);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(window); }));
+  std::vector<uint32_t> icon;
+  for (const long each : Property(Native(window), "_NET_WM_ICON"))
+    icon.push_back(static_cast<uint32_t>(each));
+  EXPECT_EQ(icon, ProgramIconProperty());
+}
+
+TEST_F(WindowManagerDisplayTest, MinimisingMakesAnIconAndRestoringShowsItAgain) {
+  const HWND window = Show(kFirstRect);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(window); }));
+  ShowWindow(window, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(window));
+  EXPECT_TRUE(WasSized(window, SIZE_MINIMIZED, 0));
+  EXPECT_TRUE(PumpUntil([&] { return WmStateOf(window) == IconicState && !Viewable(window); }));
+
+  sizes.clear();
+  ShowWindow(window, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(window));
+  EXPECT_TRUE(WasSized(window, SIZE_RESTORED, MakeLParam(kFirstRect.Width(), kFirstRect.Height())));
+  EXPECT_TRUE(PumpUntil([&] { return WmStateOf(window) == NormalState && Viewable(window); }));
+  EXPECT_FALSE(IsIconic(window)) << "the window manager's echo changes nothing";
+}
+
+TEST_F(WindowManagerDisplayTest, TheWindowManagerMinimisingAndRestoringIsHeard) {
+  const HWND window = Show(kFirstRect);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(window); }));
+  ASSERT_TRUE(Run("xdotool windowminimize " + IdOf(window)));
+  ASSERT_TRUE(PumpUntil([&] { return IsIconic(window); }));
+  EXPECT_TRUE(WasSized(window, SIZE_MINIMIZED, 0));
+  ASSERT_TRUE(Run("xdotool windowactivate " + IdOf(window)));
+  EXPECT_TRUE(PumpUntil([&] { return !IsIconic(window); }));
+  EXPECT_TRUE(PumpUntil([&] { return Viewable(window) && GetActiveWindow() == window; }));
+}
+
+TEST_F(WindowManagerDisplayTest, SetForegroundWindowBringsTheWindowToTheFront) {
+  const HWND first = Show(kFirstRect);
+  ASSERT_TRUE(PumpUntil([&] { return InFront(first); }));
+  const HWND second = Show(kSecondRect);
+  ASSERT_TRUE(PumpUntil([&] { return InFront(second) && GetActiveWindow() == second; }));
+  EXPECT_TRUE(SetForegroundWindow(first));
+  EXPECT_TRUE(PumpUntil([&] { return InFront(first) && GetActiveWindow() == first; }));
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(observer_, &focus, &revert);
+  EXPECT_EQ(focus, Native(first));
+}
+
+}  // namespace
+}  // namespace platform::x11
