@@ -4,6 +4,7 @@
 // Xlib's headers stay out of here, so that a test includes them last.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,12 +49,19 @@ class UimServer {
     std::ofstream(home + "/.uim") << "(define default-im-name 'anthy-utf8)\n";
     pid_ = fork();
     if (pid_ == 0) {
+      // uim starts a helper server that outlives it: in a group of its own it
+      // goes with the group, and without our output streams it cannot keep
+      // the test runner waiting for them to close.
+      setpgid(0, 0);
+      const int quiet = open("/dev/null", O_RDWR);
+      for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(quiet, stream);
       setenv("HOME", home.c_str(), 1);
       setenv("LC_ALL", kInputMethodLocale, 1);
       setenv("DISPLAY", display.c_str(), 1);
       execlp("uim-xim", "uim-xim", "--engine=anthy-utf8", static_cast<char*>(nullptr));
       _exit(EXIT_FAILURE);
     }
+    if (pid_ > 0) setpgid(pid_, pid_);
   }
   ~UimServer() { Stop(); }
   UimServer(const UimServer&) = delete;
@@ -61,7 +69,7 @@ class UimServer {
 
   void Stop() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
+    kill(-pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
     pid_ = 0;
   }
