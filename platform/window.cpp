@@ -8,6 +8,7 @@
 #include "platform/caret.h"
 #include "platform/cursor.h"
 #include "platform/display_backend.h"
+#include "platform/imm.h"
 #include "platform/input_queue.h"
 #include "platform/menu_session.h"
 #include "platform/paint_queue.h"
@@ -291,6 +292,8 @@ bool Destroy(HWND window) {
   SendMessage(window, WM_DESTROY, 0, 0);
   DestroyChildren(window);
   SendMessage(window, WM_NCDESTROY, 0, 0);
+  // After WM_DESTROY, in which a window may still set its context back.
+  ReleaseInputContextsOf(window);
   Forget(window);
   return true;
 }

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/display_backend.h"
+#include "platform/imm.h"
 #include "platform/input_queue.h"
 #include "platform/message_queue.h"
 #include "platform/paint_queue.h"
@@ -220,6 +221,7 @@ void ResetWindowMessages() {
   ResetInput();
   DestroyCaret();
   ResetCursors();
+  ResetInputContexts();
   CurrentQueue()->Clear();
   CurrentTimers().Clear();
   std::lock_guard lock(Tree().mutex());
