@@ -1,9 +1,13 @@
 #include "platform/imm.h"
 
+#include <array>
+#include <cstring>
 #include <map>
 #include <mutex>
-#include <set>
 
+#include "platform/input.h"
+#include "platform/input_method.h"
+#include "platform/sjis.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -14,6 +18,15 @@ struct InputContext {
   bool open = false;
   // The window that last asked for it: the one told of its changes.
   HWND user = kNoWindow;
+  bool composing = false;
+  Composition composition;
+  std::string result;
+  std::string resultReading;
+  std::array<std::optional<CandidateList>, kCandidateLists> candidates;
+  COMPOSITIONFORM compositionForm;
+  std::array<CANDIDATEFORM, kCandidateLists> candidateForms{};
+  LOGFONTA font;
+  uint8_t processedKey = 0;
 };
 
 // Contexts are process-wide: a window of any thread may be given one.
@@ -56,6 +69,57 @@ struct ContextTable {
 ContextTable& Table() {
   static ContextTable table;
   return table;
+}
+
+InputMethod*& Installed() {
+  static InputMethod* method = nullptr;
+  return method;
+}
+
+// Runs `read` on the context under the lock; `otherwise` without one.
+template <typename T, typename F>
+T WithContext(HIMC context, T otherwise, F read) {
+  std::lock_guard lock(Table().mutex);
+  const auto found = Table().contexts.find(context);
+  if (found == Table().contexts.end()) return otherwise;
+  return read(found->second);
+}
+
+int32_t CopyPart(const void* data, size_t size, void* buffer, DWORD bytes) {
+  if (bytes == 0) return static_cast<int32_t>(size);
+  const size_t copied = std::min<size_t>(size, bytes);
+  if (copied > 0) std::memcpy(buffer, data, copied);
+  return static_cast<int32_t>(copied);
+}
+
+template <typename T>
+int32_t CopyVector(const std::vector<T>& part, void* buffer, DWORD bytes) {
+  return CopyPart(part.data(), part.size() * sizeof(T), buffer, bytes);
+}
+
+std::vector<uint8_t> CandidateBlock(const CandidateList& list) {
+  const DWORD count = static_cast<DWORD>(list.entries.size());
+  DWORD size = kCandidateListHeaderBytes + count * sizeof(DWORD);
+  std::vector<DWORD> offsets;
+  for (const std::string& entry : list.entries) {
+    offsets.push_back(size);
+    size += static_cast<DWORD>(entry.size() + 1);
+  }
+  std::vector<uint8_t> block(size, 0);
+  const DWORD header[] = {size,           IME_CAND_READ,  count,
+                          list.selection, list.pageStart, list.pageSize};
+  std::memcpy(block.data(), header, sizeof(header));
+  if (count > 0) std::memcpy(block.data() + sizeof(header), offsets.data(), count * sizeof(DWORD));
+  for (DWORD i = 0; i < count; ++i)
+    std::memcpy(block.data() + offsets[i], list.entries[i].data(), list.entries[i].size());
+  return block;
+}
+
+// The last character of a CP932 text as WM_IME_COMPOSITION's wParam.
+WPARAM LastCharacter(const std::string& text) {
+  WPARAM last = 0;
+  for (size_t at = 0; at < text.size(); at += CharLengthAt(text, at)) last = CharCodeAt(text, at);
+  return last;
 }
 
 }  // namespace
@@ -115,8 +179,253 @@ bool ImmSetOpenStatus(HIMC context, bool open) {
     found->second.open = open;
     told = found->second.user;
   }
+  if (!open && Installed() != nullptr) Installed()->Closed(context);
   // Told outside the lock: the window may ask the context again.
   if (IsWindow(told)) SendMessage(told, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
+  return true;
+}
+
+int32_t ImmGetCompositionStringA(HIMC context, DWORD index, void* buffer, DWORD bytes) {
+  return WithContext<int32_t>(context, IMM_ERROR_NODATA, [&](const InputContext& c) -> int32_t {
+    const Composition& comp = c.composition;
+    switch (index) {
+      case GCS_COMPREADSTR:
+        return CopyPart(comp.reading.data(), comp.reading.size(), buffer, bytes);
+      case GCS_COMPREADATTR:
+        return CopyVector(comp.readingAttributes, buffer, bytes);
+      case GCS_COMPREADCLAUSE:
+        return CopyVector(comp.readingClauses, buffer, bytes);
+      case GCS_COMPSTR:
+        return CopyPart(comp.text.data(), comp.text.size(), buffer, bytes);
+      case GCS_COMPATTR:
+        return CopyVector(comp.attributes, buffer, bytes);
+      case GCS_COMPCLAUSE:
+        return CopyVector(comp.clauses, buffer, bytes);
+      case GCS_CURSORPOS:
+        return static_cast<int32_t>(comp.cursor);
+      case GCS_DELTASTART:
+        return static_cast<int32_t>(comp.deltaStart);
+      case GCS_RESULTSTR:
+        return CopyPart(c.result.data(), c.result.size(), buffer, bytes);
+      case GCS_RESULTREADSTR:
+        return CopyPart(c.resultReading.data(), c.resultReading.size(), buffer, bytes);
+      default:
+        return IMM_ERROR_GENERAL;
+    }
+  });
+}
+
+bool ImmSetCompositionStringA(HIMC context, DWORD index, const void* composition,
+                              DWORD compositionBytes, const void* reading, DWORD readingBytes) {
+  InputMethod* method = Installed();
+  if (method == nullptr || !WithContext(context, false, [](const InputContext&) { return true; }))
+    return false;
+  const auto text = [](const void* data, DWORD size) {
+    return data == nullptr ? std::string() : std::string(static_cast<const char*>(data), size);
+  };
+  return method->SetCompositionString(context, index, text(composition, compositionBytes),
+                                      text(reading, readingBytes));
+}
+
+bool ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD value) {
+  InputMethod* method = Installed();
+  if (method == nullptr || !WithContext(context, false, [](const InputContext&) { return true; }))
+    return false;
+  return method->Notify(context, action, index, value);
+}
+
+DWORD ImmGetCandidateListA(HIMC context, DWORD index, CANDIDATELIST* list, DWORD bytes) {
+  if (index >= kCandidateLists) return 0;
+  return WithContext<DWORD>(context, 0, [&](const InputContext& c) -> DWORD {
+    if (!c.candidates[index]) return 0;
+    const std::vector<uint8_t> block = CandidateBlock(*c.candidates[index]);
+    if (bytes == 0) return static_cast<DWORD>(block.size());
+    if (bytes < block.size() || list == nullptr) return 0;
+    std::memcpy(list, block.data(), block.size());
+    return static_cast<DWORD>(block.size());
+  });
+}
+
+bool ImmSetCompositionWindow(HIMC context, const COMPOSITIONFORM* form) {
+  if (form == nullptr) return false;
+  return WithContext(context, false, [&](InputContext& c) {
+    c.compositionForm = *form;
+    return true;
+  });
+}
+
+bool ImmGetCompositionWindow(HIMC context, COMPOSITIONFORM* form) {
+  if (form == nullptr) return false;
+  return WithContext(context, false, [&](const InputContext& c) {
+    *form = c.compositionForm;
+    return true;
+  });
+}
+
+bool ImmSetCompositionFontA(HIMC context, const LOGFONTA* font) {
+  if (font == nullptr) return false;
+  return WithContext(context, false, [&](InputContext& c) {
+    c.font = *font;
+    return true;
+  });
+}
+
+bool ImmGetCompositionFontA(HIMC context, LOGFONTA* font) {
+  if (font == nullptr) return false;
+  return WithContext(context, false, [&](const InputContext& c) {
+    *font = c.font;
+    return true;
+  });
+}
+
+bool ImmSetCandidateWindow(HIMC context, const CANDIDATEFORM* form) {
+  if (form == nullptr || form->dwIndex >= kCandidateLists) return false;
+  return WithContext(context, false, [&](InputContext& c) {
+    c.candidateForms[form->dwIndex] = *form;
+    return true;
+  });
+}
+
+bool ImmGetCandidateWindow(HIMC context, DWORD index, CANDIDATEFORM* form) {
+  if (form == nullptr || index >= kCandidateLists) return false;
+  return WithContext(context, false, [&](const InputContext& c) {
+    *form = c.candidateForms[index];
+    return true;
+  });
+}
+
+UINT ImmGetVirtualKey(HWND window) {
+  const HIMC context = ImmGetContext(window);
+  return WithContext<UINT>(context, 0, [](const InputContext& c) { return c.processedKey; });
+}
+
+// ---- The input method's side ------------------------------------------------
+
+void InstallInputMethod(InputMethod* method) { Installed() = method; }
+InputMethod* InstalledInputMethod() { return Installed(); }
+
+HWND ContextWindow(HIMC context) {
+  return WithContext<HWND>(context, kNoWindow, [](const InputContext& c) { return c.user; });
+}
+
+void UpdateComposition(HIMC context, const Composition& composition, DWORD changed) {
+  bool starts = false;
+  const HWND window = WithContext<HWND>(context, kNoWindow, [&](InputContext& c) {
+    starts = !c.composing;
+    c.composing = true;
+    c.composition = composition;
+    c.result.clear();
+    c.resultReading.clear();
+    return c.user;
+  });
+  if (!IsWindow(window)) return;
+  if (starts) SendMessage(window, WM_IME_STARTCOMPOSITION, 0, 0);
+  SendMessage(window, WM_IME_COMPOSITION, LastCharacter(composition.text),
+              static_cast<LPARAM>(changed));
+}
+
+void SendCompositionResult(HIMC context, const std::string& result, const std::string& reading) {
+  const HWND window = WithContext<HWND>(context, kNoWindow, [&](InputContext& c) {
+    c.composition = Composition{};
+    c.result = result;
+    c.resultReading = reading;
+    return c.user;
+  });
+  if (!IsWindow(window)) return;
+  SendMessage(window, WM_IME_COMPOSITION, LastCharacter(result),
+              static_cast<LPARAM>(GCS_RESULTSTR | GCS_RESULTREADSTR));
+}
+
+void EndComposition(HIMC context) {
+  bool ran = false;
+  const HWND window = WithContext<HWND>(context, kNoWindow, [&](InputContext& c) {
+    ran = c.composing;
+    c.composing = false;
+    c.composition = Composition{};
+    return c.user;
+  });
+  if (ran && IsWindow(window)) SendMessage(window, WM_IME_ENDCOMPOSITION, 0, 0);
+}
+
+void SetCandidateList(HIMC context, DWORD index, const std::optional<CandidateList>& list) {
+  if (index >= kCandidateLists) return;
+  WPARAM code = 0;
+  const HWND window = WithContext<HWND>(context, kNoWindow, [&](InputContext& c) {
+    const bool wasOpen = c.candidates[index].has_value();
+    code = list ? (wasOpen ? IMN_CHANGECANDIDATE : IMN_OPENCANDIDATE)
+                : (wasOpen ? IMN_CLOSECANDIDATE : 0);
+    c.candidates[index] = list;
+    return c.user;
+  });
+  if (code != 0 && IsWindow(window))
+    SendMessage(window, WM_IME_NOTIFY, code, static_cast<LPARAM>(1u << index));
+}
+
+std::optional<Composition> CurrentComposition(HIMC context) {
+  return WithContext<std::optional<Composition>>(
+      context, std::nullopt, [](const InputContext& c) -> std::optional<Composition> {
+        if (!c.composing) return std::nullopt;
+        return c.composition;
+      });
+}
+
+std::optional<CandidateList> CurrentCandidateList(HIMC context, DWORD index) {
+  if (index >= kCandidateLists) return std::nullopt;
+  return WithContext<std::optional<CandidateList>>(
+      context, std::nullopt, [&](const InputContext& c) { return c.candidates[index]; });
+}
+
+bool InputMethodTakesKey(HWND window, const ImeKey& key) {
+  InputMethod* method = Installed();
+  if (method == nullptr) return false;
+  HIMC context = kNoInputContext;
+  {
+    std::lock_guard lock(Table().mutex);
+    const auto found = Table().associated.find(window);
+    if (found != Table().associated.end()) {
+      context = found->second;
+    } else {
+      const HWND top = GetAncestor(window, GA_ROOT);
+      const auto own = Table().owned.find(top == kNoWindow ? window : top);
+      // A window that never asked for its context has no composition yet
+      // but may still type through the input method.
+      context = own == Table().owned.end() ? kNoInputContext : own->second;
+    }
+  }
+  if (context == kNoInputContext) context = ImmGetContext(window);
+  return context != kNoInputContext && method->TakesKey(context, key);
+}
+
+void RememberProcessedKey(HWND window, uint8_t vk) {
+  const HIMC context = ImmGetContext(window);
+  WithContext(context, false, [vk](InputContext& c) {
+    c.processedKey = vk;
+    return true;
+  });
+}
+
+bool ProcessKeyOfWindow(HWND window, const ImeKey& key) {
+  InputMethod* method = Installed();
+  const HIMC context = ImmGetContext(window);
+  if (method == nullptr || context == kNoInputContext) return false;
+  method->ProcessKey(context, key);
+  return true;
+}
+
+bool DefImeMessage(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+  if (message != WM_IME_COMPOSITION && message != WM_IME_STARTCOMPOSITION &&
+      message != WM_IME_ENDCOMPOSITION && message != WM_IME_NOTIFY &&
+      message != WM_IME_SETCONTEXT && message != WM_IME_REQUEST)
+    return false;
+  *result = 0;
+  if (message != WM_IME_COMPOSITION || (lParam & GCS_RESULTSTR) == 0) return true;
+  const HIMC context = ImmGetContext(window);
+  std::string text(static_cast<size_t>(
+                       std::max(0, ImmGetCompositionStringA(context, GCS_RESULTSTR, nullptr, 0))),
+                   '\0');
+  ImmGetCompositionStringA(context, GCS_RESULTSTR, text.data(), static_cast<DWORD>(text.size()));
+  for (size_t at = 0; at < text.size(); at += CharLengthAt(text, at))
+    PostMessage(window, WM_IME_CHAR, CharCodeAt(text, at), 1);
   return true;
 }
 

@@ -7,7 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "platform/gdi.h"
+#include "platform/windef.h"
 #include "platform/window_message.h"
 
 namespace platform {
@@ -15,8 +19,103 @@ namespace platform {
 using HIMC = uint32_t;
 inline constexpr HIMC kNoInputContext = 0;
 
+inline constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
+inline constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
+inline constexpr UINT WM_IME_COMPOSITION = 0x010F;
+inline constexpr UINT WM_IME_SETCONTEXT = 0x0281;
 inline constexpr UINT WM_IME_NOTIFY = 0x0282;
+inline constexpr UINT WM_IME_REQUEST = 0x0288;
+
+// The key of a key message that the input method took.
+inline constexpr uint8_t VK_PROCESSKEY = 0xE5;
+
+// WM_IME_NOTIFY codes; a candidate code's lParam has bit N for list N.
+inline constexpr WPARAM IMN_CLOSESTATUSWINDOW = 0x0001;
+inline constexpr WPARAM IMN_CHANGECANDIDATE = 0x0003;
+inline constexpr WPARAM IMN_CLOSECANDIDATE = 0x0004;
+inline constexpr WPARAM IMN_OPENCANDIDATE = 0x0005;
 inline constexpr WPARAM IMN_SETOPENSTATUS = 0x0008;
+inline constexpr WPARAM IMN_SETCOMPOSITIONWINDOW = 0x000B;
+
+// WM_IME_SETCONTEXT: the input method draws its own composition window
+// while the window leaves this bit set.
+inline constexpr LPARAM ISC_SHOWUICOMPOSITIONWINDOW = LPARAM{1} << 31;
+inline constexpr WPARAM IMR_RECONVERTSTRING = 0x0004;
+
+// The parts of a composition (ImmGetCompositionStringA, the lParam of
+// WM_IME_COMPOSITION).
+inline constexpr DWORD GCS_COMPREADSTR = 0x0001;
+inline constexpr DWORD GCS_COMPREADATTR = 0x0002;
+inline constexpr DWORD GCS_COMPREADCLAUSE = 0x0004;
+inline constexpr DWORD GCS_COMPSTR = 0x0008;
+inline constexpr DWORD GCS_COMPATTR = 0x0010;
+inline constexpr DWORD GCS_COMPCLAUSE = 0x0020;
+inline constexpr DWORD GCS_CURSORPOS = 0x0080;
+inline constexpr DWORD GCS_DELTASTART = 0x0100;
+inline constexpr DWORD GCS_RESULTREADSTR = 0x0200;
+inline constexpr DWORD GCS_RESULTSTR = 0x0800;
+
+// One attribute byte per byte of the composition string.
+inline constexpr uint8_t ATTR_INPUT = 0;
+inline constexpr uint8_t ATTR_TARGET_CONVERTED = 1;
+inline constexpr uint8_t ATTR_CONVERTED = 2;
+inline constexpr uint8_t ATTR_TARGET_NOTCONVERTED = 3;
+
+inline constexpr int32_t IMM_ERROR_NODATA = -1;
+inline constexpr int32_t IMM_ERROR_GENERAL = -2;
+
+// ImmNotifyIME.
+inline constexpr DWORD NI_OPENCANDIDATE = 0x0010;
+inline constexpr DWORD NI_CLOSECANDIDATE = 0x0011;
+inline constexpr DWORD NI_SELECTCANDIDATESTR = 0x0012;
+inline constexpr DWORD NI_COMPOSITIONSTR = 0x0015;
+inline constexpr DWORD CPS_COMPLETE = 0x0001;
+inline constexpr DWORD CPS_CONVERT = 0x0002;
+inline constexpr DWORD CPS_REVERT = 0x0003;
+inline constexpr DWORD CPS_CANCEL = 0x0004;
+
+// ImmSetCompositionStringA.
+inline constexpr DWORD SCS_SETSTR = GCS_COMPREADSTR | GCS_COMPSTR;
+inline constexpr DWORD SCS_CHANGEATTR = GCS_COMPREADATTR | GCS_COMPATTR;
+
+// ImmGetProperty.
+inline constexpr DWORD IGP_PROPERTY = 0x0004;
+inline constexpr DWORD IGP_SETCOMPSTR = 0x0018;
+inline constexpr DWORD SCS_CAP_COMPSTR = 0x0001;
+
+// Composition and candidate window forms.
+inline constexpr DWORD CFS_DEFAULT = 0x0000;
+inline constexpr DWORD CFS_POINT = 0x0002;
+inline constexpr DWORD CFS_FORCE_POSITION = 0x0020;
+inline constexpr DWORD CFS_CANDIDATEPOS = 0x0040;
+inline constexpr DWORD kCandidateLists = 4;
+
+struct COMPOSITIONFORM {
+  DWORD dwStyle = CFS_DEFAULT;
+  POINT ptCurrentPos;
+  RECT rcArea;
+};
+
+struct CANDIDATEFORM {
+  DWORD dwIndex = 0;
+  DWORD dwStyle = CFS_DEFAULT;
+  POINT ptCurrentPos;
+  RECT rcArea;
+};
+
+// The header of ImmGetCandidateListA's answer: dwCount offsets of the
+// NUL-terminated entries (from the list's start) follow it.
+struct CANDIDATELIST {
+  DWORD dwSize = 0;
+  DWORD dwStyle = 0;
+  DWORD dwCount = 0;
+  DWORD dwSelection = 0;
+  DWORD dwPageStart = 0;
+  DWORD dwPageSize = 0;
+  DWORD dwOffset[1] = {};
+};
+inline constexpr DWORD kCandidateListHeaderBytes = 24;
+inline constexpr DWORD IME_CAND_READ = 0x0001;
 
 // A context that no window uses until it is associated with one.
 HIMC ImmCreateContext();
@@ -37,6 +136,34 @@ bool ImmGetOpenStatus(HIMC context);
 // A change tells the window the context was last asked for by
 // (WM_IME_NOTIFY, IMN_SETOPENSTATUS). False for no context.
 bool ImmSetOpenStatus(HIMC context, bool open);
+
+// ---- The composition ------------------------------------------------------
+
+// The part asked for (GCS_*) copied into `buffer` when `bytes` is not 0:
+// the bytes copied, or for bytes 0 the bytes the part holds. Clauses are
+// DWORD byte offsets, the first 0 and the last the string's length.
+// GCS_CURSORPOS and GCS_DELTASTART answer their value. IMM_ERROR_NODATA
+// for no context, IMM_ERROR_GENERAL for a part it does not know.
+int32_t ImmGetCompositionStringA(HIMC context, DWORD index, void* buffer, DWORD bytes);
+// SCS_SETSTR (composition, then reading) or SCS_CHANGEATTR (attributes,
+// then reading attributes) handed to the input method.
+bool ImmSetCompositionStringA(HIMC context, DWORD index, const void* composition,
+                              DWORD compositionBytes, const void* reading, DWORD readingBytes);
+// NI_COMPOSITIONSTR with a CPS_* value, NI_OPENCANDIDATE and
+// NI_CLOSECANDIDATE (list `index`), NI_SELECTCANDIDATESTR (list `index`,
+// entry `value`), handed to the input method.
+bool ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD value);
+// The list as a CANDIDATELIST block, or for bytes 0 its size; 0 while it
+// is not open.
+DWORD ImmGetCandidateListA(HIMC context, DWORD index, CANDIDATELIST* list, DWORD bytes);
+bool ImmSetCompositionWindow(HIMC context, const COMPOSITIONFORM* form);
+bool ImmGetCompositionWindow(HIMC context, COMPOSITIONFORM* form);
+bool ImmSetCompositionFontA(HIMC context, const LOGFONTA* font);
+bool ImmGetCompositionFontA(HIMC context, LOGFONTA* font);
+bool ImmSetCandidateWindow(HIMC context, const CANDIDATEFORM* form);
+bool ImmGetCandidateWindow(HIMC context, DWORD index, CANDIDATEFORM* form);
+// The key the input method took for the window's last VK_PROCESSKEY.
+UINT ImmGetVirtualKey(HWND window);
 
 // Forgets the associations of a window that goes and the own context of
 // a top-level window.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/input_method.h"
 #include "platform/input_queue.h"
 #include "platform/keyboard_layout.h"
 #include "platform/message_queue.h"
@@ -137,6 +138,10 @@ bool Passes(const MSG& msg, HWND window, UINT first, UINT last) {
   return (first == 0 && last == 0) || (msg.message >= first && msg.message <= last);
 }
 
+ImeKey ImeKeyOf(BYTE vk, const KeyboardState& keys) {
+  return ImeKey{vk, IsDown(keys, VK_SHIFT), IsDown(keys, VK_CONTROL), IsDown(keys, VK_MENU)};
+}
+
 MSG KeyMessage(const InputEvent& event, const KeyboardState& keys) {
   HWND target = GetFocus();
   if (target == kNoWindow) target = GetActiveWindow();
@@ -149,6 +154,10 @@ MSG KeyMessage(const InputEvent& event, const KeyboardState& keys) {
   if (alt) lParam |= kKeyAltDown;
   if (IsDown(keys, event.vk)) lParam |= kKeyWasDown;
   if (event.up) lParam |= kKeyReleased;
+  if (!event.up && event.vk != VK_PACKET && target != kNoWindow &&
+      InputMethodTakesKey(target, ImeKeyOf(event.vk, keys))) {
+    return MSG{target, WM_KEYDOWN, VK_PROCESSKEY, lParam};
+  }
   return MSG{target, message, event.vk, lParam};
 }
 
@@ -238,7 +247,12 @@ bool Deliver(const InputEvent& event, const MSG& msg) {
   if (event.isKey) {
     Press(thread.keys, event.vk, event.up);
     if (event.vk == VK_PACKET) thread.packetUnit = event.unit;
-    return !RunKeyboardHooks(msg);
+    if (msg.wParam != VK_PROCESSKEY) return !RunKeyboardHooks(msg);
+    // Hooks see the key itself, the window the key the input method took.
+    RememberProcessedKey(msg.hwnd, event.vk);
+    MSG real = msg;
+    real.wParam = event.vk;
+    return !RunKeyboardHooks(real);
   }
   if (const BYTE button = ButtonOf(event.mouseMessage)) {
     Press(thread.keys, button, !IsButtonDown(event.mouseMessage));
@@ -329,6 +343,10 @@ bool TakeInput(MSG* out, HWND window, UINT first, UINT last, bool remove) {
 bool TranslateKey(const MSG& msg) {
   if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
   const BYTE vk = static_cast<BYTE>(msg.wParam);
+  if (vk == VK_PROCESSKEY) {
+    const BYTE real = static_cast<BYTE>(ImmGetVirtualKey(msg.hwnd));
+    return ProcessKeyOfWindow(msg.hwnd, ImeKeyOf(real, Thread().keys));
+  }
   if (vk == VK_PACKET) return PostCharacters(msg, BytesOfUnit(Thread().packetUnit));
   const KeyboardState& keys = Thread().keys;
   const KeyModifiers modifiers{IsDown(keys, VK_SHIFT), IsDown(keys, VK_CONTROL),

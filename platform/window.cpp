@@ -9,6 +9,7 @@
 #include "platform/cursor.h"
 #include "platform/display_backend.h"
 #include "platform/imm.h"
+#include "platform/input_method.h"
 #include "platform/input_queue.h"
 #include "platform/menu_session.h"
 #include "platform/paint_queue.h"
@@ -336,6 +337,7 @@ LRESULT DefaultSetCursor(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT ime = 0; DefImeMessage(window, message, wParam, lParam, &ime)) return ime;
   switch (message) {
     case WM_NCCREATE: {
       const char* text = CreateParamsOf(lParam)->lpszName;

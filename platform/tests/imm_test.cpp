@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/fake_input_method.h"
+#include "platform/input.h"
 #include "platform/window.h"
 
 namespace {
@@ -122,6 +124,180 @@ TEST_F(ChildInputContextTest, AWindowThatGoesTakesItsOwnContextWithIt) {
   EXPECT_FALSE(ImmGetOpenStatus(frameContext));
   EXPECT_FALSE(ImmSetOpenStatus(frameContext, true)) << "the context went with it";
   EXPECT_EQ(ImmGetContext(child_), kNoInputContext);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace platform;
+
+// A window that records the input method's messages, with a fake input
+// method installed and the window's context open.
+class CompositionTest : public ::testing::Test {
+ protected:
+  struct Seen {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const Seen&) const = default;
+  };
+  static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_IME_STARTCOMPOSITION || message == WM_IME_COMPOSITION ||
+        message == WM_IME_ENDCOMPOSITION || message == WM_IME_NOTIFY || message == WM_IME_CHAR ||
+        message == WM_KEYDOWN || message == WM_CHAR) {
+      current->seen_.push_back({message, wParam, lParam});
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+  }
+  CompositionTest() {
+    current = this;
+    ResetWindowMessages();
+    WNDCLASS windowClass;
+    windowClass.lpfnWndProc = Proc;
+    windowClass.lpszClassName = "ImmCompositionWindow";
+    RegisterClass(windowClass);
+    window_ =
+        CreateWindowEx(0, "ImmCompositionWindow", "", WS_VISIBLE, 0, 0, 100, 100, 0, 0, nullptr);
+    SetFocus(window_);
+    context_ = ImmGetContext(window_);
+    ImmSetOpenStatus(context_, true);
+    seen_.clear();
+  }
+  ~CompositionTest() override { ResetWindowMessages(); }
+
+  void Pump() {
+    MSG msg;
+    while (PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+
+  static inline CompositionTest* current = nullptr;
+  FakeInputMethod ime_;
+  ScopedInputMethod installed_{&ime_};
+  HWND window_ = kNoWindow;
+  HIMC context_ = kNoInputContext;
+  std::vector<Seen> seen_;
+};
+
+TEST_F(CompositionTest, AKeyTheInputMethodTakesReachesTheWindowAsProcessKey) {
+  ime_.takenKeys = {'A'};
+  keybd_event('A', 0, 0, 0);
+  keybd_event('B', 0, 0, 0);
+  Pump();
+  ASSERT_GE(seen_.size(), 2u);
+  EXPECT_EQ(seen_[0].message, WM_KEYDOWN);
+  EXPECT_EQ(seen_[0].wParam, VK_PROCESSKEY);
+  EXPECT_EQ(ImmGetVirtualKey(window_), UINT{'A'});
+  ASSERT_EQ(ime_.processed.size(), 1u) << "translating it hands the key over";
+  EXPECT_EQ(ime_.processed[0].vk, 'A');
+  EXPECT_EQ(seen_[1], (Seen{WM_KEYDOWN, 'B', seen_[1].lParam})) << "a key it leaves";
+  // Closed, the input method takes nothing.
+  ImmSetOpenStatus(context_, false);
+  seen_.clear();
+  keybd_event('A', 0, 0, 0);
+  Pump();
+  ASSERT_FALSE(seen_.empty());
+  EXPECT_EQ(seen_[0].wParam, WPARAM{'A'});
+}
+
+TEST_F(CompositionTest, ACompositionStartsOnceAndEveryPartReadsBack) {
+  Composition comp;
+  comp.text = "\x8E\x84\x82\xCC";  // 私の
+  comp.attributes = {1, 1, 2, 2};
+  comp.clauses = {0, 2, 4};
+  comp.reading = "\x82\xED\x82\xBD\x82\xB5\x82\xCC";
+  comp.cursor = 2;
+  comp.deltaStart = 0;
+  ime_.Compose(window_, comp);
+  ime_.Compose(window_, comp, GCS_COMPSTR);
+  const LPARAM parts = GCS_COMPSTR | GCS_COMPATTR | GCS_CURSORPOS;
+  EXPECT_EQ(seen_, (std::vector<Seen>{{WM_IME_STARTCOMPOSITION, 0, 0},
+                                      {WM_IME_COMPOSITION, 0x82CC, parts},
+                                      {WM_IME_COMPOSITION, 0x82CC, GCS_COMPSTR}}));
+  char text[16] = {};
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, nullptr, 0), 4);
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, text, 3), 3) << "cut to the buffer";
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, text, sizeof(text)), 4);
+  EXPECT_EQ(std::string(text), comp.text);
+  uint8_t attributes[4] = {};
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPATTR, attributes, 4), 4);
+  EXPECT_EQ(attributes[2], ATTR_CONVERTED);
+  DWORD clauses[3] = {};
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPCLAUSE, clauses, sizeof(clauses)), 12);
+  EXPECT_EQ(clauses[1], 2u);
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPREADSTR, nullptr, 0), 8);
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_CURSORPOS, nullptr, 0), 2);
+  EXPECT_EQ(ImmGetCompositionStringA(kNoInputContext, GCS_COMPSTR, nullptr, 0), IMM_ERROR_NODATA);
+}
+
+TEST_F(CompositionTest, AResultBecomesOneImeCharACharacterThroughTheDefaultProcedure) {
+  ime_.Commit(window_,
+              "\x93\xFA"
+              "a");  // 日a
+  Pump();
+  EXPECT_EQ(seen_, (std::vector<Seen>{{WM_IME_COMPOSITION, 'a', GCS_RESULTSTR | GCS_RESULTREADSTR},
+                                      {WM_IME_CHAR, 0x93FA, 1},
+                                      {WM_IME_CHAR, 'a', 1}}))
+      << "no composition ran, so no end either";
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_RESULTSTR, nullptr, 0), 3);
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, nullptr, 0), 0);
+}
+
+TEST_F(CompositionTest, ACandidateListReadsAsItsBlock) {
+  ime_.ShowCandidates(window_, 0, CandidateList{{"ab", "c"}, 1, 0, 9});
+  EXPECT_EQ(seen_, (std::vector<Seen>{{WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1}}));
+  // Header of six DWORDs, two offsets, then "ab\0c\0".
+  const uint8_t expected[] = {37, 0, 0, 0, 1, 0,  0, 0, 2, 0,  0, 0, 1, 0,   0,   0, 0,   0, 0,
+                              0,  9, 0, 0, 0, 32, 0, 0, 0, 35, 0, 0, 0, 'a', 'b', 0, 'c', 0};
+  ASSERT_EQ(ImmGetCandidateListA(context_, 0, nullptr, 0), sizeof(expected));
+  std::vector<uint8_t> block(sizeof(expected));
+  ASSERT_EQ(ImmGetCandidateListA(context_, 0, reinterpret_cast<CANDIDATELIST*>(block.data()),
+                                 static_cast<DWORD>(block.size())),
+            sizeof(expected));
+  EXPECT_EQ(block, std::vector<uint8_t>(std::begin(expected), std::end(expected)));
+  EXPECT_EQ(ImmGetCandidateListA(context_, 1, nullptr, 0), 0u) << "list 1 is not open";
+}
+
+TEST_F(CompositionTest, NotificationsReachTheInputMethodAndCancelEndsTheComposition) {
+  Composition comp;
+  comp.text = "ka";
+  comp.attributes = {0, 0};
+  ime_.Compose(window_, comp);
+  seen_.clear();
+  EXPECT_TRUE(ImmNotifyIME(context_, NI_COMPOSITIONSTR, 0, CPS_CANCEL));
+  EXPECT_EQ(ime_.notices,
+            (std::vector<FakeInputMethod::Notice>{{NI_COMPOSITIONSTR, 0, CPS_CANCEL}}));
+  EXPECT_EQ(seen_, (std::vector<Seen>{{WM_IME_ENDCOMPOSITION, 0, 0}}));
+  EXPECT_FALSE(ImmNotifyIME(kNoInputContext, NI_COMPOSITIONSTR, 0, CPS_CANCEL));
+}
+
+TEST_F(CompositionTest, FormsAndTheFontAreKeptPerContext) {
+  COMPOSITIONFORM form;
+  form.dwStyle = CFS_FORCE_POSITION;
+  form.ptCurrentPos = {10, 20};
+  EXPECT_TRUE(ImmSetCompositionWindow(context_, &form));
+  CANDIDATEFORM candidate;
+  candidate.dwIndex = 2;
+  candidate.dwStyle = CFS_CANDIDATEPOS;
+  candidate.ptCurrentPos = {5, 6};
+  EXPECT_TRUE(ImmSetCandidateWindow(context_, &candidate));
+  candidate.dwIndex = 4;
+  EXPECT_FALSE(ImmSetCandidateWindow(context_, &candidate)) << "four lists only";
+  COMPOSITIONFORM readForm;
+  ASSERT_TRUE(ImmGetCompositionWindow(context_, &readForm));
+  EXPECT_EQ(readForm.ptCurrentPos, (POINT{10, 20}));
+  CANDIDATEFORM readCandidate;
+  ASSERT_TRUE(ImmGetCandidateWindow(context_, 2, &readCandidate));
+  EXPECT_EQ(readCandidate.ptCurrentPos, (POINT{5, 6}));
+  LOGFONTA font;
+  font.lfHeight = -16;
+  EXPECT_TRUE(ImmSetCompositionFontA(context_, &font));
+  LOGFONTA readFont;
+  ASSERT_TRUE(ImmGetCompositionFontA(context_, &readFont));
+  EXPECT_EQ(readFont.lfHeight, -16);
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+// The input method behind the input contexts, and what it tells them.
+// One input method is installed for the process; the input queue hands
+// it the keys it takes (the window sees VK_PROCESSKEY), and it keeps
+// each context's composition through the host calls below, which send
+// the context's window the composition messages at once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/imm.h"
+
+namespace platform {
+
+// A composition as the input method keeps it, in CP932.
+struct Composition {
+  std::string reading;
+  std::vector<uint8_t> readingAttributes;
+  std::vector<DWORD> readingClauses;
+  std::string text;
+  std::vector<uint8_t> attributes;  // one a byte of `text`
+  std::vector<DWORD> clauses;       // byte offsets: 0, ..., text.size()
+  DWORD cursor = 0;
+  DWORD deltaStart = 0;
+};
+
+struct CandidateList {
+  std::vector<std::string> entries;
+  DWORD selection = 0;
+  DWORD pageStart = 0;
+  DWORD pageSize = 9;
+};
+
+struct ImeKey {
+  uint8_t vk = 0;
+  bool shift = false;
+  bool control = false;
+  bool alt = false;
+};
+
+class InputMethod {
+ public:
+  virtual ~InputMethod() = default;
+  virtual std::string Description() const = 0;
+  // IGP_* answers.
+  virtual DWORD Property(DWORD index) const = 0;
+  // Whether the key goes to the input method in the context (asked for
+  // each key down; answers the same while nothing changes).
+  virtual bool TakesKey(HIMC context, const ImeKey& key) = 0;
+  virtual void ProcessKey(HIMC context, const ImeKey& key) = 0;
+  // ImmNotifyIME and ImmSetCompositionStringA.
+  virtual bool Notify(HIMC context, DWORD action, DWORD index, DWORD value) = 0;
+  virtual bool SetCompositionString(HIMC context, DWORD index, const std::string& text,
+                                    const std::string& reading) = 0;
+  // A context closed (or about to go) ends its composition.
+  virtual void Closed(HIMC context) = 0;
+};
+
+// The process's input method (none: keys go to the windows as typed).
+void InstallInputMethod(InputMethod* method);
+InputMethod* InstalledInputMethod();
+
+// ---- The host: what the input method changes in a context ----------------
+
+// The window the context types into: the one that last asked for it.
+HWND ContextWindow(HIMC context);
+// Sets the composition; the first of a composition sends
+// WM_IME_STARTCOMPOSITION, each WM_IME_COMPOSITION with the parts
+// changed (GCS_*) and the last character as wParam.
+void UpdateComposition(HIMC context, const Composition& composition, DWORD changed);
+// The result goes out as WM_IME_COMPOSITION (GCS_RESULTSTR |
+// GCS_RESULTREADSTR), with the composition emptied.
+void SendCompositionResult(HIMC context, const std::string& result, const std::string& reading);
+// Sends WM_IME_ENDCOMPOSITION when a composition runs; empties it.
+void EndComposition(HIMC context);
+// Opens, changes or (nullopt) closes candidate list `index`, with the
+// matching WM_IME_NOTIFY.
+void SetCandidateList(HIMC context, DWORD index, const std::optional<CandidateList>& list);
+std::optional<Composition> CurrentComposition(HIMC context);
+std::optional<CandidateList> CurrentCandidateList(HIMC context, DWORD index);
+
+// The input queue's side: whether a key down for the window goes to the
+// input method, and handing it over when TranslateMessage meets it.
+bool InputMethodTakesKey(HWND window, const ImeKey& key);
+void RememberProcessedKey(HWND window, uint8_t vk);
+bool ProcessKeyOfWindow(HWND window, const ImeKey& key);
+// DefWindowProc's part: a result becomes WM_IME_CHAR messages posted to
+// the window, one a character.
+bool DefImeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+}  // namespace platform
