@@ -18,7 +18,7 @@ namespace platform {
 
 class CArchiveException : public std::runtime_error {
  public:
-  enum Cause { kGeneric, kEndOfFile, kBadSignature, kBadCount };
+  enum Cause { kGeneric, kEndOfFile, kBadSignature, kBadCount, kBadIndex };
   CArchiveException(Cause cause, const std::string& what)
       : std::runtime_error(what), cause_(cause) {}
   Cause cause() const { return cause_; }

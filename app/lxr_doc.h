@@ -1,0 +1,153 @@
+// The application's document: the framework document of every document
+// window. It decides how a file is loaded and saved by its type (the own
+// format and plain text by the engine, every other type through the
+// converters), which extensions may be written, the backup copy, the
+// question before closing, page setup with the printer fallback, and the
+// flags that lock book and write-protected documents. Each step the user
+// meets is shown and spoken.
+//
+// A save never risks the file on disk: the document is written in full to
+// a new file beside it, forced to disk and only then renamed over the old
+// name; the backup (when the settings ask for one) is taken from the old
+// file once the new one is safely written.
+//
+// What a document needs of the program around it (the settings, the
+// other document windows, the save and page-setup dialogs, the status
+// bar, closing its window) it asks through LxrDocHost, which the
+// application object provides.
+#pragma once
+
+#include <cstdint>
+
+#include "app/settings.h"
+#include "framework/cstring.h"
+#include "views/page_setup.h"
+#include "views/wp_doc.h"
+
+class CLxrDoc;
+
+// The document flags; other commands test their bits: 1 blocks Save, 2
+// blocks page setup, page breaks, file insertion and tables, 4 blocks
+// editing and formatting.
+enum LxrDocFlags : int {
+  kDocFlagsNormal = 0,
+  kDocFlagsWriteProtected = 1,
+  kDocFlagsBook = 7,
+};
+
+// What the save dialog is opened with.
+struct SaveNameRequest {
+  framework::CString folder;    // where it starts
+  framework::CString fileName;  // the name it proposes
+  const char* defaultExtension = nullptr;
+  const char* filter = nullptr;
+  const char* fileNameLabel = nullptr;
+  const char* refusedExtensions = nullptr;  // ".a|.b||"
+};
+
+// The program around the documents. The application object provides it;
+// without one a document works alone with settings of its own.
+class LxrDocHost {
+ public:
+  virtual ~LxrDocHost() = default;
+  virtual CLxrSettings& Settings() = 0;
+  // The document of an open document window whose path (its title when
+  // it has none) is `path`, compared without regard to case; null when
+  // none is.
+  virtual framework::CDocument* FindOpenDocument(const char* path) = 0;
+  // Runs the save dialog; IDOK with `chosen` filled, after the main
+  // window was repainted, or IDCANCEL.
+  virtual int AskSaveName(const SaveNameRequest& request, framework::CString& chosen) = 0;
+  // Runs the page setup dialog on `record` with the settings' printer;
+  // IDOK when the user accepted it.
+  virtual int RunPageSetupDialog(PageSetupRecord& record) = 0;
+  // Pane 0 of the main frame's status bar, not spoken.
+  virtual void SetStatusText(const char* text) = 0;
+  // Asks for the document's window to be closed (posted, not at once).
+  virtual void CloseDocumentWindow(CLxrDoc& document) = 0;
+};
+
+// The host documents made from now on use; null goes back to none.
+void SetLxrDocHost(LxrDocHost* host);
+LxrDocHost& GetLxrDocHost();
+
+class CLxrDoc : public CVedWpDoc {
+  DECLARE_DYNCREATE(CLxrDoc)
+
+ public:
+  // Applies the default page format (fitted to the printer) and the
+  // table options of the settings.
+  CLxrDoc();
+
+  // ---- The framework document
+  void Serialize(platform::CArchive& archive) override;
+  // Cuts the first untitled name "新規1" to "新規"; the own title, when
+  // there is one, stands for any other.
+  void SetTitle(const char* title) override;
+  void SetPathName(const char* path, bool addToRecentList = true) override;
+  bool IsModified() override;
+  void SetModifiedFlag(bool modified = true) override;
+  bool OnNewDocument() override;
+  // Remembers the path for the load, which needs its type and name.
+  bool OnOpenDocument(const char* path) override;
+  // Refuses a write-protected file (message), writes the new file in
+  // full, takes the backup, puts the new file in place.
+  bool OnSaveDocument(const char* path) override;
+  bool SaveModified() override;
+  // Refused extensions and a name open in another window are told and
+  // the save dialog asked again; a failed save leaves the document
+  // modified under its old path.
+  bool DoSave(const char* path, bool replace = true) override;
+  bool DoFileSave() override;
+
+  // ---- Load and save through an archive
+  // Throws CArchiveException after its message when the file cannot be
+  // loaded, the document then empty.
+  void LoadDocument(platform::CArchive& archive);
+  // 0, or the engine's error number after its message.
+  int SaveDocument(platform::CArchive& archive);
+
+  // ---- For the view and the application
+  int EditCommand(int code, intptr_t arg, intptr_t value);
+  intptr_t TableCommand(int code, int arg, intptr_t value);
+  int GetDocFlags() const { return docFlags_; }
+  void SetReadOnly(bool on);
+  // Null `block`: the page setup dialog runs first. Applies the block
+  // fitted to the printer, falls back to the default page on the screen,
+  // and discards the document when even that fails.
+  void PageSetup(PageSetupRecord* block, int relayout);
+
+  // While set (the mail command's export), load and save say and show nothing.
+  void SetSilent(bool silent) { silent_ = silent; }
+  bool IsSilent() const { return silent_; }
+  // The title that replaces the framework's (a book's own name).
+  const framework::CString& GetOwnTitle() const { return ownTitle_; }
+
+ protected:
+  // Spoken through the screen reader's guide.
+  virtual void SpeakGuideText(const char* text, int interrupt);
+  // A guide template, its placeholders filled from the active document.
+  virtual void SpeakTemplateText(const char* text, int interrupt);
+
+ private:
+  LxrDocHost& Host() const { return *host_; }
+  void ShowStatus(const char* text);
+  // After a load: the flags of the file on disk.
+  void TakeDocFlags(const char* path);
+  // Writes the document into bytes, then the bytes to disk; false after
+  // the failure's message.
+  bool WriteDocumentFile(const char* path, const std::string& hostPath, bool backup);
+  // The save dialog with the refused-extension rule, until a name that is
+  // not open elsewhere is chosen or the user cancels.
+  bool AskForSaveName(framework::CString& name);
+  int FitAndApply(PageSetupRecord& block, int relayout);
+  void ReportPageSetupResult(int result, bool dialogRan);
+  void ApplyInputCharSize();
+
+  LxrDocHost* host_;
+  framework::CString ownTitle_;
+  int docFlags_ = kDocFlagsNormal;
+  bool silent_ = false;
+  // The file an open or save is working on (its archive holds no name).
+  framework::CString filePath_;
+};
