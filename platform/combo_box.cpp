@@ -9,6 +9,7 @@
 #include "platform/combo_list.h"
 #include "platform/control_notify.h"
 #include "platform/control_state.h"
+#include "platform/edit_control.h"
 #include "platform/input.h"
 #include "platform/list_box.h"
 #include "platform/paint.h"
@@ -80,11 +81,19 @@ UINT ListMessageOf(UINT message) {
 }
 
 // Whether the list's answer to the message may change what the field
-// shows.
-bool ChangesField(UINT message) {
-  return message == CB_DELETESTRING || message == CB_RESETCONTENT || message == CB_SETCURSEL ||
-         message == CB_INSERTSTRING || message == CB_SETITEMDATA;
+// shows. An edit part keeps what was typed there until a choice is made.
+bool ChangesField(UINT message, bool hasEdit) {
+  if (message == CB_SETCURSEL || message == CB_RESETCONTENT) return true;
+  return !hasEdit &&
+         (message == CB_DELETESTRING || message == CB_INSERTSTRING || message == CB_SETITEMDATA);
 }
+
+// Keys typed in the edit part that are the combo box's.
+bool IsComboKey(WPARAM vk) {
+  return vk == VK_UP || vk == VK_DOWN || vk == VK_PRIOR || vk == VK_NEXT || vk == kOpenCloseKey;
+}
+
+LRESULT ComboEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
 // One combo-box control: its field, its list and whether the list is
 // dropped down.
@@ -93,10 +102,24 @@ class ComboBox {
   ComboBox(HWND window, DWORD style) : window_(window), style_(style) {}
 
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // The edit part's messages, before the edit's own procedure.
+  LRESULT HandleEdit(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
   void OnCreate(const CREATESTRUCT& create);
+  void CreateEdit();
+  void PlaceEdit() const;
   void OnListCommand(UINT code);
+  void OnEditCommand(UINT code);
+  LRESULT OnSetEditSel(LPARAM lParam) const;
+  // The combo box's own text: into the edit part, whose change notices
+  // the parent does not hear.
+  void SetEditText(const char* text);
+  LRESULT CallEdit(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return CallWindowProc(editProc_, edit_, message, wParam, lParam);
+  }
+  // While the list is dropped Enter and Esc close it, in a dialog too.
+  LRESULT DroppedKeysCode(LPARAM lParam) const;
   bool OnKeyDown(WPARAM vk);
   bool OnSysKeyDown(WPARAM vk);
   // Moves the selection of a closed list by the key; false for other keys.
@@ -125,6 +148,7 @@ class ComboBox {
   void PaintButton(HDC dc, const RECT& button) const;
 
   bool Simple() const { return (style_ & kComboKindMask) == CBS_SIMPLE; }
+  bool HasEdit() const { return edit_ != kNoWindow; }
   bool OwnerDrawn() const { return (style_ & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
   bool HasStrings() const { return !OwnerDrawn() || (style_ & CBS_HASSTRINGS) != 0; }
   int32_t Current() const { return static_cast<int32_t>(AskList(LB_GETCURSEL)); }
@@ -142,6 +166,10 @@ class ComboBox {
   const HWND window_;
   const DWORD style_;
   HWND list_ = kNoWindow;
+  HWND edit_ = kNoWindow;
+  WNDPROC editProc_ = nullptr;
+  // The combo box itself is changing the edit part's text.
+  bool settingEditText_ = false;
   HFONT font_ = nullptr;
   int32_t listHeight_ = kLeastListHeight;
   bool dropped_ = false;
@@ -152,7 +180,7 @@ class ComboBox {
 LRESULT ComboBox::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   if (const UINT listMessage = ListMessageOf(message); listMessage != 0) {
     const LRESULT answer = AskList(listMessage, wParam, lParam);
-    if (ChangesField(message)) ShowSelectedText();
+    if (ChangesField(message, HasEdit())) ShowSelectedText();
     return answer;
   }
   switch (message) {
@@ -161,7 +189,24 @@ LRESULT ComboBox::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_COMMAND:
       if (ControlOf(lParam) == list_) OnListCommand(NotifyCodeOf(wParam));
+      if (HasEdit() && ControlOf(lParam) == edit_) OnEditCommand(NotifyCodeOf(wParam));
       return 0;
+    case CB_GETEDITSEL:
+      return HasEdit() ? SendMessage(edit_, EM_GETSEL, wParam, lParam) : CB_ERR;
+    case CB_SETEDITSEL:
+      return OnSetEditSel(lParam);
+    case CB_LIMITTEXT:
+      if (!HasEdit()) return CB_ERR;
+      SendMessage(edit_, EM_LIMITTEXT, wParam, 0);
+      return 1;
+    case WM_SETTEXT:
+      if (!HasEdit()) break;
+      SetEditText(reinterpret_cast<const char*>(lParam));
+      return 1;
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+      if (HasEdit()) return SendMessage(edit_, message, wParam, lParam);
+      break;
     case CB_GETDROPPEDSTATE:
       return dropped_ ? 1 : 0;
     case CB_SHOWDROPDOWN:
@@ -181,7 +226,7 @@ LRESULT ComboBox::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(font_);
     case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | DroppedKeysCode(lParam);
     case WM_KEYDOWN:
       if (OnKeyDown(wParam)) return 0;
       break;
@@ -199,11 +244,23 @@ LRESULT ComboBox::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (dropped_ && static_cast<HWND>(lParam) != window_) Close(true, false);
       return 0;
     case WM_SETFOCUS:
+      // The edit part takes the focus and tells it.
+      if (HasEdit()) {
+        SetFocus(edit_);
+        SendMessage(edit_, EM_SETSEL, 0, -1);
+        return 0;
+      }
+      OnFocus(true);
+      return 0;
     case WM_KILLFOCUS:
-      OnFocus(message == WM_SETFOCUS);
+      if (!HasEdit()) OnFocus(false);
       return 0;
     case WM_ENABLE:
+      if (HasEdit()) EnableWindow(edit_, wParam != 0);
+      Redraw();
+      return 0;
     case WM_SIZE:
+      PlaceEdit();
       Redraw();
       return 0;
     case WM_ERASEBKGND:
@@ -230,12 +287,93 @@ void ComboBox::OnCreate(const CREATESTRUCT& create) {
   if (Simple()) {
     list_ = CreateWindowEx(0, kComboListClass, "", WS_CHILD | WS_VISIBLE | listStyle, 0, field,
                            create.cx, listHeight_, window_, kComboListId, nullptr);
+    CreateEdit();
     return;
   }
   list_ = CreateWindowEx(WS_EX_TOPMOST, kComboListClass, "", WS_POPUP | listStyle, 0, 0, create.cx,
                          listHeight_, window_, kComboListId, nullptr);
   // A closed drop-down combo box is only its field.
   SetWindowPos(window_, kNoWindow, 0, 0, create.cx, field, SWP_NOMOVE | SWP_NOZORDER);
+  if ((style_ & kComboKindMask) == CBS_DROPDOWN) CreateEdit();
+}
+
+void ComboBox::CreateEdit() {
+  edit_ = CreateWindowEx(0, kEditClass, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 0, 0,
+                         window_, kComboEditId, nullptr);
+  if (edit_ == kNoWindow) return;
+  editProc_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtr(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboEditProc)));
+  if (font_ != nullptr) SendMessage(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 0);
+  PlaceEdit();
+}
+
+// Inside the field's frame.
+void ComboBox::PlaceEdit() const {
+  if (!HasEdit()) return;
+  const RECT field = FieldRect();
+  MoveWindow(edit_, field.left + 1, field.top + 1, std::max(field.Width() - 2, 0),
+             std::max(field.Height() - 2, 0), false);
+}
+
+LRESULT ComboBox::HandleEdit(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_GETDLGCODE:
+      return CallEdit(message, wParam, lParam) | DroppedKeysCode(lParam);
+    case WM_KEYDOWN:
+      if (IsComboKey(wParam) || (dropped_ && (wParam == VK_RETURN || wParam == VK_ESCAPE))) {
+        OnKeyDown(wParam);
+        return 0;
+      }
+      break;
+    case WM_SYSKEYDOWN:
+      if (OnSysKeyDown(wParam)) return 0;
+      break;
+    case WM_SETFOCUS: {
+      const LRESULT answer = CallEdit(message, wParam, lParam);
+      if (!focused_) OnFocus(true);
+      return answer;
+    }
+    case WM_KILLFOCUS: {
+      const LRESULT answer = CallEdit(message, wParam, lParam);
+      const HWND to = static_cast<HWND>(wParam);
+      if (focused_ && to != window_ && to != list_) OnFocus(false);
+      return answer;
+    }
+    default:
+      break;
+  }
+  return CallEdit(message, wParam, lParam);
+}
+
+void ComboBox::OnEditCommand(UINT code) {
+  if (code == EN_UPDATE) {
+    // GetWindowText reads the combo box's own copy.
+    const std::string text = GetWindowText(edit_);
+    DefWindowProc(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    if (!settingEditText_) Notify(CBN_EDITUPDATE);
+  } else if (code == EN_CHANGE && !settingEditText_) {
+    Notify(CBN_EDITCHANGE);
+  }
+}
+
+LRESULT ComboBox::OnSetEditSel(LPARAM lParam) const {
+  if (!HasEdit()) return CB_ERR;
+  const int16_t start = LowWord(lParam);
+  const int16_t end = HighWord(lParam);
+  SendMessage(edit_, EM_SETSEL, static_cast<WPARAM>(static_cast<LPARAM>(start)), end);
+  return 1;
+}
+
+void ComboBox::SetEditText(const char* text) {
+  settingEditText_ = true;
+  SetWindowText(edit_, text != nullptr ? text : "");
+  settingEditText_ = false;
+}
+
+LRESULT ComboBox::DroppedKeysCode(LPARAM lParam) const {
+  const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+  if (!dropped_ || msg == nullptr || msg->message != WM_KEYDOWN) return 0;
+  return msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE ? DLGC_WANTMESSAGE : 0;
 }
 
 int32_t ComboBox::FieldHeight() const {
@@ -275,7 +413,8 @@ void ComboBox::OnListCommand(UINT code) {
 void ComboBox::SelectionChanged() {
   ShowSelectedText();
   Notify(CBN_SELCHANGE);
-  if (IsWindow(window_)) ReportValueChanged(window_);
+  // An edit part tells the reader of the text it was given.
+  if (IsWindow(window_) && !HasEdit()) ReportValueChanged(window_);
 }
 
 void ComboBox::ShowSelectedText() {
@@ -287,6 +426,11 @@ void ComboBox::ShowSelectedText() {
   if (current >= 0) {
     text.assign(static_cast<size_t>(AskList(LB_GETTEXTLEN, static_cast<WPARAM>(current))), '\0');
     AskList(LB_GETTEXT, static_cast<WPARAM>(current), reinterpret_cast<LPARAM>(text.data()));
+  }
+  if (HasEdit()) {
+    SetEditText(text.c_str());
+    SendMessage(edit_, EM_SETSEL, 0, -1);
+    return;
   }
   DefWindowProc(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
@@ -386,6 +530,7 @@ void ComboBox::OnFocus(bool gained) {
 void ComboBox::SetFont(HFONT font, bool redraw) {
   font_ = font;
   SendMessage(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), MakeLParam(redraw ? 1 : 0, 0));
+  if (HasEdit()) SendMessage(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
   if (!Simple()) {
     RECT client;
     GetClientRect(window_, &client);
@@ -395,6 +540,7 @@ void ComboBox::SetFont(HFONT font, bool redraw) {
     GetClientRect(window_, &client);
     MoveWindow(list_, 0, FieldHeight(), client.right, listHeight_, redraw);
   }
+  PlaceEdit();
   if (redraw) Redraw();
 }
 
@@ -449,6 +595,8 @@ void ComboBox::PaintField(HDC dc, const RECT& field) const {
   FillRect(dc, field, background);
   FrameRect(dc, field, GetSysColorBrush(COLOR_WINDOWFRAME));
   const RECT inner{field.left + 1, field.top + 1, field.right - 1, field.bottom - 1};
+  // The edit part shows the text itself.
+  if (HasEdit()) return;
   const int32_t current = Current();
   // A focused drop-down list shows its choice highlighted.
   const bool highlighted = focused_ && (style_ & kComboKindMask) == CBS_DROPDOWNLIST;
@@ -496,6 +644,12 @@ void ComboBox::PaintButton(HDC dc, const RECT& button) const {
 ControlStates<ComboBox>& Boxes() {
   static ControlStates<ComboBox> boxes;
   return boxes;
+}
+
+LRESULT ComboEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  const std::shared_ptr<ComboBox> box = Boxes().Find(GetParent(edit));
+  if (box == nullptr) return EditProc(edit, message, wParam, lParam);
+  return box->HandleEdit(message, wParam, lParam);
 }
 
 }  // namespace

@@ -4,6 +4,13 @@
 // items, their data and owner drawing are those of the list box, asked
 // and told as the combo box's (ODT_COMBOBOX); what the user does reaches
 // the parent as WM_COMMAND with CBN_* codes.
+//
+// The simple and drop-down kinds have an edit part, a single-line edit
+// (id kComboEditId) the user types into: the combo box's text is the
+// edit's (WM_GETTEXT, WM_SETTEXT), the list's selection is copied into it
+// whole and selected, and the focus given to the combo box goes to it.
+// In the edit Up, Down, Page Up, Page Down, F4 and Alt+Up/Down are the
+// combo box's keys; Home, End and the other keys edit the text.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +31,19 @@ inline constexpr DWORD CBS_OWNERDRAWFIXED = 0x0010;
 inline constexpr DWORD CBS_OWNERDRAWVARIABLE = 0x0020;
 inline constexpr DWORD CBS_HASSTRINGS = 0x0200;
 
+inline constexpr int kComboEditId = 1001;
+
+// wParam, lParam: DWORD* for the start and the end of the edit part's
+// selection (either may be null); the answer holds both in its words.
+// CB_ERR for a drop-down list, which has no edit part.
+inline constexpr UINT CB_GETEDITSEL = 0x0140;
+// wParam the most bytes the edit part may hold (0: as many as can be).
+inline constexpr UINT CB_LIMITTEXT = 0x0141;
+// lParam: the start in the low word, the end in the high word, as the
+// edit's EM_SETSEL takes them (-1, 0xFFFF here, as the start drops the
+// selection, as the end stands for the text's end). CB_ERR without an
+// edit part, else TRUE.
+inline constexpr UINT CB_SETEDITSEL = 0x0142;
 inline constexpr UINT CB_ADDSTRING = 0x0143;
 inline constexpr UINT CB_DELETESTRING = 0x0144;
 inline constexpr UINT CB_GETCOUNT = 0x0146;
@@ -53,10 +73,15 @@ inline constexpr LRESULT CB_ERRSPACE = -2;
 // Notify codes in HIWORD of WM_COMMAND's wParam. A list closed by Enter,
 // F4, Alt+Up/Down or a pick tells SELENDOK, one closed by Esc or the
 // focus leaving SELENDCANCEL, each followed by CLOSEUP; a simple combo box
-// tells SELENDOK before each SELCHANGE.
+// tells SELENDOK before each SELCHANGE. The user's typing in the edit
+// part tells EDITUPDATE before the text is shown and EDITCHANGE after;
+// a text the combo box itself puts there (the list's choice, WM_SETTEXT)
+// tells neither.
 inline constexpr UINT CBN_SELCHANGE = 1;
 inline constexpr UINT CBN_SETFOCUS = 3;
 inline constexpr UINT CBN_KILLFOCUS = 4;
+inline constexpr UINT CBN_EDITCHANGE = 5;
+inline constexpr UINT CBN_EDITUPDATE = 6;
 inline constexpr UINT CBN_DROPDOWN = 7;
 inline constexpr UINT CBN_CLOSEUP = 8;
 inline constexpr UINT CBN_SELENDOK = 9;

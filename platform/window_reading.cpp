@@ -1,5 +1,6 @@
 #include "platform/window_reading.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -200,10 +201,28 @@ std::string ListViewValueOf(HWND view) {
   return ItemValue(text, index, SendMessage(view, LVM_GETITEMCOUNT, 0, 0));
 }
 
-// A combo box shows its selected item as its text.
+// A combo box shows its selected item as its text. What was typed into
+// its edit part stands nowhere in the list until it is the chosen item's.
 std::string ComboValueOf(HWND combo) {
-  return ItemValue(GetWindowText(combo), SendMessage(combo, CB_GETCURSEL, 0, 0),
-                   SendMessage(combo, CB_GETCOUNT, 0, 0));
+  const std::string text = GetWindowText(combo);
+  const LRESULT index = SendMessage(combo, CB_GETCURSEL, 0, 0);
+  const LRESULT count = SendMessage(combo, CB_GETCOUNT, 0, 0);
+  if (GetDlgItem(combo, kComboEditId) == kNoWindow || index < 0)
+    return ItemValue(text, index, count);
+  std::string chosen(static_cast<size_t>(std::max<LRESULT>(
+                         SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0), 0)),
+                     '\0');
+  SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
+              reinterpret_cast<LPARAM>(chosen.data()));
+  if (chosen == text) return ItemValue(text, index, count);
+  return text.empty() ? kBlankWord : text;
+}
+
+// The edit part of a combo box is read as the combo box.
+HWND ReadWindowOf(HWND window) {
+  const HWND parent = GetParent(window);
+  if (parent == kNoWindow || KindOf(parent) != ControlKind::kComboBox) return window;
+  return GetDlgItem(parent, kComboEditId) == window ? parent : window;
 }
 
 // A message box's value is its current button.
@@ -265,7 +284,8 @@ WindowReader& Reader() {
 
 void SetWindowReader(reader::ReadWindowFn reader) { Reader().Set(reader); }
 
-std::string FocusReadingOf(HWND window, bool withCaption) {
+std::string FocusReadingOf(HWND focused, bool withCaption) {
+  const HWND window = ReadWindowOf(focused);
   const ControlKind kind = KindOf(window);
   const std::string caption = withCaption ? CaptionOf(window) : std::string{};
   if (kind == ControlKind::kNone) {
@@ -283,7 +303,10 @@ std::string FocusReadingOf(HWND window, bool withCaption) {
                  IsWindowEnabled(window) ? "" : kDisabledWord, ValueOf(window, kind)});
 }
 
-std::string ValueReadingOf(HWND control) { return ValueOf(control, KindOf(control)); }
+std::string ValueReadingOf(HWND control) {
+  const HWND read = ReadWindowOf(control);
+  return ValueOf(read, KindOf(read));
+}
 
 void ReportFocusMoved(HWND window) {
   const bool entered = Reader().EntersNewRoot(window);

@@ -169,6 +169,8 @@ struct ClosedKeyCase {
   BYTE vk;
   int32_t want;
   bool changes;
+  // The key moves the caret of an edit part instead.
+  bool editsText;
 };
 
 class ComboClosedKeyTest : public ComboBoxTest,
@@ -180,28 +182,32 @@ TEST_P(ComboClosedKeyTest, KeysOfAClosedListMoveTheSelection) {
     const HWND combo = MakeCombo(kind, 4);
     SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(c.start), 0);
     Key(c.vk);
-    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), c.want) << kind;
+    const bool byEdit = c.editsText && kind != CBS_DROPDOWNLIST;
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), byEdit ? c.start : c.want) << kind;
     EXPECT_FALSE(Dropped(combo));
     std::vector<UINT> want;
-    if (c.changes && kind == CBS_SIMPLE) want.push_back(CBN_SELENDOK);
-    if (c.changes) want.push_back(CBN_SELCHANGE);
+    const bool changes = c.changes && !byEdit;
+    if (changes && kind == CBS_SIMPLE) want.push_back(CBN_SELENDOK);
+    if (changes) want.push_back(CBN_SELCHANGE);
     EXPECT_THAT(notified, ElementsAreArray(want)) << kind;
     DestroyWindow(combo);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ComboClosedKeyTest,
-                         ::testing::Values(ClosedKeyCase{"Down", 1, VK_DOWN, 2, true},
-                                           ClosedKeyCase{"DownAtTheEnd", 3, VK_DOWN, 3, false},
-                                           ClosedKeyCase{"DownWithNone", -1, VK_DOWN, 0, true},
-                                           ClosedKeyCase{"Up", 2, VK_UP, 1, true},
-                                           ClosedKeyCase{"UpAtTheTop", 0, VK_UP, 0, false},
-                                           ClosedKeyCase{"Home", 2, VK_HOME, 0, true},
-                                           ClosedKeyCase{"End", 0, VK_END, 3, true},
-                                           ClosedKeyCase{"OtherKey", 1, VK_RIGHT, 1, false}),
-                         [](const ::testing::TestParamInfo<ClosedKeyCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComboClosedKeyTest,
+    ::testing::Values(ClosedKeyCase{"Down", 1, VK_DOWN, 2, true, false},
+                      ClosedKeyCase{"DownAtTheEnd", 3, VK_DOWN, 3, false, false},
+                      ClosedKeyCase{"DownWithNone", -1, VK_DOWN, 0, true, false},
+                      ClosedKeyCase{"Up", 2, VK_UP, 1, true, false},
+                      ClosedKeyCase{"UpAtTheTop", 0, VK_UP, 0, false, false},
+                      ClosedKeyCase{"PageDown", 0, VK_NEXT, 3, true, false},
+                      ClosedKeyCase{"Home", 2, VK_HOME, 0, true, true},
+                      ClosedKeyCase{"End", 0, VK_END, 3, true, true},
+                      ClosedKeyCase{"OtherKey", 1, VK_RIGHT, 1, false, true}),
+    [](const ::testing::TestParamInfo<ClosedKeyCase>& info) {
+      return std::string(info.param.name);
+    });
 
 struct OpenCloseCase {
   const char* name;
@@ -360,7 +366,7 @@ TEST_F(ComboBoxTest, AClickInASimpleCombosListFocusesTheComboAndSelects) {
   GetWindowRect(list, &listRect);
   const int32_t itemHeight = static_cast<int32_t>(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0));
   ClickAt(POINT{listRect.left + 5, listRect.top + 1 + itemHeight / 2});
-  EXPECT_EQ(GetFocus(), combo);
+  EXPECT_EQ(GetFocus(), GetDlgItem(combo, kComboEditId)) << "the edit part has the focus";
   EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 0);
   EXPECT_THAT(notified, ElementsAre(CBN_SETFOCUS, CBN_SELENDOK, CBN_SELCHANGE));
 }
@@ -427,6 +433,117 @@ TEST_F(ComboBoxTest, TheFieldAndButtonAreDrawnInTheSystemColours) {
                      kComboOrigin.y + rect.bottom / 2),
             GetSysColor(COLOR_HIGHLIGHT))
       << "a focused drop-down list highlights its choice";
+}
+
+// ---- The edit part of the simple and drop-down kinds.
+
+std::pair<DWORD, DWORD> EditSelection(HWND combo) {
+  DWORD start = 0;
+  DWORD end = 0;
+  const LRESULT both = SendMessage(combo, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start),
+                                   reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(both, static_cast<LRESULT>(start | (end << 16)));
+  return {start, end};
+}
+
+TEST_F(ComboBoxTest, TypingIntoTheEditPartTellsTheParentAndIsTheCombosText) {
+  for (const DWORD kind : {CBS_DROPDOWN, CBS_SIMPLE}) {
+    const HWND combo = MakeCombo(kind, 2);
+    const HWND edit = GetDlgItem(combo, kComboEditId);
+    ASSERT_NE(edit, kNoWindow);
+    EXPECT_EQ(GetFocus(), edit) << "the focus given to the combo box is the edit's";
+    for (const BYTE byte : {BYTE{0x95}, BYTE{0xB6}, BYTE{'a'}})
+      SendMessage(edit, WM_CHAR, byte, 0);  // 文a
+    EXPECT_THAT(notified,
+                ElementsAre(CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE))
+        << kind;
+    EXPECT_EQ(GetWindowText(combo),
+              "\x95\xB6"
+              "a");
+    char buffer[8] = {};
+    EXPECT_EQ(SendMessage(combo, WM_GETTEXT, sizeof(buffer), reinterpret_cast<LPARAM>(buffer)), 3);
+    EXPECT_STREQ(buffer,
+                 "\x95\xB6"
+                 "a");
+    EXPECT_EQ(SendMessage(combo, WM_GETTEXTLENGTH, 0, 0), 3);
+    EXPECT_EQ(EditSelection(combo), std::make_pair(DWORD{3}, DWORD{3}));
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR) << "typing chooses no item";
+    DestroyWindow(combo);
+  }
+}
+
+TEST_F(ComboBoxTest, TheChoiceAndWmSetTextGoIntoTheEditPartQuietly) {
+  const HWND combo = MakeCombo(CBS_DROPDOWN, 3);
+  const HWND edit = GetDlgItem(combo, kComboEditId);
+  SendMessage(combo, CB_SETCURSEL, 1, 0);
+  EXPECT_EQ(GetWindowText(edit), "item 1");
+  EXPECT_EQ(EditSelection(combo), std::make_pair(DWORD{0}, DWORD{6})) << "the choice is selected";
+  Key(VK_DOWN);
+  EXPECT_EQ(GetWindowText(combo), "item 2");
+  EXPECT_THAT(notified, ElementsAre(CBN_SELCHANGE)) << "no edit notices for the choice";
+  notified.clear();
+  EXPECT_EQ(SetWindowText(combo, "name.txt"), true);
+  EXPECT_EQ(GetWindowText(edit), "name.txt");
+  EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 2) << "the text leaves the list alone";
+  SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("more"));
+  SendMessage(combo, CB_DELETESTRING, 0, 0);
+  EXPECT_EQ(GetWindowText(combo), "name.txt") << "the list's changes keep what is typed";
+  SendMessage(combo, CB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(GetWindowText(combo), "");
+  EXPECT_TRUE(notified.empty());
+}
+
+TEST_F(ComboBoxTest, EditSelectionThroughTheComboBox) {
+  const HWND combo = MakeCombo(CBS_DROPDOWN);
+  SetWindowText(combo,
+                "\x95\xB6\x8E\x9A"
+                "ab");  // 文字ab
+  EXPECT_EQ(SendMessage(combo, CB_SETEDITSEL, 0, MakeLParam(2, 5)), 1);
+  EXPECT_EQ(EditSelection(combo), std::make_pair(DWORD{2}, DWORD{5}));
+  SendMessage(combo, CB_SETEDITSEL, 0, MakeLParam(0, -1));
+  EXPECT_EQ(EditSelection(combo), std::make_pair(DWORD{0}, DWORD{6})) << "-1 is the text's end";
+  SendMessage(combo, CB_SETEDITSEL, 0, MakeLParam(-1, 0));
+  const auto [start, end] = EditSelection(combo);
+  EXPECT_EQ(start, end) << "a start of -1 drops the selection";
+  EXPECT_EQ(SendMessage(combo, CB_LIMITTEXT, 7, 0), 1);
+  SendMessage(combo, CB_SETEDITSEL, 0, MakeLParam(6, 6));
+  for (const BYTE byte : {BYTE{0x95}, BYTE{0xB6}}) SendMessage(GetFocus(), WM_CHAR, byte, 0);
+  EXPECT_EQ(GetWindowText(combo).size(), 6u) << "a character the limit cuts is refused whole";
+
+  const HWND list = MakeCombo(CBS_DROPDOWNLIST, 2);
+  EXPECT_EQ(GetDlgItem(list, kComboEditId), kNoWindow);
+  EXPECT_EQ(SendMessage(list, CB_GETEDITSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(SendMessage(list, CB_SETEDITSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(SendMessage(list, CB_LIMITTEXT, 5, 0), CB_ERR);
+}
+
+TEST_F(ComboBoxTest, TheEditPartsFocusIsTheCombosAndSelectsItsText) {
+  const HWND combo = MakeCombo(CBS_DROPDOWN, 3);
+  SendMessage(combo, CB_SETCURSEL, 0, 0);
+  SendMessage(combo, CB_SETEDITSEL, 0, MakeLParam(2, 2));
+  SetFocus(parent_);
+  ASSERT_TRUE(driver_.RunUntilIdle());
+  SetFocus(combo);
+  ASSERT_TRUE(driver_.RunUntilIdle());
+  EXPECT_EQ(EditSelection(combo), std::make_pair(DWORD{0}, DWORD{6}));
+  Key(kF4);
+  ASSERT_TRUE(Dropped(combo)) << "F4 in the edit part opens the list";
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_FALSE(Dropped(combo));
+  EXPECT_EQ(GetWindowText(combo), "item 1");
+  EXPECT_THAT(notified, ElementsAre(CBN_KILLFOCUS, CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE,
+                                    CBN_SELENDOK, CBN_CLOSEUP));
+  const MSG enter{GetFocus(), WM_KEYDOWN, VK_RETURN, 0};
+  EXPECT_EQ(SendMessage(GetFocus(), WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) &
+                DLGC_WANTMESSAGE,
+            0)
+      << "a closed list leaves Enter to the dialog";
+  Key(kF4);
+  EXPECT_NE(SendMessage(GetFocus(), WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) &
+                DLGC_WANTMESSAGE,
+            0)
+      << "an open list keeps Enter";
 }
 
 }  // namespace

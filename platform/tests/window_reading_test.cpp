@@ -111,6 +111,23 @@ TEST_F(WindowReadingTest, ListsReadTheItemTheUserIsOnAndWhereItStands) {
   EXPECT_EQ(FocusReadingOf(combo, false), Utf8ToSjis("線種: コンボボックス 青 3/3").value());
 }
 
+TEST_F(WindowReadingTest, AComboBoxsEditPartIsReadAsTheComboBox) {
+  Child(kStaticClass, SS_LEFT, "ファイルの種類(&T):");
+  const HWND combo = Child(kComboBoxClass, CBS_DROPDOWN, "");
+  for (const char* item : {"テキスト", "文書"}) {
+    const std::string text = Utf8ToSjis(item).value();
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  const HWND edit = GetDlgItem(combo, kComboEditId);
+  SendMessage(combo, CB_SETCURSEL, 1, 0);
+  EXPECT_EQ(FocusReadingOf(edit, false),
+            Utf8ToSjis("ファイルの種類(T): コンボボックス 文書 2/2").value());
+  SetWindowText(combo, "a.txt");
+  EXPECT_EQ(ValueReadingOf(edit), "a.txt") << "a typed text stands nowhere in the list";
+  SetWindowText(combo, "");
+  EXPECT_EQ(ValueReadingOf(edit), Utf8ToSjis("空白").value());
+}
+
 TEST_F(WindowReadingTest, AnOwnerDrawnListWithoutTextsReadsWhereItStandsOnly) {
   const HWND list = Child(kListBoxClass, LBS_OWNERDRAWFIXED, "");
   for (const LPARAM data : {0x8182, 0x4142}) SendMessage(list, LB_ADDSTRING, 0, data);
