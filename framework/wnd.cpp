@@ -159,7 +159,10 @@ void CWnd::AttachForCreation(HWND window) {
   AttachNew(window);
   if (ProcedureOf(window) != &FrameworkWndProc)
     m_pfnSuper = ReplaceProcedure(window, &FrameworkWndProc);
+  PreSubclassWindow();
 }
+
+void CWnd::PreSubclassWindow() {}
 
 bool CWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& rect,
                   CWnd* parent, UINT id) {
@@ -174,6 +177,7 @@ bool CWnd::SubclassWindow(HWND window) {
   if (!Attach(window)) return false;
   if (ProcedureOf(window) != &FrameworkWndProc)
     m_pfnSuper = ReplaceProcedure(window, &FrameworkWndProc);
+  PreSubclassWindow();
   return true;
 }
 

@@ -86,6 +86,9 @@ class CWnd : public CCmdTarget {
   // Attaches to an existing window and puts FrameworkWndProc in front of
   // its procedure, which DefWindowProc then calls.
   bool SubclassWindow(HWND window);
+  // Runs once the object is attached to a window it takes over or makes,
+  // before the window's next message reaches it.
+  virtual void PreSubclassWindow();
   // Puts the previous procedure back and detaches; kNoWindow when another
   // procedure was put in front since (it would be lost).
   HWND UnsubclassWindow();

@@ -1447,7 +1447,9 @@ class SourceBlock {
   std::vector<uint32_t> copy_;
 };
 
-bool CopyToImage(HDC destination, const RECT& to, HDC source, POINT from) {
+// Pixels of the colour `transparent` (when given) leave the destination as it was.
+bool CopyToImage(HDC destination, const RECT& to, HDC source, POINT from,
+                 std::optional<COLORREF> transparent = std::nullopt) {
   const RECT sourceBase =
       source->LogicalToBase(RECT{from.x, from.y, from.x + to.Width(), from.y + to.Height()});
   const SourceBlock block(*source, sourceBase);
@@ -1461,8 +1463,10 @@ bool CopyToImage(HDC destination, const RECT& to, HDC source, POINT from) {
   for (const RECT& part : reached.Rects()) {
     for (int32_t y = part.top; y < part.bottom; ++y) {
       for (int32_t x = part.left; x < part.right; ++x) {
-        pixels[y * stride + x] = block.At(x - destinationBase.left + sourceBase.left,
-                                          y - destinationBase.top + sourceBase.top);
+        const uint32_t pixel = block.At(x - destinationBase.left + sourceBase.left,
+                                        y - destinationBase.top + sourceBase.top);
+        if (transparent && FromPixel(pixel) == *transparent) continue;
+        pixels[y * stride + x] = pixel;
       }
     }
   }
@@ -1497,6 +1501,38 @@ bool BitBlt(HDC destination, int32_t x, int32_t y, int32_t width, int32_t height
   const POINT from{sourceX, sourceY};
   return destination->printer() ? CopyToPrinter(destination, to, source, from)
                                 : CopyToImage(destination, to, source, from);
+}
+
+bool TransparentBlt(HDC destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                    HDC source, int32_t sourceX, int32_t sourceY, COLORREF transparent) {
+  if (destination == nullptr || width < 0 || height < 0 || source == nullptr ||
+      !source->IsImage() || destination->printer())
+    return false;
+  return CopyToImage(destination, RECT{x, y, x + width, y + height}, source,
+                     POINT{sourceX, sourceY}, transparent);
+}
+
+bool DrawFocusRect(HDC dc, const RECT& rect) {
+  if (dc == nullptr || rect.Width() <= 0 || rect.Height() <= 0) return false;
+  // Where the pattern's bit is 1 the background colour (white) inverts
+  // the pixel; where it is 0 black leaves it.
+  const UniqueBrush dots = CreatePatternBrush({0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55});
+  const COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
+  const COLORREF background = SetBkColor(dc, RGB(255, 255, 255));
+  const HBRUSH previous = SelectObject(dc, dots.get());
+  const int32_t inner = rect.Height() - 2;
+  bool drawn = PatBlt(dc, rect.left, rect.top, rect.Width(), 1, PATINVERT);
+  if (rect.Height() > 1)
+    drawn = PatBlt(dc, rect.left, rect.bottom - 1, rect.Width(), 1, PATINVERT) && drawn;
+  if (inner > 0) {
+    drawn = PatBlt(dc, rect.left, rect.top + 1, 1, inner, PATINVERT) && drawn;
+    if (rect.Width() > 1)
+      drawn = PatBlt(dc, rect.right - 1, rect.top + 1, 1, inner, PATINVERT) && drawn;
+  }
+  SelectObject(dc, previous);
+  SetBkColor(dc, background);
+  SetTextColor(dc, text);
+  return drawn;
 }
 
 }  // namespace platform

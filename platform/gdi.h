@@ -463,5 +463,12 @@ inline constexpr uint32_t SRCCOPY = 0x00CC0020;
 // and DSTINVERT work as with PatBlt and take no source.
 bool BitBlt(HDC destination, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,
             int32_t sourceX, int32_t sourceY, uint32_t rop);
+// SRCCOPY from an image DC that leaves the destination as it was where
+// the source pixel has the colour `transparent`; screen and image DCs only.
+bool TransparentBlt(HDC destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                    HDC source, int32_t sourceX, int32_t sourceY, COLORREF transparent);
+// The focus frame: every other pixel along the rectangle's edge inverted,
+// so that drawing it again takes it away.
+bool DrawFocusRect(HDC dc, const RECT& rect);
 
 }  // namespace platform

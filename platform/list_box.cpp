@@ -456,8 +456,10 @@ int32_t ListBox::TargetOfKey(WPARAM vk, int32_t from) const {
   const int32_t page = std::max(FittingFrom(items_.top()) - 1, 1);
   switch (vk) {
     case VK_UP:
+    case VK_LEFT:
       return std::max(from - 1, 0);
     case VK_DOWN:
+    case VK_RIGHT:
       return std::min(from + 1, last);
     case VK_HOME:
       return 0;

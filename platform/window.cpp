@@ -336,6 +336,19 @@ LRESULT DefaultSetCursor(HWND window, WPARAM wParam, LPARAM lParam) {
   return 1;
 }
 
+namespace {
+
+// A window that takes no input-method characters of its own gets them as
+// the bytes a keyboard would have typed: a double-byte character as its
+// lead byte and then its trail byte, each a WM_CHAR, in that order.
+void DefaultImeChar(HWND window, WPARAM code) {
+  const auto lead = static_cast<uint8_t>((code >> 8) & 0xFF);
+  if (lead != 0) PostMessage(window, WM_CHAR, lead, kKeyRepeatOne);
+  PostMessage(window, WM_CHAR, code & 0xFF, kKeyRepeatOne);
+}
+
+}  // namespace
+
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (LRESULT ime = 0; DefImeMessage(window, message, wParam, lParam, &ime)) return ime;
   switch (message) {
@@ -396,6 +409,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCHAR:
     case WM_SYSCOMMAND:
       return DefaultMenuKeys(window, message, wParam, lParam);
+    case WM_IME_CHAR:
+      DefaultImeChar(window, wParam);
+      return 0;
     case WM_MOUSEACTIVATE: {
       const HWND parent = GetAncestor(window, GA_PARENT);
       return parent == kNoWindow ? DefaultAnswer(message)

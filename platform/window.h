@@ -134,6 +134,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* text, DWOR
 // window's class. Answers the hook not yet taken that it replaces.
 using CreationHook = std::function<void(HWND)>;
 CreationHook HookNextWindowCreation(CreationHook hook);
+// Among the rest, it posts a WM_IME_CHAR back as WM_CHAR: a double-byte
+// character's lead byte, then its trail byte.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

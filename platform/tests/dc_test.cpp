@@ -316,6 +316,42 @@ TEST(MemoryDcTest, ABitmapIsCopiedOntoAPrinterPage) {
   EXPECT_GT(std::filesystem::file_size(path), 0u);
 }
 
+TEST(MemoryDcTest, ATransparentCopyLeavesTheDestinationWhereTheSourceHasTheColour) {
+  constexpr COLORREF kTeal = RGB(0, 128, 128);
+  const UniqueDC screen = CreateImageDC(20, 20);
+  Fill(screen.get(), RECT{0, 0, 20, 20}, kRed);
+  const UniqueDC memory = CreateCompatibleDC(screen.get());
+  const UniqueBitmap bitmap = CreateCompatibleBitmap(screen.get(), 10, 10);
+  const HBITMAP first = SelectObject(memory.get(), bitmap.get());
+  Fill(memory.get(), RECT{0, 0, 10, 10}, kTeal);
+  Fill(memory.get(), RECT{2, 2, 8, 8}, kBlack);
+  ASSERT_TRUE(TransparentBlt(screen.get(), 5, 5, 10, 10, memory.get(), 0, 0, kTeal));
+  EXPECT_EQ(GetPixel(screen.get(), 5, 5), kRed);
+  EXPECT_EQ(GetPixel(screen.get(), 14, 14), kRed);
+  EXPECT_EQ(GetPixel(screen.get(), 7, 7), kBlack);
+  EXPECT_EQ(GetPixel(screen.get(), 12, 12), kBlack);
+  EXPECT_EQ(GetPixel(screen.get(), 13, 13), kRed);
+  SelectObject(memory.get(), first);
+}
+
+TEST(RectDrawingTest, AFocusFrameInvertsEveryOtherEdgePixelAndGoesAgainWhenRedrawn) {
+  const UniqueDC dc = CreateImageDC(20, 20);
+  const RECT frame{2, 2, 12, 8};
+  ASSERT_TRUE(DrawFocusRect(dc.get(), frame));
+  int inverted = 0;
+  for (int32_t x = frame.left; x < frame.right; ++x)
+    if (GetPixel(dc.get(), x, frame.top) == kBlack) ++inverted;
+  EXPECT_EQ(inverted, frame.Width() / 2) << "every other pixel of the top edge";
+  EXPECT_NE(GetPixel(dc.get(), 2, 2), GetPixel(dc.get(), 3, 2));
+  EXPECT_NE(GetPixel(dc.get(), 2, 4), GetPixel(dc.get(), 2, 5)) << "down the left edge";
+  EXPECT_EQ(GetPixel(dc.get(), 5, 5), kWhite) << "the inside is left";
+  ASSERT_TRUE(DrawFocusRect(dc.get(), frame));
+  for (int32_t x = frame.left; x < frame.right; ++x)
+    EXPECT_EQ(GetPixel(dc.get(), x, frame.top), kWhite) << x;
+  for (int32_t y = frame.top; y < frame.bottom; ++y)
+    EXPECT_EQ(GetPixel(dc.get(), frame.right - 1, y), kWhite) << y;
+}
+
 TEST(RectDrawingTest, FrameRectOutlinesAndInvertRectFlipsInsideTheClip) {
   const UniqueDC dc = CreateImageDC(30, 30);
   const UniqueBrush red = CreateSolidBrush(kRed);

@@ -273,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"SingleDown", 0, 1, {{VK_DOWN}}, {o, o, X, o, o}, 2, 1},
         KeyCase{"SingleUp", 0, 1, {{VK_UP}}, {X, o, o, o, o}, 0, 1},
         KeyCase{"SingleUpAtTop", 0, 0, {{VK_UP}}, {X, o, o, o, o}, 0, 0},
+        KeyCase{"SingleRightGoesDown", 0, 1, {{VK_RIGHT}}, {o, o, X, o, o}, 2, 1},
+        KeyCase{"SingleLeftGoesUp", 0, 1, {{VK_LEFT}}, {X, o, o, o, o}, 0, 1},
         KeyCase{"SingleDownAtEnd", 0, 4, {{VK_DOWN}}, {o, o, o, o, X}, 4, 0},
         KeyCase{"SingleHomeEnd", 0, 2, {{VK_END}, {VK_HOME}}, {X, o, o, o, o}, 0, 2},
         KeyCase{"SingleShiftDoesNotExtend", 0, 1, {{VK_DOWN, X}}, {o, o, X, o, o}, 2, 1},

@@ -207,6 +207,21 @@ TEST_F(WindowTest, SubclassingChainsToThePreviousProcedure) {
   EXPECT_THAT(MessagesTo(window), ElementsAre(WM_USER)) << "the class procedure saw it too";
 }
 
+// A window that takes no input-method characters gets their bytes as a
+// keyboard would type them, each a WM_CHAR in order.
+TEST_F(WindowTest, TheDefaultTurnsAnInputMethodCharacterIntoItsBytes) {
+  const HWND window = Top(0, 0, 10, 10);
+  SendMessage(window, WM_IME_CHAR, 0x8140, 1);
+  SendMessage(window, WM_IME_CHAR, 'a', 1);
+  std::vector<WPARAM> characters;
+  MSG msg;
+  while (PeekMessage(&msg, window, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    EXPECT_EQ(msg.message, WM_CHAR);
+    characters.push_back(msg.wParam);
+  }
+  EXPECT_THAT(characters, ElementsAre(0x81u, 0x40u, WPARAM{'a'}));
+}
+
 TEST_F(WindowTest, ShowAndEnableAnswerThePreviousState) {
   const HWND top = Top(0, 0, 100, 100, 0);
   const HWND child = Child(top, 1, {0, 0, 10, 10});
