@@ -17,17 +17,6 @@ ResourceRegistry<std::string>& Strings() {
   return strings;
 }
 
-// The longest start of the text within `limit` bytes that ends at a character boundary.
-size_t WholeCharactersWithin(std::string_view text, size_t limit) {
-  size_t end = 0;
-  while (end < text.size()) {
-    const size_t next = end + platform::CharLengthAt(text, end);
-    if (next > limit) break;
-    end = next;
-  }
-  return end;
-}
-
 }  // namespace
 
 bool RegisterStrings(std::span<const StringResource> entries) {
@@ -50,7 +39,7 @@ int LoadString(UINT id, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;
   const std::string* text = FindString(id);
   const size_t copied =
-      text == nullptr ? 0 : WholeCharactersWithin(*text, static_cast<size_t>(size) - 1);
+      text == nullptr ? 0 : platform::WholeCharacterPrefix(*text, static_cast<size_t>(size) - 1);
   if (copied > 0) std::memcpy(buffer, text->data(), copied);
   buffer[copied] = '\0';
   return static_cast<int>(copied);

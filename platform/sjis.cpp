@@ -21,6 +21,16 @@ uint16_t CharCodeAt(std::string_view text, size_t pos, LeadByteRange range) {
   return lead;
 }
 
+size_t WholeCharacterPrefix(std::string_view text, size_t limit) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t next = end + CharLengthAt(text, end);
+    if (next > limit) break;
+    end = next;
+  }
+  return end;
+}
+
 size_t FindDbcs(std::string_view text, std::string_view needle, size_t from) {
   if (needle.empty()) {
     return from <= text.size() ? from : std::string_view::npos;

@@ -43,6 +43,11 @@ size_t CharLengthAt(std::string_view text, size_t pos, LeadByteRange range = kCp
 // Character code of the character at `pos` (a single byte answers its value).
 uint16_t CharCodeAt(std::string_view text, size_t pos, LeadByteRange range = kCp932LeadBytes);
 
+// The length of the longest start of the text within `limit` bytes that
+// ends at a character boundary, so a cut never splits a lead byte from
+// its trail byte.
+size_t WholeCharacterPrefix(std::string_view text, size_t limit);
+
 // Finds `needle` in `text` starting at `from`, matching only at character
 // boundaries, so that a trail byte such as 0x5C is never taken for a
 // separator. Answers npos when not found.
