@@ -22,10 +22,14 @@
 
 namespace platform {
 
-// The button sets, in the low four bits of the type.
+// The button sets, in the low four bits of the type. The system box
+// shows MB_OK, MB_OKCANCEL, MB_YESNOCANCEL and MB_YESNO; the other two
+// are named for the program's own message box.
 inline constexpr UINT MB_OKCANCEL = 0x01;
+inline constexpr UINT MB_ABORTRETRYIGNORE = 0x02;
 inline constexpr UINT MB_YESNOCANCEL = 0x03;
 inline constexpr UINT MB_YESNO = 0x04;
+inline constexpr UINT MB_RETRYCANCEL = 0x05;
 inline constexpr UINT MB_TYPEMASK = 0x0F;
 
 // The icons, in the next four bits; MessageBeep takes the same values.
@@ -44,6 +48,9 @@ inline constexpr UINT MB_DEFMASK = 0xF00;
 // The answers.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+inline constexpr int IDABORT = 3;
+inline constexpr int IDRETRY = 4;
+inline constexpr int IDIGNORE = 5;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 

@@ -99,4 +99,17 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return Statics().Dispatch(window, message, wParam, lParam);
 }
 
+HICON LoadIcon(HMODULE instance, HICON id) {
+  if (instance != nullptr) return 0;
+  switch (id) {
+    case IDI_HAND:
+    case IDI_QUESTION:
+    case IDI_EXCLAMATION:
+    case IDI_ASTERISK:
+      return id;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace platform
