@@ -125,13 +125,23 @@ bool IsButtonKind(ControlKind kind) {
 
 std::string ShownTextOf(HWND window) { return ShownLabelOf(GetWindowText(window), false).text; }
 
+bool IsStaticText(HWND window) {
+  std::string className;
+  return GetClassName(window, &className) && className == kStaticClass &&
+         (StyleOf(window) & SS_TYPEMASK) != SS_ICON;
+}
+
+std::string StaticTextOf(HWND text) {
+  return ShownLabelOf(GetWindowText(text), (StyleOf(text) & SS_NOPREFIX) != 0).text;
+}
+
 // The static text or group box before the control names it.
 std::string LabelBefore(HWND control) {
   const HWND before = GetWindow(control, GW_HWNDPREV);
   std::string className;
   if (before == kNoWindow || !GetClassName(before, &className)) return {};
   const DWORD style = StyleOf(before);
-  const bool isText = className == kStaticClass && (style & SS_TYPEMASK) != SS_ICON;
+  const bool isText = IsStaticText(before);
   const bool isGroup = className == kButtonClass && ButtonKindOf(style) == BS_GROUPBOX;
   if (!isText && !isGroup) return {};
   return ShownLabelOf(GetWindowText(before), (style & SS_NOPREFIX) != 0 && isText).text;
@@ -244,10 +254,31 @@ std::string ValueOf(HWND control, ControlKind kind) {
   return CheckOf(control, kind);
 }
 
+// Whether the control takes its label from the static text before it.
+bool TakesLabelBefore(HWND control) {
+  const ControlKind kind = KindOf(control);
+  return kind != ControlKind::kNone && !IsButtonKind(kind);
+}
+
+// What the dialog says in its static texts that label no control (a
+// message, a note), in Z order; a text hidden on its own is left out. The
+// dialog itself may not show yet: its first focus comes before that.
+std::string DialogTextOf(HWND dialog) {
+  std::vector<std::string> texts;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != kNoWindow;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsStaticText(child) || (StyleOf(child) & WS_VISIBLE) == 0) continue;
+    const HWND next = GetWindow(child, GW_HWNDNEXT);
+    if (next == kNoWindow || !TakesLabelBefore(next)) texts.push_back(StaticTextOf(child));
+  }
+  return Joined(texts);
+}
+
 std::string CaptionOf(HWND window) {
   const HWND root = GetAncestor(window, GA_ROOT);
-  if (!IsDialog(root) && KindOf(root) != ControlKind::kMessageBox) return {};
-  return Joined({GetWindowText(root), kDialogWord});
+  if (KindOf(root) == ControlKind::kMessageBox) return Joined({GetWindowText(root), kDialogWord});
+  if (!IsDialog(root)) return {};
+  return Joined({GetWindowText(root), kDialogWord, DialogTextOf(root)});
 }
 
 class WindowReader {

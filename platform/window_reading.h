@@ -4,8 +4,9 @@
 // hands the CP932 text to the loaded reader module (SetWindowReader),
 // which speaks it while its own speech switch is on.
 //
-// A reading says, in this order: the dialog's caption and "ダイアログ"
-// when the focus comes into a dialog it was not in; then the control's
+// A reading says, in this order: the dialog's caption, "ダイアログ" and
+// the texts of its static texts that label no control (a message) when
+// the focus comes into a dialog it was not in; then the control's
 // label (its own text, or for a control without one the static text or
 // group box before it), its kind, its state and its value. A value change
 // says the value alone. Windows of classes that are no control (the

@@ -7,6 +7,8 @@
 
 #include "platform/button.h"
 #include "platform/combo_box.h"
+#include "platform/dialog.h"
+#include "platform/dialog_template.h"
 #include "platform/edit_control.h"
 #include "platform/input.h"
 #include "platform/list_box.h"
@@ -160,6 +162,36 @@ TEST_F(WindowReadingTest, AWindowThatIsNoDialogHasNoCaptionRead) {
   EXPECT_EQ(FocusReadingOf(check, true), Utf8ToSjis("太字 チェックボックス チェック").value());
   EXPECT_EQ(ValueReadingOf(check), Utf8ToSjis("チェック").value());
   EXPECT_EQ(FocusReadingOf(parent_, true), "");
+}
+
+TEST_F(WindowReadingTest, ComingIntoADialogReadsTheStaticTextsThatLabelNoControl) {
+  constexpr int32_t kNoticeDialog = 610;
+  constexpr int32_t kHidden = 20;
+  constexpr int32_t kName = 21;
+  ASSERT_TRUE(RegisterDialogTemplate(DialogTemplate{
+      kNoticeDialog,
+      "確認",
+      160,
+      80,
+      "",
+      9,
+      {
+          {IDC_STATIC, kStaticClass, SS_ICON, "", 4, 4, 20, 20},
+          {IDC_STATIC, kStaticClass, SS_LEFT, "保存しますか", 30, 4, 100, 10},
+          {kHidden, kStaticClass, SS_LEFT, "隠れた注意", 30, 16, 100, 10},
+          {IDC_STATIC, kStaticClass, SS_LEFT, "名前(&N):", 4, 30, 40, 10},
+          {kName, kEditClass, WS_BORDER | WS_TABSTOP, "", 48, 30, 80, 12},
+          {IDC_STATIC, kStaticClass, SS_LEFT | SS_NOPREFIX, "A&B は残ります", 4, 46, 100, 10},
+          {IDOK, kButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 4, 60, 40, 14},
+      }}));
+  const HWND dialog = CreateDialog(kNoticeDialog, kNoWindow, nullptr);
+  ASSERT_NE(dialog, kNoWindow);
+  ShowWindow(GetDlgItem(dialog, kHidden), SW_HIDE);
+  EXPECT_EQ(FocusReadingOf(GetDlgItem(dialog, IDOK), true),
+            Utf8ToSjis("確認 ダイアログ 保存しますか A&B は残ります OK ボタン 既定").value());
+  EXPECT_EQ(FocusReadingOf(GetDlgItem(dialog, kName), false),
+            Utf8ToSjis("名前(N): エディット 空白").value());
+  DestroyWindow(dialog);
 }
 
 }  // namespace
