@@ -1,0 +1,60 @@
+// What the dialogs' tests share: a clean window system and input on a
+// fake clock, fonts with exact metrics, a recording sound back end and a
+// driver that answers the dialogs by their template ids.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/wnd.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/message_driver.h"
+#include "platform/sjis.h"
+#include "platform/sound.h"
+#include "platform/synthetic_fonts.h"
+#include "platform/window.h"
+
+namespace dialogs_test {
+
+inline std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8).value(); }
+
+inline void Press(platform::BYTE vk) {
+  platform::keybd_event(vk, 0, 0, 0);
+  platform::keybd_event(vk, 0, platform::KEYEVENTF_KEYUP, 0);
+}
+
+// A child's rectangle in its dialog's client coordinates.
+inline platform::RECT RectIn(platform::HWND dialog, platform::HWND child) {
+  platform::RECT rect{};
+  platform::GetWindowRect(child, &rect);
+  platform::POINT topLeft{rect.left, rect.top};
+  platform::POINT bottomRight{rect.right, rect.bottom};
+  platform::ScreenToClient(dialog, &topLeft);
+  platform::ScreenToClient(dialog, &bottomRight);
+  return platform::RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+class DialogTest : public ::testing::Test {
+ protected:
+  DialogTest() {
+    platform::ResetWindowMessages();
+    platform::ResetInput();
+  }
+  ~DialogTest() override {
+    framework::CWnd::DeleteTempMap();
+    platform::ResetWindowMessages();
+    platform::ResetInput();
+  }
+
+  platform::FakeClock clock_;
+  platform::ScopedClock scopedClock_{clock_};
+  platform::SyntheticFontService fonts_;
+  platform::ScopedFontService scopedFonts_{fonts_};
+  platform::RecordingAudioBackend audio_;
+  platform::ScopedAudioBackend scopedAudio_{audio_};
+  platform::MessageDriver driver_{clock_, 200};
+};
+
+}  // namespace dialogs_test
