@@ -24,16 +24,16 @@ enum class GuideTemplate {
 const char* GuideTemplateText(GuideTemplate which);
 
 // How the shell speaks its guides: interrupting, in the guide mode.
-inline constexpr int kGuideInterrupt = 1;
-inline constexpr int kGuideMode = 4;
-inline constexpr int kGuideFlag = 1;
+inline constexpr int kShellGuideInterrupt = 1;
+inline constexpr int kShellGuideMode = 4;
+inline constexpr int kShellGuideFlag = 1;
 
 // The template with its placeholders filled from the active document.
 framework::CString FillGuideTemplate(const char* text);
 // Fills the template and speaks it (SpeakGuide).
 void SpeakTemplate(const char* text, int interrupt, int mode, int flag);
-inline void SpeakTemplate(GuideTemplate which, int interrupt = kGuideInterrupt,
-                          int mode = kGuideMode, int flag = kGuideFlag) {
+inline void SpeakTemplate(GuideTemplate which, int interrupt = kShellGuideInterrupt,
+                          int mode = kShellGuideMode, int flag = kShellGuideFlag) {
   SpeakTemplate(GuideTemplateText(which), interrupt, mode, flag);
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/foreign_formats.h"
+#include "app/guide_messages.h"
 #include "app/lxr_doc_texts.h"
 #include "engine/doc_root.h"
 #include "engine/wp_commands.h"
@@ -536,7 +537,7 @@ void CLxrDoc::SpeakGuideText(const char* text, int interrupt) {
 }
 
 void CLxrDoc::SpeakTemplateText(const char* text, int interrupt) {
-  SpeakGuide(text, interrupt, kGuideMode, kGuideFlag);
+  SpeakTemplate(text, interrupt, kGuideMode, kGuideFlag);
 }
 
 void CLxrDoc::ShowStatus(const char* text) { Host().SetStatusText(text); }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "app/position_text.h"
 #include "app/settings.h"
 #include "framework/cstring.h"
 #include "views/page_setup.h"
@@ -71,7 +72,9 @@ class LxrDocHost {
 void SetLxrDocHost(LxrDocHost* host);
 LxrDocHost& GetLxrDocHost();
 
-class CLxrDoc : public CVedWpDoc {
+// Where the cursor stands is told through CPositionTextSource, which
+// answers an empty text until the document builds its position texts.
+class CLxrDoc : public CVedWpDoc, public CPositionTextSource {
   DECLARE_DYNCREATE(CLxrDoc)
 
  public:
