@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/message_box.h"
 #include "platform/message_driver.h"
+#include "platform/registry.h"
 #include "platform/sjis.h"
 #include "platform/synthetic_fonts.h"
 #include "speech/reader_bridge.h"
@@ -93,6 +94,8 @@ class GuideMessagesTest : public speech_test::SpeechTest {
   }
 
   speech_test::RecordingReader reader_;
+  MemoryRegistry registry_;
+  ScopedRegistry scopedRegistry_{registry_};
   SyntheticFontService fonts_;
   ScopedFontService scopedFonts_{fonts_};
   MessageDriver driver_{clock_, 200};

@@ -1,6 +1,6 @@
-// What the dialogs' tests share: a clean window system and input on a
-// fake clock, fonts with exact metrics, a recording sound back end and a
-// driver that answers the dialogs by their template ids.
+// What the dialogs' tests share: a clean window system, input and
+// registry on a fake clock, fonts with exact metrics, a recording sound
+// back end and a driver that answers the dialogs by their template ids.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/message_driver.h"
+#include "platform/registry.h"
 #include "platform/sjis.h"
 #include "platform/sound.h"
 #include "platform/synthetic_fonts.h"
@@ -48,6 +49,9 @@ class DialogTest : public ::testing::Test {
     platform::ResetInput();
   }
 
+  // Keyboard support stays off unless a test turns it on.
+  platform::MemoryRegistry registry_;
+  platform::ScopedRegistry scopedRegistry_{registry_};
   platform::FakeClock clock_;
   platform::ScopedClock scopedClock_{clock_};
   platform::SyntheticFontService fonts_;
