@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <optional>
 #include <utility>
 
+#include "platform/paths.h"
 #include "platform/system_info.h"
 
 namespace platform {
@@ -73,6 +75,11 @@ std::string ModuleFileName(std::string_view moduleName) {
 HMODULE LoadLibraryA(const char* moduleName) {
   if (moduleName == nullptr || *moduleName == '\0') return nullptr;
   const std::string file = ModuleFileName(moduleName);
+  // A module named with its folder is loaded from there only.
+  if (FileNameStart(file) > 0) {
+    const std::optional<std::string> host = HostPath(file);
+    return host ? ::dlopen(host->c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+  }
   {
     SearchOverride& search = Override();
     std::lock_guard lock(search.mutex);

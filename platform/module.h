@@ -1,7 +1,8 @@
 // Outside modules loaded by name at run time. A module named "NAME.dll"
 // is the shared library NAME.so, looked for first in the program's own
-// folder and then on the dynamic linker's search path. A missing module
-// or entry point is an empty answer, never an error.
+// folder and then on the dynamic linker's search path; one named with its
+// folder (a system path such as "C:\dir\NAME.dll") is loaded from there
+// only. A missing module or entry point is an empty answer, never an error.
 #pragma once
 
 #include <string>

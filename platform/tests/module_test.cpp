@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/paths.h"
 #include "platform/reader_module.h"
 
 namespace {
@@ -55,6 +56,16 @@ TEST(ModuleTest, LoadsByNameFromTheChosenFolderOnly) {
   }
   platform::ScopedModuleFolder empty(::testing::TempDir());
   EXPECT_FALSE(platform::Module(platform::reader::kReaderModule).IsLoaded());
+}
+
+TEST(ModuleTest, AModuleNamedWithItsFolderIsLoadedFromThere) {
+  platform::ScopedModuleFolder empty(::testing::TempDir());
+  const std::optional<std::string> folder = platform::SystemPath(LEXORA_RECORDING_MODULES);
+  ASSERT_TRUE(folder);
+  const std::string path = platform::JoinPath(*folder, "VXTRUSR.DLL");
+  EXPECT_TRUE(platform::Module(path.c_str()).IsLoaded()) << path;
+  const std::string elsewhere = platform::JoinPath(*folder, "nosuch\\VXTRUSR.DLL");
+  EXPECT_FALSE(platform::Module(elsewhere.c_str()).IsLoaded());
 }
 
 TEST(ModuleTest, NullHandlesAreHarmless) {
