@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/main_window.h"
+#include "framework/wnd.h"
 #include "platform/clock.h"
 #include "platform/file_chooser_host.h"
+#include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -340,9 +343,22 @@ int CFileOpenSaveDlg::DoModal() {
   return commonDialog_ ? DoModalWithCommonDialog() : DoModalWithModule();
 }
 
+// The module's dialog is typed into with the input method closed; the
+// main window's is opened again afterwards if it was.
 int CFileOpenSaveDlg::DoModalWithModule() {
   const auto run = Bind<module::DoModalFn>(module::kDoModal);
-  return run != nullptr ? run(dialog_) : kFileDialogFailed;
+  if (run == nullptr) return kFileDialogFailed;
+  const framework::CWnd* main = framework::AfxGetMainWnd();
+  const HWND mainWindow = main != nullptr ? main->GetSafeHwnd() : kNoWindow;
+  const HIMC context = ImmGetContext(mainWindow);
+  const bool wasOpen = context != 0 && ImmGetOpenStatus(context);
+  if (wasOpen) ImmSetOpenStatus(context, false);
+  const int answer = run(dialog_);
+  if (context != 0) {
+    if (ImmGetOpenStatus(context) != wasOpen) ImmSetOpenStatus(context, wasOpen);
+    ImmReleaseContext(mainWindow, context);
+  }
+  return answer;
 }
 
 int CFileOpenSaveDlg::DoModalWithCommonDialog() {

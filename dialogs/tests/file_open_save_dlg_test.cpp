@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/main_window.h"
+#include "framework/wnd.h"
 #include "platform/clock.h"
 #include "platform/combo_box.h"
 #include "platform/dialog.h"
 #include "platform/file_chooser.h"
 #include "platform/file_chooser_host.h"
+#include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
 #include "platform/message_box_layout.h"
@@ -197,6 +200,28 @@ TEST_P(FileOpenSaveDlgTest, TheFilterKeepsADoubleByteCharacterEndingInABar) {
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   ExpectAllAnswered();
   EXPECT_EQ(type, "\x83\x7C");
+}
+
+TEST_P(FileOpenSaveDlgTest, TheModulesDialogIsTypedIntoWithTheInputMethodClosed) {
+  framework::CWnd main;
+  ASSERT_TRUE(main.Attach(owner_));
+  framework::AfxSetMainWnd(&main);
+  const HIMC context = ImmGetContext(owner_);
+  ASSERT_NE(context, 0u);
+  ImmSetOpenStatus(context, true);
+  bool openWhileShown = false;
+  CFileOpenSaveDlg dialog(1, nullptr, nullptr, "C:\\docs", nullptr, kNoWindow);
+  Answer([&](HWND) {
+    openWhileShown = ImmGetOpenStatus(context);
+    Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ExpectAllAnswered();
+  EXPECT_EQ(openWhileShown, Common()) << "the common dialog leaves the input method as it is";
+  EXPECT_TRUE(ImmGetOpenStatus(context)) << "opened again afterwards";
+  ImmReleaseContext(owner_, context);
+  framework::AfxSetMainWnd(nullptr);
+  main.Detach();
 }
 
 TEST_P(FileOpenSaveDlgTest, TheModeOwnOperationsAnswerByMode) {
