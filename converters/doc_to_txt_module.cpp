@@ -1,20 +1,23 @@
-// The pre-converter "DocToTxt.dll": DocToRich turns an HTML page into an
-// RTF file in CP932 for the document converter. The kind of the source is
-// told by its extension.
+// The pre-converter "DocToTxt.dll": DocToRich turns an HTML page or a Word
+// document into an RTF file in CP932 for the document converter. The kind
+// of the source is told by its extension.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "converters/html_to_rtf.h"
+#include "converters/word_to_rtf.h"
 
 namespace {
 
 constexpr int kConverted = 0;
 constexpr int kFailed = 1;
 constexpr const char* kHtmlExtensions[] = {".htm", ".html"};
+constexpr char kWordExtension[] = ".doc";
 
 std::string LowerExtension(const char* path) {
   std::string extension = std::filesystem::path(path).extension().string();
@@ -23,20 +26,29 @@ std::string LowerExtension(const char* path) {
   return extension;
 }
 
-bool IsHtml(const char* path) {
-  const std::string extension = LowerExtension(path);
+bool IsHtml(const std::string& extension) {
   return std::any_of(std::begin(kHtmlExtensions), std::end(kHtmlExtensions),
                      [&](const char* html) { return extension == html; });
+}
+
+std::optional<std::string> HtmlToRtf(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return converters::html::ToRtf(bytes);
 }
 
 }  // namespace
 
 extern "C" int DocToRich(const char* sourcePath, const char* rtfPath) {
-  if (sourcePath == nullptr || rtfPath == nullptr || !IsHtml(sourcePath)) return kFailed;
-  std::ifstream in(sourcePath, std::ios::binary);
-  if (!in) return kFailed;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const auto rtf = converters::html::ToRtf(bytes);
+  if (sourcePath == nullptr || rtfPath == nullptr) return kFailed;
+  const std::string extension = LowerExtension(sourcePath);
+  std::optional<std::string> rtf;
+  if (IsHtml(extension)) {
+    rtf = HtmlToRtf(sourcePath);
+  } else if (extension == kWordExtension) {
+    rtf = converters::word::ToRtf(sourcePath);
+  }
   if (!rtf) return kFailed;
   std::ofstream out(rtfPath, std::ios::binary | std::ios::trunc);
   out << *rtf;

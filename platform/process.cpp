@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <mutex>
 #include <optional>
 
@@ -30,6 +32,7 @@ constexpr int kFirstUninheritedDescriptor = 3;
 constexpr uint32_t kPollStepMilliseconds = 10;
 constexpr char kOpener[] = "xdg-open";
 constexpr std::string_view kProgramSuffix = ".exe";
+constexpr size_t kOutputChunk = 65536;
 
 uint32_t ExitCodeOf(int status) {
   if (WIFEXITED(status)) return static_cast<uint32_t>(WEXITSTATUS(status));
@@ -154,6 +157,7 @@ struct SpawnRequest {
   std::optional<std::vector<std::string>> environment;
   std::optional<std::string> folder;
   bool inheritHandles = false;
+  int outputDescriptor = -1;  // the program's standard output, when not this one's
 };
 
 std::optional<pid_t> Spawn(SpawnRequest request) {
@@ -161,6 +165,8 @@ std::optional<pid_t> Spawn(SpawnRequest request) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (request.folder) posix_spawn_file_actions_addchdir_np(&actions, request.folder->c_str());
+  if (request.outputDescriptor >= 0)
+    posix_spawn_file_actions_adddup2(&actions, request.outputDescriptor, STDOUT_FILENO);
   if (!request.inheritHandles)
     posix_spawn_file_actions_addclosefrom_np(&actions, kFirstUninheritedDescriptor);
   std::vector<char*> argv = Pointers(request.arguments);
@@ -309,6 +315,44 @@ BOOL CreateProcess(const char* applicationName, char* commandLine, const void*, 
   processInfo->hThread = AddKernelHandle(process);
   processInfo->dwProcessId = static_cast<uint32_t>(*pid);
   processInfo->dwThreadId = static_cast<uint32_t>(*pid);
+  SetLastError(ERROR_SUCCESS);
+  return 1;
+}
+
+BOOL CreateProcessWithOutput(const char* commandLine, std::string* output, uint32_t* exitCode) {
+  const std::vector<std::string> words =
+      SplitCommandLine(commandLine != nullptr ? commandLine : "");
+  std::optional<std::string> host;
+  if (!words.empty()) host = ProgramHostPath(words.front());
+  int pipeEnds[2] = {-1, -1};
+  if (!host || pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
+  SpawnRequest request;
+  request.program = *host;
+  AppendUtf8(words, 0, request.arguments);
+  request.outputDescriptor = pipeEnds[1];
+  const std::optional<pid_t> pid = Spawn(std::move(request));
+  close(pipeEnds[1]);
+  if (!pid) {
+    close(pipeEnds[0]);
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
+  output->clear();
+  char chunk[kOutputChunk];
+  for (;;) {
+    const ssize_t got = read(pipeEnds[0], chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    output->append(chunk, static_cast<size_t>(got));
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  while (waitpid(*pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  *exitCode = ExitCodeOf(status);
   SetLastError(ERROR_SUCCESS);
   return 1;
 }

@@ -50,6 +50,14 @@ BOOL CreateProcess(const char* applicationName, char* commandLine, const void* s
                    const void* environment, const char* currentDirectory,
                    const STARTUPINFO* startupInfo, PROCESS_INFORMATION* processInfo);
 
+// Runs the program of `commandLine` (named and given its arguments as
+// CreateProcess does, with this process's environment and folder) to its
+// end, gathering what it writes to its standard output; its standard
+// error is this process's. FALSE with ERROR_FILE_NOT_FOUND when it
+// cannot be started; else the output and the exit status as
+// GetExitCodeProcess gives it.
+BOOL CreateProcessWithOutput(const char* commandLine, std::string* output, uint32_t* exitCode);
+
 // On a process handle: WAIT_OBJECT_0 once it has ended, WAIT_TIMEOUT when
 // `milliseconds` pass first; WAIT_FAILED for another handle.
 uint32_t WaitForSingleObject(HANDLE handle, uint32_t milliseconds);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "converters/rtf_reader.h"
+#include "converters/word_to_rtf.h"
 #include "platform/module.h"
 
 namespace {
@@ -59,6 +60,44 @@ TEST_F(DocToTxtModuleTest, WhatCannotBeConvertedFails) {
   }
   std::ofstream(dir_ / "page.htm") << "<p>a</p>";
   EXPECT_NE(convert_((dir_ / "page.htm").c_str(), (dir_ / "no folder" / "out.rtf").c_str()), 0);
+}
+
+// The test document was written by tools/make_test_doc.py: three
+// paragraphs of Japanese text.
+TEST_F(DocToTxtModuleTest, AWordDocumentBecomesItsParagraphs) {
+  const fs::path source = fs::path(LEXORA_CONVERTER_TEST_DATA) / "japanese.doc";
+  fs::copy_file(source, dir_ / "\xE6\x96\x87\xE6\x9B\xB8.DOC");  // 文書.DOC
+  ASSERT_EQ(convert_((dir_ / "\xE6\x96\x87\xE6\x9B\xB8.DOC").c_str(), (dir_ / "out.rtf").c_str()),
+            0);
+  const auto document = converters::rtf::Read(ReadAll(dir_ / "out.rtf"));
+  ASSERT_TRUE(document);
+  std::string text;
+  for (const auto& run : document->runs) text += run.text;
+  // これは日本語の文書です。 / Word 文書の二つ目の段落。 / 三つ目, each a paragraph.
+  EXPECT_EQ(text,
+            "\x82\xB1\x82\xEA\x82\xCD\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8F\x91"
+            "\x82\xC5\x82\xB7\x81\x42\r\n"
+            "Word \x95\xB6\x8F\x91\x82\xCC\x93\xF1\x82\xC2\x96\xDA\x82\xCC\x92\x69\x97"
+            "\x8E\x81\x42\r\n"
+            "\x8E\x4F\x82\xC2\x96\xDA\r\n");
+}
+
+TEST_F(DocToTxtModuleTest, AFileAntiwordDoesNotReadFails) {
+  std::ofstream(dir_ / "not.doc") << "plain words, no Word document";
+  EXPECT_NE(convert_((dir_ / "not.doc").c_str(), (dir_ / "out.rtf").c_str()), 0);
+  EXPECT_NE(convert_((dir_ / "missing.doc").c_str(), (dir_ / "out.rtf").c_str()), 0);
+}
+
+// antiword's blank lines around the text go; a character CP932 lacks
+// stands as "?", the rest of its line kept.
+TEST(WordTextTest, LinesBecomeParagraphsInCp932) {
+  const auto document =
+      converters::rtf::Read(converters::word::TextToRtf("\n\xE6\x97\xA5\xF0\x9F\x98\x80"
+                                                        "a\n\nb\n\n"));
+  ASSERT_TRUE(document);
+  std::string text;
+  for (const auto& run : document->runs) text += run.text;
+  EXPECT_EQ(text, "\x93\xFA?a\r\n\r\nb\r\n");  // 日?a, an empty paragraph, b
 }
 
 }  // namespace

@@ -157,5 +157,28 @@ TEST_F(ProcessTest, ShellExecuteRunsAProgramOrOpensADocumentWithTheOpener) {
   EXPECT_EQ(Read("viewed"), "/endesc|/ro|" + manual + "|");
 }
 
+// The whole output arrives, more than a pipe holds at once, with the exit
+// status; the arguments keep their quoting and their CP932 text.
+TEST_F(ProcessTest, WithOutputGathersStandardOutputAndStatus) {
+  const std::string script = WriteScript(
+      "talk.sh", "printf '%s|' \"$@\"\nhead -c 200000 /dev/zero | tr '\\0' x\nexit 3\n");
+  std::string output;
+  uint32_t code = 0;
+  ASSERT_TRUE(
+      CreateProcessWithOutput((script + " \"two words\" \x95\x5C").c_str(), &output, &code));
+  EXPECT_EQ(code, 3u);
+  const std::string arguments = "two words|\xE8\xA1\xA8|";  // 表 in UTF-8
+  ASSERT_EQ(output.size(), arguments.size() + 200000);
+  EXPECT_EQ(output.substr(0, arguments.size()), arguments);
+  EXPECT_EQ(output.find_first_not_of('x', arguments.size()), std::string::npos);
+}
+
+TEST_F(ProcessTest, WithOutputFailsForAMissingProgram) {
+  std::string output;
+  uint32_t code = 0;
+  EXPECT_FALSE(CreateProcessWithOutput((folder_ + "/missing.exe").c_str(), &output, &code));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
 }  // namespace
 }  // namespace platform
