@@ -1,0 +1,233 @@
+// Foreign files: the type table, the loads through the shipped converters
+// (RTF with its formats, HTML pages, a Word document, books), and every
+// way a module can fail, each leaving no temporary file and the engine as
+// quiet or as loud as it was.
+#include "app/foreign_formats.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/lxr_doc_texts.h"
+#include "app/tests/lxr_doc_fixture.h"
+#include "model/attribute_records.h"
+#include "platform/module.h"
+#include "speech/edit_feedback.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::ReadFile;
+using apptest::WriteFile;
+using lxrdoctest::RecordingDoc;
+
+// "日本語" in CP932.
+constexpr char kJapanese[] = "\x93\xFA\x96\x7B\x8C\xEA";
+
+TEST(FileTypeTest, EveryExtensionHasItsTypeWithoutRegardToCase) {
+  const struct {
+    const char* path;
+    int type;
+  } cases[] = {
+      {"a.lxc", kFileTypeOwn},
+      {"a.txt", kFileTypeText},
+      {"a.lxa", kFileTypeLxa},
+      {"a.lxb", kFileTypeLxb},
+      {"x.Lxb", kFileTypeLxb},
+      {"a.vrd", kFileTypeVrd},
+      {"a.nk2", kFileTypeNk2},
+      {"a.htm", kFileTypeHtml},
+      {"a.HTML", kFileTypeHtml},
+      {"a.doc", kFileTypeDoc},
+      {"a.rtf", kFileTypeRtf},
+      {"a.RVB", kFileTypeBook},
+      {"a.abc", kFileTypeText},
+      {"noextension", kFileTypeText},
+      {"C:\\folder.rtf\\name", kFileTypeText},
+      {"a.docx", kFileTypeText},
+      {"a.", kFileTypeText},
+  };
+  for (const auto& one : cases) EXPECT_EQ(GetFileTypeFromExtension(one.path), one.type) << one.path;
+}
+
+class ForeignFormatTest : public lxrdoctest::LxrDocWorld {
+ protected:
+  void SetUp() override {
+    LxrDocWorld::SetUp();
+    temporary_ = root_ / "tmp";
+    fs::create_directories(temporary_);
+    SetVariable("TMPDIR", temporary_.string());
+    SetVariable("LEXORA_FAULT_LOG", (root_ / "fault.log").string());
+  }
+
+  // The paths the fault modules were given to write to.
+  std::vector<std::string> LoggedTargets() const {
+    std::vector<std::string> targets;
+    std::istringstream log(ReadFile(root_ / "fault.log"));
+    for (std::string line; std::getline(log, line);) targets.push_back(line);
+    return targets;
+  }
+  bool TemporaryFolderIsEmpty() const { return fs::is_empty(temporary_); }
+
+  // Loads the file straight through the converters.
+  int Load(CLxrDoc& document, const std::string& name, framework::CString& title) {
+    return LoadByFileType(PathOf(name).c_str(), "", document, title);
+  }
+
+  // The font of the character after `offset` characters of the first line.
+  static CharFormat FontAt(CLxrDoc& document, int offset) {
+    PageLineColumn start{1, 1, offset + 1};
+    PageLineColumn end{1, 1, offset + 2};
+    document.EditCommand(WPC_GOTO, 0, reinterpret_cast<intptr_t>(&start));
+    document.EditCommand(WPC_GOTO_EXTEND, 1, reinterpret_cast<intptr_t>(&end));
+    CharFormat font;
+    font.mask = kMaskEveryField;
+    document.EditCommand(WPC_GET_CHAR_FONT_RECORD, 0, reinterpret_cast<intptr_t>(&font));
+    return font;
+  }
+
+  fs::path temporary_;
+};
+
+// A hand-written CP932 RTF: "ab" plain, then bold, italic, underlined,
+// 20-point and red characters, then 日本語 as \'hh pairs and as \uN.
+TEST_F(ForeignFormatTest, RtfOpensWithItsTextAndFormats) {
+  const platform::ScopedModuleFolder modules(LEXORA_SHIPPED_MODULES);
+  WriteFile(PathOf("a.rtf"),
+            "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 x;}}"
+            "{\\colortbl;\\red255\\green0\\blue0;}"
+            "ab{\\b B}{\\i I}{\\ul U}{\\fs40 S}{\\cf1 C}\\par "
+            "\\'93\\'fa\\'96\\'7b\\'8c\\'ea\\par "
+            "\\uc1\\u26085?\\u26412?\\u35486?\\par }");
+  RecordingDoc document;
+  framework::CString title;
+  ASSERT_EQ(Load(document, "a.rtf", title), kForeignLoaded);
+  const std::string text = PlainText(document);
+  EXPECT_EQ(text.substr(0, 7), "abBIUSC");
+  EXPECT_EQ(text.find(kJapanese), text.find("\r\n") + 2);
+  EXPECT_NE(text.find(kJapanese, text.find(kJapanese) + 1), std::string::npos);
+
+  // The red run reaches the engine red.
+  EXPECT_EQ(FontAt(document, 6).color, 0x0000FFu);
+  EXPECT_TRUE(title.IsEmpty());
+}
+
+TEST_F(ForeignFormatTest, DamagedRtfFailsCleanly) {
+  const platform::ScopedModuleFolder modules(LEXORA_SHIPPED_MODULES);
+  WriteFile(PathOf("bad.rtf"), "this is no rtf {\\b at all");
+  RecordingDoc document;
+  framework::CString title;
+  EXPECT_EQ(Load(document, "bad.rtf", title), kForeignConvertFailed);
+}
+
+TEST_F(ForeignFormatTest, HtmlPagesOpenWithTheirTextInEitherEncoding) {
+  const platform::ScopedModuleFolder modules(LEXORA_SHIPPED_MODULES);
+  WriteFile(PathOf("sjis.htm"),
+            std::string("<html><head><meta http-equiv=\"Content-Type\" "
+                        "content=\"text/html; charset=Shift_JIS\"></head><body><p>") +
+                kJapanese + "</p></body></html>");
+  WriteFile(PathOf("utf8.html"),
+            "<html><head><meta charset=\"utf-8\"></head><body><p>"
+            "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E</p></body></html>");
+  for (const char* name : {"sjis.htm", "utf8.html"}) {
+    SCOPED_TRACE(name);
+    RecordingDoc document;
+    framework::CString title;
+    ASSERT_EQ(Load(document, name, title), kForeignLoaded);
+    EXPECT_NE(PlainText(document).find(kJapanese), std::string::npos);
+    EXPECT_TRUE(TemporaryFolderIsEmpty());
+  }
+}
+
+// Opened as the user opens it: through the document, with its messages.
+TEST_F(ForeignFormatTest, WordDocumentOpensWithItsText) {
+  const platform::ScopedModuleFolder modules(LEXORA_SHIPPED_MODULES);
+  fs::copy_file(fs::path(LEXORA_CONVERTER_TEST_DATA) / "japanese.doc", PathOf("j.doc"));
+  RecordingDoc document;
+  ASSERT_TRUE(document.OnOpenDocument(PathOf("j.doc").c_str()));
+  // これは日本語の文書です。
+  EXPECT_NE(PlainText(document).find("\x82\xB1\x82\xEA\x82\xCD\x93\xFA\x96\x7B\x8C\xEA"),
+            std::string::npos);
+  EXPECT_TRUE(document.shown.empty());
+  EXPECT_EQ(document.GetDocFlags(), kDocFlagsNormal);
+  EXPECT_TRUE(TemporaryFolderIsEmpty());
+}
+
+TEST_F(ForeignFormatTest, OlderOwnFormatsFailTheWayTheOpenReports) {
+  const platform::ScopedModuleFolder modules(LEXORA_SHIPPED_MODULES);
+  WriteFile(PathOf("old.lxb"), "old bytes");
+  RecordingDoc document;
+  EXPECT_FALSE(document.OnOpenDocument(PathOf("old.lxb").c_str()));
+  ASSERT_FALSE(document.shown.empty());
+  framework::CString expected;
+  expected.FormatMessage(kReadErrorMessage, {int64_t{kForeignConvertFailed}});
+  EXPECT_STREQ(document.shown[0].text.c_str(), expected);
+}
+
+TEST_F(ForeignFormatTest, EmptyBookIsAnEmptyDocumentUnderTheLoadersName) {
+  const platform::ScopedModuleFolder modules(LEXORA_TEST_BOOK_LOADER);
+  WriteFile(PathOf("empty.rvb"), "");
+  RecordingDoc document;
+  framework::CString title;
+  ASSERT_EQ(Load(document, "empty.rvb", title), kForeignLoaded);
+  EXPECT_STREQ(title, "\x96\x7B\x82\xCC\x96\xBC");  // 本の名
+  EXPECT_EQ(PlainText(document), "");
+  // A book the loader cannot read keeps its path as the title.
+  EXPECT_EQ(Load(document, "missing.rvb", title), kForeignModuleFailed);
+  EXPECT_EQ(std::string(title), PathOf("missing.rvb"));
+}
+
+// Each failure with the result the open reports: 2 for a module, an entry
+// point or a pre-converter, 1 for the document converter's steps; the
+// engine's speech options and notification mask as they were, no
+// temporary file left.
+TEST_F(ForeignFormatTest, FailingModulesGiveTheirResultsAndLeaveNothingBehind) {
+  const std::string faults = LEXORA_FAULT_MODULES;
+  const struct {
+    std::string folder;
+    const char* name;
+    int result;
+    bool converterCalled;
+  } cases[] = {
+      {faults + "/none", "a.vrd", kForeignModuleFailed, false},  // no module
+      {faults + "/none", "a.rtf", kForeignConvertFailed, false},
+      {faults + "/none", "a.rvb", kForeignModuleFailed, false},
+      {faults + "/answers", "a.vrd", kForeignModuleFailed, false},  // no entry point
+      {faults + "/answers", "a.htm", kForeignModuleFailed, true},   // answers 1
+      {faults + "/answers", "a.nk2", kForeignConvertFailed, true},  // no VIZUro beside it
+      {faults + "/no_exit", "a.lxa", kForeignConvertFailed, false},
+      {faults + "/init_fails", "a.rtf", kForeignConvertFailed, false},
+      {faults + "/init_fails", "a.doc", kForeignConvertFailed, true},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.folder + " " + one.name);
+    fs::remove(root_ / "fault.log");
+    fs::create_directories(one.folder);
+    WriteFile(PathOf(one.name), "source");
+    const platform::ScopedModuleFolder modules(one.folder);
+    RecordingDoc document;
+    CVedWpCtrl& engine = *document.GetEngine();
+    SpeechOptions options{1, 1, 0x1234, 0x5678};
+    engine.FeedbackCommand(WPC_SET_SPEECH_OPTIONS, 0, &options);
+    engine.NotifyCommand(WPC_SET_NOTIFY_MASK, 0x1000);
+    framework::CString title;
+    EXPECT_EQ(Load(document, one.name, title), one.result);
+    SpeechOptions after{};
+    engine.FeedbackCommand(WPC_GET_SPEECH_OPTIONS, 0, &after);
+    EXPECT_EQ(after, options);
+    EXPECT_EQ(engine.NotifyCommand(WPC_GET_NOTIFY_MASK, 0), 0x1000);
+    const std::vector<std::string> targets = LoggedTargets();
+    EXPECT_EQ(targets.size(), one.converterCalled ? 1u : 0u);
+    for (const std::string& target : targets) {
+      EXPECT_EQ(fs::path(target).parent_path(), temporary_);
+      EXPECT_FALSE(fs::exists(target));
+    }
+    EXPECT_TRUE(TemporaryFolderIsEmpty());
+  }
+}
+
+}  // namespace
