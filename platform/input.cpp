@@ -139,7 +139,11 @@ bool Passes(const MSG& msg, HWND window, UINT first, UINT last) {
 }
 
 ImeKey ImeKeyOf(BYTE vk, const KeyboardState& keys) {
-  return ImeKey{vk, IsDown(keys, VK_SHIFT), IsDown(keys, VK_CONTROL), IsDown(keys, VK_MENU)};
+  const KeyModifiers modifiers{IsDown(keys, VK_SHIFT), IsDown(keys, VK_CONTROL),
+                               (keys[VK_CAPITAL] & kKeyToggled) != 0};
+  const std::optional<uint8_t> typed = CharacterOfKey(Input().layout, vk, modifiers);
+  return ImeKey{vk, typed ? static_cast<char>(*typed) : '\0', modifiers.shift, modifiers.control,
+                IsDown(keys, VK_MENU)};
 }
 
 MSG KeyMessage(const InputEvent& event, const KeyboardState& keys) {

@@ -35,6 +35,8 @@ struct CandidateList {
 
 struct ImeKey {
   uint8_t vk = 0;
+  // What the key types on the keyboard layout (0 for none).
+  char character = 0;
   bool shift = false;
   bool control = false;
   bool alt = false;

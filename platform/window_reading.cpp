@@ -356,3 +356,11 @@ void ReportCaretMoved(HWND edit, std::string_view atCaret) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void ReportInputMethodText(std::string_view text) {
+  Reader().Read(std::string(text), reader::kReadFocus);
+}
+
+}  // namespace platform

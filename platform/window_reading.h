@@ -38,6 +38,9 @@ void ReportValueChanged(HWND control);
 // Called by an edit whose caret moved, the text unchanged, while it had
 // the focus, with the character after the caret (empty at the end).
 void ReportCaretMoved(HWND edit, std::string_view atCaret);
+// The input method's own words (a candidate and its place in the list,
+// a composition's reading), stopping what is being said.
+void ReportInputMethodText(std::string_view text);
 
 // The texts the reports hand over, for the reports and their tests.
 std::string FocusReadingOf(HWND window, bool withCaption);

@@ -1,0 +1,48 @@
+// The program's own Japanese input method, in process, over Anthy.
+// Romaji typed become a reading; Space or 変換 converts it by clauses,
+// and further presses step through the current clause's candidates,
+// shown as candidate list 0 and spoken with their place ("3/12").
+// Left and Right move between clauses, Shift with them resizes the
+// clause, Enter commits (Anthy learns the choice), Esc goes back a step,
+// F6-F10 show the reading as hiragana, katakana, half-width katakana,
+// full-width and plain Latin, Backspace edits the reading. 半角/全角
+// (or Alt+`) opens and closes it. Text crosses to Anthy in UTF-8 and
+// to the contexts in CP932.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/input_method.h"
+
+namespace platform {
+
+class AnthyInputMethod : public InputMethod {
+ public:
+  // Starts Anthy once for the process; a home folder given keeps its
+  // learning and private dictionary there. False when it cannot start.
+  static bool StartAnthy(const std::string& homeFolder);
+
+  AnthyInputMethod();
+  ~AnthyInputMethod() override;
+  AnthyInputMethod(const AnthyInputMethod&) = delete;
+  AnthyInputMethod& operator=(const AnthyInputMethod&) = delete;
+
+  std::string Description() const override;
+  DWORD Property(DWORD index) const override;
+  bool TakesKey(HIMC context, const ImeKey& key) override;
+  void ProcessKey(HIMC context, const ImeKey& key) override;
+  bool Notify(HIMC context, DWORD action, DWORD index, DWORD value) override;
+  bool SetCompositionString(HIMC context, DWORD index, const std::string& text,
+                            const std::string& reading) override;
+  void Closed(HIMC context) override;
+
+  struct Session;
+
+ private:
+  Session& SessionOf(HIMC context);
+  std::map<HIMC, std::unique_ptr<Session>> sessions_;
+};
+
+}  // namespace platform

@@ -1,0 +1,234 @@
+#include "platform/anthy_input_method.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/fake_input_method.h"
+#include "platform/input.h"
+#include "platform/romaji.h"
+#include "platform/sjis.h"
+#include "platform/window.h"
+#include "platform/window_reading.h"
+
+namespace {
+
+using namespace platform;
+
+std::string Sjis(const char* utf8) { return *Utf8ToSjis(utf8); }
+
+TEST(RomajiReadingTest, TypedLettersBecomeKana) {
+  const struct {
+    const char* typed;
+    const char* kana;
+  } cases[] = {
+      {"watashinonamaeha", "わたしのなまえは"},
+      {"nihongo", "にほんご"},
+      {"konnnichiha", "こんにちは"},
+      {"kitte", "きって"},
+      {"kyou", "きょう"},
+      {"xtu", "っ"},
+      {"la", "ぁ"},
+      {"ra-men", "らーめん"},
+      {"[a],.", "「あ」、。"},
+      {"1!", "１！"},
+      {"n'a", "んあ"},
+  };
+  for (const auto& c : cases) {
+    RomajiReading reading;
+    for (const char* p = c.typed; *p != '\0'; ++p) reading.Type(*p);
+    reading.Flush();
+    EXPECT_EQ(reading.Text(), c.kana) << c.typed;
+  }
+}
+
+TEST(RomajiReadingTest, PendingLettersShowAndBackspaceTakesThemFirst) {
+  RomajiReading reading;
+  for (const char ch : std::string("kak")) reading.Type(ch);
+  EXPECT_EQ(reading.Text(), "かk");
+  EXPECT_TRUE(reading.Backspace());
+  EXPECT_EQ(reading.Text(), "か");
+  EXPECT_TRUE(reading.Backspace());
+  EXPECT_FALSE(reading.Backspace());
+}
+
+TEST(RomajiReadingTest, FunctionKeyForms) {
+  EXPECT_EQ(HiraganaToKatakana("にほんご"), "ニホンゴ");
+  EXPECT_EQ(HiraganaToHalfWidthKatakana("がっこう"), "ｶﾞｯｺｳ");
+  EXPECT_EQ(ToFullWidthLatin("ab1"), "ａｂ１");
+}
+
+// The input method over Anthy, with a home folder of the test's own.
+class AnthyInputMethodTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char folder[] = "/tmp/lexora-anthy-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    ASSERT_TRUE(AnthyInputMethod::StartAnthy(folder));
+  }
+  static void Spoken(const char* text, int) { current->spoken_.push_back(text); }
+  static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_IME_COMPOSITION && (lParam & GCS_RESULTSTR) != 0) {
+      char result[64] = {};
+      ImmGetCompositionStringA(ImmGetContext(window), GCS_RESULTSTR, result, sizeof(result) - 1);
+      current->results_.push_back(result);
+    }
+    if (message == WM_IME_COMPOSITION) ++current->updates_;
+    return DefWindowProc(window, message, wParam, lParam);
+  }
+  AnthyInputMethodTest() {
+    current = this;
+    ResetWindowMessages();
+    SetWindowReader(Spoken);
+    WNDCLASS windowClass;
+    windowClass.lpfnWndProc = Proc;
+    windowClass.lpszClassName = "AnthyTestWindow";
+    RegisterClass(windowClass);
+    window_ = CreateWindowEx(0, "AnthyTestWindow", "", WS_VISIBLE, 0, 0, 100, 100, 0, 0, nullptr);
+    SetFocus(window_);
+    context_ = ImmGetContext(window_);
+  }
+  ~AnthyInputMethodTest() override {
+    SetWindowReader(nullptr);
+    ResetWindowMessages();
+  }
+
+  void Pump() {
+    MSG msg;
+    while (PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  void Key(BYTE vk, bool shift = false) {
+    if (shift) keybd_event(VK_SHIFT, 0, 0, 0);
+    keybd_event(vk, 0, 0, 0);
+    keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+    if (shift) keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+    Pump();
+  }
+  void Type(const std::string& letters) {
+    for (const char ch : letters) Key(static_cast<BYTE>(ch - 'a' + 'A'));
+  }
+  std::string Part(DWORD index) {
+    std::string text(static_cast<size_t>(ImmGetCompositionStringA(context_, index, nullptr, 0)),
+                     '\0');
+    ImmGetCompositionStringA(context_, index, text.data(), static_cast<DWORD>(text.size()));
+    return text;
+  }
+  std::vector<DWORD> Clauses() {
+    const std::string bytes = Part(GCS_COMPCLAUSE);
+    std::vector<DWORD> clauses(bytes.size() / sizeof(DWORD));
+    std::memcpy(clauses.data(), bytes.data(), bytes.size());
+    return clauses;
+  }
+
+  static inline AnthyInputMethodTest* current = nullptr;
+  AnthyInputMethod ime_;
+  ScopedInputMethod installed_{&ime_};
+  HWND window_ = kNoWindow;
+  HIMC context_ = kNoInputContext;
+  std::vector<std::string> spoken_;
+  std::vector<std::string> results_;
+  int updates_ = 0;
+};
+
+TEST_F(AnthyInputMethodTest, HankakuZenkakuOpensAndCloses) {
+  EXPECT_FALSE(ImmGetOpenStatus(context_));
+  Key(VK_KANJI);
+  EXPECT_TRUE(ImmGetOpenStatus(context_));
+  Key(VK_KANJI);
+  EXPECT_FALSE(ImmGetOpenStatus(context_));
+}
+
+TEST_F(AnthyInputMethodTest, AReadingConvertsByClausesThatResize) {
+  Key(VK_KANJI);
+  Type("watashinonamaeha");
+  EXPECT_EQ(Part(GCS_COMPSTR), Sjis("わたしのなまえは"));
+  EXPECT_EQ(Part(GCS_COMPATTR), std::string(16, char{ATTR_INPUT}));
+  Key(VK_SPACE);
+  EXPECT_EQ(Part(GCS_COMPSTR), Sjis("私の名前は"));
+  EXPECT_EQ(Clauses(), (std::vector<DWORD>{0, 4, 10})) << "私の|名前は";
+  // The first clause is the target, the other converted; the cursor at it.
+  EXPECT_EQ(Part(GCS_COMPATTR), std::string("\1\1\1\1\2\2\2\2\2\2"));
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_CURSORPOS, nullptr, 0), 0);
+  EXPECT_EQ(Part(GCS_COMPREADSTR), Sjis("わたしのなまえは"));
+  Key(VK_RIGHT);
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_CURSORPOS, nullptr, 0), 4);
+  // Shift+Left leaves は to a clause of its own.
+  Key(VK_LEFT, true);
+  EXPECT_EQ(Part(GCS_COMPSTR), Sjis("私の名前は"));
+  EXPECT_EQ(Clauses(), (std::vector<DWORD>{0, 4, 8, 10})) << "私の|名前|は";
+  EXPECT_EQ(Part(GCS_COMPATTR), std::string("\2\2\2\2\1\1\1\1\2\2"));
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_CURSORPOS, nullptr, 0), 4);
+  Key(VK_RETURN);
+  EXPECT_EQ(results_, (std::vector<std::string>{Sjis("私の名前は")}));
+}
+
+TEST_F(AnthyInputMethodTest, SteppingShowsAndSpeaksTheCandidate) {
+  Key(VK_KANJI);
+  Type("nihongo");
+  Key(VK_SPACE);
+  EXPECT_EQ(Part(GCS_COMPSTR), Sjis("日本語"));
+  Key(VK_SPACE);
+  const DWORD size = ImmGetCandidateListA(context_, 0, nullptr, 0);
+  ASSERT_GT(size, kCandidateListHeaderBytes);
+  std::vector<uint8_t> block(size);
+  auto* list = reinterpret_cast<CANDIDATELIST*>(block.data());
+  ImmGetCandidateListA(context_, 0, list, size);
+  EXPECT_EQ(list->dwSelection, 1u);
+  const std::string second(reinterpret_cast<const char*>(block.data() + list->dwOffset[1]));
+  EXPECT_EQ(Part(GCS_COMPSTR), second);
+  ASSERT_FALSE(spoken_.empty());
+  EXPECT_EQ(spoken_.back(), second + " 2/" + std::to_string(list->dwCount));
+  Key(VK_ESCAPE);
+  EXPECT_EQ(ImmGetCandidateListA(context_, 0, nullptr, 0), 0u) << "Esc closes the list first";
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Part(GCS_COMPSTR), Sjis("にほんご")) << "then goes back to the reading";
+  Key(VK_ESCAPE);
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, nullptr, 0), 0);
+  EXPECT_TRUE(results_.empty());
+}
+
+TEST_F(AnthyInputMethodTest, FunctionKeysShowTheReadingsForms) {
+  Key(VK_KANJI);
+  Type("nihongo");
+  Key(VK_F1 + 6);
+  EXPECT_EQ(Part(GCS_COMPSTR), Sjis("ニホンゴ"));
+  Key(VK_F1 + 7);
+  EXPECT_EQ(Part(GCS_COMPSTR), Sjis("ﾆﾎﾝｺﾞ"));
+  Key(VK_F1 + 9);
+  EXPECT_EQ(Part(GCS_COMPSTR), "nihongo");
+  Key(VK_RETURN);
+  EXPECT_EQ(results_, (std::vector<std::string>{"nihongo"}));
+}
+
+TEST_F(AnthyInputMethodTest, BackspaceEditsTheReadingAndEmptyingItEnds) {
+  Key(VK_KANJI);
+  Type("ka");
+  Key(VK_BACK);
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, nullptr, 0), 0);
+  Key('A');
+  EXPECT_EQ(Part(GCS_COMPSTR), Sjis("あ"));
+}
+
+TEST_F(AnthyInputMethodTest, MeasuredKeyToCompositionAndSpaceToCandidate) {
+  Key(VK_KANJI);
+  Type("watashinonamaeh");
+  using Clock = std::chrono::steady_clock;
+  auto start = Clock::now();
+  Key('A');
+  const double keyMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  start = Clock::now();
+  Key(VK_SPACE);
+  const double spaceMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  std::printf("key to composition %.3f ms, Space to first candidate %.3f ms\n", keyMs, spaceMs);
+  EXPECT_EQ(Part(GCS_COMPSTR), Sjis("私の名前は"));
+}
+
+}  // namespace
