@@ -253,6 +253,14 @@ struct X11Backend::State {
     XStoreName(display, native, title->c_str());
   }
 
+  // A window shown while it is minimised is mapped as an icon.
+  void SetInitialState(const NativeWindow& native) const {
+    XWMHints hints{};
+    hints.flags = StateHint;
+    hints.initial_state = native.iconic ? IconicState : NormalState;
+    XSetWMHints(display, native.window, &hints);
+  }
+
   // A request that waited for a reply may have read events into Xlib's
   // queue, where the descriptor no longer shows them: wake the loop.
   void WakeIfQueued(HWND window) const {
@@ -262,6 +270,7 @@ struct X11Backend::State {
   void Handle(const XEvent& event);
   void Exposed(HWND window, const XExposeEvent& event);
   void Configured(HWND window, NativeWindow& native, const XConfigureEvent& event);
+  static void KeepRestoredPlace(HWND window, const RECT& placed);
   void Focused(HWND window, const XFocusChangeEvent& event);
   bool FocusComesBack() const;
   void Pointer(const XEvent& event);
@@ -327,8 +336,22 @@ void X11Backend::State::Configured(HWND window, NativeWindow& native,
   const RECT placed{origin.x, origin.y, origin.x + event.width, origin.y + event.height};
   if (placed == native.known) return;
   native.known = placed;
+  if (IsIconic(window)) KeepRestoredPlace(window, placed);
   SetWindowPos(window, kNoWindow, placed.left, placed.top, placed.Width(), placed.Height(),
                SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The server's window keeps its place while the window manager shows it
+// as an icon, so a placement heard then (the window manager's framing
+// that comes in after we asked for the icon, or a move since) is where
+// the window comes back to, not a place it leaves again when restored.
+void X11Backend::State::KeepRestoredPlace(HWND window, const RECT& placed) {
+  WINDOWPLACEMENT placement{};
+  if (!GetWindowPlacement(window, &placement)) return;
+  placement.rcNormalPosition = placed;
+  // Said again, the state changes nothing: the icon stays shown or hidden.
+  placement.showCmd = IsWindowVisible(window) ? SW_SHOWMINNOACTIVE : SW_HIDE;
+  SetWindowPlacement(window, &placement);
 }
 
 void X11Backend::State::Focused(HWND window, const XFocusChangeEvent& event) {
@@ -436,6 +459,8 @@ void X11Backend::State::Message(HWND window, const XClientMessageEvent& event) {
 void X11Backend::State::StateChanged(HWND window, NativeWindow& native) {
   const std::optional<long> state = WmStateOf(native.window);
   if (!state) return;
+  // A withdrawn window is hidden, which is no change of its state.
+  if (*state != IconicState && *state != NormalState) return;
   const bool iconic = *state == IconicState;
   if (native.asked) {
     native.asked = iconic != native.iconic;
@@ -546,9 +571,12 @@ void X11Backend::ShowNativeWindow(HWND window, bool visible) {
   if (visible) {
     // The text is set after the native window is made, so it is taken now.
     s.SetTitle(window, native->window);
+    s.SetInitialState(*native);
     XMapRaised(s.display, native->window);
   } else {
-    XUnmapWindow(s.display, native->window);
+    // Withdrawn, not only unmapped: the window manager would keep an
+    // icon that is unmapped as an icon the user can restore.
+    XWithdrawWindow(s.display, native->window, s.screen);
   }
   XFlush(s.display);
 }

@@ -40,9 +40,15 @@ struct Sized {
   LPARAM size;
 };
 std::vector<Sized> sizes;
+// Close requests heard; the windows stay.
+int closes = 0;
 
 LRESULT SizeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SIZE) sizes.push_back(Sized{window, wParam, lParam});
+  if (message == WM_CLOSE) {
+    ++closes;
+    return 0;
+  }
   return DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -64,6 +70,7 @@ class WindowManagerDisplayTest : public DisplayFixture {
     DisplayFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     sizes.clear();
+    closes = 0;
     RegisterTestClass(kClass, SizeProc);
     StartWindowManager();
     ASSERT_TRUE(WindowManagerRuns());
@@ -166,6 +173,26 @@ class WindowManagerDisplayTest : public DisplayFixture {
            stacking.back() == native;
   }
 
+  // Where the server has the window on the screen, framed or not.
+  std::optional<RECT> PlaceOnServer(HWND window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(observer_, Native(window), &attributes) == 0) return std::nullopt;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(observer_, Native(window), DefaultRootWindow(observer_), 0, 0, &x, &y,
+                          &child);
+    return RECT{x, y, x + attributes.width, y + attributes.height};
+  }
+
+  // The server sends our events in order, so once a close request sent
+  // now is heard, so is every change the server has made before it.
+  bool HeardTheServer(HWND window) {
+    const int before = closes;
+    SendDeleteWindow(Native(window));
+    return PumpUntil([&] { return closes > before; });
+  }
+
   std::string IdOf(HWND window) const { return std::to_string(Native(window)); }
 
   std::vector<HWND> windows_;
@@ -181,12 +208,7 @@ TEST_F(WindowManagerDisplayTest, AFramedWindowCarriesTheProgramIcon) {
   EXPECT_EQ(icon, ProgramIconProperty());
 }
 
-// Held back: in about half of the runs after the other display tests the
-// back end takes a change of the window manager's state for a restore by
-// the user while the window is still an icon, so our own restore finds the
-// window restored already and sends no WM_SIZE. Run it by hand with
-// --gtest_also_run_disabled_tests until that is mended.
-TEST_F(WindowManagerDisplayTest, DISABLED_MinimisingMakesAnIconAndRestoringShowsItAgain) {
+TEST_F(WindowManagerDisplayTest, MinimisingMakesAnIconAndRestoringShowsItAgain) {
   const HWND window = Show(kFirstRect);
   ASSERT_TRUE(PumpUntil([&] { return Viewable(window); }));
   ShowWindow(window, SW_MINIMIZE);
@@ -203,7 +225,54 @@ TEST_F(WindowManagerDisplayTest, DISABLED_MinimisingMakesAnIconAndRestoringShows
   GetClientRect(window, &client);
   EXPECT_TRUE(WasSized(window, SIZE_RESTORED, MakeLParam(client.right, client.bottom)));
   EXPECT_TRUE(PumpUntil([&] { return WmStateOf(window) == NormalState && Viewable(window); }));
+  ASSERT_TRUE(HeardTheServer(window));
   EXPECT_FALSE(IsIconic(window)) << "the window manager's echo changes nothing";
+}
+
+// Minimised before the back end hears where the window manager framed it,
+// the window comes back from the icon where the window manager put it.
+TEST_F(WindowManagerDisplayTest, AWindowMinimisedBeforeItsFramingIsHeardIsRestoredWhereItIs) {
+  const HWND window = Show(kFirstRect);
+  ShowWindow(window, SW_MINIMIZE);
+  ASSERT_TRUE(PumpUntil([&] {
+    const std::optional<RECT> placed = PlaceOnServer(window);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return WmStateOf(window) == IconicState && placed && rect == *placed;
+  }));
+  const RECT framed = *PlaceOnServer(window);
+  EXPECT_TRUE(IsIconic(window));
+
+  sizes.clear();
+  ShowWindow(window, SW_RESTORE);
+  EXPECT_TRUE(WasSized(window, SIZE_RESTORED, MakeLParam(framed.Width(), framed.Height())));
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect, framed);
+  EXPECT_TRUE(PumpUntil([&] { return WmStateOf(window) == NormalState && Viewable(window); }));
+  EXPECT_EQ(PlaceOnServer(window), framed);
+}
+
+// A hidden icon is withdrawn from the window manager, which is no restore,
+// and shown again it is an icon again.
+TEST_F(WindowManagerDisplayTest, AHiddenIconStaysAnIcon) {
+  const HWND window = Show(kFirstRect);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(window); }));
+  ShowWindow(window, SW_MINIMIZE);
+  ASSERT_TRUE(PumpUntil([&] { return WmStateOf(window) == IconicState; }));
+  ShowWindow(window, SW_HIDE);
+  EXPECT_TRUE(
+      PumpUntil([&] { return WmStateOf(window).value_or(WithdrawnState) == WithdrawnState; }));
+  ASSERT_TRUE(HeardTheServer(window));
+  EXPECT_TRUE(IsIconic(window));
+  EXPECT_FALSE(IsWindowVisible(window));
+
+  // Shown again, it is still an icon.
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  EXPECT_TRUE(PumpUntil([&] { return WmStateOf(window) == IconicState; }));
+  ASSERT_TRUE(HeardTheServer(window));
+  EXPECT_TRUE(IsIconic(window));
+  EXPECT_FALSE(Viewable(window));
 }
 
 TEST_F(WindowManagerDisplayTest, TheWindowManagerMinimisingAndRestoringIsHeard) {
