@@ -1,8 +1,10 @@
-// The editing surface in a real window on an X server of the test's own:
-// typed into with xdotool (Latin text from the keyboard, a double-byte
-// character committed by the desktop's input method), its caret moved
-// with the arrow keys, resized and closed from the server's side, with
-// the engine's document and the window's pixels on the server checked.
+// The framework view over a framework document, in a real frame on an X
+// server of the test's own: typed into with xdotool (Latin text from the
+// keyboard, a double-byte character committed by the desktop's input
+// method), its caret moved with the arrow keys, a long document paged
+// through by keys and by the wheel, resized and closed from the server's
+// side, with the engine's document, the view's position and the frame's
+// pixels on the server checked.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,8 +14,7 @@
 #include <vector>
 
 #include "display_fixture.h"
-#include "engine/tests/wp_ctrl_fixture.h"
-#include "framed_surface.h"
+#include "framed_view.h"
 #include "platform/archive.h"
 #include "platform/caret.h"
 #include "platform/file.h"
@@ -23,6 +24,7 @@
 namespace views_display {
 namespace {
 
+using platform::POINT;
 using platform::RECT;
 
 constexpr RECT kFrameRect{0, 0, 600, 400};
@@ -36,6 +38,30 @@ constexpr char kFinalText[] = "axb\x82\xA0";
 constexpr int kFinalCharacters = 4;
 // Twips become whole pixels one place at a time.
 constexpr int32_t kRounding = 1;
+
+// The long document: every line a paragraph of its own, the odd pages'
+// lines long and the even pages' short, so that the page shown is told
+// by whether a cell beyond the short lines has ink.
+constexpr char kWide[] = "\x82\xA0";
+constexpr int32_t kPages = 30;
+constexpr int kLongLine = 8;
+constexpr int kShortLine = 3;
+// A cell inside both kinds of line, and one inside the long lines only.
+constexpr int kCellOfEvery = 1;
+constexpr int kCellOfLong = 5;
+constexpr int kPageDowns = 3;
+constexpr int kWheelNotches = 1;
+
+std::vector<std::string> LongDocument() {
+  std::vector<std::string> paragraphs;
+  for (int32_t page = 1; page <= kPages; ++page) {
+    const int length = page % 2 == 1 ? kLongLine : kShortLine;
+    std::string line;
+    for (int i = 0; i < length; ++i) line += kWide;
+    paragraphs.insert(paragraphs.end(), doc_root_test::kStyleLinesPerPage, line);
+  }
+  return paragraphs;
+}
 
 // The server's pixels of a window, read at once.
 class Screenshot {
@@ -54,7 +80,7 @@ class Screenshot {
   RECT area_;
 };
 
-class EditSurfaceDisplayTest : public platform::x11::DisplayFixture {
+class FramedViewDisplayTest : public platform::x11::DisplayFixture {
  protected:
   void SetUp() override {
     // Only the double-byte character needs the desktop's input method.
@@ -63,19 +89,13 @@ class EditSurfaceDisplayTest : public platform::x11::DisplayFixture {
     DisplayFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     environment_ = std::make_unique<doc_root_test::TestEnvironment>();
-    engine_ = std::make_unique<CVedWpCtrl>();
-    ASSERT_EQ(engine_->Start(), 1);
-    DocStyle style = doc_root_test::TestStyle();
-    engine_->StyleCommand(WPC_SET_DOCSTYLE, nullptr, &style);
-    ASSERT_EQ(engine_->DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr), kWpcOk);
     if (uimMissing_.empty()) {
       uim_ = std::make_unique<platform::x11::UimServer>(testing::TempDir() + "uim-home",
                                                         server_->name());
     }
   }
   void TearDown() override {
-    surface_.reset();
-    engine_.reset();
+    framed_.reset();
     environment_.reset();
     DisplayFixture::TearDown();
     uim_.reset();
@@ -83,41 +103,64 @@ class EditSurfaceDisplayTest : public platform::x11::DisplayFixture {
   }
 
   // Runs the program's loop until the condition holds.
-  static bool RunUntil(const std::function<bool()>& done) {
+  bool RunUntil(const std::function<bool()>& done) {
     return PumpUntil([&] {
-      FramedSurface::Run();
+      if (framed_ != nullptr) framed_->Run();
       return done();
     });
   }
 
-  // The frame on the screen with the keyboard; there is no window manager
-  // to give it.
-  void ShowFocused() {
-    surface_ = std::make_unique<FramedSurface>(*engine_, kFrameRect, kTitle);
-    native_ = backend_->NativeWindowOf(surface_->frame());
+  // The frame on the screen, painted, with the keyboard; there is no
+  // window manager to give it.
+  void ShowFocused(const std::vector<std::string>& paragraphs = {}) {
+    framed_ = std::make_unique<FramedView>(kFrameRect, kTitle, paragraphs);
+    ASSERT_TRUE(platform::IsWindow(framed_->frame()));
+    native_ = backend_->NativeWindowOf(framed_->frame());
     ASSERT_NE(native_, 0u);
     ASSERT_TRUE(WaitUntilViewable(native_));
+    // The first erase attaches the surface to the engine.
+    ASSERT_TRUE(RunUntil([&] { return surface().Engine() != nullptr; }));
     FocusOnServer(native_);
-    ASSERT_TRUE(RunUntil([&] { return platform::GetFocus() == surface_->view()->m_hWnd; }));
+    ASSERT_TRUE(RunUntil([&] { return platform::GetFocus() == surface().m_hWnd; }));
   }
+
+  CVedWpView& view() const { return *framed_->view(); }
+  CVedEdView& surface() const { return *framed_->surface(); }
+  CVedWpCtrl& engine() const { return *framed_->engine(); }
 
   // The whole document as plain CP932 text, written by the engine.
   std::string DocumentText() {
     platform::CMemFile file;
     {
       platform::CArchive archive(&file, platform::CArchive::kStore);
-      engine_->DocumentCommand(WPC_WRITE_BARE_CONTENT, CDocBunsObj::kStreamPlainText, &archive);
+      engine().DocumentCommand(WPC_WRITE_BARE_CONTENT, CDocBunsObj::kStreamPlainText, &archive);
       archive.Close();
     }
     return std::string(reinterpret_cast<const char*>(file.Data()), file.GetLength());
   }
   bool DocumentStartsWith(const std::string& text) { return DocumentText().starts_with(text); }
 
-  // The surface's caret in frame pixels (the surface fills the frame).
+  // Where the surface's point is in the frame, whose pixels the server has.
+  POINT InFrame(POINT point) const {
+    platform::MapWindowPoints(surface().m_hWnd, framed_->frame(), &point, 1);
+    return point;
+  }
+  RECT InFrame(const RECT& rect) const {
+    const POINT topLeft = InFrame(POINT{rect.left, rect.top});
+    return RECT{topLeft.x, topLeft.y, topLeft.x + rect.Width(), topLeft.y + rect.Height()};
+  }
+  // The surface's client area in the frame.
+  RECT SurfaceArea() const {
+    RECT client{};
+    platform::GetClientRect(surface().m_hWnd, &client);
+    return InFrame(client);
+  }
+
+  // The surface's caret in frame pixels.
   RECT CaretRect() const {
     RECT caret{};
-    surface_->view()->GetCaretWindowRect(&caret);
-    return caret;
+    surface().GetCaretWindowRect(&caret);
+    return InFrame(caret);
   }
 
   // Presses a key and runs until the caret has moved.
@@ -129,22 +172,31 @@ class EditSurfaceDisplayTest : public platform::x11::DisplayFixture {
     return moved;
   }
 
-  // Waits until the server shows the pixel at the point.
+  // Waits until the server shows the pixel at the frame's point.
   bool ServerShows(int32_t x, int32_t y, unsigned long pixel) {
     return RunUntil([&] { return PixelOnServer(native_, x, y) == pixel; });
+  }
+  Screenshot Shot() {
+    const RECT area{0, 0, kFrameRect.Width(), kFrameRect.Height()};
+    return Screenshot(PixelsOnServer(native_, 0, 0, area.Width(), area.Height()), area);
+  }
+
+  // The first page the surface shows and the page pixel at its top.
+  std::pair<int32_t, int32_t> ViewPosition() const {
+    const DisplayLine& first = surface().DisplayLines().Lines().front();
+    return {first.page, first.yOrigin};
   }
 
   void CloseFromTheServer() { SendDeleteWindow(native_); }
 
   std::unique_ptr<doc_root_test::TestEnvironment> environment_;
-  std::unique_ptr<CVedWpCtrl> engine_;
   std::string uimMissing_;
   std::unique_ptr<platform::x11::UimServer> uim_;
-  std::unique_ptr<FramedSurface> surface_;
+  std::unique_ptr<FramedView> framed_;
   unsigned long native_ = 0;
 };
 
-TEST_F(EditSurfaceDisplayTest, TypedTextAndCaretMovesAreInTheDocumentAndOnTheScreen) {
+TEST_F(FramedViewDisplayTest, TypedTextAndCaretMovesAreInTheDocumentAndOnTheScreen) {
   if (!uimMissing_.empty()) GTEST_SKIP() << uimMissing_;
   ShowFocused();
   ASSERT_TRUE(Run(std::string("xdotool type --delay 0 ") + kLatinTyped));
@@ -175,16 +227,18 @@ TEST_F(EditSurfaceDisplayTest, TypedTextAndCaretMovesAreInTheDocumentAndOnTheScr
   EXPECT_NEAR(stops[4].left - stops[3].left, 2 * narrow, kRounding);
   // The window system's caret is the surface's, shown where it says.
   const platform::CaretState caret = platform::GetCaretState();
-  EXPECT_EQ(caret.owner, surface_->view()->m_hWnd);
+  EXPECT_EQ(caret.owner, surface().m_hWnd);
   EXPECT_EQ(caret.hideCount, 0u);
-  EXPECT_EQ(caret.rect, stops.back());
+  RECT surfaceCaret{};
+  surface().GetCaretWindowRect(&surfaceCaret);
+  EXPECT_EQ(caret.rect, surfaceCaret);
+  EXPECT_EQ(InFrame(caret.rect), stops.back());
 
   // Each glyph is a block of ink in the middle of its cell, with paper at
   // the cell's edge and after the last one.
   const int32_t row = stops[0].top + (stops[0].bottom - stops[0].top) * 2 / 3;
   ASSERT_TRUE(ServerShows(stops[4].left - narrow, row, kInkPixel));
-  const RECT area{0, 0, kFrameRect.Width(), kFrameRect.Height()};
-  const Screenshot shot(PixelsOnServer(native_, 0, 0, area.Width(), area.Height()), area);
+  const Screenshot shot = Shot();
   ASSERT_TRUE(shot.valid());
   for (int i = 0; i < kFinalCharacters; ++i) {
     const int32_t middle = (stops[i].left + stops[i + 1].left) / 2;
@@ -210,7 +264,87 @@ TEST_F(EditSurfaceDisplayTest, TypedTextAndCaretMovesAreInTheDocumentAndOnTheScr
   })) << "blinked off";
 }
 
-TEST_F(EditSurfaceDisplayTest, ResizedFromTheServerTheSurfaceFollowsAndIsPainted) {
+// Page Down moves the caret a page on and the view with it; the wheel
+// moves the view alone, and the server's pixels move up by as much.
+TEST_F(FramedViewDisplayTest, ALongDocumentIsPagedThroughByKeysAndByTheWheel) {
+  ShowFocused(LongDocument());
+  ASSERT_EQ(engine().EditCommand(WPC_GET_PAGE_COUNT, 0, 0), kPages);
+  ASSERT_EQ(ViewPosition().first, 1);
+  // A double-byte cell's width, from the caret's step over one.
+  const RECT start = CaretRect();
+  RECT next{};
+  ASSERT_TRUE(PressAndFollow("Right", &next));
+  const int32_t cell = next.left - start.left;
+  ASSERT_GT(cell, 0);
+  ASSERT_TRUE(PressAndFollow("Left", &next));
+  // The middle of a cell of the caret's line; the caret stays at its start.
+  const auto cellMiddle = [&](const RECT& caret, int index) {
+    return POINT{caret.left + index * cell + cell / 2,
+                 caret.top + (caret.bottom - caret.top) * 2 / 3};
+  };
+  const POINT longCell = cellMiddle(start, kCellOfLong);
+  ASSERT_TRUE(ServerShows(longCell.x, longCell.y, kInkPixel)) << "a long line of page 1";
+
+  int32_t position = view().VertScrollBar().GetScrollPos();
+  for (int32_t page = 2; page <= 1 + kPageDowns; ++page) {
+    // The caret may stay where it is in the window, the page under it
+    // moving on.
+    ASSERT_TRUE(Run("xdotool key Next"));
+    ASSERT_TRUE(RunUntil([&] { return surface().DisplayLines().CaretPage() == page; })) << page;
+    const RECT caret = CaretRect();
+    EXPECT_EQ(ViewPosition().first, page) << "the view shows the caret's page from its top";
+    EXPECT_GT(view().VertScrollBar().GetScrollPos(), position) << page;
+    position = view().VertScrollBar().GetScrollPos();
+    const unsigned long beyondShort = page % 2 == 1 ? kInkPixel : kPaperPixel;
+    const POINT every = cellMiddle(caret, kCellOfEvery);
+    const POINT beyond = cellMiddle(caret, kCellOfLong);
+    EXPECT_TRUE(ServerShows(beyond.x, beyond.y, beyondShort)) << page;
+    EXPECT_TRUE(ServerShows(every.x, every.y, kInkPixel)) << page;
+  }
+
+  // Columns through the text away from the caret, and the rows of the
+  // surface, before and after the wheel turns down.
+  const RECT area = SurfaceArea();
+  const RECT caret = CaretRect();
+  const std::vector<int32_t> columns{cellMiddle(caret, kCellOfEvery).x,
+                                     cellMiddle(caret, kCellOfLong).x, caret.left - cell};
+  const Screenshot before = Shot();
+  ASSERT_TRUE(before.valid());
+  const std::pair<int32_t, int32_t> top = ViewPosition();
+  const POINT over{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+  ASSERT_TRUE(Run("xdotool mousemove " + std::to_string(over.x) + " " + std::to_string(over.y) +
+                  " click --repeat " + std::to_string(kWheelNotches) + " 5"));
+  ASSERT_TRUE(RunUntil([&] { return ViewPosition() != top; }));
+  const std::pair<int32_t, int32_t> lowered = ViewPosition();
+  EXPECT_EQ(lowered.first, top.first) << "a few lines within the page";
+  const int32_t moved = lowered.second - top.second;
+  ASSERT_GT(moved, 0);
+  ASSERT_LT(moved, area.Height());
+  EXPECT_GT(view().VertScrollBar().GetScrollPos(), position);
+  EXPECT_EQ(surface().DisplayLines().CaretPage(), top.first) << "the caret stays";
+  // What showed `moved` rows down shows at the top now.
+  const auto shiftedUp = [&](const Screenshot& after) {
+    for (const int32_t x : columns) {
+      for (int32_t y = area.top; y + moved < area.bottom; ++y) {
+        if (after.Pixel(x, y) != before.Pixel(x, y + moved)) return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_TRUE(RunUntil([&] {
+    const Screenshot after = Shot();
+    return after.valid() && shiftedUp(after);
+  }));
+  const Screenshot after = Shot();
+  bool changed = false;
+  for (const int32_t x : columns) {
+    for (int32_t y = area.top; y < area.bottom; ++y)
+      changed |= after.Pixel(x, y) != before.Pixel(x, y);
+  }
+  EXPECT_TRUE(changed) << "the shown text moved";
+}
+
+TEST_F(FramedViewDisplayTest, ResizedFromTheServerTheViewFollowsAndIsPainted) {
   ShowFocused();
   ASSERT_TRUE(Run(std::string("xdotool type --delay 0 ") + kLatinTyped));
   ASSERT_TRUE(RunUntil([&] { return DocumentStartsWith(kLatinTyped); }));
@@ -223,6 +357,7 @@ TEST_F(EditSurfaceDisplayTest, ResizedFromTheServerTheSurfaceFollowsAndIsPainted
   const int32_t half = (after.left - before.left) / 2;
   // The glyph of a, before the caret, which may cover b's.
   ASSERT_TRUE(ServerShows(before.left - half, row, kInkPixel));
+  const RECT small = SurfaceArea();
 
   constexpr int32_t kWidth = 640;
   constexpr int32_t kHeight = 480;
@@ -230,25 +365,33 @@ TEST_F(EditSurfaceDisplayTest, ResizedFromTheServerTheSurfaceFollowsAndIsPainted
                   " " + std::to_string(kHeight)));
   ASSERT_TRUE(RunUntil([&] {
     RECT client{};
-    platform::GetClientRect(surface_->view()->m_hWnd, &client);
+    platform::GetClientRect(view().m_hWnd, &client);
     return client.Width() == kWidth && client.Height() == kHeight;
   }));
+  // The surface keeps the scroll bars beside it and grows by as much.
+  const RECT large = SurfaceArea();
+  EXPECT_EQ(large.Width() - small.Width(), kWidth - kFrameRect.Width());
+  EXPECT_EQ(large.Height() - small.Height(), kHeight - kFrameRect.Height());
   // The page is placed anew for the wider client; the text goes with it.
   const RECT moved = CaretRect();
   EXPECT_EQ(moved.top, before.top);
   EXPECT_TRUE(ServerShows(moved.left - half, row, kInkPixel));
   // The part the window gained shows what was painted there.
-  const platform::POINT gained{kWidth - 5, kHeight - 5};
+  const POINT gained{kWidth - 5, kHeight - 5};
   const unsigned long painted =
-      platform::GetPixel(platform::GetWindowSurface(surface_->frame()), gained.x, gained.y);
+      platform::GetPixel(platform::GetWindowSurface(framed_->frame()), gained.x, gained.y);
   EXPECT_TRUE(ServerShows(gained.x, gained.y, painted));
 }
 
-TEST_F(EditSurfaceDisplayTest, ClosedFromTheServerTheFrameAndSurfaceGo) {
+TEST_F(FramedViewDisplayTest, ClosedFromTheServerTheFrameTheViewAndTheDocumentGo) {
   ShowFocused();
+  const platform::HWND viewWindow = view().m_hWnd;
+  const platform::HWND surfaceWindow = surface().m_hWnd;
   CloseFromTheServer();
-  EXPECT_TRUE(RunUntil([&] { return !platform::IsWindow(surface_->frame()); }));
-  EXPECT_EQ(surface_->view(), nullptr);
+  EXPECT_TRUE(RunUntil([&] { return !platform::IsWindow(framed_->frame()); }));
+  EXPECT_FALSE(platform::IsWindow(viewWindow));
+  EXPECT_FALSE(platform::IsWindow(surfaceWindow));
+  EXPECT_TRUE(framed_->DocumentGone());
   EXPECT_TRUE(RunUntil([&] { return !ExistsOnServer(native_); }));
 }
 
