@@ -20,8 +20,6 @@ namespace {
 constexpr int kProductValueSize = 2048;
 constexpr int kColorValueSize = 126;
 constexpr uint32_t kVoiceMaskDetailed = 0xFFFFFF3E;
-constexpr uint8_t kInsertModeOn = 1;
-constexpr size_t kInsertModeByte = 2;
 constexpr char kSeparator[] = "\\";
 
 // Indexes of the input method's clause styles that show the pattern as

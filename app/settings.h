@@ -85,6 +85,11 @@ struct OpenDocumentEntry {
 
 // ---- The settings.
 
+// Where the editing record keeps insert mode, and its two values.
+inline constexpr size_t kInsertModeByte = 2;
+inline constexpr uint8_t kInsertModeOn = 1;
+inline constexpr uint8_t kInsertModeOff = 0;
+
 inline constexpr int kFolderSize = 260;
 
 // Where ReadSetting looks.

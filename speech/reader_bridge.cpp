@@ -152,6 +152,33 @@ int UnloadReaderModules() {
 
 void ResetReaderModules() { Modules().Reset(); }
 
+namespace {
+
+std::atomic<ReaderForegroundProc> foregroundCallback{nullptr};
+std::atomic<ReaderCommandProc> commandCallback{nullptr};
+
+}  // namespace
+
+void SetReaderForegroundCallback(ReaderForegroundProc proc) {
+  foregroundCallback.store(proc);
+  SetReaderStatus(kForegroundCallbackStatus, proc != nullptr ? 1 : 0, 0);
+}
+
+void SetReaderCommandCallback(ReaderCommandProc proc) {
+  commandCallback.store(proc);
+  SetReaderStatus(kCommandCallbackStatus, proc != nullptr ? 1 : 0, 0);
+}
+
+int CallReaderForeground(int queryType, int unused) {
+  const ReaderForegroundProc proc = foregroundCallback.load();
+  return proc != nullptr ? proc(queryType, unused) : 0;
+}
+
+int CallReaderCommand(const char* name) {
+  const ReaderCommandProc proc = commandCallback.load();
+  return proc != nullptr ? proc(name) : 0;
+}
+
 int SetReaderStatus(int category, int itemOrValue, int value) {
   const auto fn = Modules().Reader<abi::SetStatusFn>(kSetStatus);
   return fn != nullptr ? fn(category, itemOrValue, value) : 0;

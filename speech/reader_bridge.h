@@ -31,6 +31,20 @@ inline constexpr int kCommandCallbackStatus = 0x20004;
 inline constexpr int kReaderModuleMissing = 1;
 inline constexpr int kBrailleModuleMissing = 2;
 
+// The program's callbacks for the screen reader: whether the program is
+// in front (a query type, an unused word), and a named reading command
+// (1 when taken). The reader's 32-bit status word cannot carry a host
+// pointer, so the bridge keeps them, tells the module by the status
+// category that one is there (value 1) or gone (0), and the module's
+// calls come back through CallReaderForeground and CallReaderCommand.
+using ReaderForegroundProc = int (*)(int queryType, int unused);
+using ReaderCommandProc = int (*)(const char* name);
+void SetReaderForegroundCallback(ReaderForegroundProc proc);
+void SetReaderCommandCallback(ReaderCommandProc proc);
+// 0 when no callback is set.
+int CallReaderForeground(int queryType, int unused);
+int CallReaderCommand(const char* name);
+
 int LoadReaderModules();
 int UnloadReaderModules();
 void ResetReaderModules();  // frees everything and forgets the use count; for tests

@@ -1,0 +1,71 @@
+// The resource and command ids of the program: the menus, accelerators,
+// strings and toolbars are registered under these, and the commands
+// arrive as WM_COMMAND with them.
+#pragma once
+
+#include "platform/window_message.h"
+
+namespace app_ids {
+
+using platform::UINT;
+
+// ---- Resources
+// The main frame: its menu, accelerators, title and standard toolbar.
+inline constexpr UINT IDR_MAINFRAME = 144;
+// The document template's strings, and the menu of its child frames.
+inline constexpr UINT IDR_LXCTYPE = 145;
+inline constexpr UINT IDR_READING_TOOLBAR = 160;
+inline constexpr UINT IDR_FORMAT_TOOLBAR = 161;
+inline constexpr UINT IDR_TABLE_TOOLBAR = 162;
+// The splash bitmap.
+inline constexpr UINT IDB_STARTUP_LOGO = 102;
+// The application title, which names the profile.
+inline constexpr UINT IDS_APP_TITLE = 57344;
+
+// ---- The framework's commands
+inline constexpr UINT ID_FILE_NEW = 57600;
+inline constexpr UINT ID_FILE_OPEN = 57601;
+inline constexpr UINT ID_FILE_CLOSE = 57602;
+inline constexpr UINT ID_FILE_SAVE = 57603;
+inline constexpr UINT ID_FILE_SAVE_AS = 57604;
+inline constexpr UINT ID_FILE_PAGE_SETUP = 57605;
+inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
+inline constexpr UINT ID_FILE_PRINT = 57607;
+inline constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
+inline constexpr UINT ID_APP_ABOUT = 57664;
+inline constexpr UINT ID_APP_EXIT = 57665;
+
+// ---- The application's commands
+inline constexpr UINT ID_FILE_OPEN_FLOPPY = 32800;
+inline constexpr UINT ID_FILE_OPEN_RECENT = 32803;
+inline constexpr UINT ID_WINDOW_NEW_KEEP = 32816;
+inline constexpr UINT ID_WINDOW_OPEN_KEEP = 32817;
+inline constexpr UINT ID_WINDOW_CLOSE = 32818;
+inline constexpr UINT ID_WINDOW_RECENT_KEEP = 32819;
+inline constexpr UINT ID_WINDOW_SWITCH = 32820;
+inline constexpr UINT ID_TEMPLATE_COLLECTION = 32821;
+inline constexpr UINT ID_TOGGLE_YOMI_DETAIL = 32883;
+inline constexpr UINT ID_TOGGLE_YOMI_LINE_PARA = 32884;
+inline constexpr UINT ID_TOGGLE_INSERT = 34000;
+inline constexpr UINT ID_ONLINE_MANUAL = 35001;
+
+// The view bars.
+inline constexpr UINT ID_VIEW_RULER = 33249;
+inline constexpr UINT ID_VIEW_STANDARD_BAR = 33250;
+inline constexpr UINT ID_VIEW_FORMAT_BAR = 33251;
+inline constexpr UINT ID_VIEW_READING_BAR = 33252;
+inline constexpr UINT ID_VIEW_TABLE_BAR = 33253;
+
+// Commands the hook and the reader post.
+inline constexpr UINT ID_READ_ALL = 32848;
+inline constexpr UINT ID_READ_LINE = 32850;
+inline constexpr UINT ID_READ_CHAR_CODE = 32853;
+inline constexpr UINT ID_READ_CHAR_BRAILLE = 32854;
+inline constexpr UINT ID_READ_CHAR_ATTRIBUTES = 32855;
+inline constexpr UINT ID_READ_LINE_BEFORE = 32860;
+inline constexpr UINT ID_READ_LINE_AFTER = 32861;
+inline constexpr UINT ID_READ_POSITION = 32862;
+inline constexpr UINT ID_FORMAT_CHAR_SIZE_CYCLE = 32986;
+inline constexpr UINT ID_DICTIONARY_SEARCH_CURSOR = 33301;
+
+}  // namespace app_ids

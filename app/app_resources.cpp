@@ -1,0 +1,142 @@
+#include "app/app_resources.h"
+
+#include <array>
+#include <vector>
+
+#include "app/app_ids.h"
+#include "framework/framework_ids.h"
+#include "framework/resource_accelerators.h"
+#include "framework/resource_menus.h"
+#include "framework/resource_strings.h"
+#include "framework/resource_toolbars.h"
+#include "platform/accelerator.h"
+#include "platform/input.h"
+#include "platform/menu.h"
+
+namespace app_resources {
+namespace {
+
+using namespace app_ids;
+using framework::MenuCommand;
+using framework::MenuPopup;
+using framework::MenuResourceItem;
+using framework::MenuSeparator;
+using platform::ACCEL;
+using platform::BYTE;
+
+constexpr std::array kStrings{
+    framework::StringResource{IDR_MAINFRAME, "LexoraⅢ"},
+    framework::StringResource{IDR_LXCTYPE, "\n新規\n\n\n.lxc\nlxcFile\nレクソラⅢ文書"},
+    framework::StringResource{IDS_APP_TITLE, "Lexora3"},
+    framework::StringResource{291,
+                              "%1!s! の読込は 失敗しました。 \n\n編集履歴から このファイルを "
+                              "削除しますか？"},
+    framework::StringResource{1024, "編集履歴がありません。"},
+    framework::StringResource{1025, "フロッピードライブが 見つかりません。"},
+    framework::StringResource{1026, "ドライブに ディスクをセットしてください。"},
+    framework::StringResource{
+        1028, "指定の文書は別ウィンドウで編集しています。\n\nウインドウを切り替えます。"},
+    framework::StringResource{1029, "指定の文書は 現在 編集中です。"},
+};
+
+std::vector<MenuResourceItem> MainMenu() {
+  return {
+      MenuPopup("ファイル(&F)",
+                {
+                    MenuCommand(ID_FILE_NEW, "新規作成(&N)\tCtrl+N"),
+                    MenuCommand(ID_FILE_OPEN, "開く(&O)..."),
+                    MenuCommand(ID_FILE_OPEN_RECENT, "履歴から読み込み(&H)..."),
+                    MenuCommand(ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S"),
+                    MenuCommand(ID_FILE_SAVE_AS, "名前を付けて保存(&A)...\tF12"),
+                    MenuSeparator(),
+                    MenuPopup("複数文書(&M)",
+                              {
+                                  MenuCommand(ID_WINDOW_NEW_KEEP, "新規作成(&N)"),
+                                  MenuCommand(ID_WINDOW_OPEN_KEEP, "開く(&O)...\tCtrl+O"),
+                                  MenuCommand(ID_WINDOW_RECENT_KEEP, "履歴から読み込み(&H)..."),
+                                  MenuCommand(ID_WINDOW_CLOSE, "閉じる(&C)\tCtrl+F4"),
+                                  MenuCommand(ID_WINDOW_SWITCH, "文書切替(&W)...\tCtrl+Tab"),
+                              }),
+                    MenuSeparator(),
+                    MenuCommand(ID_FILE_PRINT, "印刷(&P)..."),
+                    MenuSeparator(),
+                    MenuCommand(ID_APP_EXIT, "終了(&X)\tAlt+F4"),
+                }),
+      MenuPopup("編集(&E)",
+                {
+                    MenuCommand(framework::ID_EDIT_CUT, "切り取り(&T)\tCtrl+X"),
+                    MenuCommand(framework::ID_EDIT_COPY, "コピー(&C)\tCtrl+C"),
+                    MenuCommand(framework::ID_EDIT_PASTE, "貼り付け(&P)\tCtrl+V"),
+                }),
+      MenuPopup("表示(&V)",
+                {
+                    MenuCommand(ID_VIEW_RULER, "ルーラーバー(&R)"),
+                    MenuCommand(ID_VIEW_STANDARD_BAR, "標準ツールバー(&S)"),
+                    MenuCommand(ID_VIEW_FORMAT_BAR, "書式ツールバー(&F)"),
+                    MenuCommand(ID_VIEW_READING_BAR, "読みと表示ツールバー(&Y)"),
+                    MenuCommand(ID_VIEW_TABLE_BAR, "表罫線ツールバー(&T)"),
+                }),
+      MenuPopup("環境(&K)",
+                {
+                    MenuCommand(ID_TOGGLE_YOMI_DETAIL, "識別読み(&D)\tCtrl+Shift+G"),
+                    MenuCommand(ID_TOGGLE_YOMI_LINE_PARA, "段落書式読み(&L)\tCtrl+Shift+L"),
+                }),
+      MenuPopup("ヘルプ(&H)",
+                {
+                    MenuCommand(ID_ONLINE_MANUAL, "オンラインマニュアル(&M)"),
+                    MenuCommand(ID_APP_ABOUT, "バージョン情報(&A)..."),
+                }),
+  };
+}
+
+constexpr BYTE kKey = platform::FVIRTKEY;
+constexpr BYTE kCtrl = platform::FVIRTKEY | platform::FCONTROL;
+constexpr BYTE kCtrlShift = platform::FVIRTKEY | platform::FCONTROL | platform::FSHIFT;
+constexpr BYTE kShift = platform::FVIRTKEY | platform::FSHIFT;
+constexpr BYTE kAlt = platform::FVIRTKEY | platform::FALT;
+constexpr uint16_t kF4 = platform::VK_F1 + 3;
+constexpr uint16_t kF5 = platform::VK_F1 + 4;
+constexpr uint16_t kF11 = platform::VK_F1 + 10;
+constexpr uint16_t kF12 = platform::VK_F1 + 11;
+
+std::vector<ACCEL> Accelerators() {
+  return {
+      {kCtrl, 'N', ID_FILE_NEW},
+      {kCtrl, 'S', ID_FILE_SAVE},
+      {kKey, kF12, ID_FILE_SAVE_AS},
+      {kCtrl, 'O', ID_WINDOW_OPEN_KEEP},
+      {kCtrl, kF4, ID_WINDOW_CLOSE},
+      {kCtrl, platform::VK_TAB, ID_WINDOW_SWITCH},
+      {kKey, platform::VK_INSERT, ID_TOGGLE_INSERT},
+      {kCtrl, 'X', framework::ID_EDIT_CUT},
+      {kCtrl, 'C', framework::ID_EDIT_COPY},
+      {kCtrl, 'V', framework::ID_EDIT_PASTE},
+      {kCtrlShift, 'G', ID_TOGGLE_YOMI_DETAIL},
+      {kCtrlShift, 'L', ID_TOGGLE_YOMI_LINE_PARA},
+      {kShift, kF5, 33311},
+      {kAlt, kF11, 33302},
+      {kAlt, kF4, ID_APP_EXIT},
+  };
+}
+
+}  // namespace
+
+bool RegisterProgramResources() {
+  bool registered = framework::RegisterStrings(kStrings);
+  for (const UINT id : {IDR_MAINFRAME, IDR_LXCTYPE}) {
+    registered = framework::RegisterMenu(id, MainMenu()) && registered;
+    registered = framework::RegisterAccelerators(id, Accelerators()) && registered;
+  }
+  registered = framework::RegisterToolBar(
+                   IDR_MAINFRAME,
+                   {{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, framework::ID_SEPARATOR,
+                     framework::ID_EDIT_CUT, framework::ID_EDIT_COPY, framework::ID_EDIT_PASTE}}) &&
+               registered;
+  // The reading, format and table bars get their buttons with their
+  // commands; until then each shows its place.
+  for (const UINT id : {IDR_READING_TOOLBAR, IDR_FORMAT_TOOLBAR, IDR_TABLE_TOOLBAR})
+    registered = framework::RegisterToolBar(id, {{framework::ID_SEPARATOR}}) && registered;
+  return registered;
+}
+
+}  // namespace app_resources

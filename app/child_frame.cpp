@@ -1,0 +1,110 @@
+#include "app/child_frame.h"
+
+#include "app/app_ids.h"
+#include "app/lxr_app.h"
+#include "app/main_frame.h"
+#include "app/settings.h"
+#include "app/shell_guide.h"
+#include "framework/message_decoders.h"
+#include "platform/placement.h"
+#include "speech/speech_guide.h"
+
+using framework::CMDIChildWnd;
+
+IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+
+namespace {
+
+using namespace app_ids;
+
+constexpr char kNoDocumentGuide[] = "\x95\xB6\x8F\x91 \x96\xB3\x82\xB5";  // 文書 無し
+constexpr char kInsertGuide[] = "\x91\x7D\x93\xFC";                       // 挿入
+constexpr char kOverwriteGuide[] = "\x82\xA4\x82\xED\x82\xAA\x82\xAB";    // うわがき
+
+CMainFrame* MainFrame() {
+  CLxrApp* app = GetLxrApp();
+  return app == nullptr ? nullptr : app->GetMainFrame();
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
+framework::OnMessage<platform::WM_MDIACTIVATE>(&CChildFrame::OnMDIActivate),
+    framework::OnCommandId(ID_WINDOW_NEW_KEEP, &CChildFrame::OnNewKeep),
+    framework::OnCommandId(ID_WINDOW_OPEN_KEEP, &CChildFrame::OnOpenKeep),
+    framework::OnCommandId(ID_WINDOW_RECENT_KEEP, &CChildFrame::OnRecentKeep),
+    framework::OnCommandId(ID_WINDOW_CLOSE, &CChildFrame::OnCloseDocument),
+    framework::OnCommandId(ID_WINDOW_SWITCH, &CChildFrame::OnSwitchDocument),
+    framework::OnCommandId(ID_TOGGLE_INSERT, &CChildFrame::OnToggleInsert),
+    END_MESSAGE_MAP()
+
+        bool CChildFrame::PreCreateWindow(platform::CREATESTRUCT& cs) {
+  cs.style &= ~platform::WS_SYSMENU;
+  return framework::CMDIChildWnd::PreCreateWindow(cs);
+}
+
+void CChildFrame::OnUpdateFrameTitle(bool addToTitle) {
+  CMainFrame* frame = MainFrame();
+  if (frame != nullptr && frame->MDIGetActive() == nullptr)
+    SpeakGuide(kNoDocumentGuide, kGuideInterrupt, kGuideMode, kGuideFlag);
+  framework::CMDIChildWnd::OnUpdateFrameTitle(addToTitle);
+}
+
+void CChildFrame::ActivateFrame(int) {
+  framework::CMDIChildWnd::ActivateFrame(platform::SW_SHOWMAXIMIZED);
+}
+
+void CChildFrame::OnMDIActivate(bool activate, framework::CWnd* activated,
+                                framework::CWnd* deactivated) {
+  framework::CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+  if (activate) SpeakTemplate(kTitleTemplate, 0, kGuideMode, kGuideFlag);
+}
+
+void CChildFrame::OnNewKeep() {
+  if (CLxrApp* app = GetLxrApp()) app->NewDocumentWindow(1);
+}
+
+void CChildFrame::OnOpenKeep() {
+  if (CLxrApp* app = GetLxrApp()) app->OpenDocumentDialog(nullptr, 1, nullptr, nullptr, 0, 0);
+}
+
+void CChildFrame::OnRecentKeep() {
+  if (CLxrApp* app = GetLxrApp()) app->OpenFromHistory(1);
+}
+
+void CChildFrame::OnCloseDocument() {
+  CMainFrame* frame = MainFrame();
+  if (frame == nullptr) return;
+  frame->SendMessage(platform::WM_COMMAND, ID_FILE_CLOSE, 0);
+  frame->UpdatePositionPane();
+  frame->UpdateModePane();
+  frame->UpdateStatusPanes();
+}
+
+void CChildFrame::OnSwitchDocument() {
+  // The document list comes with the list dialog; until then the next
+  // window in order becomes the active one, as the list's next entry.
+  CMainFrame* frame = MainFrame();
+  if (frame == nullptr) return;
+  if (frame->MDIGetActive() == this) {
+    const platform::HWND next = platform::GetWindow(m_hWnd, platform::GW_HWNDNEXT);
+    if (next == platform::kNoWindow) {
+      SpeakTemplate(kTitleTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+      return;
+    }
+    SpeakGuide("\x90\xD8\x91\xD6", kGuideInterrupt, kGuideMode, kGuideFlag);  // 切替
+    frame->MDINext();
+  }
+}
+
+void CChildFrame::OnToggleInsert() {
+  CLxrApp* app = GetLxrApp();
+  CMainFrame* frame = MainFrame();
+  if (app == nullptr || frame == nullptr) return;
+  uint8_t& mode = app->GetSettings().editing.options.options.options[kInsertModeByte];
+  mode = mode == kInsertModeOn ? kInsertModeOff : kInsertModeOn;
+  SpeakGuide(mode == kInsertModeOn ? kInsertGuide : kOverwriteGuide, kGuideInterrupt, kGuideMode,
+             kGuideFlag);
+  frame->RefreshAll(kRefreshEditing);
+  frame->UpdateModePane();
+}

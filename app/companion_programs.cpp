@@ -1,0 +1,5 @@
+#include "app/companion_programs.h"
+
+void StartCompanions(const CLxrSettings&) {}
+
+void StopCompanions() {}

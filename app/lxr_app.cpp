@@ -1,0 +1,392 @@
+#include "app/lxr_app.h"
+
+#include <string>
+
+#include "app/app_ids.h"
+#include "app/app_resources.h"
+#include "app/child_frame.h"
+#include "app/companion_programs.h"
+#include "app/lxr_view.h"
+#include "app/main_frame.h"
+#include "app/plain_doc.h"
+#include "app/reg_string_list.h"
+#include "app/registry_key.h"
+#include "app/rescue_menu.h"
+#include "app/shell_guide.h"
+#include "app/startup_logo.h"
+#include "app/texts.h"
+#include "framework/cmd_ui.h"
+#include "framework/doc_template.h"
+#include "framework/frame_wnd.h"
+#include "framework/main_window.h"
+#include "framework/message_box.h"
+#include "framework/resource_strings.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/message_box.h"
+#include "platform/paint.h"
+#include "platform/paths.h"
+#include "platform/placement.h"
+#include "speech/reader_bridge.h"
+#include "speech/speech_guide.h"
+
+using framework::CWinApp;
+
+IMPLEMENT_DYNAMIC(CLxrApp, CWinApp)
+
+namespace {
+
+using namespace app_ids;
+using framework::CString;
+using platform::UINT;
+
+constexpr char kAppName[] = "Lexora3";
+constexpr char kRegistryKeyName[] = "ZNT";
+constexpr char kDirectoriesSection[] = "Directories";
+constexpr char kManualValue[] = "Manual";
+constexpr char kBrailleFile[] = "LexoraBR.ini";
+constexpr char kPageStyleFile[] = "vuzuderi.ini";
+constexpr char kRegisteredWordFile[] = "regword.dat";
+constexpr char kUserDataMaker[] = "ZNT";
+constexpr char kUserDataProgram[] = "\\Lexora";
+constexpr char kManualFolderName[] = "\x83\x7D\x83\x6A\x83\x85\x83\x41\x83\x8B";  // マニュアル
+constexpr char kDocumentIconKey[] = "Software\\CLASSES\\lxcFile\\DefaultIcon";
+constexpr char kDocumentExtensionKey[] = "Software\\CLASSES\\.lxc";
+constexpr char kDocumentTypeId[] = "lxcFile";
+constexpr char kIconSuffix[] = ",1";
+constexpr char kStartGuide[] = "\x83\x8C\x83\x4E\x83\x5C\x83\x89";  // レクソラ
+constexpr char kStartPauseGuide[] = "\x81\x40";                     // one full-width space
+constexpr uint32_t kStartPauseMs = 200;
+constexpr int kDefaultRecentFileMax = 16;
+constexpr char kBrailleCommandError[] =
+    "\n\n\x92\xE8\x8B\x60\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x83\x8A\x81\x5B\x83\x68\x83"
+    "\x47\x83\x89\x81\x5B\x82\xC5\x82\xB7\x81\x42\n\n\x93\x5F\x8E\x9A\x83\x52\x83\x7D\x83\x93"
+    "\x83\x68\x82\xCD\x8E\x67\x97\x70\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+// "\n\n定義ファイルのリードエラーです。\n\n点字コマンドは使用できません。"
+constexpr char kBrailleKeyError[] =
+    "\n\n\x92\xE8\x8B\x60\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x83\x8A\x81\x5B\x83\x68\x83"
+    "\x47\x83\x89\x81\x5B\x82\xC5\x82\xB7\x81\x42\n\n\x93\x5F\x8E\x9A\x8E\xFC\x95\xD3\x83\x4C"
+    "\x81\x5B\x83\x52\x83\x7D\x83\x93\x83\x68\x82\xCD\x8E\x67\x97\x70\x82\xC5\x82\xAB\x82\xDC"
+    "\x82\xB9\x82\xF1\x81\x42";
+// "\n\n定義ファイルのリードエラーです。\n\n点字周辺キーコマンドは使用できません。"
+
+CString EndWithSeparator(CString folder) {
+  if (!folder.IsEmpty() && !platform::EndsWithSeparator(folder.View())) folder += "\\";
+  return folder;
+}
+
+CString StripSeparator(CString folder) {
+  std::string text(folder.View());
+  if (!text.empty() && platform::EndsWithSeparator(text)) text.pop_back();
+  return CString(text);
+}
+
+CString ModulePath() {
+  char path[platform::MAX_PATH] = {};
+  platform::GetModuleFileName(nullptr, path, sizeof(path));
+  return CString(path);
+}
+
+CString ReadDirectoriesValue(const char* name) {
+  CRegistryKey key(platform::HKEY_LOCAL_MACHINE);
+  char value[kFolderSize] = {};
+  if (key.Open(kProgramDirectoriesKey, nullptr, platform::KEY_READ) == 0) return CString();
+  if (key.QueryString(name, value, sizeof(value)) <= 0) return CString();
+  return CString(value);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CLxrApp, CWinApp)
+framework::OnCommandId(ID_FILE_NEW, &CLxrApp::OnFileNewCommand),
+    framework::OnCommandId(ID_FILE_OPEN, &CLxrApp::OnFileOpen),
+    framework::OnCommandId(ID_FILE_OPEN_RECENT, &CLxrApp::OnFileOpenRecent),
+    framework::OnCommandId(ID_FILE_OPEN_FLOPPY, &CLxrApp::OnFileOpenFromFloppy),
+    framework::OnCommandId(ID_TEMPLATE_COLLECTION, &CLxrApp::OnTemplateCollection),
+    framework::OnUpdateUI(ID_TEMPLATE_COLLECTION, &CLxrApp::OnUpdateTemplateCollection),
+    framework::OnCommandId(ID_APP_ABOUT, &CLxrApp::OnAppAbout),
+    framework::OnCommandId(ID_ONLINE_MANUAL, &CLxrApp::OnOnlineManual),
+    framework::OnCommandId(ID_APP_EXIT, &CLxrApp::OnAppExit),
+    END_MESSAGE_MAP()
+
+        CLxrApp::CLxrApp()
+    : framework::CWinApp(kAppName) {}
+
+CLxrApp::~CLxrApp() { StopCompanionPrograms(); }
+
+CLxrApp* GetLxrApp() { return dynamic_cast<CLxrApp*>(framework::AfxGetApp()); }
+
+CMainFrame* CLxrApp::GetMainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
+
+// ---- Start-up ---------------------------------------------------------------------------
+
+int CLxrApp::ProbeOtherInstance() {
+  const platform::HANDLE other =
+      platform::OpenMutex(platform::MUTEX_ALL_ACCESS, 0, kInstanceMutexName);
+  if (other == 0) return 0;
+  platform::CloseHandle(other);
+  return 1;
+}
+
+bool CLxrApp::InitInstance() {
+  const int otherInstance = ProbeOtherInstance();
+  if (platform::GetKeyState(platform::VK_SHIFT) < 0 && otherInstance == 0) RunRescueStartMenu();
+  settings_.LoadAll();
+  if (otherInstance != 0 && settings_.values.i_MultiBoot == 0) {
+    framework::CCommandLineInfo asked;
+    ParseCommandLine(asked);
+    ActivatePrevInstance(ModulePath(), asked.m_strFileName);
+    return false;
+  }
+  SetRegistryKey(kRegistryKeyName);
+  LoadProductPaths();
+  app_resources::RegisterProgramResources();
+  AddDocTemplate(new framework::CMultiDocTemplate(IDR_LXCTYPE, RUNTIME_CLASS(CPlainLxrDoc),
+                                                  RUNTIME_CLASS(CChildFrame),
+                                                  RUNTIME_CLASS(CLxrView)));
+  auto* frame = new CMainFrame;
+  if (!frame->LoadFrame(IDR_MAINFRAME, platform::WS_OVERLAPPEDWINDOW | framework::FWS_ADDTOTITLE,
+                        nullptr)) {
+    delete frame;
+    return false;
+  }
+  m_pMainWnd = frame;
+  CopyUserDataFiles();
+
+  framework::CCommandLineInfo splash;
+  ParseCommandLine(splash);
+  CStartupLogoWnd::EnableLogo(splash.m_bShowSplash);
+  CStartupLogoWnd::ShowLogo(frame);
+  SpeakGuide(kStartGuide, kGuideInterrupt, kGuideMode, kGuideFlag);
+  platform::Sleep(kStartPauseMs);
+  SpeakGuide(kStartPauseGuide, 0, kGuideMode, kGuideFlag);
+  RegisterDocumentType();
+
+  framework::CCommandLineInfo command;
+  ParseCommandLine(command);
+  if (!ProcessShellCommand(command)) {
+    CStartupLogoWnd::HideLogo();
+    return false;
+  }
+  instanceMutex_ = platform::CreateMutex(nullptr, 0, kInstanceMutexName);
+  const CString modulePath = ModulePath();
+  platform::SetProp(frame->m_hWnd, modulePath, 1);
+  instanceListener_ = platform::InstanceListener::Listen(modulePath.GetString(), frame->m_hWnd,
+                                                         WM_LXR_INSTANCE_REQUEST);
+  SetUpBraille();
+  CStartupLogoWnd::HideLogo();
+  frame->RestoreWindowPlacement();
+  frame->ShowWindow(m_nCmdShow);
+  frame->UpdateWindow();
+  if (settings_.values.s_BootMouseMove != 0) {
+    platform::POINT origin{0, 0};
+    platform::ClientToScreen(frame->m_hWnd, &origin);
+    platform::SetCursorPos(origin.x, origin.y);
+  }
+  StartCompanionPrograms();
+  return true;
+}
+
+void CLxrApp::RunRescueStartMenu() { RunRescueStartDialog(); }
+
+void CLxrApp::RegisterDocumentType() {
+  // Without the rights to the machine's keys the writes fail, silently.
+  const CString icon = ModulePath() + kIconSuffix;
+  CRegistryKey iconKey(platform::HKEY_LOCAL_MACHINE);
+  if (iconKey.Create(kDocumentIconKey, nullptr, platform::KEY_ALL_ACCESS) != 0)
+    iconKey.SetString("", icon);
+  iconKey.Close();
+  CRegistryKey typeKey(platform::HKEY_LOCAL_MACHINE);
+  if (typeKey.Create(kDocumentExtensionKey, nullptr, platform::KEY_ALL_ACCESS) != 0)
+    typeKey.SetString("", kDocumentTypeId);
+  typeKey.Close();
+}
+
+void CLxrApp::SetUpBraille() {
+  const CString path = CString(settings_.programFolder) + kBrailleFile;
+  if (SetBrailleCommandFile(path) != 0)
+    platform::MessageBox(platform::kNoWindow, (path + kBrailleCommandError).GetString(), nullptr,
+                         platform::MB_OK);
+  if (SetBrailleKeyCommandFile(path) != 0)
+    platform::MessageBox(platform::kNoWindow, (path + kBrailleKeyError).GetString(), nullptr,
+                         platform::MB_OK);
+}
+
+bool CLxrApp::PreTranslateMessage(platform::MSG* msg) {
+  if (CStartupLogoWnd::PreTranslateAppMessage(msg)) return true;
+  return framework::CWinApp::PreTranslateMessage(msg);
+}
+
+int CLxrApp::ExitInstance() { return framework::CWinApp::ExitInstance(); }
+
+framework::CDocument* CLxrApp::OpenDocumentFile(const char* path) {
+  const platform::HWND main = m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : platform::kNoWindow;
+  platform::LockWindowUpdate(main);
+  framework::CDocument* document = framework::CWinApp::OpenDocumentFile(path);
+  platform::LockWindowUpdate(platform::kNoWindow);
+  if (document != nullptr) AddToRecentFileList(path);
+  return document;
+}
+
+bool CLxrApp::PrintShellDocument(framework::CDocument* document,
+                                 const framework::CCommandLineInfo&) {
+  auto* lxrView = document == nullptr || document->GetViews().empty()
+                      ? nullptr
+                      : dynamic_cast<CLxrView*>(document->GetViews().front());
+  if (lxrView == nullptr || m_pMainWnd == nullptr) return false;
+  m_pMainWnd->SendMessage(platform::WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+  return true;
+}
+
+void CLxrApp::AddToRecentFileList(const char* path) {
+  if (path == nullptr || *path == '\0') return;
+  CRegStringList list(kRecentFileListValue, kSettingsKey, platform::HKEY_CURRENT_USER);
+  list.Load();
+  list.AddUniqueHead(path);
+  const int most = settings_.values.i_RecentFileMax > 0 ? settings_.values.i_RecentFileMax
+                                                        : kDefaultRecentFileMax;
+  list.TrimToCount(most);
+  list.Save();
+}
+
+// ---- Where the program lives ------------------------------------------------------------
+
+CString CLxrApp::GetUserDataFolder() {
+  platform::LPITEMIDLIST list = nullptr;
+  char folder[kFolderSize] = {};
+  const platform::HWND owner = m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : platform::kNoWindow;
+  if (platform::SHGetSpecialFolderLocation(owner, platform::CSIDL_APPDATA, &list) != 0 ||
+      !platform::SHGetPathFromIDList(list, folder))
+    return GetProgramFolder();
+  CString path = EndWithSeparator(CString(folder)) + kUserDataMaker;
+  platform::CreateDirectory(path, nullptr);
+  path += kUserDataProgram;
+  platform::CreateDirectory(path, nullptr);
+  return path + "\\";
+}
+
+CString CLxrApp::GetProgramFolder() {
+  CString folder = ReadDirectoriesValue(kProductDirValue);
+  if (folder.IsEmpty()) {
+    const CString module = ModulePath();
+    folder = CString(module.View().substr(0, platform::FileNameStart(module.View())));
+  }
+  return EndWithSeparator(folder);
+}
+
+CString CLxrApp::GetProgramFileName() {
+  CString file = ReadDirectoriesValue(kProductFileValue);
+  if (!file.IsEmpty()) return file;
+  const CString module = ModulePath();
+  return CString(module.View().substr(platform::FileNameStart(module.View())));
+}
+
+CString CLxrApp::GetManualFolder() {
+  CString folder = ReadDirectoriesValue(kManualValue);
+  if (folder.IsEmpty()) folder = GetProgramFolder() + kManualFolderName;
+  return EndWithSeparator(folder);
+}
+
+void CLxrApp::LoadProductPaths() {
+  WriteProfileString(kDirectoriesSection, kProductDirValue, StripSeparator(GetProgramFolder()));
+  WriteProfileString(kDirectoriesSection, kProductFileValue, GetProgramFileName());
+  WriteProfileString(kDirectoriesSection, kManualValue, StripSeparator(GetManualFolder()));
+}
+
+void CLxrApp::CopyUserDataFiles() {
+  const CString program = GetProgramFolder();
+  const CString user = GetUserDataFolder();
+  platform::CopyFile(program + kPageStyleFile, user + kPageStyleFile, 1);
+  // The registered words are the user's own from the first start on; the
+  // installed file stays as the default for every other user.
+  const CString words = user + kRegisteredWordFile;
+  if (platform::GetFileAttributes(words) == platform::INVALID_FILE_ATTRIBUTES)
+    platform::CopyFile(program + kRegisteredWordFile, words, 1);
+}
+
+// ---- Commands ---------------------------------------------------------------------------
+
+bool CLxrApp::OnFileNew() {
+  NewDocumentWindow(0);
+  return m_pMainWnd != nullptr && GetMainFrame() != nullptr &&
+         GetMainFrame()->MDIGetActive() != nullptr;
+}
+
+void CLxrApp::OnFileNewCommand() { OnFileNew(); }
+
+void CLxrApp::OnFileOpen() { OpenDocumentDialog(nullptr, 0, nullptr, nullptr, 0, 0); }
+
+void CLxrApp::OnFileOpenRecent() { OpenFromHistory(0); }
+
+void CLxrApp::OnFileOpenFromFloppy() {
+  CMainFrame* frame = GetMainFrame();
+  CVedWpDoc* document = frame != nullptr ? frame->GetActiveLxrDoc() : nullptr;
+  bool wasModified = false;
+  if (document != nullptr) {
+    if (!document->SaveModified()) return;
+    wasModified = document->IsModified();
+    document->SetModifiedFlag(false);
+  }
+  const CString title = GetMenuItemText(ID_FILE_OPEN_FLOPPY, 0);
+  const CString root = GetFloppyPath(title);
+  if (root.IsEmpty() || OpenDocumentDialog(root, 0, title, nullptr, 0, 0) == nullptr) {
+    if (root.IsEmpty()) SpeakTemplate(kPassTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+    if (document != nullptr) document->SetModifiedFlag(wasModified);
+  }
+}
+
+void CLxrApp::OnTemplateCollection() {
+  const CString title = GetMenuItemText(ID_TEMPLATE_COLLECTION, 0);
+  framework::CDocument* document =
+      OpenDocumentDialog(settings_.values.i_TemplateDir, settings_.values.s_NewWindowTemplate,
+                         title, settings_.values.s_TemplateFilter, -1, 128);
+  if (document == nullptr) return;
+  const CString path = document->GetPathName();
+  document->SetPathName("", false);
+  document->SetTitle(SplitPathPart(path, 4));
+}
+
+void CLxrApp::OnUpdateTemplateCollection(framework::CCmdUI* cmdUI) {
+  cmdUI->Enable(settings_.values.i_TemplateDir[0] != '\0');
+}
+
+void CLxrApp::OnAppAbout() {
+  RunAboutDialog();
+  SpeakTemplate(kDoneTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+}
+
+void CLxrApp::OnOnlineManual() {}
+
+void CLxrApp::OnAppExit() {
+  if (m_pMainWnd != nullptr) m_pMainWnd->SendMessage(platform::WM_CLOSE, 0, 0);
+}
+
+// ---- Another instance -------------------------------------------------------------------
+
+int CLxrApp::ActivatePrevInstance(const char* modulePath, const char* file) {
+  return platform::SendInstanceRequest(modulePath, file != nullptr ? file : "") ? 1 : 0;
+}
+
+void CLxrApp::BringWindowToFront(platform::HWND window) {
+  if (platform::IsIconic(window)) platform::ShowWindow(window, platform::SW_RESTORE);
+  platform::SetForegroundWindow(window);
+}
+
+void CLxrApp::TakeInstanceRequests() {
+  if (instanceListener_ == nullptr || m_pMainWnd == nullptr) return;
+  while (std::optional<std::string> request = instanceListener_->TakeRequest()) {
+    BringWindowToFront(m_pMainWnd->m_hWnd);
+    if (!request->empty()) OpenDocumentDialog(request->c_str(), 1, nullptr, nullptr, 0, 0);
+  }
+}
+
+void CLxrApp::StartCompanionPrograms() { StartCompanions(settings_); }
+
+void CLxrApp::StopCompanionPrograms() {
+  StopCompanions();
+  instanceListener_.reset();
+  if (instanceMutex_ != 0) {
+    platform::CloseHandle(instanceMutex_);
+    instanceMutex_ = 0;
+  }
+}

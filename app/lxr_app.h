@@ -1,0 +1,110 @@
+// The program's application object: it starts the program (another
+// instance, the settings, the document template, the main frame, the
+// per-user data files, the command line, the braille definitions, the
+// window placement), owns the settings and the instance mutex, gives every
+// message to the start-up logo first, and carries the application's own
+// commands and the document-window operations both the application's and
+// the child frame's commands call.
+#pragma once
+
+#include <memory>
+
+#include "app/settings.h"
+#include "framework/cstring.h"
+#include "framework/mdi_wnd.h"
+#include "framework/win_app.h"
+#include "platform/instance_channel.h"
+#include "platform/kernel_objects.h"
+
+namespace framework {
+class CDocument;
+class CCmdUI;
+}  // namespace framework
+class CMainFrame;
+
+// The value the recent-file history is kept in.
+inline constexpr char kRecentFileListValue[] = "i_RecentFile";
+
+// The instance mutex another start of the program probes for.
+inline constexpr char kInstanceMutexName[] = "LexoraMutexC5CCDE40F12811d3A6D30090CCA1FEC4";
+
+class CLxrApp : public framework::CWinApp {
+  DECLARE_DYNAMIC(CLxrApp)
+  DECLARE_MESSAGE_MAP()
+
+ public:
+  CLxrApp();
+  ~CLxrApp() override;
+
+  bool InitInstance() override;
+  bool PreTranslateMessage(platform::MSG* msg) override;
+  int ExitInstance() override;
+  framework::CDocument* OpenDocumentFile(const char* path) override;
+  bool PrintShellDocument(framework::CDocument* document,
+                          const framework::CCommandLineInfo& info) override;
+  // The new-document command: a new window in place of the current one.
+  bool OnFileNew() override;
+  void AddToRecentFileList(const char* path);
+
+  CLxrSettings& GetSettings() { return settings_; }
+  CMainFrame* GetMainFrame() const;
+
+  // ---- Where the program and its data live.
+  framework::CString GetUserDataFolder();
+  framework::CString GetProgramFolder();
+  framework::CString GetProgramFileName();
+  framework::CString GetManualFolder();
+  void LoadProductPaths();
+  void CopyUserDataFiles();
+
+  // ---- Document windows.
+  framework::CString GetMenuItemText(platform::UINT commandId, int whole);
+  framework::CMDIChildWnd* FindOpenDocument(const char* path);
+  bool FindFloppyDrive(framework::CString& root);
+  framework::CString GetFloppyPath(const char* title);
+  void NewDocumentWindow(int keep);
+  framework::CDocument* OpenDocumentDialog(const char* path, int keep, const char* title,
+                                           const char* filter, int libraryStyle, int options);
+  void OpenFromHistory(int keep);
+  int RunHistoryDialog(framework::CString& chosen);
+  void RemoveFromRecentList(const char* path);
+  // 1 when another instance took the request (its window brought to the
+  // front, the file opened there), 0 when none answered.
+  int ActivatePrevInstance(const char* modulePath, const char* file);
+  static void BringWindowToFront(platform::HWND window);
+
+  // ---- Companion programs (started and stopped with the program).
+  void StartCompanionPrograms();
+  void StopCompanionPrograms();
+
+ protected:
+  void OnFileNewCommand();
+  void OnFileOpen();
+  void OnFileOpenRecent();
+  void OnFileOpenFromFloppy();
+  void OnTemplateCollection();
+  void OnUpdateTemplateCollection(framework::CCmdUI* cmdUI);
+  void OnAppAbout();
+  void OnOnlineManual();
+  void OnAppExit();
+
+ protected:
+  // The rescue menu of a start with Shift held; a test sees it run here.
+  virtual void RunRescueStartMenu();
+
+ private:
+  // The request of a later start: activate, and open its file.
+  void TakeInstanceRequests();
+  void RegisterDocumentType();
+  void SetUpBraille();
+  int ProbeOtherInstance();
+  friend class CMainFrame;
+  friend class CChildFrame;
+
+  CLxrSettings settings_;
+  platform::HANDLE instanceMutex_ = 0;
+  std::unique_ptr<platform::InstanceListener> instanceListener_;
+};
+
+// The running application object, null when there is none.
+CLxrApp* GetLxrApp();

@@ -1,0 +1,245 @@
+// The document-window operations of the application object: new, open
+// (through the file name prompt, or a path given), open from the history,
+// finding a document already open, the removable drive, and the menu texts
+// that double as dialog titles.
+#include <string>
+
+#include "app/app_ids.h"
+#include "app/file_name_prompt.h"
+#include "app/lxr_app.h"
+#include "app/main_frame.h"
+#include "app/reg_string_list.h"
+#include "app/shell_guide.h"
+#include "app/texts.h"
+#include "framework/doc_template.h"
+#include "framework/message_box.h"
+#include "framework/resource_strings.h"
+#include "platform/menu.h"
+#include "platform/menu_window.h"
+#include "platform/message_box.h"
+#include "platform/paint.h"
+#include "platform/paths.h"
+#include "views/wp_doc.h"
+
+namespace {
+
+using framework::CString;
+using platform::UINT;
+
+constexpr UINT kMsgEmptyHistory = 1024;
+constexpr UINT kMsgNoFloppy = 1025;
+constexpr UINT kMsgInsertDisk = 1026;
+constexpr UINT kMsgOpenElsewhere = 1028;
+constexpr UINT kMsgOpenHere = 1029;
+constexpr UINT kMsgHistoryRemove = 291;
+constexpr int kFloppyDriveBuffer = 108;
+constexpr int kDriveRootBytes = 4;
+constexpr char kMessagePlaceholder[] = "%1!s!";
+
+int ShowMessage(const std::string& text, UINT style) {
+  return framework::AfxMessageBox(text.c_str(), style);
+}
+
+std::string StringOf(UINT id) {
+  const std::string* text = framework::FindString(id);
+  return text != nullptr ? *text : std::string();
+}
+
+// ASCII letters compared without case, double-byte characters byte for
+// byte, as the file system compares names.
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t at = 0; at < a.size();) {
+    const size_t length = platform::CharLengthAt(a, at);
+    if (length == 1) {
+      if (std::tolower(static_cast<unsigned char>(a[at])) !=
+          std::tolower(static_cast<unsigned char>(b[at])))
+        return false;
+    } else if (a.substr(at, length) != b.substr(at, length)) {
+      return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
+CString DocumentName(framework::CDocument& document) {
+  return document.GetPathName().IsEmpty() ? document.GetTitle() : document.GetPathName();
+}
+
+// The folder part of a path, its separator kept ("/" or "\").
+std::string FolderOf(std::string_view path) {
+  return std::string(path.substr(0, platform::FileNameStart(path)));
+}
+
+}  // namespace
+
+CString CLxrApp::GetMenuItemText(UINT commandId, int whole) {
+  if (m_pMainWnd == nullptr) return CString();
+  const platform::HMENU menu = platform::GetMenu(m_pMainWnd->m_hWnd);
+  const int length = platform::GetMenuString(menu, commandId, nullptr, 0, platform::MF_BYCOMMAND);
+  if (length <= 0) return CString();
+  std::string text(static_cast<size_t>(length) * 2 + 2, '\0');
+  platform::GetMenuString(menu, commandId, text.data(), static_cast<int>(text.size()),
+                          platform::MF_BYCOMMAND);
+  text.resize(std::char_traits<char>::length(text.c_str()));
+  if (whole == 0) {
+    const size_t bracket = platform::FindDbcs(text, "(");
+    if (bracket != std::string::npos) text.resize(bracket);
+  }
+  return CString(text);
+}
+
+framework::CMDIChildWnd* CLxrApp::FindOpenDocument(const char* path) {
+  CMainFrame* frame = GetMainFrame();
+  if (frame == nullptr || path == nullptr) return nullptr;
+  for (framework::CMDIChildWnd* child : frame->ChildFrames()) {
+    framework::CDocument* document = child->GetActiveDocument();
+    if (document != nullptr && SameNameNoCase(DocumentName(*document).View(), path)) return child;
+  }
+  return nullptr;
+}
+
+bool CLxrApp::FindFloppyDrive(CString& root) {
+  char roots[kFloppyDriveBuffer] = {};
+  const platform::DWORD length = platform::GetLogicalDriveStrings(sizeof(roots), roots);
+  if (length == 0 || length >= sizeof(roots)) return false;
+  for (platform::DWORD at = 0; at + 1 < length && roots[at] != '\0'; at += kDriveRootBytes) {
+    if (platform::GetDriveType(roots + at) == platform::DRIVE_REMOVABLE) {
+      root = roots + at;
+      return true;
+    }
+  }
+  return false;
+}
+
+CString CLxrApp::GetFloppyPath(const char*) {
+  CString root;
+  if (!FindFloppyDrive(root)) {
+    ShowMessage(StringOf(kMsgNoFloppy), platform::MB_ICONEXCLAMATION);
+    return CString();
+  }
+  while (platform::GetFileAttributes(root) == platform::INVALID_FILE_ATTRIBUTES) {
+    if (ShowMessage(StringOf(kMsgInsertDisk),
+                    platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION) == platform::IDCANCEL)
+      return CString();
+  }
+  return root;
+}
+
+void CLxrApp::NewDocumentWindow(int keep) {
+  CMainFrame* frame = GetMainFrame();
+  framework::CMDIChildWnd* old = frame != nullptr ? frame->MDIGetActive() : nullptr;
+  framework::CDocument* document = old != nullptr ? old->GetActiveDocument() : nullptr;
+  if (keep == 0 && document != nullptr) {
+    if (!document->SaveModified()) return;
+    document->SetModifiedFlag(false);
+    old->PostMessage(platform::WM_CLOSE);
+  }
+  platform::LockWindowUpdate(frame != nullptr ? frame->m_hWnd : platform::kNoWindow);
+  framework::CWinApp::OnFileNew();
+  platform::LockWindowUpdate(platform::kNoWindow);
+}
+
+framework::CDocument* CLxrApp::OpenDocumentDialog(const char* path, int keep, const char* title,
+                                                  const char*, int, int) {
+  CMainFrame* frame = GetMainFrame();
+  framework::CMDIChildWnd* old = frame != nullptr ? frame->MDIGetActive() : nullptr;
+  framework::CDocument* oldDocument = old != nullptr ? old->GetActiveDocument() : nullptr;
+  if (keep == 0 && oldDocument != nullptr && !oldDocument->SaveModified()) return nullptr;
+  std::string chosen = path != nullptr ? path : "";
+  if (chosen.substr(platform::FileNameStart(chosen)).empty()) {
+    // Start from the folder given, else the active document's, else the
+    // documents folder.
+    std::string folder = FolderOf(chosen);
+    if (folder.empty() && oldDocument != nullptr)
+      folder = FolderOf(oldDocument->GetPathName().View());
+    if (folder.empty()) folder = settings_.values.i_DocumentDir;
+    CString name(folder);
+    if (!PromptFileName(title, name)) {
+      SpeakTemplate(kPassTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+      return nullptr;
+    }
+    chosen = name.GetString();
+    if (frame != nullptr) frame->UpdateWindow();
+  }
+  if (framework::CMDIChildWnd* open = FindOpenDocument(chosen.c_str())) {
+    if (open == old) {
+      ShowMessage(StringOf(kMsgOpenHere), platform::MB_ICONEXCLAMATION);
+      SpeakTemplate(kTitleTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+    } else {
+      ShowMessage(StringOf(kMsgOpenElsewhere), platform::MB_ICONEXCLAMATION);
+      platform::LockWindowUpdate(frame->m_hWnd);
+      frame->MDIActivate(open);
+      platform::LockWindowUpdate(platform::kNoWindow);
+    }
+    return open->GetActiveDocument();
+  }
+  framework::CDocument* document = OpenDocumentFile(chosen.c_str());
+  if (keep == 0 && document != nullptr && old != nullptr) {
+    oldDocument->SetModifiedFlag(false);
+    old->PostMessage(platform::WM_CLOSE);
+  }
+  return document;
+}
+
+void CLxrApp::OpenFromHistory(int keep) {
+  // A stale answer of an earlier save question must not skip the offer.
+  settings_.openContinues = 1;
+  CMainFrame* frame = GetMainFrame();
+  framework::CDocument* document = nullptr;
+  if (frame != nullptr && frame->MDIGetActive() != nullptr)
+    document = frame->MDIGetActive()->GetActiveDocument();
+  bool wasModified = false;
+  if (keep == 0 && document != nullptr) {
+    if (!document->SaveModified()) return;
+    wasModified = document->IsModified();
+    document->SetModifiedFlag(false);
+  }
+  const auto restore = [&] {
+    if (keep == 0 && document != nullptr) document->SetModifiedFlag(wasModified);
+  };
+  CString chosen;
+  if (RunHistoryDialog(chosen) != platform::IDOK) {
+    SpeakTemplate(kPassTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+    restore();
+    return;
+  }
+  if (OpenDocumentDialog(chosen, keep, nullptr, nullptr, 0, 0) == nullptr &&
+      settings_.openContinues == 1) {
+    std::string text = StringOf(kMsgHistoryRemove);
+    const std::string file(chosen.View().substr(platform::FileNameStart(chosen.View())));
+    if (const size_t at = text.find(kMessagePlaceholder); at != std::string::npos)
+      text.replace(at, sizeof(kMessagePlaceholder) - 1, file);
+    if (ShowMessage(text, platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES)
+      RemoveFromRecentList(chosen);
+  }
+  SpeakTemplate(kDoneTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+  // The document opened in its place is gone or kept as it was asked.
+  restore();
+}
+
+int CLxrApp::RunHistoryDialog(CString& chosen) {
+  CRegStringList list(kRecentFileListValue, kSettingsKey, platform::HKEY_CURRENT_USER);
+  list.Load();
+  if (list.GetCount() == 0) {
+    ShowMessage(StringOf(kMsgEmptyHistory), platform::MB_ICONEXCLAMATION);
+    return platform::IDCANCEL;
+  }
+  // The document list comes with its dialog; until then the most recent
+  // entry is offered to accept or change.
+  chosen = list.GetAt(0);
+  if (!PromptFileName(GetMenuItemText(app_ids::ID_FILE_OPEN_RECENT, 0), chosen))
+    return platform::IDCANCEL;
+  list.AddUniqueHead(chosen);
+  list.Save();
+  return platform::IDOK;
+}
+
+void CLxrApp::RemoveFromRecentList(const char* path) {
+  if (path == nullptr || *path == '\0') return;
+  CRegStringList list(kRecentFileListValue, kSettingsKey, platform::HKEY_CURRENT_USER);
+  list.Load();
+  list.RemoveEntry(path);
+  list.Save();
+}

@@ -1,0 +1,121 @@
+// The program's main window: the MDI frame with the standard, format,
+// reading-and-display and ruled-table toolbars and the status bar. It
+// holds the reader modules for its lifetime, hands the screen reader its
+// two callbacks and installs the keyboard hook, speaks when the program
+// becomes active, keeps the settings menu at its first length, refreshes
+// every open view after a settings change, keeps the status panes in step
+// with the active view, saves and restores its placement and bars, and
+// shuts the program down in order.
+#pragma once
+
+#include <vector>
+
+#include "app/format_tool_bar.h"
+#include "app/lxr_status_bar.h"
+#include "framework/mdi_wnd.h"
+#include "framework/tool_bar.h"
+#include "platform/input.h"
+
+class CVedWpDoc;
+class CVedWpView;
+
+// RefreshAll's bits: what is handed to every open view.
+enum RefreshFlags : int {
+  kRefreshEditing = 0x1,
+  kRefreshColours = 0x2,
+  kRefreshSpeech = 0x4,
+  kRefreshLayout = 0x8,
+  kRefreshTableOptions = 0x10000,
+};
+
+// The profile section of the bar state.
+inline constexpr char kBarStateSection[] = "Settings\\CtrlBar\\State";
+
+class CMainFrame : public framework::CMDIFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
+  DECLARE_MESSAGE_MAP()
+
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // The orderly shutdown, then the window goes.
+  bool DestroyWindow() override;
+
+  CVedWpDoc* GetActiveLxrDoc();
+  // The active child's view, null when there is none.
+  CVedWpView* GetActiveLxrView();
+  // The child frames from the active one on, in window order.
+  std::vector<framework::CMDIChildWnd*> ChildFrames() const;
+
+  // ---- Menus
+  void FindSettingsMenu();
+  void EnableReadingMenu(int enable);
+  int SettingsMenuPosition() const { return settingsMenuPosition_; }
+
+  // ---- Status
+  void SetStatusText(const char* text);
+  void SetIdleStatusText(const char* text);
+  void UpdateStatusPanes();
+  void UpdateModePane();
+  void UpdatePositionPane();
+  void UpdateFormatBar();
+  CLxrStatusBar& StatusBar() { return statusBar_; }
+
+  // ---- Bars and refresh
+  void ShowBarsPerSettings();
+  void RefreshAll(int flags);
+  framework::CToolBar& StandardBar() { return standardBar_; }
+  CFormatToolBar& FormatBar() { return formatBar_; }
+  framework::CToolBar& ReadingBar() { return readingBar_; }
+  framework::CToolBar& TableBar() { return tableBar_; }
+
+  // ---- Placement
+  void RestoreWindowPlacement();
+  void SaveBarState();
+  void LoadBarState();
+
+  // ---- The screen reader and the keyboard hook
+  void SetReaderCallbacks(int on);
+  static int ReaderForegroundCallback(int queryType, int ignored);
+  static int ReaderCommandCallback(const char* name);
+  static platform::LRESULT KeyboardHookProc(int code, platform::WPARAM virtualKey,
+                                            platform::LPARAM keyData);
+  // Whether the hook is in place; for tests.
+  static bool HookInstalled() { return keyboardHook_ != 0; }
+
+ protected:
+  int OnCreate(const platform::CREATESTRUCT* cs);
+  int CreateToolBars();
+  int CreateStatusBar();
+  void OnInitMenuPopup(platform::HMENU popup, platform::UINT index, bool systemMenu);
+  platform::LRESULT OnMenuSelect(platform::WPARAM wParam, platform::LPARAM lParam);
+  platform::LRESULT OnActivateApp(platform::WPARAM wParam, platform::LPARAM lParam);
+  platform::LRESULT OnInstanceRequest(platform::WPARAM wParam, platform::LPARAM lParam);
+  void OnViewRuler();
+  void OnViewStandardBar();
+  void OnViewFormatBar();
+  void OnViewReadingBar();
+  void OnViewTableBar();
+  void OnUpdateViewBar(framework::CCmdUI* cmdUI);
+  void OnToggleYomiDetail();
+  void OnToggleYomiLinePara();
+
+ private:
+  framework::CControlBar* BarOfCommand(platform::UINT id);
+  void ToggleBar(framework::CControlBar& bar);
+
+  framework::CToolBar standardBar_;
+  CFormatToolBar formatBar_;
+  framework::CToolBar readingBar_;
+  framework::CToolBar tableBar_;
+  CLxrStatusBar statusBar_;
+  int settingsMenuPosition_ = -1;
+  int settingsMenuCount_ = 0;
+  bool menuOpen_ = false;
+
+  static platform::HHOOK keyboardHook_;
+};
+
+// The message a later start's request posts to the main frame.
+inline constexpr platform::UINT WM_LXR_INSTANCE_REQUEST = platform::WM_USER + 0x120;
