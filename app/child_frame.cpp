@@ -45,7 +45,9 @@ framework::OnMessage<platform::WM_MDIACTIVATE>(&CChildFrame::OnMDIActivate),
 
 void CChildFrame::OnUpdateFrameTitle(bool addToTitle) {
   CMainFrame* frame = MainFrame();
-  if (frame != nullptr && frame->MDIGetActive() == nullptr)
+  // The document windows that go with the program say nothing after its
+  // farewell.
+  if (frame != nullptr && !frame->ShuttingDown() && frame->MDIGetActive() == nullptr)
     SpeakGuide(kNoDocumentGuide, kGuideInterrupt, kGuideMode, kGuideFlag);
   framework::CMDIChildWnd::OnUpdateFrameTitle(addToTitle);
 }

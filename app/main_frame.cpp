@@ -462,6 +462,7 @@ void CMainFrame::SaveBarState() {
 // ---- Shutdown and activation ------------------------------------------------------------
 
 bool CMainFrame::DestroyWindow() {
+  shuttingDown_ = true;
   if (keyboardHook_ != 0) {
     platform::UnhookWindowsHookEx(keyboardHook_);
     keyboardHook_ = 0;

@@ -41,6 +41,8 @@ class CMainFrame : public framework::CMDIFrameWnd {
 
   // The orderly shutdown, then the window goes.
   bool DestroyWindow() override;
+  // From the start of the shutdown on.
+  bool ShuttingDown() const { return shuttingDown_; }
 
   CVedWpDoc* GetActiveLxrDoc();
   // The active child's view, null when there is none.
@@ -113,6 +115,7 @@ class CMainFrame : public framework::CMDIFrameWnd {
   int settingsMenuPosition_ = -1;
   int settingsMenuCount_ = 0;
   bool menuOpen_ = false;
+  bool shuttingDown_ = false;
 
   static platform::HHOOK keyboardHook_;
 };

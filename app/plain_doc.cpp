@@ -89,6 +89,15 @@ bool CPlainLxrDoc::OnSaveDocument(const char* path) {
   return host && CVedWpDoc::OnSaveDocument(host->c_str());
 }
 
+bool CPlainLxrDoc::IsModified() {
+  CVedWpCtrl* engine = GetEngine();
+  return engine != nullptr && engine->EditCommand(WPC_IS_MODIFIED, 0, 0) != 0;
+}
+
+void CPlainLxrDoc::SetModifiedFlag(bool modified) {
+  if (CVedWpCtrl* engine = GetEngine()) engine->EditCommand(WPC_SET_MODIFIED, modified ? 1 : 0, 0);
+}
+
 bool CPlainLxrDoc::PromptForFileName(framework::CString& fileName) {
   std::string name(fileName.View());
   const size_t start = platform::FileNameStart(name);

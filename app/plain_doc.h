@@ -16,6 +16,9 @@ class CPlainLxrDoc : public CVedWpDoc {
   bool OnOpenDocument(const char* path) override;
   bool OnSaveDocument(const char* path) override;
   void Serialize(framework::CArchive& archive) override;
+  // The engine keeps whether the document changed since it was saved.
+  bool IsModified() override;
+  void SetModifiedFlag(bool modified = true) override;
   // Offers the name with the program's own extension, in the document's
   // folder (the documents folder for one never saved).
   bool PromptForFileName(framework::CString& fileName) override;

@@ -1,0 +1,181 @@
+// The program's application object in a world of its own: a home ("C:")
+// and a program folder ("D:") in a temporary folder, a registry of the
+// test's own, a clock that never waits, a message driver that answers the
+// program's boxes and dialogs, and the recording screen reader, so that
+// what the program says is read back from its log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/file_name_prompt.h"
+#include "app/lxr_app.h"
+#include "app/main_frame.h"
+#include "app_fixture.h"
+#include "engine/doc_root.h"
+#include "engine/wp_commands.h"
+#include "engine/wp_ctrl.h"
+#include "framework/main_window.h"
+#include "framework/resource_accelerators.h"
+#include "framework/resource_menus.h"
+#include "framework/resource_strings.h"
+#include "framework/resource_toolbars.h"
+#include "platform/archive.h"
+#include "platform/clock.h"
+#include "platform/control_notify.h"
+#include "platform/dialog.h"
+#include "platform/input.h"
+#include "platform/message_box.h"
+#include "platform/message_driver.h"
+#include "platform/paths.h"
+#include "platform/sound.h"
+#include "platform/window_message.h"
+#include "speech/reader_bridge.h"
+#include "speech/sound_player.h"
+#include "speech/tests/speech_test_support.h"
+#include "views/wp_doc.h"
+
+namespace apptest {
+
+// The application object of a test: it notes when the rescue menu would
+// run instead of showing it.
+class TestLxrApp : public CLxrApp {
+ public:
+  int rescueRuns = 0;
+
+ protected:
+  void RunRescueStartMenu() override { ++rescueRuns; }
+};
+
+class ProgramTest : public AppWorld {
+ protected:
+  void SetUp() override {
+    AppWorld::SetUp();
+    ResetProcess();
+  }
+  void TearDown() override {
+    Quit();
+    ResetProcess();
+    AppWorld::TearDown();
+  }
+
+  static void ResetProcess() {
+    framework::ResetMenuResources();
+    framework::ResetAcceleratorResources();
+    framework::ResetStrings();
+    framework::ResetToolBarResources();
+    ResetReaderModules();
+    ResetGlobalSoundPlayer();
+    platform::ResetInput();
+    platform::ResetWindowMessages();
+  }
+
+  // Starts a program with the command line; InitInstance's answer.
+  bool Start(const std::string& commandLine) {
+    AnswerBrailleBoxes(&brailleBoxes_);
+    app_.emplace();
+    app_->m_lpCmdLine = commandLine.c_str();
+    const bool started = app_->InitInstance();
+    startTicks_ = clock_.TickCount();
+    driver_.RunUntilIdle();
+    return started;
+  }
+  // Ends the program as a user does, by closing its main window.
+  void Quit() {
+    if (!app_) return;
+    if (CMainFrame* frame = MainFrame(); frame != nullptr && platform::IsWindow(frame->m_hWnd)) {
+      frame->SendMessage(platform::WM_CLOSE);
+      driver_.RunUntilIdle();
+    }
+    app_->ExitInstance();
+    app_.reset();
+    framework::CWnd::DeleteTempMap();
+  }
+
+  CMainFrame* MainFrame() { return app_ ? app_->GetMainFrame() : nullptr; }
+  CVedWpDoc* ActiveDocument() { return MainFrame() ? MainFrame()->GetActiveLxrDoc() : nullptr; }
+  int ChildCount() { return MainFrame() ? static_cast<int>(MainFrame()->ChildFrames().size()) : 0; }
+
+  void Command(platform::UINT id) {
+    MainFrame()->SendMessage(platform::WM_COMMAND, id, 0);
+    driver_.RunUntilIdle();
+  }
+  void Type(const std::string& ascii) {
+    for (const char c : ascii) platform::TypeCharacter(static_cast<uint16_t>(c));
+    driver_.RunUntilIdle();
+  }
+  // The active document's text as plain text.
+  std::string Text() {
+    CVedWpDoc* document = ActiveDocument();
+    if (document == nullptr || document->GetEngine() == nullptr) return {};
+    platform::CMemFile file;
+    {
+      platform::CArchive archive(&file, platform::CArchive::kStore);
+      document->GetEngine()->DocumentCommand(WPC_WRITE_BARE_CONTENT, CDocBunsObj::kStreamPlainText,
+                                             &archive);
+      archive.Close();
+    }
+    return std::string(reinterpret_cast<const char*>(file.Data()), file.GetLength());
+  }
+
+  // The recording braille module cannot read the program's own paths, so
+  // both braille calls fail and each shows its system box ("エラー").
+  void AnswerBrailleBoxes(int* shown) {
+    for (int box = 0; box < 2; ++box) {
+      driver_.AnswerDialog("\x83\x47\x83\x89\x81\x5B", [shown](platform::HWND window) {
+        if (shown != nullptr) ++*shown;
+        platform::PostMessage(window, platform::WM_COMMAND,
+                              platform::MakeWParam(static_cast<platform::UINT>(platform::IDOK), 0),
+                              0);
+      });
+    }
+  }
+
+  // The box or dialog that comes next is answered with the button.
+  void AnswerBox(int button) {
+    driver_.AnswerDialog("Lexora3", [button](platform::HWND box) {
+      platform::PostMessage(box, platform::WM_COMMAND,
+                            platform::MakeWParam(static_cast<platform::UINT>(button), 0), 0);
+    });
+  }
+  // The file name prompt is answered with the name.
+  void AnswerFileName(const std::string& name) {
+    driver_.AnswerDialog(kFileNamePromptTemplate, [name](platform::HWND dialog) {
+      platform::SetDlgItemText(dialog, kFileNameEdit, name.c_str());
+      platform::PostMessage(dialog, platform::WM_COMMAND,
+                            platform::MakeWParam(static_cast<platform::UINT>(platform::IDOK), 0),
+                            0);
+    });
+  }
+
+  // What the program spoke, each text as CP932 bytes in hex.
+  std::vector<std::string> Spoken() const {
+    std::vector<std::string> spoken;
+    for (const std::string& line : reader_.Calls())
+      if (line.rfind("VXTRPRead ", 0) == 0) spoken.push_back(line.substr(10, line.find(']') - 9));
+    return spoken;
+  }
+
+  static std::string ModulePath() {
+    char path[platform::MAX_PATH] = {};
+    platform::GetModuleFileName(nullptr, path, sizeof(path));
+    return path;
+  }
+
+  platform::FakeClock clock_;
+  platform::ScopedClock scopedClock_{clock_};
+  platform::RecordingAudioBackend audio_;
+  platform::ScopedAudioBackend scopedAudio_{audio_};
+  platform::MessageDriver driver_{clock_};
+  speech_test::RecordingReader reader_;
+  std::optional<TestLxrApp> app_;
+  // The braille boxes the starts showed.
+  int brailleBoxes_ = 0;
+  // The clock when InitInstance returned.
+  uint32_t startTicks_ = 0;
+};
+
+}  // namespace apptest

@@ -1,0 +1,196 @@
+// The program as its application object starts it, opens, edits, saves
+// and closes documents, and shuts down, over the headless display.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/app_ids.h"
+#include "app/startup_logo.h"
+#include "framework/frame_wnd.h"
+#include "platform/instance_channel.h"
+#include "platform/kernel_objects.h"
+#include "program_fixture.h"
+
+namespace apptest {
+namespace {
+
+using namespace app_ids;
+using speech_test::Hex;
+
+// レクソラ, and the full-width space after the pause.
+constexpr char kProductName[] = "\x83\x8C\x83\x4E\x83\x5C\x83\x89";
+constexpr char kFullWidthSpace[] = "\x81\x40";
+// ワープロ 終わり
+constexpr char kShutdownGuide[] = "\x83\x8F\x81\x5B\x83\x76\x83\x8D \x8F\x49\x82\xED\x82\xE8";
+
+TEST_F(ProgramTest, StartSpeaksTheProductNameAndPausesOnTheClockBeforeTheSpace) {
+  ASSERT_TRUE(Start(""));
+  const std::vector<std::string> spoken = Spoken();
+  ASSERT_GE(spoken.size(), 2u);
+  EXPECT_EQ(spoken[0], Hex(kProductName));
+  EXPECT_EQ(spoken[1], Hex(kFullWidthSpace));
+  // The only wait of a start is the pause after the name.
+  EXPECT_EQ(startTicks_, 200u);
+  // A new, empty document in its maximised window; the logo is gone.
+  EXPECT_EQ(ChildCount(), 1);
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(CStartupLogoWnd::Current(), nullptr);
+  EXPECT_TRUE(CMainFrame::HookInstalled());
+}
+
+TEST_F(ProgramTest, EachUnreadableBrailleDefinitionShowsItsBoxAndTheStartGoesOn) {
+  ASSERT_TRUE(Start(""));
+  EXPECT_EQ(brailleBoxes_, 2);
+  EXPECT_EQ(driver_.mismatch(), "");
+  EXPECT_EQ(ChildCount(), 1);
+}
+
+TEST_F(ProgramTest, RescueMenuRunsOnlyWithShiftDownAndNoOtherInstance) {
+  struct Case {
+    bool shift;
+    bool otherInstance;
+    int rescueRuns;
+  };
+  for (const Case c : {Case{false, false, 0}, Case{true, false, 1}, Case{true, true, 0}}) {
+    SCOPED_TRACE(testing::Message() << "shift " << c.shift << " other " << c.otherInstance);
+    platform::KeyboardState keys{};
+    if (c.shift) keys[platform::VK_SHIFT] = 0x80;
+    platform::SetKeyboardState(keys);
+    const platform::HANDLE other =
+        c.otherInstance ? platform::CreateMutex(nullptr, 0, kInstanceMutexName) : 0;
+    Start("");
+    EXPECT_EQ(app_->rescueRuns, c.rescueRuns);
+    Quit();
+    if (other != 0) platform::CloseHandle(other);
+    platform::SetKeyboardState(platform::KeyboardState{});
+    ResetProcess();
+  }
+}
+
+TEST_F(ProgramTest, SecondInstanceHandsItsFileToTheFirstAndEndsBeforeAnyWindow) {
+  const platform::HANDLE first = platform::CreateMutex(nullptr, 0, kInstanceMutexName);
+  platform::HWND listening =
+      platform::CreateWindowEx(0, "Static", "", 0, 0, 0, 1, 1, platform::kNoWindow, 0, nullptr);
+  constexpr platform::UINT kRequest = platform::WM_USER + 1;
+  auto listener = platform::InstanceListener::Listen(ModulePath(), listening, kRequest);
+  ASSERT_NE(listener, nullptr);
+
+  EXPECT_FALSE(Start("\"C:\\letter.txt\""));
+  EXPECT_EQ(MainFrame(), nullptr);
+  EXPECT_EQ(app_->m_pMainWnd, nullptr);
+  // The first instance hears of it on its own thread and is woken.
+  platform::MSG msg;
+  while (platform::GetMessage(&msg, platform::kNoWindow, 0, 0) && msg.message != kRequest) {
+  }
+  EXPECT_EQ(listener->TakeRequest(), std::optional<std::string>("C:\\letter.txt"));
+  listener.reset();
+  platform::DestroyWindow(listening);
+  platform::CloseHandle(first);
+}
+
+TEST_F(ProgramTest, ARunningProgramTakesALaterStartsFileIntoAWindowOfItsOwn) {
+  WriteFile(Home() / "later.txt", "later");
+  ASSERT_TRUE(Start(""));
+  ASSERT_TRUE(platform::SendInstanceRequest(ModulePath(), "C:\\later.txt"));
+  platform::MSG msg;
+  while (platform::GetMessage(&msg, platform::kNoWindow, 0, 0)) {
+    const bool request = msg.message == WM_LXR_INSTANCE_REQUEST;
+    platform::DispatchMessage(&msg);
+    if (request) break;
+  }
+  driver_.RunUntilIdle();
+  EXPECT_EQ(ChildCount(), 2);
+  EXPECT_EQ(Text(), "later");
+}
+
+TEST_F(ProgramTest, ShutdownSavesPlacementBarsAndSettingsThenSaysGoodbye) {
+  ASSERT_TRUE(Start(""));
+  Quit();
+  const std::optional<std::string> placement =
+      Registry().ReadString(kUser, "Software\\ZNT\\Lexora3\\Settings", "i_WindowPos");
+  ASSERT_TRUE(placement.has_value());
+  int fields = 1;
+  for (const char c : *placement) fields += c == ':';
+  EXPECT_EQ(fields, 10);
+  EXPECT_TRUE(Registry()
+                  .ReadString(kUser, "Software\\ZNT\\Lexora3\\Settings\\CtrlBar\\State",
+                              "Bar" + std::to_string(IDR_MAINFRAME))
+                  .has_value());
+  EXPECT_TRUE(Registry().ReadValue(kUser, "Software\\ZNT\\Lexora3\\Settings", "i_MultiBoot"));
+  EXPECT_FALSE(CMainFrame::HookInstalled());
+  const std::vector<std::string> spoken = Spoken();
+  ASSERT_FALSE(spoken.empty());
+  EXPECT_EQ(spoken.back(), Hex(kShutdownGuide));
+}
+
+TEST_F(ProgramTest, NewReplacesTheDocumentAndTheKeepingCommandsAddWindows) {
+  ASSERT_TRUE(Start(""));
+  Command(ID_FILE_NEW);
+  EXPECT_EQ(ChildCount(), 1);
+  Command(ID_WINDOW_NEW_KEEP);
+  EXPECT_EQ(ChildCount(), 2);
+  framework::CMDIChildWnd* second = MainFrame()->MDIGetActive();
+  Command(ID_WINDOW_SWITCH);
+  EXPECT_NE(MainFrame()->MDIGetActive(), second);
+  Command(ID_WINDOW_CLOSE);
+  EXPECT_EQ(ChildCount(), 1);
+}
+
+TEST_F(ProgramTest, OpeningADocumentAlreadyOpenSwitchesToItsWindow) {
+  WriteFile(Home() / "twice.txt", "twice");
+  ASSERT_TRUE(Start("\"C:\\twice.txt\""));
+  framework::CMDIChildWnd* first = MainFrame()->MDIGetActive();
+  Command(ID_WINDOW_NEW_KEEP);
+  ASSERT_EQ(ChildCount(), 2);
+  AnswerBox(platform::IDOK);  // "open in another window: switching"
+  EXPECT_NE(app_->OpenDocumentDialog("C:\\twice.txt", 1, nullptr, nullptr, 0, 0), nullptr);
+  driver_.RunUntilIdle();
+  EXPECT_EQ(ChildCount(), 2);
+  EXPECT_EQ(MainFrame()->MDIGetActive(), first);
+  EXPECT_EQ(driver_.pendingAnswers(), 0u);
+}
+
+TEST_F(ProgramTest, ClosingAChangedDocumentAsksAndSavesOnYes) {
+  WriteFile(Home() / "asked.txt", "one");
+  ASSERT_TRUE(Start("\"C:\\asked.txt\""));
+  Type("two");
+  AnswerBox(platform::IDYES);
+  Command(ID_WINDOW_CLOSE);
+  EXPECT_EQ(ChildCount(), 0);
+  EXPECT_EQ(driver_.pendingAnswers(), 0u);
+  EXPECT_EQ(ReadFile(Home() / "asked.txt"), "twoone");
+}
+
+TEST_F(ProgramTest, ClosingAChangedDocumentKeepsItOnCancel) {
+  WriteFile(Home() / "kept.txt", "one");
+  ASSERT_TRUE(Start("\"C:\\kept.txt\""));
+  Type("two");
+  AnswerBox(platform::IDCANCEL);
+  Command(ID_WINDOW_CLOSE);
+  EXPECT_EQ(ChildCount(), 1);
+  EXPECT_EQ(ReadFile(Home() / "kept.txt"), "one");
+}
+
+// The road a user takes: a text file from the command line, typed into,
+// saved in the program's own format, closed; started again on the saved
+// file, the text is there.
+TEST_F(ProgramTest, TypedTextSavedAsOwnFormatIsFoundAfterAStartAgain) {
+  WriteFile(Home() / "road.txt", "abc");
+  ASSERT_TRUE(Start("\"C:\\road.txt\""));
+  EXPECT_EQ(Text(), "abc");
+  Type("xyz");
+  AnswerFileName("C:\\road.lxc");
+  Command(ID_FILE_SAVE_AS);
+  EXPECT_EQ(driver_.pendingAnswers(), 0u);
+  ASSERT_TRUE(std::filesystem::exists(Home() / "road.lxc"));
+  Quit();
+
+  ResetProcess();
+  ASSERT_TRUE(Start("\"C:\\road.lxc\""));
+  EXPECT_EQ(Text(), "xyzabc");
+  EXPECT_EQ(ActiveDocument()->GetPathName(), "C:\\road.lxc");
+}
+
+}  // namespace
+}  // namespace apptest
