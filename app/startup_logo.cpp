@@ -36,9 +36,10 @@ constexpr char kLogoText[] = "Lexora\x87\x54";  // LexoraⅢ
 // The logo as a bitmap of its own: the product name on white paper.
 platform::HBITMAP DrawLogoBitmap() {
   platform::UniqueDC memory = platform::CreateCompatibleDC(nullptr);
+  if (memory == nullptr) return nullptr;
   platform::UniqueBitmap bitmap = platform::CreateCompatibleBitmap(
-      nullptr, CStartupLogoWnd::kLogoWidth, CStartupLogoWnd::kLogoHeight);
-  if (memory == nullptr || bitmap == nullptr) return nullptr;
+      memory.get(), CStartupLogoWnd::kLogoWidth, CStartupLogoWnd::kLogoHeight);
+  if (bitmap == nullptr) return nullptr;
   const platform::HBITMAP previous = platform::SelectObject(memory.get(), bitmap.get());
   const platform::RECT whole{0, 0, CStartupLogoWnd::kLogoWidth, CStartupLogoWnd::kLogoHeight};
   platform::UniqueBrush paper = platform::CreateSolidBrush(kLogoPaper);
