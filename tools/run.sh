@@ -10,7 +10,7 @@ tools/install-deps.sh
 
 build=build/run
 prefix=$PWD/$build/install
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEXORA_WERROR=OFF -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target lexora
 cmake --install "$build" >/dev/null
 
