@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/dlg_control_support.h"
 #include "platform/button.h"
 #include "platform/dialog.h"
 #include "platform/edit_control.h"
-#include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "platform/static_control.h"
 
@@ -67,7 +67,14 @@ bool CInputDlg::OnInitDialog() {
     platform::SetDlgItemText(m_hWnd, kInputBoxEditId, m_strText);
     m_strText.Empty();
   }
+  m_pSupport = std::make_unique<CDlgControlSupport>();
+  m_pSupport->Attach(this);
   return true;
+}
+
+void CInputDlg::PostNcDestroy() {
+  m_pSupport.reset();
+  CDialog::PostNcDestroy();
 }
 
 void CInputDlg::OnOK() {
@@ -84,7 +91,8 @@ void CInputDlg::OnOK() {
 // The answer is refused at the edit, and the dialog stays open.
 void CInputDlg::ShowRequiredError() {
   GotoDlgCtrl(GetDlgItem(kInputBoxEditId));
-  platform::MessageBox(m_hWnd, RequiredTextMessage().c_str(), GetWindowText(), platform::MB_OK);
+  ShowDialogError(m_pSupport.get(), this, kInputBoxEditId, RequiredTextMessage().c_str(),
+                  RequiredTextMessage().c_str());
 }
 
 int ShowInputBox(const char* prompt, const char* caption, const char* text, char* buffer, int size,

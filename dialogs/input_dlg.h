@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/cstring.h"
 #include "framework/dialog.h"
 #include "platform/dialog_template.h"
+
+class CDlgControlSupport;
 
 inline constexpr int32_t kInputBoxTemplateId = 101;
 inline constexpr int32_t kInputBoxPromptId = 9011;
@@ -32,6 +35,8 @@ class CInputDlg : public framework::CDialog {
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
+  // The window is gone: the support object goes too.
+  void PostNcDestroy() override;
 
  private:
   void ShowRequiredError();
@@ -40,6 +45,8 @@ class CInputDlg : public framework::CDialog {
   framework::CString m_strCaption;
   framework::CString m_strText;
   int m_nRequired = 0;
+  // From OnInitDialog to the end of the window.
+  std::unique_ptr<CDlgControlSupport> m_pSupport;
 };
 
 // Asks for one line: on OK the buffer is filled with zeros and holds the

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialogs/dlg_control_support.h"
 #include "platform/button.h"
 #include "platform/control_notify.h"
 #include "platform/dialog.h"
@@ -199,6 +200,8 @@ bool CMessageBoxDlg::OnInitDialog() {
   ShowButtons();
   ChooseDefaultButton();
   Layout();
+  m_pSupport = std::make_unique<CDlgControlSupport>();
+  m_pSupport->Attach(this);
   if (m_nDelay != 0)
     m_nTimer = platform::SetTimer(m_hWnd, kMessageBoxPressTimer, m_nDelay, nullptr);
   // The default button has the focus already.
@@ -322,6 +325,7 @@ void CMessageBoxDlg::OnTimer(platform::UINT_PTR id) {
 }
 
 void CMessageBoxDlg::OnDestroy() {
+  m_pSupport.reset();
   if (m_nTimer != 0) platform::KillTimer(m_hWnd, m_nTimer);
   m_nTimer = 0;
 }

@@ -13,6 +13,8 @@
 #include "platform/dialog_template.h"
 #include "platform/static_control.h"
 
+class CDlgControlSupport;
+
 inline constexpr int32_t kMessageBoxTemplateId = 9000;
 inline constexpr int32_t kMessageBoxIconId = 9009;
 inline constexpr int32_t kMessageBoxTextId = 9008;
@@ -67,6 +69,8 @@ class CMessageBoxDlg : public framework::CDialog {
   platform::UINT m_nDelay = 0;
   platform::UINT_PTR m_nTimer = 0;
   platform::HICON m_hIcon = 0;
+  // From OnInitDialog to WM_DESTROY.
+  std::unique_ptr<CDlgControlSupport> m_pSupport;
 };
 
 // Shows the message box without parent; answers the pressed button's ID*

@@ -49,6 +49,13 @@ class DialogTest : public ::testing::Test {
     platform::ResetInput();
   }
 
+  // Keyboard support of the dialogs' controls, as the maker-wide
+  // per-user setting has it.
+  void SetKeyboardSupport(bool on) {
+    registry_.WriteDword(platform::RegistryHive::kCurrentUser,
+                         "Software\\ZNT\\System Global\\Settings", "WindowOperation", on ? 1 : 0);
+  }
+
   // Keyboard support stays off unless a test turns it on.
   platform::MemoryRegistry registry_;
   platform::ScopedRegistry scopedRegistry_{registry_};

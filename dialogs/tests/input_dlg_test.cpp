@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/guide_wnd.h"
 #include "dialogs_test_support.h"
 #include "platform/dialog.h"
 #include "platform/message_box.h"
@@ -84,6 +85,39 @@ TEST_F(InputDlgTest, WithTheRequiredFlagAnEmptyAnswerIsRefusedAtTheEditAndTheDia
   EXPECT_EQ(std::string(buffer), "memo");
   EXPECT_TRUE(std::all_of(buffer + 4, buffer + sizeof buffer, [](char c) { return c == 0; }))
       << "the rest of the buffer is zero";
+}
+
+TEST_F(InputDlgTest, WithKeyboardSupportTheRefusalIsBeepedAndGuidedUnderTheEdit) {
+  SetKeyboardSupport(true);
+  HWND guide = kNoWindow;
+  std::string guideText;
+  RECT edit{};
+  RECT guideRect{};
+  size_t beeps = 0;
+  driver_.AnswerDialog(kInputBoxTemplateId, [](HWND box) {
+    SetDlgItemText(box, kInputBoxEditId, " ");
+    PostMessage(box, WM_COMMAND, IDOK, 0);
+  });
+  driver_.AnswerDialog(kInputBoxTemplateId, [&](HWND box) {
+    for (HWND child = GetWindow(box, GW_CHILD); child != kNoWindow;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      std::string className;
+      if (GetClassName(child, &className) && className == kGuideClassName) guide = child;
+    }
+    if (guide != kNoWindow) guideRect = dialogs_test::RectIn(box, guide);
+    edit = dialogs_test::RectIn(box, GetDlgItem(box, kInputBoxEditId));
+    beeps = audio_.Streams().size();
+    SetDlgItemText(box, kInputBoxEditId, "ok");
+    PostMessage(box, WM_COMMAND, IDOK, 0);
+  });
+  char buffer[8] = {};
+  EXPECT_EQ(ShowInputBox("", nullptr, nullptr, buffer, sizeof buffer, 1), IDOK);
+  EXPECT_TRUE(driver_.mismatch().empty()) << driver_.mismatch() << " (no message box comes)";
+  ASSERT_NE(guide, kNoWindow);
+  EXPECT_EQ(guideRect.left, edit.left);
+  EXPECT_GT(guideRect.top, edit.bottom) << "the guide stands under the edit";
+  EXPECT_EQ(beeps, 1u);
+  EXPECT_EQ(std::string(buffer), "ok");
 }
 
 TEST_F(InputDlgTest, WithoutTheFlagAnEmptyAnswerIsTaken) {

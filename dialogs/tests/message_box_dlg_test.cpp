@@ -93,56 +93,60 @@ using MessageBoxDlgTest = dialogs_test::DialogTest;
 
 TEST_F(MessageBoxDlgTest, EachButtonSetShowsItsButtonsAndAnswersEnterEscAndClose) {
   for (const ButtonSetCase& c : kButtonSetCases) {
-    SCOPED_TRACE(testing::Message() << "style 0x" << std::hex << c.style);
-    MessageDriver driver(clock_, 200);
-    std::array<std::string, 3> captions;
-    std::array<bool, 3> visible{};
-    int32_t focus = 0;
-    LRESULT defId = 0;
-    std::string title;
-    driver.AnswerDialog(kMessageBoxTemplateId, [&](HWND box) {
-      for (size_t i = 0; i < kButtons.size(); ++i) {
-        const HWND button = GetDlgItem(box, kButtons[i]);
-        visible[i] = IsWindowVisible(button);
-        captions[i] = GetWindowText(button);
-      }
-      focus = GetDlgCtrlID(GetFocus());
-      defId = SendMessage(box, DM_GETDEFID, 0, 0);
-      title = GetWindowText(box);
-      Press(VK_RETURN);
-    });
-    EXPECT_EQ(ShowMessageBox(Sjis("保存しますか").c_str(), nullptr, c.style, 0), c.enterAnswer);
-    EXPECT_EQ(title, Sjis("ﾒｯｾｰｼﾞ")) << "no caption keeps the template's";
-    for (size_t i = 0; i < kButtons.size(); ++i) {
-      EXPECT_EQ(visible[i], c.captions[i] != nullptr) << "button " << i;
-      if (c.captions[i] != nullptr) {
-        EXPECT_EQ(captions[i], Sjis(c.captions[i])) << "button " << i;
-      }
-    }
-    EXPECT_EQ(focus, c.defaultId);
-    EXPECT_EQ(LowWord(defId), c.defaultId);
-    EXPECT_EQ(HighWord(defId), DC_HASDEFID);
-
-    for (const bool byClose : {false, true}) {
-      SCOPED_TRACE(byClose ? "Close" : "Esc");
-      bool stayed = false;
-      const int expected = byClose ? c.closeAnswer : c.escAnswer;
-      MessageDriver answers(clock_, 200);
-      answers.AnswerDialog(kMessageBoxTemplateId, [byClose](HWND box) {
-        if (byClose) {
-          PostMessage(box, WM_CLOSE, 0, 0);
-        } else {
-          Press(VK_ESCAPE);
+    for (const bool support : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "style 0x" << std::hex << c.style
+                                      << (support ? " with keyboard support" : ""));
+      SetKeyboardSupport(support);
+      MessageDriver driver(clock_, 200);
+      std::array<std::string, 3> captions;
+      std::array<bool, 3> visible{};
+      int32_t focus = 0;
+      LRESULT defId = 0;
+      std::string title;
+      driver.AnswerDialog(kMessageBoxTemplateId, [&](HWND box) {
+        for (size_t i = 0; i < kButtons.size(); ++i) {
+          const HWND button = GetDlgItem(box, kButtons[i]);
+          visible[i] = IsWindowVisible(button);
+          captions[i] = GetWindowText(button);
         }
-      });
-      answers.AnswerDialog(kMessageBoxTemplateId, [&stayed](HWND) {
-        stayed = true;
+        focus = GetDlgCtrlID(GetFocus());
+        defId = SendMessage(box, DM_GETDEFID, 0, 0);
+        title = GetWindowText(box);
         Press(VK_RETURN);
       });
-      const int answer = ShowMessageBox(Sjis("保存しますか").c_str(), nullptr, c.style, 0);
-      EXPECT_EQ(stayed, expected == 0);
-      EXPECT_EQ(answer, expected != 0 ? expected : c.enterAnswer);
-      EXPECT_TRUE(answers.mismatch().empty()) << answers.mismatch();
+      EXPECT_EQ(ShowMessageBox(Sjis("保存しますか").c_str(), nullptr, c.style, 0), c.enterAnswer);
+      EXPECT_EQ(title, Sjis("ﾒｯｾｰｼﾞ")) << "no caption keeps the template's";
+      for (size_t i = 0; i < kButtons.size(); ++i) {
+        EXPECT_EQ(visible[i], c.captions[i] != nullptr) << "button " << i;
+        if (c.captions[i] != nullptr) {
+          EXPECT_EQ(captions[i], Sjis(c.captions[i])) << "button " << i;
+        }
+      }
+      EXPECT_EQ(focus, c.defaultId);
+      EXPECT_EQ(LowWord(defId), c.defaultId);
+      EXPECT_EQ(HighWord(defId), DC_HASDEFID);
+
+      for (const bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose ? "Close" : "Esc");
+        bool stayed = false;
+        const int expected = byClose ? c.closeAnswer : c.escAnswer;
+        MessageDriver answers(clock_, 200);
+        answers.AnswerDialog(kMessageBoxTemplateId, [byClose](HWND box) {
+          if (byClose) {
+            PostMessage(box, WM_CLOSE, 0, 0);
+          } else {
+            Press(VK_ESCAPE);
+          }
+        });
+        answers.AnswerDialog(kMessageBoxTemplateId, [&stayed](HWND) {
+          stayed = true;
+          Press(VK_RETURN);
+        });
+        const int answer = ShowMessageBox(Sjis("保存しますか").c_str(), nullptr, c.style, 0);
+        EXPECT_EQ(stayed, expected == 0);
+        EXPECT_EQ(answer, expected != 0 ? expected : c.enterAnswer);
+        EXPECT_TRUE(answers.mismatch().empty()) << answers.mismatch();
+      }
     }
   }
 }
