@@ -9,10 +9,12 @@
 
 #include "dialogs/guide_wnd.h"
 #include "dialogs/key_controls.h"
+#include "framework/main_window.h"
 #include "platform/button.h"
 #include "platform/combo_box.h"
 #include "platform/dialog.h"
 #include "platform/edit_control.h"
+#include "platform/imm.h"
 #include "platform/list_box.h"
 #include "platform/list_view.h"
 #include "platform/message_box.h"
@@ -377,6 +379,27 @@ void ShowDialogError(CDlgControlSupport* support, framework::CDialog* dialog, in
     return;
   }
   ShowPlainMessage(dialog, message);
+}
+
+int SetMainImeOpenStatus(CWnd* window, int status, int* previous) {
+  const HWND handle = window != nullptr ? window->GetSafeHwnd() : platform::kNoWindow;
+  const platform::HIMC context = platform::ImmGetContext(handle);
+  if (context == platform::kNoInputContext) return 0;
+  const bool open = platform::ImmGetOpenStatus(context);
+  const bool wanted = status != 0;
+  const int result = open == wanted || platform::ImmSetOpenStatus(context, wanted) ? 1 : 0;
+  if (previous != nullptr) *previous = open ? 1 : 0;
+  platform::ImmReleaseContext(handle, context);
+  return result;
+}
+
+intptr_t DoModalWithMainIme(framework::CDialog& dialog, int imeStatus) {
+  CWnd* main = framework::AfxGetMainWnd();
+  int old = 0;
+  const bool switched = SetMainImeOpenStatus(main, imeStatus, &old) != 0;
+  const intptr_t result = dialog.DoModal();
+  if (switched) SetMainImeOpenStatus(main, old, nullptr);
+  return result;
 }
 
 int IsReaderSpeechOn() {

@@ -6,14 +6,14 @@
 // error: a beep, a yellow guide window under the control, and the message
 // spoken through the screen reader.
 //
-// A dialog's OnInitDialog fills its controls, makes the support object
-// and calls Attach; Enter handlers go in only when Attach answered
-// nonzero. A validation failure moves the focus to the control
-// (WM_NEXTDLGCTL) and calls ShowError; the dialog stays open. On
-// WM_DESTROY the dialog deletes its support object. A dialog whose
-// support object could not be made reports its errors with
-// ShowDialogError, which shows the plain message box: an error is never
-// left unreported.
+// A dialog's Run copies the values in and runs it through
+// DoModalWithMainIme (the input method closed unless the dialog wants
+// it), copying the values back only on IDOK. Its OnInitDialog fills its controls, makes the support
+// object and calls Attach; Enter handlers go in only when Attach answered nonzero. A validation
+// failure moves the focus to the control (WM_NEXTDLGCTL) and calls ShowError; the dialog stays
+// open. On WM_DESTROY the dialog deletes its support object. A dialog whose support object could
+// not be made reports its errors with ShowDialogError, which shows the plain message box: an error
+// is never left unreported.
 //
 // Keyboard support is on only while the maker-wide setting
 // `WindowOperation` is 1 (the per-user key first, then the machine's).
@@ -133,6 +133,17 @@ class CDlgControlSupport {
 // message box with the dialog's title ("エラー" without a dialog).
 void ShowDialogError(CDlgControlSupport* support, framework::CDialog* dialog, int id,
                      const char* message, const char* speech);
+
+// Opens (1) or closes (0) the input method of the window's input context:
+// 0 without a context (and `previous` left alone), 1 when it was so
+// already, else whether setting it succeeded. `previous` (may be null)
+// gets the status found.
+int SetMainImeOpenStatus(framework::CWnd* window, int status, int* previous);
+
+// Runs the dialog modally with the main window's input method set to
+// `imeStatus` meanwhile and put back afterwards; answers DoModal's result
+// unchanged.
+intptr_t DoModalWithMainIme(framework::CDialog& dialog, int imeStatus);
 
 // Whether the screen reader reads dialogs aloud: its speech switch, 1 when on.
 int IsReaderSpeechOn();

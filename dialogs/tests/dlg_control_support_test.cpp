@@ -14,9 +14,11 @@
 #include "dialogs/guide_wnd.h"
 #include "dialogs/key_controls.h"
 #include "framework/dc.h"
+#include "framework/main_window.h"
 #include "platform/button.h"
 #include "platform/combo_box.h"
 #include "platform/edit_control.h"
+#include "platform/imm.h"
 #include "platform/list_box.h"
 #include "platform/list_view.h"
 #include "platform/static_control.h"
@@ -434,6 +436,59 @@ TEST_F(SupportTest, CheckNumberBySpinTakesTheRangeEitherWayRound) {
   CDlgControlSupport unattached;
   EXPECT_EQ(unattached.CheckNumberBySpin(kNumber, kSpin), -2);
   dialog->DestroyWindow();
+}
+
+// ---- The input method round a dialog ---------------------------------------------------
+
+bool MainImeOpen(HWND window) {
+  const HIMC context = ImmGetContext(window);
+  const bool open = ImmGetOpenStatus(context);
+  ImmReleaseContext(window, context);
+  return open;
+}
+
+TEST_F(SupportTest, TheMainWindowsInputMethodIsSwitchedAndWhatItWasIsTold) {
+  framework::CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, "main", 0, RECT{0, 0, 100, 100}, nullptr, 0));
+  const HWND window = main.GetSafeHwnd();
+  const HIMC context = ImmGetContext(window);
+  ImmSetOpenStatus(context, true);
+  ImmReleaseContext(window, context);
+
+  int old = -1;
+  EXPECT_EQ(SetMainImeOpenStatus(&main, 0, &old), 1);
+  EXPECT_EQ(old, 1);
+  EXPECT_FALSE(MainImeOpen(window));
+  old = -1;
+  EXPECT_EQ(SetMainImeOpenStatus(&main, 0, &old), 1) << "closed already";
+  EXPECT_EQ(old, 0);
+  EXPECT_EQ(SetMainImeOpenStatus(&main, 1, nullptr), 1);
+  EXPECT_TRUE(MainImeOpen(window));
+
+  // Without an input context nothing is told.
+  const HIMC own = ImmAssociateContext(window, kNoInputContext);
+  old = -7;
+  EXPECT_EQ(SetMainImeOpenStatus(&main, 0, &old), 0);
+  EXPECT_EQ(old, -7);
+  EXPECT_EQ(SetMainImeOpenStatus(nullptr, 0, &old), 0);
+  ImmAssociateContext(window, own);
+}
+
+TEST_F(SupportTest, ADialogRunsWithTheMainInputMethodClosedAndItComesBackAfter) {
+  framework::CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, "main", 0, RECT{0, 0, 100, 100}, nullptr, 0));
+  framework::AfxSetMainWnd(&main);
+  SetMainImeOpenStatus(&main, 1, nullptr);
+  SupportedDialog dialog(kStaticsDialog);
+  std::optional<bool> openMeanwhile;
+  driver_.AnswerDialog(kStaticsDialog, [&](HWND box) {
+    openMeanwhile = MainImeOpen(main.GetSafeHwnd());
+    PostMessage(box, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(DoModalWithMainIme(dialog, 0), IDOK);
+  EXPECT_EQ(openMeanwhile, false);
+  EXPECT_TRUE(MainImeOpen(main.GetSafeHwnd()));
+  framework::AfxSetMainWnd(nullptr);
 }
 
 // ---- Owner-drawn items -----------------------------------------------------------------

@@ -678,6 +678,14 @@ std::vector<KeyCase> SupportOffCases() {
   };
 }
 
+// The dialog's control that has the focus or holds the window that has
+// it (a combo box's edit).
+HWND ControlHoldingFocus(HWND dialog) {
+  HWND focus = GetFocus();
+  while (focus != kNoWindow && GetParent(focus) != dialog) focus = GetParent(focus);
+  return focus;
+}
+
 class KeyControlsTest : public dialog_test::DialogTest,
                         public ::testing::WithParamInterface<KeyCase> {
  protected:
@@ -698,7 +706,7 @@ class KeyControlsTest : public dialog_test::DialogTest,
     dialog.notices.clear();
     for (const Key& key : c.keys) dialog_test::TypeInto(window, key);
     if (c.imeCharacter != 0) dialog_test::TypeImeCharacter(window, c.imeCharacter, c.imeShift);
-    EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focusAfter);
+    EXPECT_EQ(GetDlgCtrlID(ControlHoldingFocus(window)), c.focusAfter);
     EXPECT_EQ(c.state(dialog), c.expected);
     dialog.DestroyWindow();
   }
