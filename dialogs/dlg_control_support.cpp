@@ -169,6 +169,11 @@ CDlgControlSupport::~CDlgControlSupport() {
 }
 
 int CDlgControlSupport::Attach(framework::CDialog* dialog) {
+  // Attached again, the controls are given back first so that none is
+  // taken over twice.
+  if (m_pDialog != nullptr) Detach();
+  m_bActive = 0;
+  if (dialog == nullptr) return 0;
   m_bActive = KeyboardSupportOn() ? 1 : 0;
   const HWND first = platform::GetWindow(dialog->GetSafeHwnd(), platform::GW_CHILD);
   if (first == platform::kNoWindow) {

@@ -546,4 +546,46 @@ TEST_F(SupportTest, OwnerDrawnItemsCarryTheirTextAndPictureAndGoWithTheList) {
   dialog->DestroyWindow();
 }
 
+// What the list object draws for an owner-drawn item, asked as the list
+// asks its dialog: the selection's colours, the bitmap with its teal
+// pixels left out, and the text beside it.
+TEST_F(SupportTest, AnOwnerDrawnItemIsDrawnWithItsPictureAndText) {
+  SetSupport(false);
+  auto dialog = Open(kAllDialog);
+  const UniqueDC screen = CreateImageDC(100, 20);
+  const UniqueDC memory = CreateCompatibleDC(screen.get());
+  const UniqueBitmap bitmap = CreateCompatibleBitmap(screen.get(), 10, 10);
+  const HBITMAP first = SelectObject(memory.get(), bitmap.get());
+  const UniqueBrush teal = CreateSolidBrush(RGB(0, 128, 128));
+  FillRect(memory.get(), RECT{0, 0, 10, 10}, teal.get());
+  const UniqueBrush black = CreateSolidBrush(RGB(0, 0, 0));
+  FillRect(memory.get(), RECT{0, 0, 5, 10}, black.get());
+  SelectObject(memory.get(), first);
+  ASSERT_EQ(dialog->support->AddListBitmapItem(kOwnList, "WWWW", bitmap.get()), 0);
+  const HFONT font = reinterpret_cast<HFONT>(dialog->SendMessage(WM_GETFONT));
+  SelectObject(screen.get(), font);
+
+  DRAWITEMSTRUCT item;
+  item.CtlType = ODT_LISTBOX;
+  item.CtlID = kOwnList;
+  item.itemID = 0;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.itemState = ODS_SELECTED;
+  item.hwndItem = dialog->Item(kOwnList);
+  item.hDC = screen.get();
+  item.rcItem = RECT{0, 0, 100, 20};
+  item.itemData = static_cast<uintptr_t>(SendMessage(dialog->Item(kOwnList), LB_GETITEMDATA, 0, 0));
+  dialog->SendMessage(WM_DRAWITEM, kOwnList, reinterpret_cast<LPARAM>(&item));
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_EQ(GetPixel(screen.get(), 2, 10), RGB(0, 0, 0)) << "the bitmap, centred down";
+  EXPECT_EQ(GetPixel(screen.get(), 2, 2), highlight) << "above the bitmap";
+  EXPECT_EQ(GetPixel(screen.get(), 8, 10), highlight) << "teal lets the background through";
+  bool text = false;
+  for (int32_t x = 10; x < 60 && !text; ++x)
+    for (int32_t y = 0; y < 20 && !text; ++y)
+      text = GetPixel(screen.get(), x, y) == GetSysColor(COLOR_HIGHLIGHTTEXT);
+  EXPECT_TRUE(text) << "the text beside the picture";
+  dialog->DestroyWindow();
+}
+
 }  // namespace

@@ -238,9 +238,13 @@ TEST_F(CompositionTest, AResultBecomesOneImeCharACharacterThroughTheDefaultProce
               "\x93\xFA"
               "a");  // 日a
   Pump();
+  // The default procedure goes on to give each character as its bytes.
   EXPECT_EQ(seen_, (std::vector<Seen>{{WM_IME_COMPOSITION, 'a', GCS_RESULTSTR | GCS_RESULTREADSTR},
                                       {WM_IME_CHAR, 0x93FA, 1},
-                                      {WM_IME_CHAR, 'a', 1}}))
+                                      {WM_IME_CHAR, 'a', 1},
+                                      {WM_CHAR, 0x93, 1},
+                                      {WM_CHAR, 0xFA, 1},
+                                      {WM_CHAR, 'a', 1}}))
       << "no composition ran, so no end either";
   EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_RESULTSTR, nullptr, 0), 3);
   EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, nullptr, 0), 0);
