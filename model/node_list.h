@@ -30,6 +30,11 @@ class NodeList {
   NodeHandle head() const { return head_; }
   NodeHandle tail() const { return tail_; }
   int32_t count() const { return count_; }
+  // Counts the changes of the list's links and records, never going back,
+  // so that a reader can tell that what it measured still holds.
+  uint64_t changes() const { return changes_; }
+  // A record written in place.
+  void NoteChange() { ++changes_; }
 
   bool IsLive(NodeHandle node) const { return InRange(node) && Slot(node).next != kFreed; }
   NodeHandle Next(NodeHandle node) const { return IsLive(node) ? Slot(node).next : kNoNode; }
@@ -54,6 +59,7 @@ class NodeList {
   // Links a new node holding `record` before `at` (at the end when `at` is
   // no node) and answers it.
   NodeHandle InsertBefore(NodeHandle at, const Record& record) {
+    NoteChange();
     const NodeHandle node = Allocate(record);
     Node& n = Slot(node);
     if (at == kNoNode) {
@@ -85,6 +91,7 @@ class NodeList {
   // Unlinks and frees a node; answers its next node, or its previous one
   // when it was the last.
   NodeHandle Remove(NodeHandle node) {
+    NoteChange();
     Node& n = Slot(node);
     const NodeHandle next = n.next;
     const NodeHandle prev = n.prev;
@@ -107,6 +114,7 @@ class NodeList {
   }
 
   void Clear() {
+    NoteChange();
     blocks_.clear();
     blocks_.shrink_to_fit();
     allocated_ = 0;
@@ -176,4 +184,5 @@ class NodeList {
   NodeHandle head_ = kNoNode;
   NodeHandle tail_ = kNoNode;
   int32_t count_ = 0;
+  uint64_t changes_ = 0;
 };

@@ -190,10 +190,25 @@ int CTextEngine::GetKindAt(const CVedTextPos* pos, ObjectDescription* out) {
 }
 
 int32_t CTextEngine::HeightBetween(const TextNodes& from, const TextNodes& to) const {
+  MeasuredHeight key;
+  key.known = true;
+  key.paragraphChanges = paragraphs_->changes();
+  key.lineChanges = lines_->changes();
+  key.fromParagraph = from.paragraph;
+  key.fromLine = from.line;
+  key.toParagraph = to.paragraph;
+  key.toLine = to.line;
+  const MeasuredHeight& last = lastMeasured_;
+  if (last.known && last.paragraphChanges == key.paragraphChanges &&
+      last.lineChanges == key.lineChanges && last.fromParagraph == key.fromParagraph &&
+      last.fromLine == key.fromLine && last.toParagraph == key.toParagraph &&
+      last.toLine == key.toLine) {
+    return last.height;
+  }
   int32_t widest = 0;
-  int32_t height = 0;
-  navigator_.MeasureBetween(from, to, true, &widest, &height);
-  return height;
+  navigator_.MeasureBetween(from, to, true, &widest, &key.height);
+  lastMeasured_ = key;
+  return key.height;
 }
 
 platform::RECT* CTextEngine::GetPositionRect(platform::RECT* out, int mode, const CVedTextPos* pos,

@@ -97,6 +97,7 @@ void CTextStore::RefreshEndOfLineEndingAt(NodeHandle cell) {
     LineInfo& record = lines_->RecordOf(line);
     if (record.lastCell == cell) record.end = LineEndOf(cells_->RecordOf(cell).code);
   }
+  lines_->NoteChange();
 }
 
 template <typename Record>
@@ -110,6 +111,7 @@ template <typename Record>
 int CTextStore::Set(NodeList<Record>* list, NodeHandle node, const Record& record) {
   if (list == nullptr || !list->LinksBack(node)) return 0;
   list->RecordOf(node) = record;
+  list->NoteChange();
   return 1;
 }
 

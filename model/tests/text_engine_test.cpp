@@ -423,5 +423,34 @@ TEST_F(TextObjectTest, StepsForPaginationCarryThePlaceOnce) {
   EXPECT_EQ(text.SetAnchor(kAnchorLine, &anchor, &line), 1);
 }
 
+// The height above a place is measured again once lines between it and
+// the base came or went, though both ends kept their lines.
+TEST_F(TextObjectTest, HeightAboveAPlaceFollowsLinesAddedInBetween) {
+  constexpr int kDeleteBeforeCaret = 2;
+  Type("a\rb\rc");
+  CVedTextPos last;
+  ASSERT_EQ(text.GetCursor(&last), 1);
+  CVedTextPos start;
+  text.MoveCursor(kMoveDocumentStart, nullptr, nullptr, &start);
+  CVedTextPos second;
+  ASSERT_EQ(text.StepPageLine(&start, kLineNext, &second), 1);
+  platform::RECT twoAbove{};
+  text.GetPositionRect(&twoAbove, 0, &last, &start);
+  ASSERT_GT(twoAbove.top, 0);
+  EXPECT_EQ(text.GetPositionRect(&twoAbove, 0, &last, &start)->top, twoAbove.top);
+
+  ASSERT_EQ(text.SetCursor(&second), 1);
+  Type("\r");
+  platform::RECT threeAbove{};
+  text.GetPositionRect(&threeAbove, 0, &last, &start);
+  EXPECT_EQ(threeAbove.top, twoAbove.top * 3 / 2);
+
+  EditResult result;
+  ASSERT_EQ(text.DeleteChar(kDeleteBeforeCaret, &result), 1);
+  platform::RECT againTwo{};
+  text.GetPositionRect(&againTwo, 0, &last, &start);
+  EXPECT_EQ(againTwo.top, twoAbove.top);
+}
+
 }  // namespace
 }  // namespace text_test

@@ -354,4 +354,41 @@ TEST_F(TextStoreTest, ExtractTextWritesBytesLineEndsAndSkipsOtherControls) {
             "\x82\xA0\t\r\n\r\n");
 }
 
+// What measures lines keeps its answer only while these counts stand
+// still: every way a line or paragraph record is written, linked or
+// unlinked moves them on, reading does not.
+TEST_F(TextStoreTest, LineAndParagraphChangesAreCountedAndReadsAreNot) {
+  Document({'a', 'b', kCodeParagraphEnd});
+  const NodeHandle line = lines.head();
+  const NodeHandle paragraph = paragraphs.head();
+  uint64_t lineChanges = lines.changes();
+  uint64_t paragraphChanges = paragraphs.changes();
+
+  LineInfo record;
+  ParagraphInfo paragraphRecord;
+  ASSERT_EQ(store.GetInfo(line, record), 1);
+  ASSERT_EQ(store.GetInfo(paragraph, paragraphRecord), 1);
+  ASSERT_NE(store.LinkedLine(line), nullptr);
+  EXPECT_EQ(lines.changes(), lineChanges);
+  EXPECT_EQ(paragraphs.changes(), paragraphChanges);
+
+  const auto movedOn = [&](uint64_t& before, const auto& list) {
+    const bool moved = list.changes() > before;
+    before = list.changes();
+    return moved;
+  };
+  record.height += 10;
+  ASSERT_EQ(store.SetInfo(line, record), 1);
+  EXPECT_TRUE(movedOn(lineChanges, lines));
+  paragraphRecord.lineGap += 5;
+  ASSERT_EQ(store.SetInfo(paragraph, paragraphRecord), 1);
+  EXPECT_TRUE(movedOn(paragraphChanges, paragraphs));
+  const NodeHandle added = store.InsertAfter(line, LineInfo{});
+  EXPECT_TRUE(movedOn(lineChanges, lines));
+  store.Remove(kLevelLine, added);
+  EXPECT_TRUE(movedOn(lineChanges, lines));
+  store.ClearLevel(kLevelLine);
+  EXPECT_TRUE(movedOn(lineChanges, lines));
+}
+
 }  // namespace
