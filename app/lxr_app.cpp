@@ -8,7 +8,6 @@
 #include "app/companion_programs.h"
 #include "app/lxr_view.h"
 #include "app/main_frame.h"
-#include "app/plain_doc.h"
 #include "app/reg_string_list.h"
 #include "app/registry_key.h"
 #include "app/rescue_menu.h"
@@ -110,9 +109,14 @@ framework::OnCommandId(ID_FILE_NEW, &CLxrApp::OnFileNewCommand),
     END_MESSAGE_MAP()
 
         CLxrApp::CLxrApp()
-    : framework::CWinApp(kAppName) {}
+    : framework::CWinApp(kAppName) {
+  SetLxrDocHost(this);
+}
 
-CLxrApp::~CLxrApp() { StopCompanionPrograms(); }
+CLxrApp::~CLxrApp() {
+  StopCompanionPrograms();
+  SetLxrDocHost(nullptr);
+}
 
 CLxrApp* GetLxrApp() { return dynamic_cast<CLxrApp*>(framework::AfxGetApp()); }
 
@@ -141,9 +145,8 @@ bool CLxrApp::InitInstance() {
   SetRegistryKey(kRegistryKeyName);
   LoadProductPaths();
   app_resources::RegisterProgramResources();
-  AddDocTemplate(new framework::CMultiDocTemplate(IDR_LXCTYPE, RUNTIME_CLASS(CPlainLxrDoc),
-                                                  RUNTIME_CLASS(CChildFrame),
-                                                  RUNTIME_CLASS(CLxrView)));
+  AddDocTemplate(new framework::CMultiDocTemplate(
+      IDR_LXCTYPE, RUNTIME_CLASS(CLxrDoc), RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CLxrView)));
   auto* frame = new CMainFrame;
   if (!frame->LoadFrame(IDR_MAINFRAME, platform::WS_OVERLAPPEDWINDOW | framework::FWS_ADDTOTITLE,
                         nullptr)) {
@@ -320,7 +323,7 @@ void CLxrApp::OnFileOpenRecent() { OpenFromHistory(0); }
 
 void CLxrApp::OnFileOpenFromFloppy() {
   CMainFrame* frame = GetMainFrame();
-  CVedWpDoc* document = frame != nullptr ? frame->GetActiveLxrDoc() : nullptr;
+  CLxrDoc* document = frame != nullptr ? frame->GetActiveLxrDoc() : nullptr;
   bool wasModified = false;
   if (document != nullptr) {
     if (!document->SaveModified()) return;

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "app/lxr_doc.h"
 #include "app/settings.h"
 #include "framework/cstring.h"
 #include "framework/mdi_wnd.h"
@@ -28,7 +29,7 @@ inline constexpr char kRecentFileListValue[] = "i_RecentFile";
 // The instance mutex another start of the program probes for.
 inline constexpr char kInstanceMutexName[] = "LexoraMutexC5CCDE40F12811d3A6D30090CCA1FEC4";
 
-class CLxrApp : public framework::CWinApp {
+class CLxrApp : public framework::CWinApp, public LxrDocHost {
   DECLARE_DYNAMIC(CLxrApp)
   DECLARE_MESSAGE_MAP()
 
@@ -47,6 +48,14 @@ class CLxrApp : public framework::CWinApp {
   void AddToRecentFileList(const char* path);
 
   CLxrSettings& GetSettings() { return settings_; }
+
+  // ---- What the documents ask of the program.
+  CLxrSettings& Settings() override { return settings_; }
+  framework::CDocument* FindOpenDocument(const char* path) override;
+  int AskSaveName(const SaveNameRequest& request, framework::CString& chosen) override;
+  int RunPageSetupDialog(PageSetupRecord& record) override;
+  void SetStatusText(const char* text) override;
+  void CloseDocumentWindow(CLxrDoc& document) override;
   CMainFrame* GetMainFrame() const;
 
   // ---- Where the program and its data live.
@@ -59,7 +68,8 @@ class CLxrApp : public framework::CWinApp {
 
   // ---- Document windows.
   framework::CString GetMenuItemText(platform::UINT commandId, int whole);
-  framework::CMDIChildWnd* FindOpenDocument(const char* path);
+  // The document window showing the path (or title), null when none.
+  framework::CMDIChildWnd* FindOpenDocumentFrame(const char* path);
   bool FindFloppyDrive(framework::CString& root);
   framework::CString GetFloppyPath(const char* title);
   void NewDocumentWindow(int keep);

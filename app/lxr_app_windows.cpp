@@ -14,6 +14,7 @@
 #include "framework/doc_template.h"
 #include "framework/message_box.h"
 #include "framework/resource_strings.h"
+#include "framework/view.h"
 #include "platform/menu.h"
 #include "platform/menu_window.h"
 #include "platform/message_box.h"
@@ -90,7 +91,7 @@ CString CLxrApp::GetMenuItemText(UINT commandId, int whole) {
   return CString(text);
 }
 
-framework::CMDIChildWnd* CLxrApp::FindOpenDocument(const char* path) {
+framework::CMDIChildWnd* CLxrApp::FindOpenDocumentFrame(const char* path) {
   CMainFrame* frame = GetMainFrame();
   if (frame == nullptr || path == nullptr) return nullptr;
   for (framework::CMDIChildWnd* child : frame->ChildFrames()) {
@@ -98,6 +99,35 @@ framework::CMDIChildWnd* CLxrApp::FindOpenDocument(const char* path) {
     if (document != nullptr && SameNameNoCase(DocumentName(*document).View(), path)) return child;
   }
   return nullptr;
+}
+
+framework::CDocument* CLxrApp::FindOpenDocument(const char* path) {
+  framework::CMDIChildWnd* frame = FindOpenDocumentFrame(path);
+  return frame != nullptr ? frame->GetActiveDocument() : nullptr;
+}
+
+int CLxrApp::AskSaveName(const SaveNameRequest& request, CString& chosen) {
+  CString name = request.folder;
+  if (!name.IsEmpty() && !platform::EndsWithSeparator(name.View())) name += "\\";
+  name += request.fileName.View();
+  if (!PromptFileName(nullptr, name)) return platform::IDCANCEL;
+  if (m_pMainWnd != nullptr) m_pMainWnd->UpdateWindow();
+  chosen = name;
+  return platform::IDOK;
+}
+
+// The page setup dialog comes with its own work; until then the page
+// stays as it is.
+int CLxrApp::RunPageSetupDialog(PageSetupRecord&) { return platform::IDCANCEL; }
+
+void CLxrApp::SetStatusText(const char* text) {
+  if (CMainFrame* frame = GetMainFrame()) frame->SetStatusText(text);
+}
+
+void CLxrApp::CloseDocumentWindow(CLxrDoc& document) {
+  if (document.GetViews().empty()) return;
+  if (framework::CFrameWnd* frame = document.GetViews().front()->GetParentFrame())
+    frame->PostMessage(platform::WM_CLOSE);
 }
 
 bool CLxrApp::FindFloppyDrive(CString& root) {
@@ -163,7 +193,7 @@ framework::CDocument* CLxrApp::OpenDocumentDialog(const char* path, int keep, co
     chosen = name.GetString();
     if (frame != nullptr) frame->UpdateWindow();
   }
-  if (framework::CMDIChildWnd* open = FindOpenDocument(chosen.c_str())) {
+  if (framework::CMDIChildWnd* open = FindOpenDocumentFrame(chosen.c_str())) {
     if (open == old) {
       ShowMessage(StringOf(kMsgOpenHere), platform::MB_ICONEXCLAMATION);
       SpeakTemplate(kTitleTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);

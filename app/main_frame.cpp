@@ -5,6 +5,7 @@
 
 #include "app/app_ids.h"
 #include "app/lxr_app.h"
+#include "app/lxr_doc.h"
 #include "app/settings.h"
 #include "app/shell_guide.h"
 #include "engine/wp_commands.h"
@@ -154,10 +155,10 @@ int CMainFrame::CreateToolBars() {
   return 0;
 }
 
-CVedWpDoc* CMainFrame::GetActiveLxrDoc() {
+CLxrDoc* CMainFrame::GetActiveLxrDoc() {
   framework::CMDIChildWnd* child = MDIGetActive();
   if (child == nullptr) return nullptr;
-  return dynamic_cast<CVedWpDoc*>(child->GetActiveDocument());
+  return dynamic_cast<CLxrDoc*>(child->GetActiveDocument());
 }
 
 CVedWpView* CMainFrame::GetActiveLxrView() {
@@ -322,10 +323,9 @@ void CMainFrame::UpdateStatusPanes() {
 
 void CMainFrame::UpdateModePane() {
   const char* text = "";
-  if (CVedWpDoc* document = GetActiveLxrDoc()) {
-    CVedWpCtrl* engine = document->GetEngine();
+  if (CLxrDoc* document = GetActiveLxrDoc()) {
     const CLxrSettings* settings = Settings();
-    if (engine != nullptr && engine->EditCommand(WPC_GET_READONLY, 0, 0) != 0) {
+    if ((document->GetDocFlags() & kDocFlagsWriteProtected) != 0) {
       text = kWriteProtectedPane;
     } else if (settings != nullptr) {
       text = settings->editing.options.options.options[kInsertModeByte] == kInsertModeOn
@@ -338,9 +338,9 @@ void CMainFrame::UpdateModePane() {
 
 void CMainFrame::UpdatePositionPane() {
   std::string text;
-  if (CVedWpDoc* document = GetActiveLxrDoc(); document != nullptr && document->GetEngine()) {
+  if (CLxrDoc* document = GetActiveLxrDoc()) {
     LocationRecord location;
-    document->GetEngine()->EditCommand(WPC_GET_LOCATION, 0, reinterpret_cast<intptr_t>(&location));
+    document->EditCommand(WPC_GET_LOCATION, 0, reinterpret_cast<intptr_t>(&location));
     char formatted[64];
     std::snprintf(formatted, sizeof(formatted), kPositionPaneForm, location.caret.page,
                   location.caret.line, location.caret.column);
@@ -369,11 +369,9 @@ void CMainFrame::RefreshAll(int flags) {
         view->SetRulerVisibility(settings->values.i_ScreenRuler, settings->values.i_ScreenRuler);
     }
     if ((flags & kRefreshTableOptions) != 0) {
-      if (auto* document = dynamic_cast<CVedWpDoc*>(frame->GetActiveDocument());
-          document != nullptr && document->GetEngine() != nullptr) {
+      if (auto* document = dynamic_cast<CLxrDoc*>(frame->GetActiveDocument())) {
         const uint8_t table[2] = {settings->values.i_TBFreeCaret, settings->values.i_TBCellGuide};
-        document->GetEngine()->TableCommand(WPC_SET_TABLE_LINE_KIND, 1,
-                                            reinterpret_cast<intptr_t>(table));
+        document->TableCommand(WPC_SET_TABLE_LINE_KIND, 1, reinterpret_cast<intptr_t>(table));
       }
     }
   }

@@ -16,7 +16,7 @@
 #include "framework/tool_bar.h"
 #include "platform/input.h"
 
-class CVedWpDoc;
+class CLxrDoc;
 class CVedWpView;
 
 // RefreshAll's bits: what is handed to every open view.
@@ -44,7 +44,7 @@ class CMainFrame : public framework::CMDIFrameWnd {
   // From the start of the shutdown on.
   bool ShuttingDown() const { return shuttingDown_; }
 
-  CVedWpDoc* GetActiveLxrDoc();
+  CLxrDoc* GetActiveLxrDoc();
   // The active child's view, null when there is none.
   CVedWpView* GetActiveLxrView();
   // The child frames from the active one on, in window order.

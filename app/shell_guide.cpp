@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/lxr_doc.h"
 #include "app/main_frame.h"
 #include "engine/wp_commands.h"
 #include "engine/wp_ctrl.h"
@@ -15,16 +16,14 @@ namespace {
 constexpr char kDocumentWord[] = "\x95\xB6\x8F\x91";        // 文書
 constexpr char kPositionForm[] = "%d\x82\xCC%d\x82\xCC%d";  // %dの%dの%d
 
-CVedWpDoc* ActiveDocument() {
+CLxrDoc* ActiveDocument() {
   auto* frame = dynamic_cast<CMainFrame*>(framework::AfxGetMainWnd());
   return frame == nullptr ? nullptr : frame->GetActiveLxrDoc();
 }
 
-std::string PositionText(CVedWpDoc& document) {
-  CVedWpCtrl* engine = document.GetEngine();
-  if (engine == nullptr) return {};
+std::string PositionText(CLxrDoc& document) {
   LocationRecord location;
-  engine->EditCommand(WPC_GET_LOCATION, 0, reinterpret_cast<intptr_t>(&location));
+  document.EditCommand(WPC_GET_LOCATION, 0, reinterpret_cast<intptr_t>(&location));
   char text[64];
   std::snprintf(text, sizeof(text), kPositionForm, location.caret.page, location.caret.line,
                 location.caret.column);
@@ -41,7 +40,7 @@ void ReplaceAll(std::string& text, std::string_view placeholder, const std::stri
 
 std::string FillTemplate(const char* text) {
   std::string filled = text;
-  CVedWpDoc* document = ActiveDocument();
+  CLxrDoc* document = ActiveDocument();
   if (filled.find("%dd%") != std::string::npos)
     ReplaceAll(filled, "%dd%", document != nullptr ? kDocumentWord : "");
   if (filled.find("%tt%") != std::string::npos)

@@ -13,6 +13,7 @@
 
 #include "app/file_name_prompt.h"
 #include "app/lxr_app.h"
+#include "app/lxr_doc.h"
 #include "app/main_frame.h"
 #include "app_fixture.h"
 #include "engine/doc_root.h"
@@ -96,7 +97,7 @@ class ProgramTest : public AppWorld {
   }
 
   CMainFrame* MainFrame() { return app_ ? app_->GetMainFrame() : nullptr; }
-  CVedWpDoc* ActiveDocument() { return MainFrame() ? MainFrame()->GetActiveLxrDoc() : nullptr; }
+  CLxrDoc* ActiveDocument() { return MainFrame() ? MainFrame()->GetActiveLxrDoc() : nullptr; }
   int ChildCount() { return MainFrame() ? static_cast<int>(MainFrame()->ChildFrames().size()) : 0; }
 
   void Command(platform::UINT id) {
