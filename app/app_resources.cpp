@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/app_ids.h"
+#include "app/program_strings.h"
 #include "framework/framework_ids.h"
 #include "framework/resource_accelerators.h"
 #include "framework/resource_menus.h"
@@ -25,7 +26,6 @@ using platform::ACCEL;
 using platform::BYTE;
 
 constexpr std::array kStrings{
-    framework::StringResource{IDR_MAINFRAME, "LexoraⅢ"},
     framework::StringResource{IDR_LXCTYPE, "\n新規\n\n\n.lxc\nlxcFile\nレクソラⅢ文書"},
     framework::StringResource{IDS_APP_TITLE, "Lexora3"},
     framework::StringResource{291,
@@ -122,7 +122,7 @@ std::vector<ACCEL> Accelerators() {
 }  // namespace
 
 bool RegisterProgramResources() {
-  bool registered = framework::RegisterStrings(kStrings);
+  bool registered = RegisterProgramStrings() && framework::RegisterStrings(kStrings);
   for (const UINT id : {IDR_MAINFRAME, IDR_LXCTYPE}) {
     registered = framework::RegisterMenu(id, MainMenu()) && registered;
     registered = framework::RegisterAccelerators(id, Accelerators()) && registered;

@@ -1,10 +1,10 @@
 #include "app/child_frame.h"
 
 #include "app/app_ids.h"
+#include "app/guide_messages.h"
 #include "app/lxr_app.h"
 #include "app/main_frame.h"
 #include "app/settings.h"
-#include "app/shell_guide.h"
 #include "framework/message_decoders.h"
 #include "platform/placement.h"
 #include "speech/speech_guide.h"
@@ -48,7 +48,7 @@ void CChildFrame::OnUpdateFrameTitle(bool addToTitle) {
   // The document windows that go with the program say nothing after its
   // farewell.
   if (frame != nullptr && !frame->ShuttingDown() && frame->MDIGetActive() == nullptr)
-    SpeakGuide(kNoDocumentGuide, kGuideInterrupt, kGuideMode, kGuideFlag);
+    SpeakGuide(kNoDocumentGuide, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
   framework::CMDIChildWnd::OnUpdateFrameTitle(addToTitle);
 }
 
@@ -59,7 +59,7 @@ void CChildFrame::ActivateFrame(int) {
 void CChildFrame::OnMDIActivate(bool activate, framework::CWnd* activated,
                                 framework::CWnd* deactivated) {
   framework::CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
-  if (activate) SpeakTemplate(kTitleTemplate, 0, kGuideMode, kGuideFlag);
+  if (activate) SpeakTemplate(GuideTemplate::kSameDocument, 0);
 }
 
 void CChildFrame::OnNewKeep() {
@@ -91,10 +91,10 @@ void CChildFrame::OnSwitchDocument() {
   if (frame->MDIGetActive() == this) {
     const platform::HWND next = platform::GetWindow(m_hWnd, platform::GW_HWNDNEXT);
     if (next == platform::kNoWindow) {
-      SpeakTemplate(kTitleTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+      SpeakTemplate(GuideTemplate::kSameDocument);
       return;
     }
-    SpeakGuide("\x90\xD8\x91\xD6", kGuideInterrupt, kGuideMode, kGuideFlag);  // 切替
+    SpeakGuide("\x90\xD8\x91\xD6", kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);  // 切替
     frame->MDINext();
   }
 }
@@ -105,8 +105,8 @@ void CChildFrame::OnToggleInsert() {
   if (app == nullptr || frame == nullptr) return;
   uint8_t& mode = app->GetSettings().editing.options.options.options[kInsertModeByte];
   mode = mode == kInsertModeOn ? kInsertModeOff : kInsertModeOn;
-  SpeakGuide(mode == kInsertModeOn ? kInsertGuide : kOverwriteGuide, kGuideInterrupt, kGuideMode,
-             kGuideFlag);
+  SpeakGuide(mode == kInsertModeOn ? kInsertGuide : kOverwriteGuide, kShellGuideInterrupt,
+             kShellGuideMode, kShellGuideFlag);
   frame->RefreshAll(kRefreshEditing);
   frame->UpdateModePane();
 }

@@ -6,12 +6,12 @@
 #include "app/app_resources.h"
 #include "app/child_frame.h"
 #include "app/companion_programs.h"
+#include "app/guide_messages.h"
 #include "app/lxr_view.h"
 #include "app/main_frame.h"
 #include "app/reg_string_list.h"
 #include "app/registry_key.h"
 #include "app/rescue_menu.h"
-#include "app/shell_guide.h"
 #include "app/startup_logo.h"
 #include "app/texts.h"
 #include "framework/cmd_ui.h"
@@ -160,9 +160,9 @@ bool CLxrApp::InitInstance() {
   ParseCommandLine(splash);
   CStartupLogoWnd::EnableLogo(splash.m_bShowSplash);
   CStartupLogoWnd::ShowLogo(frame);
-  SpeakGuide(kStartGuide, kGuideInterrupt, kGuideMode, kGuideFlag);
+  SpeakGuide(kStartGuide, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
   platform::Sleep(kStartPauseMs);
-  SpeakGuide(kStartPauseGuide, 0, kGuideMode, kGuideFlag);
+  SpeakGuide(kStartPauseGuide, 0, kShellGuideMode, kShellGuideFlag);
   RegisterDocumentType();
 
   framework::CCommandLineInfo command;
@@ -333,7 +333,7 @@ void CLxrApp::OnFileOpenFromFloppy() {
   const CString title = GetMenuItemText(ID_FILE_OPEN_FLOPPY, 0);
   const CString root = GetFloppyPath(title);
   if (root.IsEmpty() || OpenDocumentDialog(root, 0, title, nullptr, 0, 0) == nullptr) {
-    if (root.IsEmpty()) SpeakTemplate(kPassTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+    if (root.IsEmpty()) SpeakTemplate(GuideTemplate::kCancelled);
     if (document != nullptr) document->SetModifiedFlag(wasModified);
   }
 }
@@ -355,7 +355,7 @@ void CLxrApp::OnUpdateTemplateCollection(framework::CCmdUI* cmdUI) {
 
 void CLxrApp::OnAppAbout() {
   RunAboutDialog();
-  SpeakTemplate(kDoneTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+  SpeakTemplate(GuideTemplate::kCompleted);
 }
 
 void CLxrApp::OnOnlineManual() {}

@@ -6,10 +6,10 @@
 
 #include "app/app_ids.h"
 #include "app/file_name_prompt.h"
+#include "app/guide_messages.h"
 #include "app/lxr_app.h"
 #include "app/main_frame.h"
 #include "app/reg_string_list.h"
-#include "app/shell_guide.h"
 #include "app/texts.h"
 #include "framework/doc_template.h"
 #include "framework/message_box.h"
@@ -36,10 +36,6 @@ constexpr UINT kMsgHistoryRemove = 291;
 constexpr int kFloppyDriveBuffer = 108;
 constexpr int kDriveRootBytes = 4;
 constexpr char kMessagePlaceholder[] = "%1!s!";
-
-int ShowMessage(const std::string& text, UINT style) {
-  return framework::AfxMessageBox(text.c_str(), style);
-}
 
 std::string StringOf(UINT id) {
   const std::string* text = framework::FindString(id);
@@ -143,15 +139,15 @@ bool CLxrApp::FindFloppyDrive(CString& root) {
   return false;
 }
 
-CString CLxrApp::GetFloppyPath(const char*) {
+CString CLxrApp::GetFloppyPath(const char* title) {
   CString root;
   if (!FindFloppyDrive(root)) {
-    ShowMessage(StringOf(kMsgNoFloppy), platform::MB_ICONEXCLAMATION);
+    ShowMessageId(kMsgNoFloppy, title, platform::MB_ICONEXCLAMATION);
     return CString();
   }
   while (platform::GetFileAttributes(root) == platform::INVALID_FILE_ATTRIBUTES) {
-    if (ShowMessage(StringOf(kMsgInsertDisk),
-                    platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION) == platform::IDCANCEL)
+    if (ShowMessageId(kMsgInsertDisk, title,
+                      platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION) == platform::IDCANCEL)
       return CString();
   }
   return root;
@@ -187,7 +183,7 @@ framework::CDocument* CLxrApp::OpenDocumentDialog(const char* path, int keep, co
     if (folder.empty()) folder = settings_.values.i_DocumentDir;
     CString name(folder);
     if (!PromptFileName(title, name)) {
-      SpeakTemplate(kPassTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+      SpeakTemplate(GuideTemplate::kCancelled);
       return nullptr;
     }
     chosen = name.GetString();
@@ -195,10 +191,10 @@ framework::CDocument* CLxrApp::OpenDocumentDialog(const char* path, int keep, co
   }
   if (framework::CMDIChildWnd* open = FindOpenDocumentFrame(chosen.c_str())) {
     if (open == old) {
-      ShowMessage(StringOf(kMsgOpenHere), platform::MB_ICONEXCLAMATION);
-      SpeakTemplate(kTitleTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+      ShowMessageId(kMsgOpenHere, nullptr, platform::MB_ICONEXCLAMATION);
+      SpeakTemplate(GuideTemplate::kSameDocument);
     } else {
-      ShowMessage(StringOf(kMsgOpenElsewhere), platform::MB_ICONEXCLAMATION);
+      ShowMessageId(kMsgOpenElsewhere, nullptr, platform::MB_ICONEXCLAMATION);
       platform::LockWindowUpdate(frame->m_hWnd);
       frame->MDIActivate(open);
       platform::LockWindowUpdate(platform::kNoWindow);
@@ -231,7 +227,7 @@ void CLxrApp::OpenFromHistory(int keep) {
   };
   CString chosen;
   if (RunHistoryDialog(chosen) != platform::IDOK) {
-    SpeakTemplate(kPassTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+    SpeakTemplate(GuideTemplate::kCancelled);
     restore();
     return;
   }
@@ -241,10 +237,11 @@ void CLxrApp::OpenFromHistory(int keep) {
     const std::string file(chosen.View().substr(platform::FileNameStart(chosen.View())));
     if (const size_t at = text.find(kMessagePlaceholder); at != std::string::npos)
       text.replace(at, sizeof(kMessagePlaceholder) - 1, file);
-    if (ShowMessage(text, platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES)
+    if (ShowMessageText(text.c_str(), nullptr, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+        platform::IDYES)
       RemoveFromRecentList(chosen);
   }
-  SpeakTemplate(kDoneTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+  SpeakTemplate(GuideTemplate::kCompleted);
   // The document opened in its place is gone or kept as it was asked.
   restore();
 }
@@ -253,7 +250,8 @@ int CLxrApp::RunHistoryDialog(CString& chosen) {
   CRegStringList list(kRecentFileListValue, kSettingsKey, platform::HKEY_CURRENT_USER);
   list.Load();
   if (list.GetCount() == 0) {
-    ShowMessage(StringOf(kMsgEmptyHistory), platform::MB_ICONEXCLAMATION);
+    ShowMessageId(kMsgEmptyHistory, GetMenuItemText(app_ids::ID_FILE_OPEN_RECENT, 0),
+                  platform::MB_ICONEXCLAMATION);
     return platform::IDCANCEL;
   }
   // The document list comes with its dialog; until then the most recent

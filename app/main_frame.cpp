@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/app_ids.h"
+#include "app/guide_messages.h"
 #include "app/lxr_app.h"
 #include "app/lxr_doc.h"
 #include "app/settings.h"
-#include "app/shell_guide.h"
 #include "engine/wp_commands.h"
 #include "engine/wp_ctrl.h"
 #include "framework/cmd_ui.h"
@@ -42,8 +42,7 @@ constexpr char kWindowPosValue[] = "i_WindowPos";
 constexpr char kWindowPosForm[] = "%i:%i:%i:%i:%i:%i:%i:%i:%i:%i";
 constexpr int kWindowPosFields = 10;
 constexpr char kShutdownGuide[] =
-    "\x83\x8F\x81\x5B\x83\x76\x83\x8D \x8F\x49\x82\xED\x82\xE8";  // ワープロ 終わり
-constexpr char kActivatedTemplate[] = "\x83\x8C\x83\x4E\x83\x5C\x83\x89 %tt%";  // レクソラ %tt%
+    "\x83\x8F\x81\x5B\x83\x76\x83\x8D \x8F\x49\x82\xED\x82\xE8";           // ワープロ 終わり
 constexpr char kPositionPaneForm[] = "%3d\x95\xC5%3d\x8D\x73%3d\x97\xF1";  // %3d頁%3d行%3d列
 constexpr char kWriteProtectedPane[] = "\x8F\x91\x8B\xD6";                 // 書禁
 constexpr char kInsertPane[] = "\x91\x7D\x93\xFC";                         // 挿入
@@ -226,8 +225,7 @@ platform::LRESULT CMainFrame::OnMenuSelect(platform::WPARAM wParam, platform::LP
   if (item == 0 && flags == platform::kMenuClosedFlags && lParam == 0) {
     const bool cancelKey = platform::GetKeyState(platform::VK_ESCAPE) < 0 ||
                            platform::GetKeyState(platform::VK_MENU) < 0;
-    if (menuOpen_ && cancelKey)
-      SpeakTemplate(kPassTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+    if (menuOpen_ && cancelKey) SpeakTemplate(GuideTemplate::kCancelled);
     menuOpen_ = false;
   } else {
     menuOpen_ = true;
@@ -309,6 +307,11 @@ void CMainFrame::SetStatusText(const char* text) {
   statusBar_.SetPaneText(CLxrStatusBar::kMessagePane, text, true);
 }
 
+framework::CDocument* CMainFrame::GetActiveChildDocument() {
+  framework::CMDIChildWnd* child = MDIGetActive();
+  return child != nullptr ? child->GetActiveDocument() : nullptr;
+}
+
 void CMainFrame::SetIdleStatusText(const char* text) { statusBar_.SetPaneZeroText(text); }
 
 void CMainFrame::UpdateStatusPanes() {
@@ -386,8 +389,8 @@ void CMainFrame::OnToggleYomiDetail() {
     settings->voice.voiceMask &= ~kVoiceDetailBit;
   else
     settings->voice.voiceMask |= kVoiceDetailBit;
-  SpeakGuide(settings->values.i_YomiDetail != 0 ? kYomiDetailOn : kYomiDetailOff, kGuideInterrupt,
-             kGuideMode, kGuideFlag);
+  SpeakGuide(settings->values.i_YomiDetail != 0 ? kYomiDetailOn : kYomiDetailOff,
+             kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
   RefreshAll(kRefreshSpeech);
 }
 
@@ -399,8 +402,8 @@ void CMainFrame::OnToggleYomiLinePara() {
     settings->voice.voiceMask &= ~kVoiceLineParaBit;
   else
     settings->voice.voiceMask |= kVoiceLineParaBit;
-  SpeakGuide(settings->values.i_YomiLinePara != 0 ? kLineParaOn : kLineParaOff, kGuideInterrupt,
-             kGuideMode, kGuideFlag);
+  SpeakGuide(settings->values.i_YomiLinePara != 0 ? kLineParaOn : kLineParaOff,
+             kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
   RefreshAll(kRefreshSpeech);
 }
 
@@ -471,14 +474,14 @@ bool CMainFrame::DestroyWindow() {
   SaveBarState();
   if (app != nullptr) app->GetSettings().SaveAll();
   platform::Sleep(kShutdownPauseMs);
-  SpeakGuide(kShutdownGuide, kGuideInterrupt, kGuideMode, kGuideFlag);
+  SpeakGuide(kShutdownGuide, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
   return framework::CMDIFrameWnd::DestroyWindow();
 }
 
 platform::LRESULT CMainFrame::OnActivateApp(platform::WPARAM wParam, platform::LPARAM lParam) {
   const platform::LRESULT result = DefWindowProc(platform::WM_ACTIVATEAPP, wParam, lParam);
   if (wParam != 0 && platform::GetActiveWindow() == m_hWnd)
-    SpeakTemplate(kActivatedTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+    SpeakTemplate(GuideTemplate::kProgramActive);
   return result;
 }
 

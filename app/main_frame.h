@@ -12,6 +12,7 @@
 
 #include "app/format_tool_bar.h"
 #include "app/lxr_status_bar.h"
+#include "app/message_shell.h"
 #include "framework/mdi_wnd.h"
 #include "framework/tool_bar.h"
 #include "platform/input.h"
@@ -31,7 +32,7 @@ enum RefreshFlags : int {
 // The profile section of the bar state.
 inline constexpr char kBarStateSection[] = "Settings\\CtrlBar\\State";
 
-class CMainFrame : public framework::CMDIFrameWnd {
+class CMainFrame : public framework::CMDIFrameWnd, public CMessageShell {
   DECLARE_DYNCREATE(CMainFrame)
   DECLARE_MESSAGE_MAP()
 
@@ -56,7 +57,8 @@ class CMainFrame : public framework::CMDIFrameWnd {
   int SettingsMenuPosition() const { return settingsMenuPosition_; }
 
   // ---- Status
-  void SetStatusText(const char* text);
+  void SetStatusText(const char* text) override;
+  framework::CDocument* GetActiveChildDocument() override;
   void SetIdleStatusText(const char* text);
   void UpdateStatusPanes();
   void UpdateModePane();

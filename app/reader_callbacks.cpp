@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "app/app_ids.h"
+#include "app/guide_messages.h"
 #include "app/main_frame.h"
-#include "app/shell_guide.h"
 #include "framework/main_window.h"
 #include "platform/input.h"
 #include "speech/reader_bridge.h"
@@ -41,10 +41,6 @@ constexpr std::array kReaderCommands{
     ReaderCommand{"ReadCurAtrb", ID_READ_CHAR_ATTRIBUTES, Refusal::kAnyComposition},
     ReaderCommand{"ReadFocusInf", 0, Refusal::kNever},
 };
-
-// レクソラ 編集画面 %tt% %cp%
-constexpr char kFocusTemplate[] =
-    "\x83\x8C\x83\x4E\x83\x5C\x83\x89 \x95\xD2\x8F\x57\x89\xE6\x96\xCA %tt% %cp%";
 
 // The foreground queries answered 1 while the main frame is in front.
 constexpr int kAlwaysAnswered = 4;
@@ -113,7 +109,7 @@ int CMainFrame::ReaderCommandCallback(const char* name) {
     if (std::strcmp(command.name, name) != 0) continue;
     if (Refused(command.refusal, view->GetImeCompositionState())) return 0;
     if (command.id == 0) {
-      SpeakTemplate(kFocusTemplate, kGuideInterrupt, kGuideMode, kGuideFlag);
+      SpeakTemplate(GuideTemplate::kWhereIsTheFocus);
     } else {
       frame->PostMessage(platform::WM_COMMAND, command.id, 0);
     }
