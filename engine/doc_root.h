@@ -367,7 +367,9 @@ class CDocBunsObj : public CDocObjContainer {
   // Typed text (ime 0) or an input method's result (ime 1) at the caret,
   // replacing the selection; `out` receives the insertion's edit result.
   // A lone ESC cancels the selection, a lone CR follows the Enter rules.
-  int InsertText(std::string_view text, int undo, ChangeRecord* result, int ime, EditResult* out);
+  // `insertedOnly` receives the range of the inserted characters alone.
+  int InsertText(std::string_view text, int undo, ChangeRecord* result, int ime, EditResult* out,
+                 EditResult* insertedOnly = nullptr);
   // The record of a formatted insertion: the text, then the character
   // format it takes (font, decoration and design, each applied by its own
   // mask; all masks 0: none), and a paragraph layout (null: none).
@@ -833,10 +835,12 @@ class CDocBunsObj : public CDocObjContainer {
   // the result that stands (changed 0: nothing did, the group is rolled
   // back). `plainLine` inserts without the paragraph's layout.
   // `following` is the character after the insertion point when it is
-  // not the one at the cursor.
+  // not the one at the cursor. `insertedOnly` receives the range of the
+  // inserted characters alone.
   EditResult InsertCleared(std::string_view text, int undo, int editType, const EditResult& cleared,
                            bool movingEndAtStart, bool plainLine, ChangeRecord* result,
-                           const CVedTextPos* following = nullptr);
+                           const CVedTextPos* following = nullptr,
+                           EditResult* insertedOnly = nullptr);
   // After-edit processing of an edit, with the flags its result asks for.
   void FinishEdit(const EditResult& edit, bool heightChanged, ChangeRecord* result);
   // The delete of each variant (0 normal, 1 quiet, 2 a move's source),

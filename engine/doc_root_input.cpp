@@ -111,7 +111,7 @@ int CDocBunsObj::InsertString(std::string_view text, int undo, ChangeRecord* res
 }
 
 int CDocBunsObj::InsertText(std::string_view text, int undo, ChangeRecord* result, int ime,
-                            EditResult* out) {
+                            EditResult* out, EditResult* insertedOnly) {
   if (result != nullptr) *result = ChangeRecord{};
   if (out != nullptr) out->changed = 0;
   if (text.empty()) return 0;
@@ -165,9 +165,9 @@ int CDocBunsObj::InsertText(std::string_view text, int undo, ChangeRecord* resul
   }
   const int editType = ime != 0 ? kEditConverted : kEditTyped;
   SaveBeforeEdit(undo, editType, 0);
-  const EditResult edit = InsertCleared(text, undo, editType, cleared, movingEndAtStart,
-                                        enter == kEnterAtLineStartPlain, result,
-                                        overwrittenUpTo.has_value() ? &*overwrittenUpTo : nullptr);
+  const EditResult edit = InsertCleared(
+      text, undo, editType, cleared, movingEndAtStart, enter == kEnterAtLineStartPlain, result,
+      overwrittenUpTo.has_value() ? &*overwrittenUpTo : nullptr, insertedOnly);
   if (edit.changed != 0) {
     SpeakTypedText(text, &edit);
   } else {
@@ -204,7 +204,7 @@ int CDocBunsObj::ReplaceSelectionText(std::string_view text, int undo, ChangeRec
 EditResult CDocBunsObj::InsertCleared(std::string_view text, int undo, int editType,
                                       const EditResult& cleared, bool movingEndAtStart,
                                       bool plainLine, ChangeRecord* result,
-                                      const CVedTextPos* following) {
+                                      const CVedTextPos* following, EditResult* insertedOnly) {
   CDocObject* child = Children().GetCurrent();
   DocObjOptions childOptions;
   if (plainLine && child != nullptr) {
@@ -231,6 +231,7 @@ EditResult CDocBunsObj::InsertCleared(std::string_view text, int undo, int editT
     // Undo takes back exactly what went in; the deletion is logged apart.
     EditResult logged = inserted;
     NarrowToInserted(mark, logged);
+    if (insertedOnly != nullptr) *insertedOnly = logged;
     LogAfterEdit(undo, editType, &logged);
     if (cleared.changed != 0) {
       if (!movingEndAtStart &&
@@ -543,10 +544,13 @@ int CDocBunsObj::InsertLine(int undo, ChangeRecord* result) {
 int CDocBunsObj::InsertTextRecord(const FormattedText* record, ChangeRecord* result) {
   if (result != nullptr) *result = ChangeRecord{};
   if (record == nullptr || record->text == nullptr) return 0;
+  // The edit result names the rest of the paragraph too; the format is
+  // the inserted characters' alone.
   EditResult inserted;
-  const int changed = InsertText(record->text, 0, result, 1, &inserted);
+  EditResult insertedOnly;
+  const int changed = InsertText(record->text, 0, result, 1, &inserted, &insertedOnly);
   if (changed == 0) return 0;
-  SetSelectionRange(0, &inserted.rangeStart, &inserted.rangeEnd);
+  SetSelectionRange(0, &insertedOnly.rangeStart, &insertedOnly.rangeEnd);
   const CharAttributes format{record->font, record->decoration, record->design};
   if (format.font.mask != 0 || format.decoration.mask != 0 || format.design.mask != 0) {
     SetCharFormat(0, 0, &format, nullptr);

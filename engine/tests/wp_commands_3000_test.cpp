@@ -492,6 +492,32 @@ TEST_F(EditCommandTest, FurtherEditsOfTheKeyboardAndTheInputMethod) {
   EXPECT_EQ(window.Notifications(), std::vector<platform::UINT>{WM_WPC_CARETMOVED});
 }
 
+// Each record of a formatted series gives its format to its own
+// characters only, not to the text before them on the line.
+TEST_F(EditCommandTest, FormattedSeriesKeepsEachRecordsFormatOnItsCharacters) {
+  const struct {
+    const char* text;
+    uint8_t bold;
+  } records[] = {{"ab", 0}, {"B", 1}, {"cd", 0}, {"E", 1}};
+  for (const auto& one : records) {
+    CDocBunsObj::FormattedText record;
+    record.text = one.text;
+    record.font.mask = kMaskBold;
+    record.font.bold = one.bold;
+    Edit(WPC_INSERT_FORMATTED, 0, Pointer(&record));
+  }
+  Edit(WPC_INSERT_FORMATTED, 0, 0);
+  EXPECT_EQ(DocumentText(), "abBcdE");
+  const uint8_t bold[] = {0, 0, 1, 0, 0, 1};
+  for (int column = 1; column <= 6; ++column) {
+    GoTo({1, 1, column});
+    GoTo({1, 1, column + 1}, WPC_GOTO_EXTEND, 1);
+    CharFormat font;
+    Edit(WPC_GET_CHAR_FONT_RECORD, 0, Pointer(&font));
+    EXPECT_EQ(font.bold, bold[column - 1]) << column;
+  }
+}
+
 // A page break that goes in at the start of a wrapped line hangs at the
 // end of the line above, so the text keeps its height: the pages must
 // follow all the same, and so must every edit that takes the break out.
