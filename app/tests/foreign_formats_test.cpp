@@ -89,13 +89,12 @@ class ForeignFormatTest : public lxrdoctest::LxrDocWorld {
     document.EditCommand(WPC_GET_CHAR_FONT_RECORD, 0, reinterpret_cast<intptr_t>(&font));
     return font;
   }
-
   fs::path temporary_;
 };
 
 // A hand-written CP932 RTF: "ab" plain, then bold, italic, underlined,
 // 20-point and red characters, then 日本語 as \'hh pairs and as \uN.
-TEST_F(ForeignFormatTest, RtfOpensWithItsTextAndFormats) {
+TEST_F(ForeignFormatTest, RtfOpensWithItsFormatsOnTheRightCharacters) {
   const platform::ScopedModuleFolder modules(LEXORA_SHIPPED_MODULES);
   WriteFile(PathOf("a.rtf"),
             "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 x;}}"
@@ -111,8 +110,14 @@ TEST_F(ForeignFormatTest, RtfOpensWithItsTextAndFormats) {
   EXPECT_EQ(text.find(kJapanese), text.find("\r\n") + 2);
   EXPECT_NE(text.find(kJapanese, text.find(kJapanese) + 1), std::string::npos);
 
-  // The red run reaches the engine red.
+  EXPECT_EQ(FontAt(document, 1).bold, 0);
+  EXPECT_EQ(FontAt(document, 2).bold, 1);
+  EXPECT_EQ(FontAt(document, 3).italic, 1);
+  EXPECT_EQ(FontAt(document, 2).italic, 0);
+  EXPECT_EQ(FontAt(document, 5).size, 200);
+  EXPECT_EQ(FontAt(document, 4).size, 120);
   EXPECT_EQ(FontAt(document, 6).color, 0x0000FFu);
+  EXPECT_EQ(FontAt(document, 5).color, 0u);
   EXPECT_TRUE(title.IsEmpty());
 }
 
