@@ -71,6 +71,7 @@ int CDisplayLineList::PlaceCaret(platform::HDC dc, const CaretPoint* record) {
   DestroyCaret();
   CreateCaret(caretRect_.Width(), caretRect_.Height());
   platform::SetCaretPos(at.x, at.y);
+  FollowCaret();
   return 1;
 }
 

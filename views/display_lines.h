@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,19 @@ using ZNIMEReconvertFn = int (*)(platform::HWND window, const char* text);
 
 inline constexpr char kImeControlModule[] = "DADOVADU.DLL";
 
+class CVedEdView;
+
+// GetCompositionState.
+enum CompositionState : int {
+  kNoComposition = 0,
+  kComposing = 1,
+  kComposingWithCandidates = 2,
+};
+
+// Where HandleImeMessage is called from.
+inline constexpr int kImeFromPreTranslate = 0;
+inline constexpr int kImeFromWindowProc = 1;
+
 class CDisplayLineList {
  public:
   explicit CDisplayLineList(const SurfaceGeometry* surface);
@@ -151,6 +165,34 @@ class CDisplayLineList {
   void SetCaretShape(int shape) { caretShape_ = shape; }
   void SetCaretSuppressed(int suppressed) { caretSuppressed_ = suppressed; }
 
+  // ---- The input method's composition (display_ime.cpp)
+  void SetImeSurface(CVedEdView* surface) { imeSurface_ = surface; }
+  // Nonzero when handled; `result` is the message's answer then.
+  int HandleImeMessage(platform::UINT message, platform::WPARAM wParam, platform::LPARAM* lParam,
+                       int fromWindowProc, platform::LRESULT* result);
+  void CancelComposition();
+  int GetCompositionState() const;
+  // The text from the first clause being converted to the end; nonzero
+  // when not empty.
+  int GetCompositionText(std::string* text) const;
+  // The reconversion answer for the input method's request: with no
+  // block (lParam 0) the size of the answer, else the answer copied in.
+  platform::LRESULT AnswerReconversion(platform::LPARAM block);
+  // Starts the input method's reconversion of `text` through the
+  // IME-control module; 1 when started.
+  int ReconvertText(const char* text);
+  // The IME-control functions to reconvert through: the module's, or
+  // those a caller hands in place of them.
+  void UseImeControl(ZNCanIMEReconvertFn canReconvert, ZNIMEReconvertFn reconvert) {
+    canImeReconvert_ = canReconvert;
+    imeReconvert_ = reconvert;
+  }
+  // After every caret placement: the composition follows the caret.
+  void FollowCaret();
+  int ImeComposing() const { return imeComposing_; }
+  int CompositionStarted() const { return compositionStarted_; }
+  const char* CompositionFontRecord() const { return compositionFont_; }
+
   // ---- Reconversion resources
   platform::UINT ImeReconvertMessage() const { return msImeReconvert_; }
   platform::UINT AtokReconvertMessage() const { return atokReconvert_; }
@@ -202,6 +244,30 @@ class CDisplayLineList {
   mutable PageHeightSums heightSums_;
   platform::RECT caretRect_{};
   int32_t caretPage_ = 0;
+  // ---- Composition (display_ime.cpp)
+  void StartComposition();
+  void UpdateComposition(platform::LPARAM flags);
+  void TakeResult();
+  void EndComposition();
+  void PositionImeWindows();
+  bool RefusesComposition();
+  void LayOutComposition();
+  void SpeakImePhrase(const char* phrase) const;
+
+  CVedEdView* imeSurface_ = nullptr;
+  int16_t imeComposing_ = 0;  // 0 none, 1 shown, 2 ended with a result
+  int16_t compositionStarted_ = 0;
+  int16_t programReconversion_ = 0;
+  int reconversionCue_ = 0;
+  char compositionFont_[40] = {};
+  int32_t compositionSize_ = 0;
+  int32_t imeLineHeight_ = 0;
+  // Set while the composition is laid out: the scrolls it makes place
+  // the caret, which must not lay it out again.
+  bool imeLayingOut_ = false;
+  // Built on the size query, handed over on the copy request.
+  std::vector<uint8_t> pendingReconversion_;
+
   platform::UINT msImeReconvert_ = 0;
   platform::UINT atokReconvert_ = 0;
   platform::Module imeControl_;

@@ -70,6 +70,7 @@ END_MESSAGE_MAP()
     : display_(DefaultDisplayRecord()) {
   geometry_.pageView = display_.pageView;
   geometry_.zoom = display_.zoom;
+  lines_.SetImeSurface(this);
 }
 
 CVedEdView::~CVedEdView() {

@@ -170,13 +170,10 @@ class CVedEdView : public framework::CView {
   void StartDragScroll();
   void StopDragScroll();
   void DragScrollStep();
-  // Until the input method is handled here there is never a composition:
-  // nothing to cancel, nothing asks for a message, nothing is restored.
-  void CancelComposition() {}
-  static int ImePreTranslate(const platform::MSG*) { return 0; }
-  static int ImeWindowProc(platform::UINT, platform::WPARAM, platform::LPARAM, platform::LRESULT*) {
-    return 0;
-  }
+  void CancelComposition() { lines_.CancelComposition(); }
+  int ImePreTranslate(platform::MSG* msg);
+  int ImeWindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM* lParam,
+                    platform::LRESULT* result);
   // The own drag of the selection; false when no drag ran.
   static bool TryOwnDrag(platform::POINT) { return false; }
 

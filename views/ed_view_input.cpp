@@ -167,8 +167,19 @@ bool CVedEdView::PreTranslateMessage(platform::MSG* msg) {
 platform::LRESULT CVedEdView::DefWindowProc(platform::UINT message, platform::WPARAM wParam,
                                             platform::LPARAM lParam) {
   platform::LRESULT result = 0;
-  if (ImeWindowProc(message, wParam, lParam, &result) != 0) return result;
+  if (ImeWindowProc(message, wParam, &lParam, &result) != 0) return result;
   return CView::DefWindowProc(message, wParam, lParam);
+}
+
+int CVedEdView::ImePreTranslate(platform::MSG* msg) {
+  platform::LRESULT result = 0;
+  return lines_.HandleImeMessage(msg->message, msg->wParam, &msg->lParam, kImeFromPreTranslate,
+                                 &result);
+}
+
+int CVedEdView::ImeWindowProc(platform::UINT message, platform::WPARAM wParam,
+                              platform::LPARAM* lParam, platform::LRESULT* result) {
+  return lines_.HandleImeMessage(message, wParam, lParam, kImeFromWindowProc, result);
 }
 
 int CVedEdView::TranslateEditKey(int key, platform::LPARAM lParam) {

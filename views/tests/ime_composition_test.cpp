@@ -1,0 +1,378 @@
+// The surface's own composition window over a fake input method: where
+// compositions are refused, the font they show in, rows and scrolling,
+// the phrases of Esc and Ctrl+Z, and the result as one IME insert.
+#include "views/ime_composition.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ed_view_fixture.h"
+#include "engine/wp_commands.h"
+#include "model/text_navigator.h"
+#include "platform/fake_input_method.h"
+#include "platform/input.h"
+#include "platform/sjis.h"
+#include "speech/reader_bridge.h"
+#include "speech/tests/speech_test_support.h"
+
+namespace {
+
+using namespace views_test;
+
+std::string Sjis(const char* utf8) { return *platform::Utf8ToSjis(utf8); }
+
+TEST(ImeRefusalTest, TheCaretContextsThatTakeNoComposition) {
+  const struct {
+    ObjectDescription context;
+    bool selection;
+    bool refused;
+  } cases[] = {
+      {{0, 0, 0, 0, 0, 0, 0}, false, false},
+      {{1, 0x102, 0x1002, 0, 0, 0, 0}, false, true},
+      {{1, 0x102, 0x1001, 0x1012, 0, 0, 0}, false, true},
+      {{1, 0x102, 0x1001, 0, 0, 0, 0}, false, false},
+      {{2, 0x201, 1, 0x102, 0x1002, 0, 0}, false, true},
+      {{2, 0x201, 1, 0x102, 0x1001, 0x1012, 0}, false, true},
+      {{2, 0x201, 1, 0x102, 0x1001, 0, 0}, false, false},
+      {{2, 0x201, 0, 0x102, 0x1002, 0, 0}, false, false},
+      // With a selection only a kind-2 context outside a cell refuses.
+      {{2, 0x202, 0, 0, 0, 0, 0}, true, true},
+      {{2, 0x201, 1, 0x102, 0x1002, 0, 0}, true, false},
+      {{1, 0x102, 0x1002, 0, 0, 0, 0}, true, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ImeRefusesContext(c.context, c.selection), c.refused)
+        << c.context[0] << " " << std::hex << c.context[1] << " " << c.context[2] << " "
+        << c.context[3] << " " << c.context[4] << " " << c.context[5] << " sel " << c.selection;
+  }
+}
+
+TEST(ImeCompositionFontTest, MinchoShowsAsGothicWhereAskedAndTheSizeStopsAt400) {
+  CharFormat format;
+  std::strcpy(format.face, Sjis("ＭＳ 明朝").c_str());
+  format.size = 720;
+  const CharFormat swapped = CompositionFontFor(format, true);
+  EXPECT_STREQ(swapped.face, Sjis("ＭＳ ゴシック").c_str());
+  EXPECT_EQ(swapped.size, 400);
+  EXPECT_STREQ(CompositionFontFor(format, false).face, Sjis("ＭＳ 明朝").c_str());
+  std::strcpy(format.face, "Other");
+  format.size = 105;
+  const CharFormat kept = CompositionFontFor(format, true);
+  EXPECT_STREQ(kept.face, "Other");
+  EXPECT_EQ(kept.size, 105);
+}
+
+class ImeCompositionTest : public EdViewTest {
+ protected:
+  ImeCompositionTest() {
+    ime_.takenKeys = {platform::VK_ESCAPE, 'Z'};
+    EXPECT_EQ(LoadReaderModules(), 0);
+  }
+  ~ImeCompositionTest() override { ImeCompositionWindow().Destroy(); }
+
+  CVedEdView& Open(int32_t height = 600) {
+    CVedEdView& view = Surface(1, 1, 900, height);
+    platform::SetFocus(view.m_hWnd);
+    const platform::HIMC context = platform::ImmGetContext(view.m_hWnd);
+    platform::ImmSetOpenStatus(context, true);
+    return view;
+  }
+  // The composition with no clause converted and the cursor at its end.
+  static platform::Composition Typed(const std::string& text) {
+    platform::Composition comp;
+    comp.text = text;
+    comp.attributes.assign(text.size(), platform::ATTR_INPUT);
+    comp.cursor = static_cast<platform::DWORD>(text.size());
+    return comp;
+  }
+  // Keys as the program's loop runs them: the view translates first.
+  void PumpKeys() {
+    platform::MSG msg;
+    while (platform::PeekMessage(&msg, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) {
+      if (msg.hwnd == view_->m_hWnd && view_->PreTranslateMessage(&msg)) continue;
+      platform::TranslateMessage(&msg);
+      platform::DispatchMessage(&msg);
+    }
+  }
+  std::vector<std::string> SpokenPhrases() const {
+    std::vector<std::string> texts;
+    for (const std::string& line : reader_.Calls()) {
+      if (line.rfind("VXTRPRead [", 0) != 0) continue;
+      const size_t close = line.find(']');
+      if (line.substr(close + 1) != " 4 0") continue;
+      std::string text;
+      for (size_t i = 11; i + 1 < close; i += 2)
+        text += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+      texts.push_back(text);
+    }
+    return texts;
+  }
+  int32_t LinePitch() const {
+    platform::RECT caret;
+    view_->GetCaretWindowRect(&caret);
+    return caret.bottom - caret.top;
+  }
+
+  speech_test::RecordingReader reader_;
+  platform::FakeInputMethod ime_;
+  platform::ScopedInputMethod installed_{&ime_};
+};
+
+TEST_F(ImeCompositionTest, ACompositionShowsAtTheCaretInTheCaretsFormat) {
+  CVedEdView& view = Open();
+  ime_.Compose(view.m_hWnd, Typed(Sjis("にほん")));
+  CImeCompositionWnd& window = ImeCompositionWindow();
+  ASSERT_TRUE(window.Exists());
+  EXPECT_EQ(view.DisplayLines().ImeComposing(), 1);
+  platform::RECT caret;
+  ASSERT_EQ(view.GetCaretWindowRect(&caret), 1);
+  EXPECT_EQ(window.Origin().y, caret.top);
+  ASSERT_EQ(window.Rows().size(), 1u);
+  EXPECT_EQ(window.Rows()[0].bytes, 6);
+  CharFormat format;
+  engine.EditCommand(WPC_GET_CARET_CHARFORMAT, 1, reinterpret_cast<intptr_t>(&format));
+  EXPECT_STREQ(view.DisplayLines().CompositionFontRecord(), format.face);
+  std::string text;
+  EXPECT_EQ(view.DisplayLines().GetCompositionText(&text), 1);
+  EXPECT_EQ(text, Sjis("にほん")) << "nothing converted: the whole string";
+  EXPECT_EQ(view.DisplayLines().GetCompositionState(), kComposing);
+  ime_.ShowCandidates(view.m_hWnd, 0, platform::CandidateList{{"a", "b"}, 0, 0, 9});
+  EXPECT_EQ(view.DisplayLines().GetCompositionState(), kComposingWithCandidates);
+}
+
+TEST_F(ImeCompositionTest, TheCursorCharacterIsMarkedWhileNothingIsConverted) {
+  CVedEdView& view = Open();
+  platform::Composition comp = Typed(Sjis("かな") + "a");
+  comp.cursor = 2;
+  ime_.Compose(view.m_hWnd, comp);
+  EXPECT_EQ(ImeCompositionWindow().Attributes(), (std::vector<uint8_t>{0, 0, 3, 3, 0}));
+  // Converted clauses keep their own attributes.
+  comp.attributes = {1, 1, 2, 2, 2};
+  ime_.Compose(view.m_hWnd, comp);
+  EXPECT_EQ(ImeCompositionWindow().Attributes(), (std::vector<uint8_t>{1, 1, 2, 2, 2}));
+  std::string text;
+  view.DisplayLines().GetCompositionText(&text);
+  EXPECT_EQ(text, Sjis("かな") + "a");
+}
+
+TEST_F(ImeCompositionTest, TheResultGoesInAsOneImeInsert) {
+  CVedEdView& view = Open();
+  const std::string before = DocumentText();
+  ime_.Compose(view.m_hWnd, Typed(Sjis("にほんご")));
+  ime_.Commit(view.m_hWnd, Sjis("日本語"));
+  EXPECT_EQ(DocumentText(), Sjis("日本語") + before);
+  EXPECT_FALSE(ImeCompositionWindow().Exists()) << "the end takes the window away";
+  EXPECT_EQ(view.DisplayLines().ImeComposing(), 0);
+  EXPECT_EQ(ImeTextBuffer[0], '\0');
+  engine.EditCommand(WPC_UNDO, 0, 0);
+  EXPECT_EQ(DocumentText(), before) << "one undo step";
+}
+
+TEST_F(ImeCompositionTest, AResultIsReadAsAtMost1023BytesAndEnded) {
+  CVedEdView& view = Open();
+  const std::string before = DocumentText();
+  ime_.Compose(view.m_hWnd, Typed("a"));
+  ime_.Commit(view.m_hWnd, std::string(1200, 'x'));
+  const std::string after = DocumentText();
+  ASSERT_GE(after.size(), before.size());
+  EXPECT_EQ(after.size() - before.size(), 1023u);
+}
+
+TEST_F(ImeCompositionTest, RowsWrapToTheTextAreasLeft) {
+  CVedEdView& view = Open();
+  // The line holds ten wide characters; 25 of them make three rows.
+  std::string text;
+  for (int i = 0; i < 25; ++i) text += Sjis("あ");
+  ime_.Compose(view.m_hWnd, Typed(text));
+  const CImeCompositionWnd& window = ImeCompositionWindow();
+  ASSERT_EQ(window.Rows().size(), 3u);
+  EXPECT_EQ(window.Rows()[0].bytes, 20);
+  EXPECT_EQ(window.Rows()[1].bytes, 20);
+  EXPECT_EQ(window.Rows()[2].bytes, 10);
+  platform::RECT caret;
+  view.GetCaretWindowRect(&caret);
+  EXPECT_EQ(window.Origin().x, caret.left) << "the window starts at the text area's left";
+  EXPECT_EQ(window.Rows()[2].width * 2, window.Rows()[1].width);
+}
+
+TEST_F(ImeCompositionTest, TheRowTableStaysBoundedInAWindowOneGlyphWide) {
+  Open();
+  CImeCompositionWnd window;
+  ASSERT_TRUE(window.Create(view_, "", 100, 16));
+  window.SetComposition(std::string(1024, 'i'), std::vector<uint8_t>(1024, 0));
+  window.LayoutRows(5, 0, 5, 0, 5, 100000);
+  EXPECT_LE(window.Rows().size(), kMaxCompositionRows);
+  size_t bytes = 0;
+  for (const CImeCompositionWnd::Row& row : window.Rows()) bytes += static_cast<size_t>(row.bytes);
+  EXPECT_EQ(bytes, 1024u) << "every byte has its row";
+  window.Destroy();
+}
+
+TEST_F(ImeCompositionTest, ACompositionBelowTheBottomScrollsTheSurfaceLineByLine) {
+  CVedEdView& view = Open(300);
+  // Down to the last line that shows whole.
+  const int32_t pitch = LinePitch();
+  ASSERT_GT(pitch, 0);
+  platform::RECT caret;
+  for (int i = 0; i < 40; ++i) {
+    view.GetCaretWindowRect(&caret);
+    if (caret.bottom + pitch > 300) break;
+    engine.EditCommand(WPC_MOVE, kMoveNextLineStart, 0);
+    CaretPoint moved = Caret();
+    view.OnCaretMoved(kMoveNextLineStart, &moved);
+  }
+  view.GetCaretWindowRect(&caret);
+  const int32_t topBefore = view.GetScrollTop();
+  std::string text;
+  for (int i = 0; i < 25; ++i) text += Sjis("あ");
+  ime_.Compose(view.m_hWnd, Typed(text));
+  const CImeCompositionWnd& window = ImeCompositionWindow();
+  ASSERT_EQ(window.Rows().size(), 3u);
+  const int32_t rowsBottom = window.Origin().y + 3 * window.RowHeight();
+  EXPECT_LE(rowsBottom, 300) << "the rows fit once it scrolled";
+  const int32_t scrolled = view.GetScrollTop() - topBefore;
+  // Whole lines, and it stops as soon as the rows fit.
+  const int32_t needed = caret.top + 3 * window.RowHeight() - 300;
+  ASSERT_GT(needed, 0);
+  // A line is the pitch in twips, whole pixels rounded up.
+  const int32_t line = (view.Geometry().page.linePitch + kTwipsPerPixel - 1) / kTwipsPerPixel;
+  EXPECT_GE(scrolled, needed);
+  EXPECT_LT(scrolled, needed + line) << "no line more than needed";
+}
+
+TEST_F(ImeCompositionTest, EscAndCtrlZSpeakTheirPhrases) {
+  CVedEdView& view = Open();
+  ime_.Compose(view.m_hWnd, Typed(Sjis("か")));
+  platform::keybd_event(platform::VK_ESCAPE, 0, 0, 0);
+  PumpKeys();
+  ASSERT_EQ(ime_.processed.size(), 1u) << "the input method still gets the key";
+  EXPECT_EQ(view.DisplayLines().CompositionStarted(), 2);
+  EXPECT_EQ(SpokenPhrases(), (std::vector<std::string>{Sjis("再変換 パス")}));
+  platform::keybd_event(platform::VK_CONTROL, 0, 0, 0);
+  platform::keybd_event('Z', 0, 0, 0);
+  PumpKeys();
+  platform::keybd_event(platform::VK_CONTROL, 0, platform::KEYEVENTF_KEYUP, 0);
+  PumpKeys();
+  EXPECT_EQ(SpokenPhrases(), (std::vector<std::string>{Sjis("再変換 パス"), Sjis("クリア")}));
+  ASSERT_FALSE(ime_.notices.empty());
+  EXPECT_EQ(ime_.notices.back(), (platform::FakeInputMethod::Notice{platform::NI_COMPOSITIONSTR, 0,
+                                                                    platform::CPS_CANCEL}));
+  EXPECT_FALSE(ImeCompositionWindow().Exists()) << "Ctrl+Z cancelled the composition";
+}
+
+TEST_F(ImeCompositionTest, TheSurfaceAsksTheInputMethodToDrawNoCompositionWindow) {
+  CVedEdView& view = Open();
+  platform::LPARAM seen = 0;
+  // What the surface hands on to the default procedure.
+  platform::LPARAM lParam = platform::ISC_SHOWUICOMPOSITIONWINDOW | 0xF;
+  platform::LRESULT result = 0;
+  EXPECT_EQ(
+      const_cast<CDisplayLineList&>(view.DisplayLines())
+          .HandleImeMessage(platform::WM_IME_SETCONTEXT, 1, &lParam, kImeFromWindowProc, &result),
+      0);
+  seen = lParam;
+  EXPECT_EQ(seen, 0xF);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace views_test;
+
+class ImeReconversionTest : public ImeCompositionTest {
+ protected:
+  static int CanReconvert(platform::HWND, int* answer) {
+    *answer = 1;
+    return can;
+  }
+  static int Reconvert(platform::HWND, const char* text) {
+    handed.push_back(text);
+    return 1;
+  }
+  ImeReconversionTest() {
+    can = 1;
+    handed.clear();
+  }
+  CDisplayLineList& Lines() { return const_cast<CDisplayLineList&>(view_->DisplayLines()); }
+  static inline int can = 1;
+  static inline std::vector<std::string> handed;
+};
+
+TEST_F(ImeReconversionTest, TheAnswerIsAReconvertStringBlockOfTheBuffersText) {
+  Open();
+  std::strcpy(ImeTextBuffer, "a\x82\xA0");  // aあ
+  platform::LRESULT result = 0;
+  platform::LPARAM none = 0;
+  ASSERT_EQ(Lines().HandleImeMessage(platform::WM_IME_REQUEST, platform::IMR_RECONVERTSTRING, &none,
+                                     kImeFromWindowProc, &result),
+            1);
+  ASSERT_EQ(result, 1056);
+  std::vector<uint8_t> block(1056, 0xEE);
+  platform::LPARAM into = reinterpret_cast<platform::LPARAM>(block.data());
+  Lines().HandleImeMessage(platform::WM_IME_REQUEST, platform::IMR_RECONVERTSTRING, &into,
+                           kImeFromWindowProc, &result);
+  EXPECT_EQ(result, 1);
+  std::vector<uint8_t> expected(1056, 0);
+  const uint8_t head[] = {
+      0x20, 0x04, 0,    0,     // dwSize 1056
+      0,    0,    0,    0,     // dwVersion
+      2,    0,    0,    0,     // dwStrLen
+      32,   0,    0,    0,     // dwStrOffset
+      2,    0,    0,    0,     // dwCompStrLen
+      0,    0,    0,    0,     // dwCompStrOffset
+      2,    0,    0,    0,     // dwTargetStrLen
+      0,    0,    0,    0,     // dwTargetStrOffset
+      0x61, 0,    0x42, 0x30,  // "aあ" in UTF-16
+  };
+  std::copy(std::begin(head), std::end(head), expected.begin());
+  EXPECT_EQ(block, expected);
+  ImeTextBuffer[0] = '\0';
+  EXPECT_EQ(Lines().AnswerReconversion(0), 0) << "nothing to answer from";
+}
+
+TEST_F(ImeReconversionTest, LongHalfWidthTextGrowsTheBlockAndBothAnswersAgree) {
+  Open();
+  std::memset(ImeTextBuffer, 'x', 1023);
+  ImeTextBuffer[1023] = '\0';
+  const platform::LRESULT size = Lines().AnswerReconversion(0);
+  EXPECT_EQ(size, 32 + 1023 * 2 + 2);
+  std::vector<uint8_t> block(static_cast<size_t>(size), 0);
+  EXPECT_EQ(Lines().AnswerReconversion(reinterpret_cast<platform::LPARAM>(block.data())), 1);
+  EXPECT_EQ(block[0] | (block[1] << 8), size) << "dwSize follows the text";
+  EXPECT_EQ(block[32 + 2 * 1022], 'x');
+  ImeTextBuffer[0] = '\0';
+}
+
+TEST_F(ImeReconversionTest, ReconvertTextSkipsLeadingSpacesAndLineEnds) {
+  Open();
+  EXPECT_EQ(Lines().ReconvertText("abc"), 0) << "no IME-control module";
+  Lines().UseImeControl(CanReconvert, Reconvert);
+  const struct {
+    const char* text;
+    int answer;
+    const char* handedText;
+  } cases[] = {
+      {"  \r\nabc", 1, "abc"}, {"\r\n \r\nx y", 1, "x y"},
+      {" \rabc", 1, "\rabc"},  // a CR alone ends the skipping
+      {"  \r\n", 0, nullptr},  {"", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    handed.clear();
+    EXPECT_EQ(Lines().ReconvertText(c.text), c.answer) << c.text;
+    if (c.handedText != nullptr) {
+      EXPECT_EQ(handed, std::vector<std::string>{c.handedText});
+      EXPECT_STREQ(ImeTextBuffer, c.handedText);
+    }
+  }
+  EXPECT_EQ(Lines().ReconvertText(std::string(1023, 'a').c_str()), 1);
+  EXPECT_EQ(Lines().ReconvertText(std::string(1024, 'a').c_str()), 0) << "over 1023 bytes";
+  can = 0;
+  EXPECT_EQ(Lines().ReconvertText("abc"), 0) << "the module says it cannot";
+  ImeTextBuffer[0] = '\0';
+}
+
+}  // namespace
