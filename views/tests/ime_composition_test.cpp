@@ -4,7 +4,10 @@
 #include "views/ime_composition.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "ed_view_fixture.h"
 #include "engine/wp_commands.h"
 #include "model/text_navigator.h"
+#include "platform/anthy_input_method.h"
 #include "platform/fake_input_method.h"
 #include "platform/input.h"
 #include "platform/sjis.h"
@@ -373,6 +377,70 @@ TEST_F(ImeReconversionTest, ReconvertTextSkipsLeadingSpacesAndLineEnds) {
   can = 0;
   EXPECT_EQ(Lines().ReconvertText("abc"), 0) << "the module says it cannot";
   ImeTextBuffer[0] = '\0';
+}
+
+}  // namespace
+
+namespace {
+
+using namespace views_test;
+
+// The own input method over Anthy typing into the surface.
+class AnthyOnSurfaceTest : public EdViewTest {
+ protected:
+  static void SetUpTestSuite() {
+    char folder[] = "/tmp/lexora-anthy-view-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    ASSERT_TRUE(platform::AnthyInputMethod::StartAnthy(folder));
+  }
+  ~AnthyOnSurfaceTest() override { ImeCompositionWindow().Destroy(); }
+  void Key(platform::BYTE vk) {
+    platform::keybd_event(vk, 0, 0, 0);
+    platform::keybd_event(vk, 0, platform::KEYEVENTF_KEYUP, 0);
+    platform::MSG msg;
+    while (platform::PeekMessage(&msg, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) {
+      if (msg.hwnd == view_->m_hWnd && view_->PreTranslateMessage(&msg)) continue;
+      platform::TranslateMessage(&msg);
+      platform::DispatchMessage(&msg);
+    }
+  }
+  void Type(const std::string& letters) {
+    for (const char ch : letters) Key(static_cast<platform::BYTE>(ch - 'a' + 'A'));
+  }
+  platform::AnthyInputMethod ime_;
+  platform::ScopedInputMethod installed_{&ime_};
+};
+
+TEST_F(AnthyOnSurfaceTest, NihongoCommittedLandsInTheDocumentAsCp932) {
+  CVedEdView& view = Surface(1, 1, 900, 600);
+  platform::SetFocus(view.m_hWnd);
+  const std::string before = DocumentText();
+  Key(platform::VK_KANJI);
+  Type("nihongo");
+  EXPECT_EQ(ImeCompositionWindow().Text(), Sjis("にほんご"));
+  Key(platform::VK_SPACE);
+  EXPECT_EQ(ImeCompositionWindow().Text(), Sjis("日本語"));
+  Key(platform::VK_RETURN);
+  EXPECT_EQ(DocumentText(), Sjis("日本語") + before);
+  EXPECT_FALSE(ImeCompositionWindow().Exists());
+}
+
+TEST_F(AnthyOnSurfaceTest, MeasuredKeyToCompositionAndSpaceToFirstCandidate) {
+  CVedEdView& view = Surface(1, 1, 900, 600);
+  platform::SetFocus(view.m_hWnd);
+  Key(platform::VK_KANJI);
+  Type("watashinonamaeh");
+  using Clock = std::chrono::steady_clock;
+  auto start = Clock::now();
+  Key('A');
+  const double keyMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  start = Clock::now();
+  Key(platform::VK_SPACE);
+  const double spaceMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  std::printf("surface: key to composition %.3f ms, Space to first candidate %.3f ms\n", keyMs,
+              spaceMs);
+  EXPECT_EQ(ImeCompositionWindow().Text(), Sjis("私の名前は"));
+  EXPECT_EQ(ImeCompositionWindow().Attributes().front(), platform::ATTR_TARGET_CONVERTED);
 }
 
 }  // namespace
