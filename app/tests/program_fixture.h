@@ -6,6 +6,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -55,12 +57,22 @@ class ProgramTest : public AppWorld {
  protected:
   void SetUp() override {
     AppWorld::SetUp();
+    UsePrivateRuntimeFolder();
     ResetProcess();
   }
   void TearDown() override {
     Quit();
     ResetProcess();
     AppWorld::TearDown();
+  }
+
+  // The instance mutex and the instance socket live in the runtime folder:
+  // one of this process's own keeps the programs of tests run side by side
+  // from taking each other for an earlier instance.
+  static void UsePrivateRuntimeFolder() {
+    const std::string folder = testing::TempDir() + "lexora-runtime-" + std::to_string(getpid());
+    mkdir(folder.c_str(), S_IRWXU);
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
   }
 
   static void ResetProcess() {

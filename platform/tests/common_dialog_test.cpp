@@ -151,7 +151,10 @@ TEST_F(CommonDialogTest, TheListShowsTheFolderAndTheFilesOfTheChosenTypeAndIsWal
   EXPECT_EQ(ofn.nFileExtension, 14);
   EXPECT_EQ(ofn.nFilterIndex, 2u);
   ASSERT_FALSE(heard.empty());
-  EXPECT_EQ(heard.front(), Sjis("ファイルを開く ダイアログ ファイル名(N): エディット 空白"));
+  // Coming in, the label of the folder is read with the caption, as every
+  // static text that labels no control is.
+  EXPECT_EQ(heard.front(),
+            Sjis("ファイルを開く ダイアログ 場所(I): ファイル名(N): エディット 空白"));
   EXPECT_NE(std::find(heard.begin(), heard.end(), Sjis("C:\\docs リスト .. 1/5")), heard.end())
       << "the list is read with its folder";
   EXPECT_NE(std::find(heard.begin(), heard.end(), Sjis("C:\\docs\\sub リスト .. 1/2")), heard.end())
