@@ -62,8 +62,10 @@ TEST_F(DocToTxtModuleTest, WhatCannotBeConvertedFails) {
   EXPECT_NE(convert_((dir_ / "page.htm").c_str(), (dir_ / "no folder" / "out.rtf").c_str()), 0);
 }
 
-// The test document was written by tools/make_test_doc.py: three
-// paragraphs of Japanese text.
+// The test document was saved as Word 97 by a word processor from a plain
+// text: three paragraphs of Japanese text, then "段落 4" to "段落 120"
+// (antiword reads no document whose text is kept in the small-stream
+// area, so the text is long enough to stand in a stream of its own).
 TEST_F(DocToTxtModuleTest, AWordDocumentBecomesItsParagraphs) {
   const fs::path source = fs::path(LEXORA_CONVERTER_TEST_DATA) / "japanese.doc";
   fs::copy_file(source, dir_ / "\xE6\x96\x87\xE6\x9B\xB8.DOC");  // 文書.DOC
@@ -74,12 +76,21 @@ TEST_F(DocToTxtModuleTest, AWordDocumentBecomesItsParagraphs) {
   std::string text;
   for (const auto& run : document->runs) text += run.text;
   // これは日本語の文書です。 / Word 文書の二つ目の段落。 / 三つ目, each a paragraph.
-  EXPECT_EQ(text,
-            "\x82\xB1\x82\xEA\x82\xCD\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8F\x91"
-            "\x82\xC5\x82\xB7\x81\x42\r\n"
-            "Word \x95\xB6\x8F\x91\x82\xCC\x93\xF1\x82\xC2\x96\xDA\x82\xCC\x92\x69\x97"
-            "\x8E\x81\x42\r\n"
-            "\x8E\x4F\x82\xC2\x96\xDA\r\n");
+  const std::string opening =
+      "\x82\xB1\x82\xEA\x82\xCD\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8F\x91"
+      "\x82\xC5\x82\xB7\x81\x42\r\n"
+      "Word \x95\xB6\x8F\x91\x82\xCC\x93\xF1\x82\xC2\x96\xDA\x82\xCC\x92\x69\x97"
+      "\x8E\x81\x42\r\n"
+      "\x8E\x4F\x82\xC2\x96\xDA\r\n"
+      "\x92\x69\x97\x8E 4\r\n";  // 段落 4
+  EXPECT_EQ(text.substr(0, opening.size()), opening);
+  const std::string closing = "\x92\x69\x97\x8E 120\r\n";  // 段落 120
+  ASSERT_GE(text.size(), closing.size());
+  EXPECT_EQ(text.substr(text.size() - closing.size()), closing);
+  size_t paragraphs = 0;
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+    ++paragraphs;
+  EXPECT_EQ(paragraphs, 120u);
 }
 
 TEST_F(DocToTxtModuleTest, AFileAntiwordDoesNotReadFails) {
