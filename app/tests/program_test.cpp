@@ -79,11 +79,14 @@ TEST_F(ProgramTest, SecondInstanceHandsItsFileToTheFirstAndEndsBeforeAnyWindow) 
   EXPECT_FALSE(Start("\"C:\\letter.txt\""));
   EXPECT_EQ(MainFrame(), nullptr);
   EXPECT_EQ(app_->m_pMainWnd, nullptr);
-  // The first instance hears of it on its own thread and is woken.
+  // The first instance hears of it on its own thread and is woken; the
+  // wake may already have been pumped away with the start's messages.
+  std::optional<std::string> request = listener->TakeRequest();
   platform::MSG msg;
-  while (platform::GetMessage(&msg, platform::kNoWindow, 0, 0) && msg.message != kRequest) {
+  while (!request && platform::GetMessage(&msg, platform::kNoWindow, 0, 0)) {
+    if (msg.message == kRequest) request = listener->TakeRequest();
   }
-  EXPECT_EQ(listener->TakeRequest(), std::optional<std::string>("C:\\letter.txt"));
+  EXPECT_EQ(request, std::optional<std::string>("C:\\letter.txt"));
   listener.reset();
   platform::DestroyWindow(listening);
   platform::CloseHandle(first);
