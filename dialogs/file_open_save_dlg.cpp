@@ -179,7 +179,8 @@ bool RefusedInHook(HWND dialog, const char* path) {
     Warn(dialog, chosen + Cp932(" はすでに存在します"));
     return true;
   }
-  const std::string_view extension = WithoutDot(ExtensionOf(chosen));
+  const std::string withDot = ExtensionOf(chosen);
+  const std::string_view extension = WithoutDot(withDot);
   if (!shared.hasRefusedList || extension.empty()) return false;
   for (size_t at = 0; at < shared.refusedList.size() && shared.refusedList[at] != '\0';) {
     const std::string entry(shared.refusedList.c_str() + at);
