@@ -28,17 +28,19 @@ CMainFrame* MainFrame() {
 
 }  // namespace
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
-framework::OnMessage<platform::WM_MDIACTIVATE>(&CChildFrame::OnMDIActivate),
-    framework::OnCommandId(ID_WINDOW_NEW_KEEP, &CChildFrame::OnNewKeep),
-    framework::OnCommandId(ID_WINDOW_OPEN_KEEP, &CChildFrame::OnOpenKeep),
-    framework::OnCommandId(ID_WINDOW_RECENT_KEEP, &CChildFrame::OnRecentKeep),
-    framework::OnCommandId(ID_WINDOW_CLOSE, &CChildFrame::OnCloseDocument),
-    framework::OnCommandId(ID_WINDOW_SWITCH, &CChildFrame::OnSwitchDocument),
-    framework::OnCommandId(ID_TOGGLE_INSERT, &CChildFrame::OnToggleInsert),
-    END_MESSAGE_MAP()
+  framework::OnMessage<platform::WM_MDIACTIVATE>(&CChildFrame::OnMDIActivate),
+  framework::OnCommandId(ID_WINDOW_NEW_KEEP, &CChildFrame::OnNewKeep),
+  framework::OnCommandId(ID_WINDOW_OPEN_KEEP, &CChildFrame::OnOpenKeep),
+  framework::OnCommandId(ID_WINDOW_RECENT_KEEP, &CChildFrame::OnRecentKeep),
+  framework::OnCommandId(ID_WINDOW_CLOSE, &CChildFrame::OnCloseDocument),
+  framework::OnCommandId(ID_WINDOW_SWITCH, &CChildFrame::OnSwitchDocument),
+  framework::OnCommandId(ID_TOGGLE_INSERT, &CChildFrame::OnToggleInsert),
+END_MESSAGE_MAP()
+    // clang-format on
 
-        bool CChildFrame::PreCreateWindow(platform::CREATESTRUCT& cs) {
+    bool CChildFrame::PreCreateWindow(platform::CREATESTRUCT& cs) {
   cs.style &= ~platform::WS_SYSMENU;
   return framework::CMDIChildWnd::PreCreateWindow(cs);
 }

@@ -121,24 +121,6 @@ class TemporaryFile {
   std::string path_;
 };
 
-// A page-setup record with blocks of its own.
-struct PageBlocks {
-  PageBlocks() {
-    record.paper = &paper;
-    record.font = &font;
-    record.layout = &layout;
-    record.pageNumber = &number;
-  }
-  PageBlocks(const PageBlocks&) = delete;
-  PageBlocks& operator=(const PageBlocks&) = delete;
-
-  PageSetupRecord record;
-  PageSetupPaper paper;
-  PageSetupFont font;
-  PageSetupLayout layout;
-  PageSetupPageNumber number;
-};
-
 template <size_t N, size_t M>
 void CopyText(char (&to)[N], const char (&from)[M]) {
   const size_t length = strnlen(from, std::min(N - 1, M));
@@ -211,7 +193,7 @@ void ApplyPageNumberGroup(const vizuro::StyleRecord& style, PageSetupRecord& rec
 // printer; a style the printer cannot take leaves the document's.
 void ApplyConverterStyle(const vizuro::StyleRecord& style, const char* printerName,
                          CVedWpDoc& document) {
-  PageBlocks blocks;
+  PageSetupBlocks blocks;
   document.GetPageSetup(blocks.record);
   blocks.record.paperId = 0;
   blocks.record.paperSource = 0;

@@ -96,19 +96,21 @@ CString ReadDirectoriesValue(const char* name) {
 
 }  // namespace
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CLxrApp, CWinApp)
-framework::OnCommandId(ID_FILE_NEW, &CLxrApp::OnFileNewCommand),
-    framework::OnCommandId(ID_FILE_OPEN, &CLxrApp::OnFileOpen),
-    framework::OnCommandId(ID_FILE_OPEN_RECENT, &CLxrApp::OnFileOpenRecent),
-    framework::OnCommandId(ID_FILE_OPEN_FLOPPY, &CLxrApp::OnFileOpenFromFloppy),
-    framework::OnCommandId(ID_TEMPLATE_COLLECTION, &CLxrApp::OnTemplateCollection),
-    framework::OnUpdateUI(ID_TEMPLATE_COLLECTION, &CLxrApp::OnUpdateTemplateCollection),
-    framework::OnCommandId(ID_APP_ABOUT, &CLxrApp::OnAppAbout),
-    framework::OnCommandId(ID_ONLINE_MANUAL, &CLxrApp::OnOnlineManual),
-    framework::OnCommandId(ID_APP_EXIT, &CLxrApp::OnAppExit),
-    END_MESSAGE_MAP()
+  framework::OnCommandId(ID_FILE_NEW, &CLxrApp::OnFileNewCommand),
+  framework::OnCommandId(ID_FILE_OPEN, &CLxrApp::OnFileOpen),
+  framework::OnCommandId(ID_FILE_OPEN_RECENT, &CLxrApp::OnFileOpenRecent),
+  framework::OnCommandId(ID_FILE_OPEN_FLOPPY, &CLxrApp::OnFileOpenFromFloppy),
+  framework::OnCommandId(ID_TEMPLATE_COLLECTION, &CLxrApp::OnTemplateCollection),
+  framework::OnUpdateUI(ID_TEMPLATE_COLLECTION, &CLxrApp::OnUpdateTemplateCollection),
+  framework::OnCommandId(ID_APP_ABOUT, &CLxrApp::OnAppAbout),
+  framework::OnCommandId(ID_ONLINE_MANUAL, &CLxrApp::OnOnlineManual),
+  framework::OnCommandId(ID_APP_EXIT, &CLxrApp::OnAppExit),
+END_MESSAGE_MAP()
+    // clang-format on
 
-        CLxrApp::CLxrApp()
+    CLxrApp::CLxrApp()
     : framework::CWinApp(kAppName) {
   SetLxrDocHost(this);
 }

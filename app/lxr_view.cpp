@@ -9,37 +9,20 @@
 
 IMPLEMENT_DYNCREATE(CLxrView, CVedWpView)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CLxrView, CVedWpView)
-framework::OnCommandId(app_ids::ID_FILE_PRINT_DIRECT, &CLxrView::OnFilePrintDirect),
-    END_MESSAGE_MAP()
+  framework::OnCommandId(app_ids::ID_FILE_PRINT_DIRECT, &CLxrView::OnFilePrintDirect),
+END_MESSAGE_MAP()
+    // clang-format on
 
-        namespace {
-  struct PrintSetup {
-    PrintSetup() {
-      record.paper = &paper;
-      record.font = &font;
-      record.layout = &layout;
-      record.pageNumber = &pageNumber;
-    }
-    PrintSetup(const PrintSetup&) = delete;
-    PrintSetup& operator=(const PrintSetup&) = delete;
-    PageSetupRecord record;
-    PageSetupPaper paper;
-    PageSetupFont font;
-    PageSetupLayout layout;
-    PageSetupPageNumber pageNumber;
-  };
-
-}  // namespace
-
-int CLxrView::PrintAllPages() {
+    int CLxrView::PrintAllPages() {
   auto* document = dynamic_cast<CVedWpDoc*>(GetDocument());
   if (document == nullptr) return kPrintFailed;
   CLxrApp* app = GetLxrApp();
   const char* printer = platform::kPdfPrinterName;
   if (app != nullptr && !app->GetSettings().printerName.IsEmpty())
     printer = app->GetSettings().printerName.GetString();
-  PrintSetup setup;
+  PageSetupBlocks setup;
   if (document->GetPageSetup(setup.record) != 0) return kPrintFailed;
   // The PDF goes beside the document, named after it.
   const framework::CString name =

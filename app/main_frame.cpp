@@ -83,27 +83,29 @@ class AppProfile : public framework::ProfileStore {
 
 }  // namespace
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
-framework::OnMessage<platform::WM_CREATE>(&CMainFrame::OnCreate),
-    framework::OnMessage<platform::WM_INITMENUPOPUP>(&CMainFrame::OnInitMenuPopup),
-    framework::OnProgramMessage(platform::WM_MENUSELECT, &CMainFrame::OnMenuSelect),
-    framework::OnProgramMessage(platform::WM_ACTIVATEAPP, &CMainFrame::OnActivateApp),
-    framework::OnProgramMessage(WM_LXR_INSTANCE_REQUEST, &CMainFrame::OnInstanceRequest),
-    framework::OnCommandId(ID_VIEW_RULER, &CMainFrame::OnViewRuler),
-    framework::OnCommandId(ID_VIEW_STANDARD_BAR, &CMainFrame::OnViewStandardBar),
-    framework::OnCommandId(ID_VIEW_FORMAT_BAR, &CMainFrame::OnViewFormatBar),
-    framework::OnCommandId(ID_VIEW_READING_BAR, &CMainFrame::OnViewReadingBar),
-    framework::OnCommandId(ID_VIEW_TABLE_BAR, &CMainFrame::OnViewTableBar),
-    framework::OnUpdateUI(ID_VIEW_RULER, &CMainFrame::OnUpdateViewBar),
-    framework::OnUpdateUI(ID_VIEW_STANDARD_BAR, &CMainFrame::OnUpdateViewBar),
-    framework::OnUpdateUI(ID_VIEW_FORMAT_BAR, &CMainFrame::OnUpdateViewBar),
-    framework::OnUpdateUI(ID_VIEW_READING_BAR, &CMainFrame::OnUpdateViewBar),
-    framework::OnUpdateUI(ID_VIEW_TABLE_BAR, &CMainFrame::OnUpdateViewBar),
-    framework::OnCommandId(ID_TOGGLE_YOMI_DETAIL, &CMainFrame::OnToggleYomiDetail),
-    framework::OnCommandId(ID_TOGGLE_YOMI_LINE_PARA, &CMainFrame::OnToggleYomiLinePara),
-    END_MESSAGE_MAP()
+  framework::OnMessage<platform::WM_CREATE>(&CMainFrame::OnCreate),
+  framework::OnMessage<platform::WM_INITMENUPOPUP>(&CMainFrame::OnInitMenuPopup),
+  framework::OnProgramMessage(platform::WM_MENUSELECT, &CMainFrame::OnMenuSelect),
+  framework::OnProgramMessage(platform::WM_ACTIVATEAPP, &CMainFrame::OnActivateApp),
+  framework::OnProgramMessage(WM_LXR_INSTANCE_REQUEST, &CMainFrame::OnInstanceRequest),
+  framework::OnCommandId(ID_VIEW_RULER, &CMainFrame::OnViewRuler),
+  framework::OnCommandId(ID_VIEW_STANDARD_BAR, &CMainFrame::OnViewStandardBar),
+  framework::OnCommandId(ID_VIEW_FORMAT_BAR, &CMainFrame::OnViewFormatBar),
+  framework::OnCommandId(ID_VIEW_READING_BAR, &CMainFrame::OnViewReadingBar),
+  framework::OnCommandId(ID_VIEW_TABLE_BAR, &CMainFrame::OnViewTableBar),
+  framework::OnUpdateUI(ID_VIEW_RULER, &CMainFrame::OnUpdateViewBar),
+  framework::OnUpdateUI(ID_VIEW_STANDARD_BAR, &CMainFrame::OnUpdateViewBar),
+  framework::OnUpdateUI(ID_VIEW_FORMAT_BAR, &CMainFrame::OnUpdateViewBar),
+  framework::OnUpdateUI(ID_VIEW_READING_BAR, &CMainFrame::OnUpdateViewBar),
+  framework::OnUpdateUI(ID_VIEW_TABLE_BAR, &CMainFrame::OnUpdateViewBar),
+  framework::OnCommandId(ID_TOGGLE_YOMI_DETAIL, &CMainFrame::OnToggleYomiDetail),
+  framework::OnCommandId(ID_TOGGLE_YOMI_LINE_PARA, &CMainFrame::OnToggleYomiLinePara),
+END_MESSAGE_MAP()
+    // clang-format on
 
-        CMainFrame::CMainFrame() {
+    CMainFrame::CMainFrame() {
   LoadReaderModules();
 }
 

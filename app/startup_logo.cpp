@@ -58,13 +58,15 @@ platform::HBITMAP DrawLogoBitmap() {
 
 }  // namespace
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CStartupLogoWnd, CWnd)
-framework::OnMessage<platform::WM_CREATE>(&CStartupLogoWnd::OnCreate),
-    framework::OnMessage<platform::WM_PAINT>(&CStartupLogoWnd::OnPaint),
-    framework::OnMessage<platform::WM_TIMER>(&CStartupLogoWnd::OnTimer),
-    END_MESSAGE_MAP()
+  framework::OnMessage<platform::WM_CREATE>(&CStartupLogoWnd::OnCreate),
+  framework::OnMessage<platform::WM_PAINT>(&CStartupLogoWnd::OnPaint),
+  framework::OnMessage<platform::WM_TIMER>(&CStartupLogoWnd::OnTimer),
+END_MESSAGE_MAP()
+    // clang-format on
 
-        void CStartupLogoWnd::EnableLogo(bool enable) {
+    void CStartupLogoWnd::EnableLogo(bool enable) {
   enabled_ = enable;
 }
 

@@ -166,15 +166,17 @@ const platform::DialogTemplate& MessageBoxTemplate() {
   return dialog;
 }
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CMessageBoxDlg, framework::CDialog)
-framework::OnCommandId(kMessageBoxFirstButtonId, &CMessageBoxDlg::OnFirstButton),
-    framework::OnCommandId(kMessageBoxSecondButtonId, &CMessageBoxDlg::OnSecondButton),
-    framework::OnCommandId(kMessageBoxThirdButtonId, &CMessageBoxDlg::OnThirdButton),
-    framework::OnMessage<platform::WM_TIMER>(&CMessageBoxDlg::OnTimer),
-    framework::OnMessage<platform::WM_DESTROY>(&CMessageBoxDlg::OnDestroy),
-    END_MESSAGE_MAP()
+  framework::OnCommandId(kMessageBoxFirstButtonId, &CMessageBoxDlg::OnFirstButton),
+  framework::OnCommandId(kMessageBoxSecondButtonId, &CMessageBoxDlg::OnSecondButton),
+  framework::OnCommandId(kMessageBoxThirdButtonId, &CMessageBoxDlg::OnThirdButton),
+  framework::OnMessage<platform::WM_TIMER>(&CMessageBoxDlg::OnTimer),
+  framework::OnMessage<platform::WM_DESTROY>(&CMessageBoxDlg::OnDestroy),
+END_MESSAGE_MAP()
+    // clang-format on
 
-        CMessageBoxDlg::CMessageBoxDlg()
+    CMessageBoxDlg::CMessageBoxDlg()
     : CDialog(kMessageBoxTemplateId) {}
 
 CMessageBoxDlg::~CMessageBoxDlg() = default;

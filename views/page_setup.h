@@ -93,6 +93,25 @@ struct PageSetupRecord {
   PageSetupPageNumber* pageNumber = nullptr;
 };
 
+// A page-setup record with blocks of its own, for a caller that reads or
+// fills a whole record.
+struct PageSetupBlocks {
+  PageSetupBlocks() {
+    record.paper = &paper;
+    record.font = &font;
+    record.layout = &layout;
+    record.pageNumber = &pageNumber;
+  }
+  PageSetupBlocks(const PageSetupBlocks&) = delete;
+  PageSetupBlocks& operator=(const PageSetupBlocks&) = delete;
+
+  PageSetupRecord record;
+  PageSetupPaper paper;
+  PageSetupFont font;
+  PageSetupLayout layout;
+  PageSetupPageNumber pageNumber;
+};
+
 // What fitting a record to a device changed; callers test the bits.
 enum PageSetupChange : int {
   kChangedPaperId = 0x1,
