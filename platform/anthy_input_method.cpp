@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/anthy_word_dictionary.h"
 #include "platform/input.h"
 #include "platform/romaji.h"
 #include "platform/sjis.h"
@@ -163,6 +164,8 @@ bool AnthyInputMethod::StartAnthy(const std::string& homeFolder) {
   if (started) return true;
   if (!homeFolder.empty()) anthy_conf_override("HOME", homeFolder.c_str());
   started = anthy_init() == 0;
+  // Without a private dictionary the input method still converts.
+  if (started) PreparePrivateDictionary(homeFolder);
   return started;
 }
 
@@ -406,6 +409,8 @@ bool AnthyInputMethod::SetCompositionString(HIMC context, DWORD index, const std
   Show(context, session, kAllParts);
   return true;
 }
+
+WordDictionary* AnthyInputMethod::Dictionary() { return &dictionary_; }
 
 void AnthyInputMethod::Closed(HIMC context) {
   const auto found = sessions_.find(context);

@@ -7,13 +7,15 @@
 // F6-F10 show the reading as hiragana, katakana, half-width katakana,
 // full-width and plain Latin, Backspace edits the reading. 半角/全角
 // (or Alt+`) opens and closes it. Text crosses to Anthy in UTF-8 and
-// to the contexts in CP932.
+// to the contexts in CP932. Words registered with it go to Anthy's
+// private dictionary (anthy_word_dictionary.h).
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
 
+#include "platform/anthy_word_dictionary.h"
 #include "platform/input_method.h"
 
 namespace platform {
@@ -37,12 +39,15 @@ class AnthyInputMethod : public InputMethod {
   bool SetCompositionString(HIMC context, DWORD index, const std::string& text,
                             const std::string& reading) override;
   void Closed(HIMC context) override;
+  // Anthy's private dictionary.
+  WordDictionary* Dictionary() override;
 
   struct Session;
 
  private:
   Session& SessionOf(HIMC context);
   std::map<HIMC, std::unique_ptr<Session>> sessions_;
+  AnthyWordDictionary dictionary_;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/imm.h"
+#include "platform/word_dictionary.h"
 
 namespace platform {
 
@@ -58,6 +59,8 @@ class InputMethod {
                                     const std::string& reading) = 0;
   // A context closed (or about to go) ends its composition.
   virtual void Closed(HIMC context) = 0;
+  // The user dictionary words are registered in; none by default.
+  virtual WordDictionary* Dictionary() { return nullptr; }
 };
 
 // The process's input method (none: keys go to the windows as typed).
