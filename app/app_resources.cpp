@@ -41,27 +41,30 @@ constexpr std::array kStrings{
 
 std::vector<MenuResourceItem> MainMenu() {
   return {
-      MenuPopup("ファイル(&F)",
-                {
-                    MenuCommand(ID_FILE_NEW, "新規作成(&N)\tCtrl+N"),
-                    MenuCommand(ID_FILE_OPEN, "開く(&O)..."),
-                    MenuCommand(ID_FILE_OPEN_RECENT, "履歴から読み込み(&H)..."),
-                    MenuCommand(ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S"),
-                    MenuCommand(ID_FILE_SAVE_AS, "名前を付けて保存(&A)...\tF12"),
-                    MenuSeparator(),
-                    MenuPopup("複数文書(&M)",
-                              {
-                                  MenuCommand(ID_WINDOW_NEW_KEEP, "新規作成(&N)"),
-                                  MenuCommand(ID_WINDOW_OPEN_KEEP, "開く(&O)...\tCtrl+O"),
-                                  MenuCommand(ID_WINDOW_RECENT_KEEP, "履歴から読み込み(&H)..."),
-                                  MenuCommand(ID_WINDOW_CLOSE, "閉じる(&C)\tCtrl+F4"),
-                                  MenuCommand(ID_WINDOW_SWITCH, "文書切替(&W)...\tCtrl+Tab"),
-                              }),
-                    MenuSeparator(),
-                    MenuCommand(ID_FILE_PRINT, "印刷(&P)..."),
-                    MenuSeparator(),
-                    MenuCommand(ID_APP_EXIT, "終了(&X)\tAlt+F4"),
-                }),
+      MenuPopup(
+          "ファイル(&F)",
+          {
+              MenuCommand(ID_FILE_NEW, "新規作成(&N)\tCtrl+N"),
+              MenuCommand(ID_FILE_OPEN, "開く(&O)...\tCtrl+Shift+F1"),
+              MenuCommand(ID_FILE_OPEN_RECENT, "履歴から読み込み(&H)...\tCtrl+F1"),
+              MenuCommand(ID_FILE_OPEN_FLOPPY, "フロッピーから読み込み(&D)...\tCtrl+Shift+Alt+F1"),
+              MenuCommand(ID_TEMPLATE_COLLECTION, "書式文例集(&T)..."),
+              MenuCommand(ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S"),
+              MenuCommand(ID_FILE_SAVE_AS, "名前を付けて保存(&A)...\tF12"),
+              MenuSeparator(),
+              MenuPopup("複数文書(&M)",
+                        {
+                            MenuCommand(ID_WINDOW_NEW_KEEP, "新規作成(&N)"),
+                            MenuCommand(ID_WINDOW_OPEN_KEEP, "開く(&O)...\tCtrl+O"),
+                            MenuCommand(ID_WINDOW_RECENT_KEEP, "履歴から読み込み(&H)..."),
+                            MenuCommand(ID_WINDOW_CLOSE, "閉じる(&C)\tCtrl+F4"),
+                            MenuCommand(ID_WINDOW_SWITCH, "文書切替(&W)...\tCtrl+Tab"),
+                        }),
+              MenuSeparator(),
+              MenuCommand(ID_FILE_PRINT, "印刷(&P)..."),
+              MenuSeparator(),
+              MenuCommand(ID_APP_EXIT, "終了(&X)\tAlt+F4"),
+          }),
       MenuPopup("編集(&E)",
                 {
                     MenuCommand(framework::ID_EDIT_CUT, "切り取り(&T)\tCtrl+X"),
@@ -94,6 +97,7 @@ constexpr BYTE kCtrl = platform::FVIRTKEY | platform::FCONTROL;
 constexpr BYTE kCtrlShift = platform::FVIRTKEY | platform::FCONTROL | platform::FSHIFT;
 constexpr BYTE kShift = platform::FVIRTKEY | platform::FSHIFT;
 constexpr BYTE kAlt = platform::FVIRTKEY | platform::FALT;
+constexpr BYTE kCtrlShiftAlt = kCtrlShift | platform::FALT;
 constexpr uint16_t kF4 = platform::VK_F1 + 3;
 constexpr uint16_t kF5 = platform::VK_F1 + 4;
 constexpr uint16_t kF11 = platform::VK_F1 + 10;
@@ -102,6 +106,9 @@ constexpr uint16_t kF12 = platform::VK_F1 + 11;
 std::vector<ACCEL> Accelerators() {
   return {
       {kCtrl, 'N', ID_FILE_NEW},
+      {kCtrlShift, platform::VK_F1, ID_FILE_OPEN},
+      {kCtrl, platform::VK_F1, ID_FILE_OPEN_RECENT},
+      {kCtrlShiftAlt, platform::VK_F1, ID_FILE_OPEN_FLOPPY},
       {kCtrl, 'S', ID_FILE_SAVE},
       {kKey, kF12, ID_FILE_SAVE_AS},
       {kCtrl, 'O', ID_WINDOW_OPEN_KEEP},

@@ -9,6 +9,7 @@
 #include "app/guide_messages.h"
 #include "app/lxr_view.h"
 #include "app/main_frame.h"
+#include "app/open_filters.h"
 #include "app/reg_string_list.h"
 #include "app/registry_key.h"
 #include "app/rescue_menu.h"
@@ -334,7 +335,8 @@ void CLxrApp::OnFileOpenFromFloppy() {
   }
   const CString title = GetMenuItemText(ID_FILE_OPEN_FLOPPY, 0);
   const CString root = GetFloppyPath(title);
-  if (root.IsEmpty() || OpenDocumentDialog(root, 0, title, nullptr, 0, 0) == nullptr) {
+  if (root.IsEmpty() ||
+      OpenDocumentDialog(root, 0, title, RemovableDiskOpenFilter().c_str(), 0, 0) == nullptr) {
     if (root.IsEmpty()) SpeakTemplate(GuideTemplate::kCancelled);
     if (document != nullptr) document->SetModifiedFlag(wasModified);
   }

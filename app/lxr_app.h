@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/lxr_doc.h"
 #include "app/settings.h"
@@ -105,6 +106,9 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost {
  private:
   // The request of a later start: activate, and open its file.
   void TakeInstanceRequests();
+  // The file dialog for opening; the chosen path, empty when cancelled.
+  std::string AskOpenName(const std::string& folder, const char* title, const char* filter,
+                          int libraryStyle, int options);
   void RegisterDocumentType();
   void SetUpBraille();
   int ProbeOtherInstance();

@@ -1,16 +1,19 @@
 // The document-window operations of the application object: new, open
-// (through the file name prompt, or a path given), open from the history,
+// (through the file dialog, or a path given), open from the history,
 // finding a document already open, the removable drive, and the menu texts
 // that double as dialog titles.
 #include <string>
 
 #include "app/app_ids.h"
-#include "app/file_name_prompt.h"
 #include "app/guide_messages.h"
 #include "app/lxr_app.h"
+#include "app/lxr_doc_texts.h"
 #include "app/main_frame.h"
+#include "app/open_filters.h"
 #include "app/reg_string_list.h"
 #include "app/texts.h"
+#include "dialogs/file_open_save_dlg.h"
+#include "dialogs/input_dlg.h"
 #include "framework/doc_template.h"
 #include "framework/message_box.h"
 #include "framework/resource_strings.h"
@@ -36,6 +39,10 @@ constexpr UINT kMsgHistoryRemove = 291;
 constexpr int kFloppyDriveBuffer = 108;
 constexpr int kDriveRootBytes = 4;
 constexpr char kMessagePlaceholder[] = "%1!s!";
+// 読込ファイル名
+constexpr char kOpenNameLabel[] = "\x93\xC7\x8D\x9E\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC";
+// A backup is never opened by mistake for the document it was taken from.
+constexpr char kRefusedOpenExtensions[] = ".bak||";
 
 std::string StringOf(UINT id) {
   const std::string* text = framework::FindString(id);
@@ -103,13 +110,35 @@ framework::CDocument* CLxrApp::FindOpenDocument(const char* path) {
 }
 
 int CLxrApp::AskSaveName(const SaveNameRequest& request, CString& chosen) {
-  CString name = request.folder;
-  if (!name.IsEmpty() && !platform::EndsWithSeparator(name.View())) name += "\\";
-  name += request.fileName.View();
-  if (!PromptFileName(nullptr, name)) return platform::IDCANCEL;
+  CFileOpenSaveDlg dialog(0, request.defaultExtension, request.fileName, request.folder,
+                          request.filter, platform::kNoWindow);
+  if (request.fileNameLabel != nullptr)
+    dialog.SetWindowText(request.fileNameLabel, kFileTextNameLabel);
+  if (request.refusedExtensions != nullptr) dialog.SetRejectedExtensions(request.refusedExtensions);
+  if (dialog.DoModal() != platform::IDOK) return platform::IDCANCEL;
+  const std::string path = dialog.GetPathName(0);
+  if (path.empty()) return platform::IDCANCEL;
   if (m_pMainWnd != nullptr) m_pMainWnd->UpdateWindow();
-  chosen = name;
+  chosen = path;
   return platform::IDOK;
+}
+
+std::string CLxrApp::AskOpenName(const std::string& folder, const char* title, const char* filter,
+                                 int libraryStyle, int options) {
+  CString extension;
+  if (!GetDocTemplates().empty())
+    GetDocTemplates().front()->GetDocString(extension, framework::CDocTemplate::filterExt);
+  const std::string filters =
+      filter != nullptr ? std::string(filter) : DefaultOpenFilter(settings_.values.s_ExLoadFilter);
+  CFileOpenSaveDlg dialog(1, extension, nullptr, folder.c_str(), filters.c_str(),
+                          platform::kNoWindow);
+  dialog.SetWindowText(kOpenNameLabel, kFileTextNameLabel);
+  if (title != nullptr && *title != '\0') dialog.SetWindowText(title, kFileTextTitle);
+  if (libraryStyle != 0) dialog.SetLibraryStyle(static_cast<uint32_t>(libraryStyle));
+  if (options != 0) dialog.SetOptions(static_cast<uint32_t>(options));
+  dialog.SetRejectedExtensions(kRefusedOpenExtensions);
+  if (dialog.DoModal() != platform::IDOK) return std::string();
+  return dialog.GetPathName(0);
 }
 
 // The page setup dialog comes with its own work; until then the page
@@ -168,7 +197,8 @@ void CLxrApp::NewDocumentWindow(int keep) {
 }
 
 framework::CDocument* CLxrApp::OpenDocumentDialog(const char* path, int keep, const char* title,
-                                                  const char*, int, int) {
+                                                  const char* filter, int libraryStyle,
+                                                  int options) {
   CMainFrame* frame = GetMainFrame();
   framework::CMDIChildWnd* old = frame != nullptr ? frame->MDIGetActive() : nullptr;
   framework::CDocument* oldDocument = old != nullptr ? old->GetActiveDocument() : nullptr;
@@ -181,12 +211,11 @@ framework::CDocument* CLxrApp::OpenDocumentDialog(const char* path, int keep, co
     if (folder.empty() && oldDocument != nullptr)
       folder = FolderOf(oldDocument->GetPathName().View());
     if (folder.empty()) folder = settings_.values.i_DocumentDir;
-    CString name(folder);
-    if (!PromptFileName(title, name)) {
+    chosen = AskOpenName(folder, title, filter, libraryStyle, options);
+    if (chosen.empty()) {
       SpeakTemplate(GuideTemplate::kCancelled);
       return nullptr;
     }
-    chosen = name.GetString();
     if (frame != nullptr) frame->UpdateWindow();
   }
   if (framework::CMDIChildWnd* open = FindOpenDocumentFrame(chosen.c_str())) {
@@ -255,10 +284,12 @@ int CLxrApp::RunHistoryDialog(CString& chosen) {
     return platform::IDCANCEL;
   }
   // The document list comes with its dialog; until then the most recent
-  // entry is offered to accept or change.
-  chosen = list.GetAt(0);
-  if (!PromptFileName(GetMenuItemText(app_ids::ID_FILE_OPEN_RECENT, 0), chosen))
+  // entry is offered in the input box to accept or change.
+  char answer[platform::MAX_PATH] = {};
+  if (ShowInputBox(kOpenNameLabel, GetMenuItemText(app_ids::ID_FILE_OPEN_RECENT, 0), list.GetAt(0),
+                   answer, sizeof(answer), 1) != platform::IDOK)
     return platform::IDCANCEL;
+  chosen = answer;
   list.AddUniqueHead(chosen);
   list.Save();
   return platform::IDOK;

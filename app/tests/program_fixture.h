@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/file_name_prompt.h"
 #include "app/lxr_app.h"
 #include "app/lxr_doc.h"
 #include "app/main_frame.h"
@@ -30,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/control_notify.h"
 #include "platform/dialog.h"
+#include "platform/file_chooser.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
 #include "platform/message_driver.h"
@@ -58,6 +58,7 @@ class ProgramTest : public AppWorld {
   void SetUp() override {
     AppWorld::SetUp();
     UsePrivateRuntimeFolder();
+    UseShippedFileDialog();
     ResetProcess();
   }
   void TearDown() override {
@@ -73,6 +74,15 @@ class ProgramTest : public AppWorld {
     const std::string folder = testing::TempDir() + "lexora-runtime-" + std::to_string(getpid());
     mkdir(folder.c_str(), S_IRWXU);
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  }
+
+  // The program's file dialog is the shipped module, found where the
+  // maker's programs are told to look for it.
+  void UseShippedFileDialog() {
+    const std::optional<std::string> modules = platform::SystemPath(LEXORA_SHIPPED_MODULES);
+    ASSERT_TRUE(modules);
+    Registry().WriteString(kMachine, "Software\\ZNT\\System Global\\Directories", "ZerevadDir",
+                           *modules);
   }
 
   static void ResetProcess() {
@@ -154,13 +164,35 @@ class ProgramTest : public AppWorld {
                             platform::MakeWParam(static_cast<platform::UINT>(button), 0), 0);
     });
   }
-  // The file name prompt is answered with the name.
+  static void Press(platform::BYTE vk, bool shift = false) {
+    if (shift) platform::keybd_event(platform::VK_SHIFT, 0, 0, 0);
+    platform::keybd_event(vk, 0, 0, 0);
+    platform::keybd_event(vk, 0, platform::KEYEVENTF_KEYUP, 0);
+    if (shift) platform::keybd_event(platform::VK_SHIFT, 0, platform::KEYEVENTF_KEYUP, 0);
+  }
+  // The next file dialog is answered by keys: the name typed over what its
+  // name field holds, then Enter.
   void AnswerFileName(const std::string& name) {
-    driver_.AnswerDialog(kFileNamePromptTemplate, [name](platform::HWND dialog) {
-      platform::SetDlgItemText(dialog, kFileNameEdit, name.c_str());
-      platform::PostMessage(dialog, platform::WM_COMMAND,
-                            platform::MakeWParam(static_cast<platform::UINT>(platform::IDOK), 0),
-                            0);
+    driver_.AnswerDialog(platform::kFileChooserTemplate, [name](platform::HWND) {
+      Press(platform::VK_END);
+      Press(platform::VK_HOME, true);
+      for (const char c : name) platform::TypeCharacter(static_cast<uint8_t>(c));
+      Press(platform::VK_RETURN);
+    });
+  }
+  // The next file dialog is left with Escape.
+  void CancelFileDialog() {
+    driver_.AnswerDialog(platform::kFileChooserTemplate,
+                         [](platform::HWND) { Press(platform::VK_ESCAPE); });
+  }
+  // The next file dialog's name field, as the dialog starts, and its title.
+  void ReadFileDialog(std::string* name, std::string* title) {
+    driver_.AnswerDialog(platform::kFileChooserTemplate, [name, title](platform::HWND dialog) {
+      char text[platform::MAX_PATH] = {};
+      platform::GetDlgItemText(dialog, platform::kChooserName, text, sizeof(text));
+      *name = text;
+      *title = platform::GetWindowText(dialog);
+      Press(platform::VK_ESCAPE);
     });
   }
 

@@ -139,13 +139,9 @@ TEST_F(ReaderHookTest, HookKeysNeedTheirExactModifiersAndAreSwallowed) {
 
 TEST_F(ReaderHookTest, ACommandTheRoutingDisablesIsDropped) {
   // The template collection is disabled without a template folder: the
-  // command reaches no handler, so no file name is asked for.
+  // command reaches no handler, so no file dialog is shown.
   ASSERT_TRUE(Start(""));
-  driver_.AnswerDialog(kFileNamePromptTemplate, [](platform::HWND dialog) {
-    platform::PostMessage(dialog, platform::WM_COMMAND,
-                          platform::MakeWParam(static_cast<platform::UINT>(platform::IDCANCEL), 0),
-                          0);
-  });
+  CancelFileDialog();
   const size_t pending = driver_.pendingAnswers();
   MainFrame()->PostMessage(platform::WM_COMMAND, ID_TEMPLATE_COLLECTION, 0);
   driver_.RunUntilIdle();

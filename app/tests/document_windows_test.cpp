@@ -1,0 +1,282 @@
+// Documents opened and saved through the program's file dialog, and opened
+// again from the history, each dialog answered by keys as a user would.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_ids.h"
+#include "app/open_filters.h"
+#include "app/reg_string_list.h"
+#include "app/texts.h"
+#include "dialogs/input_dlg.h"
+#include "dialogs/message_box_dlg.h"
+#include "platform/combo_box.h"
+#include "program_fixture.h"
+
+namespace apptest {
+namespace {
+
+using namespace app_ids;
+using speech_test::Hex;
+
+// パス: the first word of the cancel template.
+constexpr char kPass[] = "\x83\x70\x83\x58";
+// What the file-dialog module says of a refused extension, as text and caption.
+constexpr char kRefusedExtension[] =
+    "\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x8A\x67\x92\xA3\x8E\x71\x82\xCD\x8E\x67\x97\x70\x82"
+    "\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+
+class DocumentWindowsTest : public ProgramTest {
+ protected:
+  // The box the file-dialog module shows with its own caption, left with Enter.
+  void AnswerModuleBox(const std::string& caption) {
+    driver_.AnswerDialog(caption, [](platform::HWND) { Press(platform::VK_RETURN); });
+  }
+  // The history's input box, taken as it is or with another name typed.
+  void AnswerHistory(const std::string& typed = {}) {
+    driver_.AnswerDialog(kInputBoxTemplateId, [typed](platform::HWND) {
+      if (!typed.empty()) {
+        Press(platform::VK_END);
+        Press(platform::VK_HOME, true);
+        for (const char c : typed) platform::TypeCharacter(static_cast<uint8_t>(c));
+      }
+      Press(platform::VK_RETURN);
+    });
+  }
+  std::vector<std::string> History() {
+    CRegStringList list(kRecentFileListValue, kSettingsKey, platform::HKEY_CURRENT_USER);
+    list.Load();
+    std::vector<std::string> entries;
+    for (int at = 0; at < list.GetCount(); ++at) entries.emplace_back(list.GetAt(at).GetString());
+    return entries;
+  }
+  // The program's own message box, answered with a key: Enter, or a
+  // button's mnemonic ('Y', 'N').
+  void AnswerMessage(platform::BYTE key) {
+    driver_.AnswerDialog(kMessageBoxTemplateId, [key](platform::HWND) { Press(key); });
+  }
+  bool LastSpokenStartsWith(const std::string& text) {
+    const std::vector<std::string> spoken = Spoken();
+    const std::string start = Hex(text).substr(0, Hex(text).size() - 1);  // without its "]"
+    return !spoken.empty() && spoken.back().rfind(start, 0) == 0;
+  }
+  void ExpectAllAnswered() {
+    EXPECT_FALSE(driver_.starved());
+    EXPECT_EQ(driver_.mismatch(), "");
+    EXPECT_EQ(driver_.pendingAnswers(), 0u);
+  }
+};
+
+TEST_F(DocumentWindowsTest, OpenTakesTheChosenFileInPlaceOfTheDocument) {
+  WriteFile(Home() / "chosen.txt", "chosen");
+  ASSERT_TRUE(Start(""));
+  AnswerFileName("C:\\chosen.txt");
+  Command(ID_FILE_OPEN);
+  ExpectAllAnswered();
+  EXPECT_EQ(ChildCount(), 1);
+  EXPECT_EQ(Text(), "chosen");
+  EXPECT_EQ(ActiveDocument()->GetPathName(), "C:\\chosen.txt");
+  EXPECT_EQ(History().front(), "C:\\chosen.txt");
+}
+
+TEST_F(DocumentWindowsTest, OpenKeepingAddsAWindowThatStartsInTheDocumentsFolder) {
+  std::filesystem::create_directories(Home() / "work");
+  WriteFile(Home() / "work" / "first.txt", "first");
+  WriteFile(Home() / "work" / "second.txt", "second");
+  ASSERT_TRUE(Start("\"C:\\work\\first.txt\""));
+  // A bare name is looked for in the folder the dialog starts in.
+  AnswerFileName("second.txt");
+  Command(ID_WINDOW_OPEN_KEEP);
+  ExpectAllAnswered();
+  EXPECT_EQ(ChildCount(), 2);
+  EXPECT_EQ(ActiveDocument()->GetPathName(), "C:\\work\\second.txt");
+}
+
+TEST_F(DocumentWindowsTest, CancelledOpenKeepsTheDocumentAndSaysSo) {
+  WriteFile(Home() / "kept.txt", "kept");
+  ASSERT_TRUE(Start("\"C:\\kept.txt\""));
+  CancelFileDialog();
+  Command(ID_FILE_OPEN);
+  ExpectAllAnswered();
+  EXPECT_EQ(ChildCount(), 1);
+  EXPECT_EQ(Text(), "kept");
+  EXPECT_TRUE(LastSpokenStartsWith(kPass));
+}
+
+TEST_F(DocumentWindowsTest, ABackupIsRefusedInTheOpenDialogWhichStaysOpen) {
+  WriteFile(Home() / "note.bak", "old");
+  WriteFile(Home() / "note.txt", "new");
+  ASSERT_TRUE(Start(""));
+  AnswerFileName("C:\\NOTE.BAK");
+  AnswerModuleBox(kRefusedExtension);
+  AnswerFileName("C:\\note.txt");
+  Command(ID_FILE_OPEN);
+  ExpectAllAnswered();
+  EXPECT_EQ(Text(), "new");
+}
+
+TEST_F(DocumentWindowsTest, OpenDialogOffersTheProgramsTypesWithTheSettingsOwnFirst) {
+  ASSERT_TRUE(Start(""));
+  std::strcpy(app_->GetSettings().values.s_ExLoadFilter, "Memo|*.memo|");
+  std::vector<std::string> types;
+  driver_.AnswerDialog(platform::kFileChooserTemplate, [&types](platform::HWND dialog) {
+    const platform::HWND list = platform::GetDlgItem(dialog, platform::kChooserTypes);
+    const auto count = platform::SendMessage(list, platform::CB_GETCOUNT, 0, 0);
+    for (platform::LRESULT at = 0; at < count; ++at) {
+      char text[128] = {};
+      platform::SendMessage(list, platform::CB_GETLBTEXT, static_cast<platform::WPARAM>(at),
+                            reinterpret_cast<platform::LPARAM>(text));
+      types.emplace_back(text);
+    }
+    Press(platform::VK_ESCAPE);
+  });
+  Command(ID_FILE_OPEN);
+  ExpectAllAnswered();
+  ASSERT_EQ(types.size(), 10u);
+  EXPECT_EQ(types[0], "Memo");
+  // 標準文書(*.lxc,*.lxb,*.lxa,*.txt), then 全てのファイル; HTML形式 last.
+  EXPECT_EQ(types[1], "\x95\x57\x8F\x80\x95\xB6\x8F\x91(*.lxc,*.lxb,*.lxa,*.txt)");
+  EXPECT_EQ(types[2], "\x91\x53\x82\xC4\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B");
+  EXPECT_EQ(types[9], "HTML\x8C\x60\x8E\xAE");
+}
+
+TEST(OpenFilters, BothHtmlExtensionsAreOneTypeAndTheDiskOffersEveryFileFirst) {
+  const std::string html = "HTML\x8C\x60\x8E\xAE|*.html;*.htm||";
+  const std::string filter = DefaultOpenFilter(nullptr);
+  EXPECT_EQ(filter.substr(filter.size() - html.size()), html);
+  const std::string disk = RemovableDiskOpenFilter();
+  EXPECT_EQ(disk.rfind("\x91\x53\x82\xC4\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B|*.*|", 0), 0u);
+  EXPECT_EQ(disk.size(), filter.size());
+}
+
+TEST_F(DocumentWindowsTest, TheTemplateCollectionIsTitledByItsMenuAndOpensUntitled) {
+  std::filesystem::create_directories(Home() / "templates");
+  WriteFile(Home() / "templates" / "letter.txt", "Dear");
+  ASSERT_TRUE(Start(""));
+  std::strcpy(app_->GetSettings().values.i_TemplateDir, "C:\\templates\\");
+  std::string name;
+  std::string title;
+  ReadFileDialog(&name, &title);
+  Command(ID_TEMPLATE_COLLECTION);
+  ExpectAllAnswered();
+  EXPECT_EQ(title, app_->GetMenuItemText(ID_TEMPLATE_COLLECTION, 0).GetString());
+  EXPECT_FALSE(title.empty());
+  AnswerFileName("letter.txt");
+  Command(ID_TEMPLATE_COLLECTION);
+  ExpectAllAnswered();
+  EXPECT_EQ(Text(), "Dear");
+  EXPECT_EQ(ActiveDocument()->GetPathName(), "");
+  EXPECT_EQ(ActiveDocument()->GetTitle(), "letter");
+}
+
+TEST_F(DocumentWindowsTest, SaveAsWritesTheChosenNameAndARefusedTypeIsAskedAgain) {
+  WriteFile(Home() / "draft.txt", "draft");
+  ASSERT_TRUE(Start("\"C:\\draft.txt\""));
+  Type("new ");
+  std::string proposed;
+  driver_.AnswerDialog(platform::kFileChooserTemplate, [&proposed](platform::HWND dialog) {
+    char text[platform::MAX_PATH] = {};
+    platform::GetDlgItemText(dialog, platform::kChooserName, text, sizeof(text));
+    proposed = text;
+    Press(platform::VK_END);
+    Press(platform::VK_HOME, true);
+    for (const char c : std::string("C:\\draft.doc")) platform::TypeCharacter(c);
+    Press(platform::VK_RETURN);
+  });
+  AnswerModuleBox(kRefusedExtension);
+  AnswerFileName("C:\\draft.lxc");
+  Command(ID_FILE_SAVE_AS);
+  ExpectAllAnswered();
+  EXPECT_EQ(proposed, "draft.txt");
+  EXPECT_FALSE(std::filesystem::exists(Home() / "draft.doc"));
+  ASSERT_TRUE(std::filesystem::exists(Home() / "draft.lxc"));
+  EXPECT_EQ(ActiveDocument()->GetPathName(), "C:\\draft.lxc");
+  EXPECT_FALSE(ActiveDocument()->IsModified());
+  EXPECT_EQ(ReadFile(Home() / "draft.txt"), "draft");
+}
+
+TEST_F(DocumentWindowsTest, ARefusedExtensionOfTheDocumentAsksForANameWithoutIt) {
+  ASSERT_TRUE(Start(""));
+  Type("x");
+  AnswerBox(platform::IDOK);  // "this type cannot be written"
+  std::string name;
+  std::string title;
+  ReadFileDialog(&name, &title);
+  EXPECT_FALSE(ActiveDocument()->DoSave("C:\\report.doc", true));
+  driver_.RunUntilIdle();
+  ExpectAllAnswered();
+  EXPECT_EQ(name, "report");
+  EXPECT_TRUE(ActiveDocument()->IsModified());
+  EXPECT_TRUE(LastSpokenStartsWith(kPass));
+}
+
+TEST_F(DocumentWindowsTest, SavingUnderANameAnotherWindowHasOpenIsRefused) {
+  WriteFile(Home() / "taken.txt", "taken");
+  ASSERT_TRUE(Start("\"C:\\taken.txt\""));
+  Command(ID_WINDOW_NEW_KEEP);
+  ASSERT_EQ(ChildCount(), 2);
+  Type("other");
+  AnswerFileName("C:\\taken.txt");
+  // 名前を付けて保存: the chooser asks whether to replace the file.
+  AnswerModuleBox("\x96\xBC\x91\x4F\x82\xF0\x95\x74\x82\xAF\x82\xC4\x95\xDB\x91\xB6");
+  AnswerBox(platform::IDOK);  // "open in another window"
+  Command(ID_FILE_SAVE_AS);
+  ExpectAllAnswered();
+  EXPECT_EQ(ReadFile(Home() / "taken.txt"), "taken");
+  EXPECT_TRUE(ActiveDocument()->IsModified());
+  EXPECT_EQ(ActiveDocument()->GetPathName(), "");
+}
+
+TEST_F(DocumentWindowsTest, HistoryOpensTheAcceptedEntryAndPutsItFirst) {
+  WriteFile(Home() / "older.txt", "older");
+  WriteFile(Home() / "newer.txt", "newer");
+  ASSERT_TRUE(Start(""));
+  app_->AddToRecentFileList("C:\\older.txt");
+  app_->AddToRecentFileList("C:\\newer.txt");
+  AnswerHistory("C:\\older.txt");
+  Command(ID_FILE_OPEN_RECENT);
+  ExpectAllAnswered();
+  EXPECT_EQ(Text(), "older");
+  EXPECT_EQ(History(), (std::vector<std::string>{"C:\\older.txt", "C:\\newer.txt"}));
+}
+
+TEST_F(DocumentWindowsTest, AnEmptyHistoryIsToldAndNothingOpens) {
+  ASSERT_TRUE(Start(""));
+  AnswerMessage(platform::VK_RETURN);  // "no history"
+  Command(ID_FILE_OPEN_RECENT);
+  ExpectAllAnswered();
+  EXPECT_EQ(ChildCount(), 1);
+  EXPECT_TRUE(LastSpokenStartsWith(kPass));
+}
+
+TEST_F(DocumentWindowsTest, AFileGoneFromTheHistoryIsOfferedForRemoval) {
+  struct Case {
+    platform::BYTE key;
+    std::vector<std::string> left;
+  };
+  for (const Case& c : {Case{'Y', {"C:\\here.txt"}}, Case{'N', {"C:\\gone.txt", "C:\\here.txt"}}}) {
+    SCOPED_TRACE(c.key);
+    WriteFile(Home() / "here.txt", "here");
+    ASSERT_TRUE(Start(""));
+    app_->AddToRecentFileList("C:\\here.txt");
+    app_->AddToRecentFileList("C:\\gone.txt");
+    // A question answered earlier must not keep the offer away.
+    app_->GetSettings().openContinues = 0;
+    AnswerHistory();
+    AnswerBox(platform::IDOK);  // the open's own failure
+    AnswerMessage(c.key);       // "remove it from the history?"
+    Command(ID_FILE_OPEN_RECENT);
+    ExpectAllAnswered();
+    EXPECT_EQ(History(), c.left);
+    EXPECT_EQ(ChildCount(), 1);
+    Quit();
+    ResetProcess();
+    Registry().DeleteValue(kUser, kSettingsKey, kRecentFileListValue);
+  }
+}
+
+}  // namespace
+}  // namespace apptest
