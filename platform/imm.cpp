@@ -375,25 +375,40 @@ std::optional<CandidateList> CurrentCandidateList(HIMC context, DWORD index) {
       context, std::nullopt, [&](const InputContext& c) { return c.candidates[index]; });
 }
 
-bool InputMethodTakesKey(HWND window, const ImeKey& key) {
-  InputMethod* method = Installed();
-  if (method == nullptr) return false;
+namespace {
+
+// The context the window's keys go to, without making the window the
+// one it types into.
+HIMC KeysContextOf(HWND window) {
   HIMC context = kNoInputContext;
   {
     std::lock_guard lock(Table().mutex);
     const auto found = Table().associated.find(window);
-    if (found != Table().associated.end()) {
-      context = found->second;
-    } else {
-      const HWND top = GetAncestor(window, GA_ROOT);
-      const auto own = Table().owned.find(top == kNoWindow ? window : top);
-      // A window that never asked for its context has no composition yet
-      // but may still type through the input method.
-      context = own == Table().owned.end() ? kNoInputContext : own->second;
-    }
+    if (found != Table().associated.end()) return found->second;
+    const HWND top = GetAncestor(window, GA_ROOT);
+    const auto own = Table().owned.find(top == kNoWindow ? window : top);
+    if (own != Table().owned.end()) context = own->second;
   }
-  if (context == kNoInputContext) context = ImmGetContext(window);
+  // A window that never asked for its context has no composition yet but
+  // may still type through the input method.
+  return context != kNoInputContext ? context : ImmGetContext(window);
+}
+
+}  // namespace
+
+bool InputMethodTakesKey(HWND window, const ImeKey& key) {
+  InputMethod* method = Installed();
+  if (method == nullptr) return false;
+  const HIMC context = KeysContextOf(window);
   return context != kNoInputContext && method->TakesKey(context, key);
+}
+
+bool InputMethodOwnsKey(HWND window, const ImeKey& key) {
+  InputMethod* method = Installed();
+  if (method == nullptr || !IsWindow(window)) return false;
+  const HIMC context = KeysContextOf(window);
+  return context != kNoInputContext &&
+         (ImmGetOpenStatus(context) || method->TakesKey(context, key));
 }
 
 void RememberProcessedKey(HWND window, uint8_t vk) {

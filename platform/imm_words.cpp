@@ -56,6 +56,11 @@ HKL ActivateKeyboardLayout(HKL layout, UINT) {
   return previous;
 }
 
+DWORD ImmGetProperty(HKL layout, DWORD index) {
+  const InputMethod* method = MethodOf(layout);
+  return method != nullptr ? method->Property(index) : 0;
+}
+
 UINT ImmGetDescriptionA(HKL layout, char* description, UINT size) {
   const InputMethod* method = MethodOf(layout);
   if (method == nullptr) return 0;

@@ -29,6 +29,10 @@ HKL ActivateKeyboardLayout(HKL layout, UINT flags);
 // for the NUL that ends them. 0 for a layout without an input method.
 UINT ImmGetDescriptionA(HKL layout, char* description, UINT size);
 
+// The layout's input method's IGP_* property (imm.h); 0 for a layout
+// without an input method.
+DWORD ImmGetProperty(HKL layout, DWORD index);
+
 inline constexpr UINT STYLE_DESCRIPTION_SIZE = 32;
 struct STYLEBUFA {
   DWORD dwStyle = 0;

@@ -89,6 +89,11 @@ std::optional<CandidateList> CurrentCandidateList(HIMC context, DWORD index);
 // The input queue's side: whether a key down for the window goes to the
 // input method, and handing it over when TranslateMessage meets it.
 bool InputMethodTakesKey(HWND window, const ImeKey& key);
+// Whether a key typed into the window belongs to the installed input
+// method rather than to a desktop one the display serves: the window's
+// context is open, or the key is one the input method takes while it is
+// closed (the key that opens it).
+bool InputMethodOwnsKey(HWND window, const ImeKey& key);
 void RememberProcessedKey(HWND window, uint8_t vk);
 bool ProcessKeyOfWindow(HWND window, const ImeKey& key);
 // DefWindowProc's part: a result becomes WM_IME_CHAR messages posted to

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/fake_input_method.h"
+#include "platform/imm_words.h"
 #include "platform/input.h"
 #include "platform/window.h"
 
@@ -302,6 +303,48 @@ TEST_F(CompositionTest, FormsAndTheFontAreKeptPerContext) {
   LOGFONTA readFont;
   ASSERT_TRUE(ImmGetCompositionFontA(context_, &readFont));
   EXPECT_EQ(readFont.lfHeight, -16);
+}
+
+// A fake that also takes its opening key while closed, as an input
+// method with a key of its own does.
+class OpeningKeyInputMethod : public FakeInputMethod {
+ public:
+  bool TakesKey(HIMC context, const ImeKey& key) override {
+    return key.vk == VK_KANJI || FakeInputMethod::TakesKey(context, key);
+  }
+};
+
+TEST_F(CompositionTest, KeysAreTheOwnInputMethodsWhileItIsOpenAndForItsOpeningKey) {
+  OpeningKeyInputMethod ime;
+  const ScopedInputMethod installed(&ime);
+  const struct {
+    bool open;
+    uint8_t vk;
+    bool owned;
+  } cases[] = {
+      {true, 'A', true},   {true, VK_RETURN, true}, {true, VK_KANJI, true},
+      {false, 'A', false}, {false, VK_KANJI, true},
+  };
+  for (const auto& c : cases) {
+    ImmSetOpenStatus(context_, c.open);
+    EXPECT_EQ(InputMethodOwnsKey(window_, ImeKey{c.vk}), c.owned) << c.open << " " << int{c.vk};
+  }
+  ImmSetOpenStatus(context_, true);
+  EXPECT_FALSE(InputMethodOwnsKey(kNoWindow, ImeKey{'A'}));
+  ImmAssociateContext(window_, kNoInputContext);
+  EXPECT_FALSE(InputMethodOwnsKey(window_, ImeKey{VK_KANJI})) << "a window without a context";
+  InstallInputMethod(nullptr);
+  ImmAssociateContext(window_, context_);
+  EXPECT_FALSE(InputMethodOwnsKey(window_, ImeKey{'A'})) << "no input method of our own";
+}
+
+TEST_F(CompositionTest, ThePropertyOfSettingCompositionStringsIsTheInputMethodsOwn) {
+  EXPECT_EQ(ImmGetProperty(kImeKeyboardLayout, IGP_SETCOMPSTR), SCS_CAP_COMPSTR);
+  ime_.setsCompositionStrings = false;
+  EXPECT_EQ(ImmGetProperty(kImeKeyboardLayout, IGP_SETCOMPSTR), DWORD{0});
+  ime_.setsCompositionStrings = true;
+  EXPECT_EQ(ImmGetProperty(kJapaneseKeyboardLayout, IGP_SETCOMPSTR), DWORD{0})
+      << "the layout without an input method";
 }
 
 }  // namespace

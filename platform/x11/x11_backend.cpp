@@ -13,6 +13,7 @@
 #include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/input.h"
+#include "platform/input_method.h"
 #include "platform/message_box.h"
 #include "platform/paint.h"
 #include "platform/placement.h"
@@ -275,6 +276,8 @@ struct X11Backend::State {
   bool FocusComesBack() const;
   void Pointer(const XEvent& event);
   void Key(XKeyEvent event);
+  std::optional<VirtualKey> KeyOf(const XKeyEvent& event) const;
+  bool ForProgramInputMethod(const XEvent& event) const;
   void KeepModifiersInStep(unsigned state, BYTE except) const;
   void Message(HWND window, const XClientMessageEvent& event);
   void StateChanged(HWND window, NativeWindow& native);
@@ -425,6 +428,30 @@ void X11Backend::State::KeepModifiersInStep(unsigned state, BYTE except) const {
   }
 }
 
+std::optional<VirtualKey> X11Backend::State::KeyOf(const XKeyEvent& event) const {
+  const auto keycode = static_cast<KeyCode>(event.keycode);
+  const int group = XkbGroupForCoreState(event.state);
+  KeySym keysym = XkbKeycodeToKeysym(display, keycode, group, kBaseLevel);
+  if (IsKeypadMotion(keysym) && (event.state & numLockMask) != 0)
+    keysym = XkbKeycodeToKeysym(display, keycode, group, kNumLockLevel);
+  return VirtualKeyOf(layout, keysym, keycode);
+}
+
+// While the program's own input method is open, and for the key that
+// opens it, the keys are its own: the desktop's never sees them.
+bool X11Backend::State::ForProgramInputMethod(const XEvent& event) const {
+  if ((event.type != KeyPress && event.type != KeyRelease) || event.xkey.keycode == 0 ||
+      HandleOf(event.xkey.window) == kNoWindow)
+    return false;
+  const std::optional<VirtualKey> key = KeyOf(event.xkey);
+  if (!key) return false;
+  HWND target = GetFocus();
+  if (target == kNoWindow) target = GetActiveWindow();
+  const unsigned state = event.xkey.state;
+  return InputMethodOwnsKey(target, ImeKey{key->vk, 0, (state & ShiftMask) != 0,
+                                           (state & ControlMask) != 0, (state & Mod1Mask) != 0});
+}
+
 void X11Backend::State::Key(XKeyEvent event) {
   // While the program's own IME is off, the desktop's input method has
   // the keys first and commits its text as a press without a key.
@@ -433,11 +460,7 @@ void X11Backend::State::Key(XKeyEvent event) {
     return;
   }
   const auto keycode = static_cast<KeyCode>(event.keycode);
-  const int group = XkbGroupForCoreState(event.state);
-  KeySym keysym = XkbKeycodeToKeysym(display, keycode, group, kBaseLevel);
-  if (IsKeypadMotion(keysym) && (event.state & numLockMask) != 0)
-    keysym = XkbKeycodeToKeysym(display, keycode, group, kNumLockLevel);
-  const std::optional<VirtualKey> key = VirtualKeyOf(layout, keysym, keycode);
+  const std::optional<VirtualKey> key = KeyOf(event);
   if (!key) return;
   if (event.type == KeyPress) userTime = event.time;
   KeepModifiersInStep(event.state, key->vk);
@@ -736,7 +759,7 @@ void X11Backend::HandleEvents() {
   while (XPending(s.display) > 0) {
     XEvent event;
     XNextEvent(s.display, &event);
-    if (!InputMethod::Filter(event)) s.Handle(event);
+    if (s.ForProgramInputMethod(event) || !InputMethod::Filter(event)) s.Handle(event);
   }
 }
 
