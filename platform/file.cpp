@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,8 +33,9 @@ bool CFile::Open(const std::string& path, unsigned flags) {
   int mode = O_RDONLY;
   if (flags & kModeWrite) mode = O_WRONLY;
   if (flags & kModeReadWrite) mode = O_RDWR;
-  if (flags & kModeCreate) mode |= O_CREAT | O_TRUNC;
+  if (flags & kModeCreate) mode |= (flags & kModeNoTruncate) ? O_CREAT : O_CREAT | O_TRUNC;
   fd_ = ::open(path.c_str(), mode | O_CLOEXEC, 0644);
+  if (fd_ >= 0 && (flags & kShareDenyWrite) && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) CFile::Close();
   return fd_ >= 0;
 }
 

@@ -30,6 +30,11 @@ class CFile {
     kModeWrite = 0x1,
     kModeReadWrite = 0x2,
     kModeCreate = 0x1000,
+    // With kModeCreate: an existing file keeps its bytes.
+    kModeNoTruncate = 0x2000,
+    // No other open of the file with this flag succeeds while this one
+    // holds it.
+    kShareDenyWrite = 0x20,
   };
   enum SeekFrom { kBegin, kCurrent, kEnd };
 

@@ -1,0 +1,245 @@
+#include "dialogs/reg_word_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/paths.h"
+
+namespace {
+
+using platform::CFile;
+using platform::CFileException;
+
+constexpr uint32_t kCountBytes = 4;
+
+uint32_t ReadUint32(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+void WriteUint32(uint8_t* bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A NUL-padded field as a string: up to its first NUL, or all of it.
+std::string FieldText(const uint8_t* field, size_t size) {
+  const auto* text = reinterpret_cast<const char*>(field);
+  return std::string(text, strnlen(text, size));
+}
+
+// The text as its field keeps it: the first `size` bytes.
+std::string Fitted(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+
+void PutField(uint8_t* field, const std::string& text) {
+  std::memcpy(field, text.data(), text.size());
+}
+
+bool AllZero(const uint8_t* bytes, size_t size) {
+  return std::all_of(bytes, bytes + size, [](uint8_t byte) { return byte == 0; });
+}
+
+std::string ProgramFolder() {
+  char module[platform::MAX_PATH] = {};
+  platform::GetModuleFileName(0, module, sizeof(module));
+  char drive[platform::_MAX_DRIVE] = {};
+  char folder[platform::_MAX_DIR] = {};
+  platform::_splitpath(module, drive, folder, nullptr, nullptr);
+  return std::string(drive) + folder;
+}
+
+}  // namespace
+
+void CRegWordFile::SetFolder(const char* folder) {
+  std::memset(m_szFolder, 0, sizeof(m_szFolder));
+  if (folder != nullptr) std::memcpy(m_szFolder, folder, strnlen(folder, sizeof(m_szFolder) - 1));
+}
+
+std::string CRegWordFile::FilePath() const {
+  const std::string folder = m_szFolder[0] != '\0' ? std::string(m_szFolder) : ProgramFolder();
+  return platform::JoinPath(folder, kRegWordFileName);
+}
+
+void CRegWordFile::ReadAt(uint64_t position, void* buffer, size_t size) {
+  m_file.Seek(static_cast<int64_t>(position), CFile::kBegin);
+  if (m_file.Read(buffer, size) != size)
+    throw CFileException(CFileException::kEndOfFile, kRegWordFileName);
+}
+
+void CRegWordFile::WriteAt(uint64_t position, const void* buffer, size_t size) {
+  m_file.Seek(static_cast<int64_t>(position), CFile::kBegin);
+  m_file.Write(buffer, size);
+}
+
+void CRegWordFile::ReadSections() {
+  uint8_t count[kCountBytes];
+  ReadAt(0, count, sizeof(count));
+  // A damaged count names no more entries than the table has.
+  const uint32_t used = std::min<uint32_t>(ReadUint32(count), kRegWordSections);
+  m_sections.fill(Section{});
+  for (uint32_t i = 0; i < used; ++i) {
+    uint8_t entry[kRegWordEntryBytes];
+    ReadAt(kCountBytes + i * kRegWordEntryBytes, entry, sizeof(entry));
+    m_sections[i] = Section{FieldText(entry, kRegWordNameBytes), ReadUint32(entry + 64),
+                            ReadUint32(entry + 68)};
+  }
+}
+
+int CRegWordFile::FindSection(const std::string& name) const {
+  for (int i = 0; i < kRegWordSections && !m_sections[i].name.empty(); ++i)
+    if (m_sections[i].name == name) return i;
+  return -1;
+}
+
+void CRegWordFile::WriteEntry(int index) {
+  uint8_t entry[kRegWordEntryBytes] = {};
+  const Section& section = m_sections[static_cast<size_t>(index)];
+  PutField(entry, section.name);
+  WriteUint32(entry + 64, section.offset);
+  WriteUint32(entry + 68, section.count);
+  WriteAt(kCountBytes + static_cast<uint32_t>(index) * kRegWordEntryBytes, entry, sizeof(entry));
+}
+
+int CRegWordFile::CreateSection(const std::string& name) {
+  int index = 0;
+  while (index < kRegWordSections && !m_sections[static_cast<size_t>(index)].name.empty()) ++index;
+  if (index == kRegWordSections) return -1;
+  const uint32_t end = static_cast<uint32_t>(m_file.GetLength());
+  const std::vector<uint8_t> block(kRegWordBlockBytes, 0);
+  WriteAt(end, block.data(), block.size());
+  m_sections[static_cast<size_t>(index)] = Section{name, end, 0};
+  uint8_t count[kCountBytes];
+  WriteUint32(count, static_cast<uint32_t>(index) + 1);
+  WriteAt(0, count, sizeof(count));
+  WriteEntry(index);
+  return index;
+}
+
+int CRegWordFile::Open(const char* description, int create) {
+  try {
+    if (!m_file.IsOpen()) {
+      const std::optional<std::string> host = platform::HostPath(FilePath());
+      unsigned flags = CFile::kModeReadWrite | CFile::kShareDenyWrite;
+      if (create != 0) flags |= CFile::kModeCreate | CFile::kModeNoTruncate;
+      if (!host || !m_file.Open(*host, flags)) return 0;
+    }
+    if (m_file.GetLength() == 0) {
+      const std::vector<uint8_t> header(kRegWordHeaderBytes, 0);
+      WriteAt(0, header.data(), header.size());
+    }
+    ReadSections();
+    const std::string name = Fitted(description != nullptr ? description : "", kRegWordNameBytes);
+    m_nCurrent = FindSection(name);
+    if (m_nCurrent < 0 && create != 0 && !name.empty()) m_nCurrent = CreateSection(name);
+  } catch (const CFileException&) {
+    m_nCurrent = -1;
+  }
+  return m_nCurrent >= 0 ? 1 : 0;
+}
+
+void CRegWordFile::InsertBlock(uint32_t position) {
+  const uint32_t end = static_cast<uint32_t>(m_file.GetLength());
+  if (position < end) {
+    const uint32_t distance = end - position;
+    std::vector<uint8_t> block(kRegWordBlockBytes);
+    for (uint32_t from = position; from < end; from += kRegWordBlockBytes) {
+      const size_t size = std::min<size_t>(kRegWordBlockBytes, end - from);
+      ReadAt(from, block.data(), size);
+      WriteAt(from + distance, block.data(), size);
+    }
+    for (int i = 0; i < kRegWordSections; ++i) {
+      Section& section = m_sections[static_cast<size_t>(i)];
+      if (section.name.empty() || section.offset < position || section.offset >= end) continue;
+      section.offset += distance;
+      WriteEntry(i);
+    }
+  }
+  const std::vector<uint8_t> zeros(kRegWordBlockBytes, 0);
+  WriteAt(position, zeros.data(), zeros.size());
+}
+
+int CRegWordFile::Add(const char* reading, platform::DWORD style, const char* word) {
+  if (!m_file.IsOpen() || m_nCurrent < 0 || reading == nullptr || word == nullptr) return 0;
+  Section& section = m_sections[static_cast<size_t>(m_nCurrent)];
+  const uint32_t position = section.offset + kRegWordRecordBytes * section.count;
+  try {
+    if (section.count != 0 && section.count % kRegWordRecordsPerBlock == 0) InsertBlock(position);
+    uint8_t record[kRegWordRecordBytes] = {};
+    PutField(record, Fitted(reading, kRegWordReadingBytes));
+    WriteUint32(record + kRegWordReadingBytes, style);
+    PutField(record + kRegWordReadingBytes + 4, Fitted(word, kRegWordWordBytes));
+    WriteAt(position, record, sizeof(record));
+    ++section.count;
+    WriteEntry(m_nCurrent);
+  } catch (const CFileException&) {
+    return 0;
+  }
+  return 1;
+}
+
+template <class Visit>
+void CRegWordFile::ForEachRecord(Visit visit) {
+  const Section& section = m_sections[static_cast<size_t>(m_nCurrent)];
+  const uint32_t blocks = (section.count + kRegWordRecordsPerBlock - 1) / kRegWordRecordsPerBlock;
+  std::vector<uint8_t> block(kRegWordBlockBytes);
+  for (uint32_t b = 0; b < blocks; ++b) {
+    const uint32_t blockAt = section.offset + b * kRegWordBlockBytes;
+    ReadAt(blockAt, block.data(), block.size());
+    for (uint32_t r = 0; r < kRegWordRecordsPerBlock; ++r) {
+      const uint8_t* bytes = block.data() + r * kRegWordRecordBytes;
+      if (AllZero(bytes, kRegWordRecordBytes)) continue;
+      const Record record{FieldText(bytes, kRegWordReadingBytes),
+                          ReadUint32(bytes + kRegWordReadingBytes),
+                          FieldText(bytes + kRegWordReadingBytes + 4, kRegWordWordBytes)};
+      if (!visit(record, blockAt + r * kRegWordRecordBytes)) return;
+    }
+  }
+}
+
+int CRegWordFile::Remove(const char* reading, platform::DWORD style, const char* word) {
+  if (!m_file.IsOpen() || m_nCurrent < 0 || reading == nullptr || word == nullptr ||
+      m_sections[static_cast<size_t>(m_nCurrent)].count == 0)
+    return 0;
+  // Compared as Add kept them.
+  const std::string wantedReading = Fitted(reading, kRegWordReadingBytes);
+  const std::string wantedWord = Fitted(word, kRegWordWordBytes);
+  int removed = 0;
+  try {
+    ForEachRecord([&](const Record& record, uint32_t position) {
+      if (record.reading != wantedReading || record.style != style || record.word != wantedWord)
+        return true;
+      const uint8_t zeros[kRegWordRecordBytes] = {};
+      WriteAt(position, zeros, sizeof(zeros));
+      removed = 1;
+      return false;
+    });
+  } catch (const CFileException&) {
+    return 0;
+  }
+  return removed;
+}
+
+int CRegWordFile::Enumerate(platform::REGISTERWORDENUMPROCA callback, const char* reading,
+                            platform::DWORD style, const char* word, void* data) {
+  if (!m_file.IsOpen() || m_nCurrent < 0 || callback == nullptr ||
+      m_sections[static_cast<size_t>(m_nCurrent)].count == 0)
+    return 0;
+  const std::optional<std::string> wantedReading =
+      reading != nullptr ? std::optional(Fitted(reading, kRegWordReadingBytes)) : std::nullopt;
+  const std::optional<std::string> wantedWord =
+      word != nullptr ? std::optional(Fitted(word, kRegWordWordBytes)) : std::nullopt;
+  int answer = 0;
+  try {
+    ForEachRecord([&](const Record& record, uint32_t) {
+      if ((wantedReading && record.reading != *wantedReading) ||
+          (style != 0 && record.style != style) || (wantedWord && record.word != *wantedWord))
+        return true;
+      answer = callback(record.reading.c_str(), record.style, record.word.c_str(), data);
+      return answer != 0;
+    });
+  } catch (const CFileException&) {
+    return answer;
+  }
+  return answer;
+}
