@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dialog.h"
 #include "platform/file_chooser.h"
 #include "platform/paths.h"
+#include "platform/print_setup_dialog.h"
 
 namespace platform {
 
@@ -139,10 +141,125 @@ bool RunCommonDialog(OPENFILENAME* ofn, bool open) {
   return Write(ofn, Result(result.folder, result.names, multi));
 }
 
+// The block's bytes, locked for the object's life; empty for an unknown
+// handle.
+class LockedBlock {
+ public:
+  explicit LockedBlock(HGLOBAL block)
+      : block_(block), data_(static_cast<const char*>(GlobalLock(block))) {}
+  ~LockedBlock() {
+    if (data_ != nullptr) GlobalUnlock(block_);
+  }
+  LockedBlock(const LockedBlock&) = delete;
+  LockedBlock& operator=(const LockedBlock&) = delete;
+
+  const char* data() const { return data_; }
+  size_t size() const { return data_ != nullptr ? GlobalSize(block_) : 0; }
+
+ private:
+  HGLOBAL block_;
+  const char* data_;
+};
+
+// The DEVMODEA a caller's block holds; none for a block too small for one
+// or one that says it is of another size.
+std::optional<DEVMODEA> DevModeIn(HGLOBAL block) {
+  const LockedBlock locked(block);
+  DEVMODEA mode;
+  if (locked.size() < sizeof mode) return std::nullopt;
+  std::memcpy(&mode, locked.data(), sizeof mode);
+  if (mode.dmSize != sizeof mode) return std::nullopt;
+  return mode;
+}
+
+// The device a caller's DEVNAMES names; empty when its offset or its
+// string leaves the block.
+std::string DeviceIn(HGLOBAL block) {
+  const LockedBlock locked(block);
+  DEVNAMES names;
+  if (locked.size() < sizeof names) return {};
+  std::memcpy(&names, locked.data(), sizeof names);
+  const size_t offset = names.wDeviceOffset;
+  if (offset < sizeof names || offset >= locked.size()) return {};
+  const char* start = locked.data() + offset;
+  const void* end = std::memchr(start, '\0', locked.size() - offset);
+  return end != nullptr ? std::string(start, static_cast<const char*>(end)) : std::string();
+}
+
+std::string DevModeBytes(const DEVMODEA& mode) {
+  return std::string(reinterpret_cast<const char*>(&mode), sizeof mode);
+}
+
+std::string DevNamesBytes(const PrintSetupResult& chosen) {
+  DEVNAMES names;
+  std::string strings;
+  const auto add = [&strings](const std::string& text) {
+    const auto offset = static_cast<uint16_t>(sizeof(DEVNAMES) + strings.size());
+    strings += text;
+    strings += '\0';
+    return offset;
+  };
+  names.wDriverOffset = add(chosen.printer.driver);
+  names.wDeviceOffset = add(chosen.printer.name);
+  names.wOutputOffset = add(chosen.printer.port);
+  names.wDefault = chosen.isDefault ? DN_DEFAULTPRN : 0;
+  return std::string(reinterpret_cast<const char*>(&names), sizeof names) + strings;
+}
+
+// Puts the bytes in the caller's block, resized, or in a new one when
+// the caller gave none it holds.
+bool Store(HGLOBAL* handle, const std::string& bytes) {
+  HGLOBAL block =
+      *handle != kNullGlobal ? GlobalReAlloc(*handle, bytes.size(), GMEM_MOVEABLE) : kNullGlobal;
+  if (block == kNullGlobal) block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  void* data = GlobalLock(block);
+  if (data == nullptr) return false;
+  std::memcpy(data, bytes.data(), bytes.size());
+  GlobalUnlock(block);
+  *handle = block;
+  return true;
+}
+
+bool RunPrintSetupDialog(PRINTDLG* pd) {
+  PrintSetupRequest request;
+  request.owner = pd->hwndOwner;
+  request.printer = DeviceIn(pd->hDevNames);
+  request.mode = DevModeIn(pd->hDevMode);
+  if (CurrentPrinters().empty()) {
+    LastError() = PDERR_NODEFAULTPRN;
+    return false;
+  }
+  const PrintSetupResult result = RunPrintSetup(request);
+  if (result.answer < 0) {
+    LastError() = CDERR_DIALOGFAILURE;
+    return false;
+  }
+  if (result.answer != IDOK) return false;
+  if (!Store(&pd->hDevMode, DevModeBytes(result.mode)) ||
+      !Store(&pd->hDevNames, DevNamesBytes(result))) {
+    LastError() = CDERR_MEMALLOCFAILURE;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool GetOpenFileName(OPENFILENAME* ofn) { return RunCommonDialog(ofn, true); }
 bool GetSaveFileName(OPENFILENAME* ofn) { return RunCommonDialog(ofn, false); }
+
+bool PrintDlg(PRINTDLG* pd) {
+  LastError() = 0;
+  if (pd == nullptr || pd->lStructSize != kPrintDlgSize) {
+    LastError() = CDERR_STRUCTSIZE;
+    return false;
+  }
+  if ((pd->Flags & PD_PRINTSETUP) == 0) {
+    LastError() = CDERR_INITIALIZATION;
+    return false;
+  }
+  return RunPrintSetupDialog(pd);
+}
 DWORD CommDlgExtendedError() { return LastError(); }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
-// The common file dialogs: GetOpenFileName and GetSaveFileName run the
-// keyboard file chooser (file_chooser.h) from an OPENFILENAME.
+// The common dialogs: GetOpenFileName and GetSaveFileName run the
+// keyboard file chooser (file_chooser.h) from an OPENFILENAME, PrintDlg
+// with PD_PRINTSETUP the print-setup dialog (print_setup_dialog.h) from a
+// PRINTDLG.
 //
 // The result buffer holds the chosen path, or, for several files chosen
 // with OFN_ALLOWMULTISELECT, the folder, a NUL, each name with its NUL
@@ -14,6 +16,7 @@
 #include <cstdint>
 
 #include "platform/control_notify.h"
+#include "platform/global_memory.h"
 #include "platform/window_message.h"
 
 namespace platform {
@@ -71,15 +74,49 @@ inline constexpr UINT CDN_FILEOK = CDN_FIRST - 5;
 // wParam a control's id, lParam its new CP932 text.
 inline constexpr UINT CDM_SETCONTROLTEXT = WM_USER + 104;
 
+// The print-setup dialog. hDevMode and hDevNames name the printer and
+// the paper, source and orientation chosen first (kNullGlobal for the
+// default printer's own); after OK they hold the choice: a DEVMODEA, and
+// a DEVNAMES followed by the NUL-ended driver, device and port names its
+// offsets point at. A block the caller gave is resized and reused, so its
+// handle stays valid; one that does not hold what it should is not read.
+inline constexpr DWORD PD_PRINTSETUP = 0x00000040;
+// The size the system's callers pass.
+inline constexpr DWORD kPrintDlgSize = 66;
+
+struct PRINTDLG {
+  DWORD lStructSize = 0;
+  HWND hwndOwner = kNoWindow;
+  HGLOBAL hDevMode = kNullGlobal;
+  HGLOBAL hDevNames = kNullGlobal;
+  DWORD Flags = 0;
+};
+
+// Offsets in characters from the start of the block.
+struct DEVNAMES {
+  uint16_t wDriverOffset = 0;
+  uint16_t wDeviceOffset = 0;
+  uint16_t wOutputOffset = 0;
+  uint16_t wDefault = 0;
+};
+// wDefault: the chosen printer is the default one.
+inline constexpr uint16_t DN_DEFAULTPRN = 0x0001;
+
 // What CommDlgExtendedError answers after a dialog that failed; 0 after
 // one the user cancelled.
 inline constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
+// A request for a dialog that is not built: PrintDlg without PD_PRINTSETUP.
+inline constexpr DWORD CDERR_INITIALIZATION = 0x0002;
+inline constexpr DWORD CDERR_MEMALLOCFAILURE = 0x0009;
 inline constexpr DWORD CDERR_DIALOGFAILURE = 0xFFFF;
+// There is no printer to choose.
+inline constexpr DWORD PDERR_NODEFAULTPRN = 0x1008;
 // The result did not fit: the buffer's first two bytes hold the size needed.
 inline constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 
 bool GetOpenFileName(OPENFILENAME* ofn);
 bool GetSaveFileName(OPENFILENAME* ofn);
+bool PrintDlg(PRINTDLG* pd);
 // Why the last common dialog of the process failed.
 DWORD CommDlgExtendedError();
 
