@@ -11,6 +11,9 @@ inline constexpr platform::UINT ID_FILE_CLOSE = 57602;
 inline constexpr platform::UINT ID_FILE_SAVE = 57603;
 inline constexpr platform::UINT ID_FILE_SAVE_AS = 57604;
 
+// The application's choice of printer, paper and orientation.
+inline constexpr platform::UINT ID_FILE_PRINT_SETUP = 57606;
+
 // The standard editing commands a view answers.
 inline constexpr platform::UINT ID_EDIT_COPY = 57634;
 inline constexpr platform::UINT ID_EDIT_CUT = 57635;

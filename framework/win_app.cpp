@@ -4,9 +4,11 @@
 #include "framework/control_bar.h"
 #include "framework/doc_template.h"
 #include "framework/frame_wnd.h"
+#include "framework/framework_ids.h"
 #include "framework/main_window.h"
 #include "framework/menu.h"
 #include "framework/wnd.h"
+#include "platform/common_dialog.h"
 #include "platform/paint.h"
 #include "platform/registry.h"
 
@@ -50,6 +52,20 @@ CWinApp::~CWinApp() {
   m_templates.clear();
   if (ApplicationCommandTarget() == this) SetApplicationCommandTarget(nullptr);
   if (currentApp == this) currentApp = nullptr;
+  platform::GlobalFree(m_hDevMode);
+  platform::GlobalFree(m_hDevNames);
+}
+
+void CWinApp::OnFilePrintSetup() {
+  platform::PRINTDLG pd;
+  pd.lStructSize = platform::kPrintDlgSize;
+  pd.hwndOwner = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : platform::kNoWindow;
+  pd.Flags = platform::PD_PRINTSETUP;
+  pd.hDevMode = m_hDevMode;
+  pd.hDevNames = m_hDevNames;
+  if (!platform::PrintDlg(&pd)) return;
+  m_hDevMode = pd.hDevMode;
+  m_hDevNames = pd.hDevNames;
 }
 
 CWinApp* AfxGetApp() { return currentApp; }
@@ -221,5 +237,11 @@ int AfxWinMain(const char* commandLine, int cmdShow) {
   }
   return app->ExitInstance();
 }
+
+// clang-format off
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+  OnCommandId(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup),
+END_MESSAGE_MAP()
+// clang-format on
 
 }  // namespace framework

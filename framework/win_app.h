@@ -16,6 +16,11 @@
 // holds the document templates: OnFileNew makes a new document of the
 // first one, OpenDocumentFile opens a file through it.
 //
+// The print-setup command (ID_FILE_PRINT_SETUP) lets the user choose the
+// application's printer, paper and orientation in the print-setup common
+// dialog, started on the choice made before; the choice is kept in
+// m_hDevMode and m_hDevNames.
+//
 // ProcessShellCommand carries out a parsed command line through virtual
 // hooks: OnFileNew, OpenDocumentFile and PrintShellDocument, which
 // reports failure unless a program prints.
@@ -27,6 +32,7 @@
 #include "framework/cmd_target.h"
 #include "framework/command_line_info.h"
 #include "framework/cstring.h"
+#include "platform/global_memory.h"
 #include "platform/window.h"
 
 namespace framework {
@@ -40,6 +46,7 @@ class CWnd;
 
 class CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
+  DECLARE_MESSAGE_MAP()
 
  public:
   // The newest application object is the one AfxGetApp answers, and the
@@ -98,6 +105,14 @@ class CWinApp : public CCmdTarget {
   CString m_lpCmdLine;
   int m_nCmdShow = platform::SW_SHOWNORMAL;
   CWnd* m_pMainWnd = nullptr;
+  // The printer chosen with the print-setup command, a DEVMODEA and a
+  // DEVNAMES (platform/common_dialog.h) owned by the application;
+  // kNullGlobal until a choice is made.
+  platform::HGLOBAL m_hDevMode = platform::kNullGlobal;
+  platform::HGLOBAL m_hDevNames = platform::kNullGlobal;
+
+  // The print-setup command, owned by the main window.
+  void OnFilePrintSetup();
 
  protected:
   // The message Run took last; its wParam is the WM_QUIT's exit code once

@@ -235,11 +235,16 @@ bool RunPrintSetupDialog(PRINTDLG* pd) {
     return false;
   }
   if (result.answer != IDOK) return false;
-  if (!Store(&pd->hDevMode, DevModeBytes(result.mode)) ||
-      !Store(&pd->hDevNames, DevNamesBytes(result))) {
+  HGLOBAL mode = pd->hDevMode;
+  HGLOBAL names = pd->hDevNames;
+  if (!Store(&mode, DevModeBytes(result.mode)) || !Store(&names, DevNamesBytes(result))) {
+    // A block made here that the caller is not given would be lost.
+    if (mode != pd->hDevMode) GlobalFree(mode);
     LastError() = CDERR_MEMALLOCFAILURE;
     return false;
   }
+  pd->hDevMode = mode;
+  pd->hDevNames = names;
   return true;
 }
 
