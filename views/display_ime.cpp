@@ -20,6 +20,7 @@
 #include "views/display_lines.h"
 #include "views/ed_view.h"
 #include "views/ime_composition.h"
+#include "views/ime_context.h"
 
 namespace {
 
@@ -37,8 +38,6 @@ constexpr int kImeInsert = 1;
 constexpr uint32_t kReconvertWaitMs = 3000;
 constexpr uint32_t kReconvertPollMs = 100;
 constexpr platform::WPARAM kImeNotifyStart = 0x10D;
-// A candidate list with no entry is its header alone.
-constexpr platform::DWORD kEmptyCandidateListBytes = 28;
 // However far a composition runs below, the surface scrolls at most so
 // many lines for it at a time.
 constexpr int kMaxOverflowScrolls = 1000;
@@ -57,24 +56,6 @@ constexpr RefusedContext kRefusedContexts[] = {
 };
 constexpr int32_t kCellKind = 2;
 constexpr int32_t kCellPart = 0x201;
-
-struct ScopedContext {
-  explicit ScopedContext(platform::HWND window)
-      : window(window), context(platform::ImmGetContext(window)) {}
-  ~ScopedContext() { platform::ImmReleaseContext(window, context); }
-  platform::HWND window;
-  platform::HIMC context;
-};
-
-std::string ReadPart(platform::HIMC context, platform::DWORD index, size_t limit) {
-  const int32_t size = platform::ImmGetCompositionStringA(context, index, nullptr, 0);
-  if (size <= 0) return {};
-  std::string part(std::min<size_t>(static_cast<size_t>(size), limit), '\0');
-  const int32_t read = platform::ImmGetCompositionStringA(
-      context, index, part.data(), static_cast<platform::DWORD>(part.size()));
-  part.resize(static_cast<size_t>(std::max(0, read)));
-  return part;
-}
 
 }  // namespace
 
@@ -99,6 +80,10 @@ int CDisplayLineList::HandleImeMessage(platform::UINT message, platform::WPARAM 
       return 1;
     case platform::WM_IME_SETCONTEXT:
       *lParam &= ~platform::ISC_SHOWUICOMPOSITIONWINDOW;
+      // Back in the surface, a composition put aside comes back a moment
+      // later, once the activation has settled.
+      if (captured_ && wParam == 1)
+        platform::PostMessage(imeSurface_->m_hWnd, WM_SURFACE_RESTORE_COMPOSITION, 0, 0);
       return 0;
     case platform::WM_IME_NOTIFY:
       if (wParam == platform::IMN_SETCOMPOSITIONWINDOW || wParam == kImeNotifyStart) {
@@ -257,7 +242,7 @@ bool CDisplayLineList::RefusesComposition() {
 }
 
 void CDisplayLineList::StartComposition() {
-  const ScopedContext ime(imeSurface_->m_hWnd);
+  const ScopedImeContext ime(imeSurface_->m_hWnd);
   if (platform::ImmGetCompositionStringA(ime.context, platform::GCS_COMPSTR, nullptr, 0) <= 0) {
     reconversionCue_ = 0;
     return;
@@ -303,7 +288,7 @@ void CDisplayLineList::StartComposition() {
 
 void CDisplayLineList::UpdateComposition(platform::LPARAM flags) {
   CImeCompositionWnd& window = ImeCompositionWindow();
-  const ScopedContext ime(imeSurface_->m_hWnd);
+  const ScopedImeContext ime(imeSurface_->m_hWnd);
   if (!window.Exists()) {
     window.Create(imeSurface_, compositionFont_, compositionSize_, imeLineHeight_);
     imeSurface_->HideCaretAll();
@@ -315,13 +300,14 @@ void CDisplayLineList::UpdateComposition(platform::LPARAM flags) {
   std::string text = window.Text();
   std::vector<uint8_t> attributes = window.Attributes();
   if ((flags & platform::GCS_COMPSTR) != 0) {
-    text = ReadPart(ime.context, platform::GCS_COMPSTR, kCompositionBytes);
+    text = ReadCompositionPart(ime.context, platform::GCS_COMPSTR, kCompositionBytes);
     // A composition shown again after Esc was not ended by it.
     if (compositionStarted_ == 2 && !text.empty()) compositionStarted_ = 1;
   }
   bool ownCaret = false;
   if ((flags & platform::GCS_COMPATTR) != 0) {
-    const std::string read = ReadPart(ime.context, platform::GCS_COMPATTR, kCompositionBytes);
+    const std::string read =
+        ReadCompositionPart(ime.context, platform::GCS_COMPATTR, kCompositionBytes);
     attributes.assign(read.begin(), read.end());
     attributes.resize(text.size(), platform::ATTR_INPUT);
     const bool nothingConverted = std::all_of(attributes.begin(), attributes.end(),
@@ -374,7 +360,7 @@ void CDisplayLineList::LayOutComposition() {
 
 void CDisplayLineList::TakeResult() {
   if (compositionStarted_ == 2) return;
-  const ScopedContext ime(imeSurface_->m_hWnd);
+  const ScopedImeContext ime(imeSurface_->m_hWnd);
   // One byte stays for the terminating NUL the insert relies on.
   const int32_t read = platform::ImmGetCompositionStringA(ime.context, platform::GCS_RESULTSTR,
                                                           ImeTextBuffer, kImeTextBufferSize - 1);
@@ -396,7 +382,7 @@ void CDisplayLineList::EndComposition() {
   }
   ImeTextBuffer[0] = '\0';
   imeComposing_ = 0;
-  const ScopedContext ime(imeSurface_->m_hWnd);
+  const ScopedImeContext ime(imeSurface_->m_hWnd);
   if (imeSurface_->StyleBlock().closeImeAfterComposition != 0 &&
       platform::ImmGetOpenStatus(ime.context)) {
     platform::ImmSetOpenStatus(ime.context, false);
@@ -406,14 +392,14 @@ void CDisplayLineList::EndComposition() {
 void CDisplayLineList::CancelComposition() {
   if (imeSurface_ == nullptr || !ImeCompositionWindow().Exists()) return;
   if (compositionStarted_ != 0) compositionStarted_ = 2;
-  const ScopedContext ime(imeSurface_->m_hWnd);
+  const ScopedImeContext ime(imeSurface_->m_hWnd);
   platform::ImmNotifyIME(ime.context, platform::NI_COMPOSITIONSTR, 0, platform::CPS_CANCEL);
 }
 
 void CDisplayLineList::PositionImeWindows() {
   CImeCompositionWnd& window = ImeCompositionWindow();
   if (imeComposing_ == 0 || !window.Exists()) return;
-  const ScopedContext ime(imeSurface_->m_hWnd);
+  const ScopedImeContext ime(imeSurface_->m_hWnd);
   platform::COMPOSITIONFORM form;
   form.dwStyle = platform::CFS_FORCE_POSITION;
   form.ptCurrentPos = window.CaretPoint();
@@ -430,16 +416,9 @@ void CDisplayLineList::PositionImeWindows() {
 
 int CDisplayLineList::GetCompositionState() const {
   if (imeComposing_ == 0 || imeSurface_ == nullptr) return kNoComposition;
-  const ScopedContext ime(imeSurface_->m_hWnd);
-  for (platform::DWORD list = 0; list < platform::kCandidateLists; ++list) {
-    const platform::DWORD size = platform::ImmGetCandidateListA(ime.context, list, nullptr, 0);
-    if (size <= kEmptyCandidateListBytes) continue;
-    std::vector<uint8_t> block(size);
-    auto* candidates = reinterpret_cast<platform::CANDIDATELIST*>(block.data());
-    platform::ImmGetCandidateListA(ime.context, list, candidates, size);
-    return candidates->dwCount > 0 ? kComposingWithCandidates : kComposing;
-  }
-  return kComposing;
+  const ScopedImeContext ime(imeSurface_->m_hWnd);
+  const std::optional<OpenCandidateList> list = FirstCandidateList(ime.context);
+  return list && list->count > 0 ? kComposingWithCandidates : kComposing;
 }
 
 int CDisplayLineList::GetCompositionText(std::string* text) const {

@@ -13,7 +13,9 @@
 // top of their text area, without gaps.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "engine/caret_point.h"
 #include "platform/archive.h"
 #include "platform/gdi.h"
+#include "platform/imm.h"
 #include "platform/module.h"
 #include "platform/windef.h"
 #include "platform/window_message.h"
@@ -97,6 +100,22 @@ enum CompositionState : int {
 // Where HandleImeMessage is called from.
 inline constexpr int kImeFromPreTranslate = 0;
 inline constexpr int kImeFromWindowProc = 1;
+
+// A composition put aside by CaptureComposition: its parts in the order
+// of kCapturedCompositionParts, its cursor and delta start, and the
+// candidate list that was open (-1: none) with its selected entry.
+inline constexpr size_t kCapturedPartCount = 6;
+inline constexpr platform::DWORD kCapturedCompositionParts[kCapturedPartCount] = {
+    platform::GCS_COMPREADSTR, platform::GCS_COMPSTR,        platform::GCS_COMPREADATTR,
+    platform::GCS_COMPATTR,    platform::GCS_COMPREADCLAUSE, platform::GCS_COMPCLAUSE,
+};
+struct CapturedComposition {
+  std::array<std::string, kCapturedPartCount> parts;
+  int32_t cursor = 0;
+  int32_t deltaStart = 0;
+  int32_t candidateList = -1;
+  platform::DWORD selection = 0;
+};
 
 class CDisplayLineList {
  public:
@@ -187,6 +206,15 @@ class CDisplayLineList {
     canImeReconvert_ = canReconvert;
     imeReconvert_ = reconvert;
   }
+  // Puts the running composition aside and cancels it; nonzero when
+  // anything was captured. An earlier capture goes first.
+  int CaptureComposition();
+  // Gives the input method the composition put aside again, or, when it
+  // cannot take it, reconverts its text through the IME-control module;
+  // the capture goes whatever happens. A nonzero cue has "再変換" spoken
+  // as the composition comes back. Nonzero when restored.
+  int RestoreComposition(int cue);
+  const std::optional<CapturedComposition>& Captured() const { return captured_; }
   // After every caret placement: the composition follows the caret.
   void FollowCaret();
   int ImeComposing() const { return imeComposing_; }
@@ -253,6 +281,8 @@ class CDisplayLineList {
   bool RefusesComposition();
   void LayOutComposition();
   void SpeakImePhrase(const char* phrase) const;
+  // The capture handed to the input method; false when it cannot take it.
+  bool ApplyCapture(platform::HIMC context, const CapturedComposition& capture);
 
   CVedEdView* imeSurface_ = nullptr;
   int16_t imeComposing_ = 0;  // 0 none, 1 shown, 2 ended with a result
@@ -265,6 +295,7 @@ class CDisplayLineList {
   // Set while the composition is laid out: the scrolls it makes place
   // the caret, which must not lay it out again.
   bool imeLayingOut_ = false;
+  std::optional<CapturedComposition> captured_;
   // Built on the size query, handed over on the copy request.
   std::vector<uint8_t> pendingReconversion_;
 

@@ -13,6 +13,7 @@
 #include "model/text_navigator.h"
 #include "platform/caret.h"
 #include "platform/clipboard.h"
+#include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/muldiv.h"
 #include "platform/paint.h"
@@ -28,6 +29,9 @@ constexpr int32_t kTenthMmPerInch = 254;
 constexpr int32_t kShadowTenthMm = 5;
 constexpr int32_t kCornerMarkTenthMm = 60;
 constexpr int32_t kBorderWidth = 1;
+// A composition put aside comes back this long after the surface has the
+// input method again.
+constexpr uint32_t kRestoreCompositionDelayMs = 200;
 
 void Fill(platform::HDC dc, const platform::RECT& rect, platform::COLORREF colour) {
   platform::UniqueBrush brush = platform::CreateSolidBrush(colour);
@@ -311,7 +315,8 @@ platform::LRESULT CVedEdView::WindowProc(platform::UINT message, platform::WPARA
       return OnMouseWheel(static_cast<platform::UINT>(platform::LowWord(wParam)),
                           static_cast<int16_t>(platform::HighWord(wParam)));
     case WM_SURFACE_RESTORE_COMPOSITION:
-      // Nothing of a composition is ever put aside yet.
+      platform::Sleep(kRestoreCompositionDelayMs);
+      lines_.RestoreComposition(0);
       return 0;
     case WM_SURFACE_TAKE_FOCUS:
       OnTakeFocus(wParam);

@@ -123,6 +123,13 @@ class CVedEdView : public framework::CView {
   const CGlobalTextBuffer& GatheredText() const { return typed_; }
   int IsDragScrolling() const { return dragScroll_.running; }
 
+  // ---- The input method's composition, for the framework view
+  int GetCompositionState() const { return lines_.GetCompositionState(); }
+  int GetCompositionText(std::string* text) const { return lines_.GetCompositionText(text); }
+  int CaptureComposition() { return lines_.CaptureComposition(); }
+  int RestoreComposition(int cue) { return lines_.RestoreComposition(cue); }
+  int ReconvertText(const char* text) { return lines_.ReconvertText(text); }
+
   // ---- State
   CVedWpCtrl* Engine() const { return geometry_.engine; }
   const SurfaceGeometry& Geometry() const { return geometry_; }

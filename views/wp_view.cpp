@@ -177,9 +177,12 @@ platform::LRESULT CVedWpView::OnContentLoaded(platform::WPARAM, platform::LPARAM
   return 0;
 }
 
-// Reconversion goes through the surface's input-method handling, which
-// this program does not have yet: every request is refused.
-platform::LRESULT CVedWpView::OnReconvertRequest(platform::WPARAM, platform::LPARAM) { return 0; }
+// The engine hands text to reconvert; the surface has the input method
+// take it, unless the user turned reconversion off.
+platform::LRESULT CVedWpView::OnReconvertRequest(platform::WPARAM, platform::LPARAM text) {
+  if (reconversion_ == 0 || surface_->m_hWnd == platform::kNoWindow || text == 0) return 0;
+  return surface_->ReconvertText(reinterpret_cast<const char*>(text));
+}
 
 // ---- Focus
 

@@ -22,6 +22,11 @@ constexpr intptr_t kRecordUndo = 1;
 // nothing moved.
 constexpr intptr_t kForceNotification = 1;
 
+// The composition state is told in a low word.
+constexpr int kLowWord = 0xFFFF;
+// A composition given back is announced as one to reconvert.
+constexpr int kSayReconversion = 1;
+
 int EditResultOf(int engineAnswer) { return engineAnswer == 0 ? kEditDone : kEditFailed; }
 
 }  // namespace
@@ -77,15 +82,30 @@ void CVedWpView::OnEditCopy() { Copy(); }
 void CVedWpView::OnEditCut() { Cut(); }
 void CVedWpView::OnEditPaste() { Paste(); }
 
-// ---- The input method's composition. The surface has no composition of
-// its own yet, so there is never one to report, capture or restore.
+// ---- The input method's composition, kept by the surface
 
-int CVedWpView::GetImeCompositionState() { return 0; }
-int CVedWpView::SuspendImeComposition() { return 0; }
-void CVedWpView::ResumeImeComposition() {}
+int CVedWpView::GetImeCompositionState() {
+  if (surface_->m_hWnd == platform::kNoWindow) return 0;
+  return surface_->GetCompositionState() & kLowWord;
+}
+
+int CVedWpView::SuspendImeComposition() {
+  if (surface_->m_hWnd == platform::kNoWindow) return 0;
+  return surface_->CaptureComposition();
+}
+
+void CVedWpView::ResumeImeComposition() {
+  if (surface_->m_hWnd == platform::kNoWindow) return;
+  surface_->RestoreComposition(kSayReconversion);
+}
+
 int CVedWpView::GetImeCompositionText(framework::CString& text) {
   text.Empty();
-  return 0;
+  std::string composition;
+  if (surface_->m_hWnd == platform::kNoWindow || surface_->GetCompositionText(&composition) == 0)
+    return 0;
+  text = composition.c_str();
+  return 1;
 }
 
 // ---- Keyboard prompt modes

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "engine/wp_commands.h"
 #include "model/text_navigator.h"
 #include "platform/anthy_input_method.h"
+#include "platform/clock.h"
 #include "platform/fake_input_method.h"
 #include "platform/input.h"
 #include "platform/sjis.h"
@@ -377,6 +380,161 @@ TEST_F(ImeReconversionTest, ReconvertTextSkipsLeadingSpacesAndLineEnds) {
   can = 0;
   EXPECT_EQ(Lines().ReconvertText("abc"), 0) << "the module says it cannot";
   ImeTextBuffer[0] = '\0';
+}
+
+}  // namespace
+
+namespace {
+
+using namespace views_test;
+
+// Capturing a composition and giving it back, over the fake input method.
+class ImeCaptureTest : public ImeReconversionTest {
+ protected:
+  // 私の名前 with its clauses converted, the first the target.
+  static platform::Composition Converted() {
+    platform::Composition comp;
+    comp.reading = Sjis("わたしのなまえ");
+    comp.readingAttributes.assign(comp.reading.size(), platform::ATTR_CONVERTED);
+    comp.readingClauses = {0, 8, static_cast<platform::DWORD>(comp.reading.size())};
+    comp.text = Sjis("私の名前");
+    comp.attributes = {1, 1, 1, 1, 2, 2, 2, 2};
+    comp.clauses = {0, 4, 8};
+    comp.cursor = 0;
+    comp.deltaStart = 4;
+    return comp;
+  }
+  static constexpr platform::DWORD kAllParts =
+      platform::GCS_COMPSTR | platform::GCS_COMPATTR | platform::GCS_CURSORPOS;
+  static std::string Bytes(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+  }
+  static std::string Clauses(const std::vector<platform::DWORD>& offsets) {
+    return std::string(reinterpret_cast<const char*>(offsets.data()),
+                       offsets.size() * sizeof(platform::DWORD));
+  }
+  // Composes, with candidate list 0 open at its third entry.
+  void ComposeWithCandidates(const platform::Composition& comp) {
+    ime_.Compose(view_->m_hWnd, comp, kAllParts);
+    ime_.ShowCandidates(view_->m_hWnd, 0, platform::CandidateList{{"a", "b", "c"}, 2, 0, 9});
+  }
+  bool Notified(platform::DWORD action, platform::DWORD index, platform::DWORD value) const {
+    return std::find(ime_.notices.begin(), ime_.notices.end(),
+                     platform::FakeInputMethod::Notice{action, index, value}) != ime_.notices.end();
+  }
+};
+
+TEST_F(ImeCaptureTest, ACapturedCompositionIsCancelledAndKeptWhole) {
+  Open();
+  EXPECT_EQ(Lines().CaptureComposition(), 0) << "nothing composes";
+  const platform::Composition comp = Converted();
+  ComposeWithCandidates(comp);
+  ASSERT_EQ(Lines().CaptureComposition(), 1);
+  EXPECT_TRUE(Notified(platform::NI_COMPOSITIONSTR, 0, platform::CPS_CANCEL));
+  EXPECT_FALSE(ImeCompositionWindow().Exists()) << "the composition went";
+  ASSERT_TRUE(Lines().Captured().has_value());
+  const CapturedComposition& captured = *Lines().Captured();
+  EXPECT_EQ(captured.parts,
+            (std::array<std::string, kCapturedPartCount>{
+                comp.reading, comp.text, Bytes(comp.readingAttributes), Bytes(comp.attributes),
+                Clauses(comp.readingClauses), Clauses(comp.clauses)}));
+  EXPECT_EQ(captured.cursor, 0);
+  EXPECT_EQ(captured.deltaStart, 4);
+  EXPECT_EQ(captured.candidateList, 0);
+  EXPECT_EQ(captured.selection, 2u);
+}
+
+TEST_F(ImeCaptureTest, ARestoredCompositionIsSetConvertedAndItsCandidateChosenAgain) {
+  Open();
+  const platform::Composition comp = Converted();
+  ComposeWithCandidates(comp);
+  ASSERT_EQ(Lines().CaptureComposition(), 1);
+  ime_.notices.clear();
+  platform::ImmSetOpenStatus(platform::ImmGetContext(view_->m_hWnd), false);
+  ASSERT_EQ(Lines().RestoreComposition(0), 1);
+  EXPECT_TRUE(platform::ImmGetOpenStatus(platform::ImmGetContext(view_->m_hWnd)))
+      << "the input method was opened for it";
+  EXPECT_EQ(ime_.setStrings,
+            (std::vector<platform::FakeInputMethod::SetString>{
+                {platform::SCS_SETSTR, comp.text, comp.reading},
+                {platform::SCS_CHANGEATTR, Bytes(comp.attributes), Bytes(comp.readingAttributes)},
+            }));
+  // The fake shows what it is given unconverted, so it is asked to convert.
+  EXPECT_EQ(ime_.notices, (std::vector<platform::FakeInputMethod::Notice>{
+                              {platform::NI_COMPOSITIONSTR, 0, platform::CPS_CONVERT},
+                              {platform::NI_OPENCANDIDATE, 0, 0},
+                              {platform::NI_SELECTCANDIDATESTR, 0, 2},
+                          }));
+  EXPECT_EQ(ImeCompositionWindow().Text(), comp.text) << "shown again";
+  EXPECT_FALSE(Lines().Captured().has_value()) << "the capture is used up";
+  EXPECT_EQ(Lines().RestoreComposition(0), 0) << "nothing left to restore";
+}
+
+TEST_F(ImeCaptureTest, OnlyACapturedConversionIsConvertedAgain) {
+  Open();
+  platform::Composition comp = Typed(Sjis("かな"));
+  ime_.Compose(view_->m_hWnd, comp, kAllParts);
+  ASSERT_EQ(Lines().CaptureComposition(), 1);
+  ime_.notices.clear();
+  ASSERT_EQ(Lines().RestoreComposition(0), 1);
+  EXPECT_FALSE(Notified(platform::NI_COMPOSITIONSTR, 0, platform::CPS_CONVERT));
+  EXPECT_FALSE(Notified(platform::NI_OPENCANDIDATE, 0, 0)) << "no list was open";
+}
+
+TEST_F(ImeCaptureTest, AnInputMethodThatTakesNoStringsGetsTheTextToReconvert) {
+  Open();
+  Lines().UseImeControl(CanReconvert, Reconvert);
+  const struct {
+    int can;
+    int restored;
+  } cases[] = {{1, 1}, {0, 0}};
+  for (const auto& c : cases) {
+    ime_.setsCompositionStrings = true;
+    ComposeWithCandidates(Converted());
+    ASSERT_EQ(Lines().CaptureComposition(), 1);
+    ime_.setsCompositionStrings = false;
+    can = c.can;
+    handed.clear();
+    EXPECT_EQ(Lines().RestoreComposition(0), c.restored) << c.can;
+    EXPECT_TRUE(ime_.setStrings.empty()) << "nothing set in an input method that cannot";
+    EXPECT_EQ(handed,
+              c.can != 0 ? std::vector<std::string>{Sjis("私の名前")} : std::vector<std::string>{});
+    EXPECT_FALSE(Lines().Captured().has_value()) << "gone on every path";
+  }
+  ImeTextBuffer[0] = '\0';
+}
+
+TEST_F(ImeCaptureTest, WhileAnotherCompositionRunsTheCaptureIsDropped) {
+  Open();
+  ime_.Compose(view_->m_hWnd, Typed("a"), kAllParts);
+  ASSERT_EQ(Lines().CaptureComposition(), 1);
+  ime_.Compose(view_->m_hWnd, Typed("b"), kAllParts);
+  EXPECT_EQ(Lines().RestoreComposition(0), 0);
+  EXPECT_FALSE(Lines().Captured().has_value());
+  EXPECT_TRUE(ime_.setStrings.empty());
+}
+
+TEST_F(ImeCaptureTest, TheSurfaceTakingTheInputMethodAgainRestoresAfter200Ms) {
+  platform::FakeClock clock;
+  const platform::ScopedClock scoped(clock);
+  Open();
+  ime_.Compose(view_->m_hWnd, Typed(Sjis("かな")), kAllParts);
+  ASSERT_EQ(Lines().CaptureComposition(), 1);
+  platform::LPARAM lParam = platform::ISC_SHOWUICOMPOSITIONWINDOW;
+  platform::LRESULT result = 0;
+  Lines().HandleImeMessage(platform::WM_IME_SETCONTEXT, 0, &lParam, kImeFromWindowProc, &result);
+  platform::MSG msg;
+  EXPECT_FALSE(platform::PeekMessage(&msg, view_->m_hWnd, WM_SURFACE_RESTORE_COMPOSITION,
+                                     WM_SURFACE_RESTORE_COMPOSITION, platform::PM_NOREMOVE))
+      << "only on being made active";
+  Lines().HandleImeMessage(platform::WM_IME_SETCONTEXT, 1, &lParam, kImeFromWindowProc, &result);
+  ASSERT_TRUE(platform::PeekMessage(&msg, view_->m_hWnd, WM_SURFACE_RESTORE_COMPOSITION,
+                                    WM_SURFACE_RESTORE_COMPOSITION, platform::PM_REMOVE));
+  const uint32_t before = clock.TickCount();
+  platform::DispatchMessage(&msg);
+  EXPECT_EQ(clock.TickCount() - before, 200u);
+  EXPECT_EQ(ImeCompositionWindow().Text(), Sjis("かな"));
+  EXPECT_FALSE(Lines().Captured().has_value());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "framework/command_routing.h"
 #include "framework/framework_ids.h"
+#include "platform/fake_input_method.h"
+#include "platform/imm.h"
 #include "platform/scroll_bar.h"
 #include "wp_view_fixture.h"
 
@@ -106,12 +108,30 @@ TEST_F(WpViewInputTest, TheStandardEditCommandsReachTheWrappers) {
   EXPECT_EQ(Text(), std::string(kU) + kU);
 }
 
-TEST_F(WpViewInputTest, TheInputMethodNeverHasACompositionYet) {
+TEST_F(WpViewInputTest, TheSurfacesCompositionIsToldSuspendedAndResumedThroughTheView) {
+  platform::FakeInputMethod ime;
+  const platform::ScopedInputMethod installed(&ime);
   framework::CString text("left over");
   EXPECT_EQ(view_->GetImeCompositionState(), 0);
   EXPECT_EQ(view_->SuspendImeComposition(), 0);
   EXPECT_EQ(view_->GetImeCompositionText(text), 0);
   EXPECT_TRUE(text.IsEmpty());
+  const platform::HWND surface = view_->Surface()->m_hWnd;
+  platform::SetFocus(surface);
+  platform::ImmSetOpenStatus(platform::ImmGetContext(surface), true);
+  platform::Composition comp;
+  comp.text = std::string(kA) + kI;
+  comp.attributes.assign(comp.text.size(), platform::ATTR_INPUT);
+  comp.cursor = static_cast<platform::DWORD>(comp.text.size());
+  ime.Compose(surface, comp);
+  EXPECT_EQ(view_->GetImeCompositionState(), kComposing);
+  EXPECT_EQ(view_->GetImeCompositionText(text), 1);
+  EXPECT_EQ(text, comp.text.c_str());
+  EXPECT_NE(view_->SuspendImeComposition(), 0);
+  EXPECT_EQ(view_->GetImeCompositionState(), 0) << "put aside";
+  view_->ResumeImeComposition();
+  EXPECT_EQ(view_->GetImeCompositionState(), kComposing) << "back again";
+  ime.End(surface);
 }
 
 // ---- Prompt modes -------------------------------------------------------------
