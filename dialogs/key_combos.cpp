@@ -177,6 +177,13 @@ void CKeyComboBox::StepByCtrlSpace() {
   if (!GetDroppedState()) NotifyParent(this, platform::CBN_SELENDOK);
 }
 
+bool CKeyComboBox::OnChildNotify(platform::UINT message, platform::WPARAM wParam,
+                                 platform::LPARAM lParam, platform::LRESULT* result) {
+  if (message == platform::WM_COMMAND && platform::NotifyCodeOf(wParam) == platform::CBN_SELENDOK)
+    OnSelEndOk();
+  return CComboBox::OnChildNotify(message, wParam, lParam, result);
+}
+
 // An owner-drawn item's text is shown as the combo box's own.
 void CKeyComboBox::OnSelEndOk() {
   if ((GetStyle() & platform::CBS_OWNERDRAWVARIABLE) == 0) return;
@@ -204,7 +211,6 @@ BEGIN_MESSAGE_MAP(CKeyDropListCombo, framework::CComboBox)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CKeyComboBox, framework::CComboBox)
-  framework::OnReflectedCommand(platform::CBN_SELENDOK, &CKeyComboBox::OnSelEndOk),
   framework::OnReflected<platform::WM_DRAWITEM>(&CKeyComboBox::DrawItem),
   framework::OnReflected<platform::WM_MEASUREITEM>(&CKeyComboBox::MeasureItem),
   framework::OnReflected<platform::WM_DELETEITEM>(&CKeyComboBox::DeleteItem),

@@ -120,6 +120,9 @@ class CKeyComboBox : public framework::CComboBox {
   void DrawItem(platform::DRAWITEMSTRUCT* item);
   void MeasureItem(platform::MEASUREITEMSTRUCT* item);
   void DeleteItem(platform::DELETEITEMSTRUCT* item);
+  // A choice made is the combo box's to show and still its parent's to hear.
+  bool OnChildNotify(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam,
+                     platform::LRESULT* result) override;
   void OnSelEndOk();
 
  private:
