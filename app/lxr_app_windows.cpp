@@ -7,7 +7,6 @@
 #include "app/app_ids.h"
 #include "app/guide_messages.h"
 #include "app/lxr_app.h"
-#include "app/lxr_doc_texts.h"
 #include "app/main_frame.h"
 #include "app/open_filters.h"
 #include "app/reg_string_list.h"

@@ -528,9 +528,15 @@ intptr_t RunModalDialog(HWND dialog, const std::function<bool(MSG*)>& filter) {
 }
 
 intptr_t DialogBoxParam(int32_t templateId, HWND owner, DLGPROC proc, LPARAM param) {
+  // The dialog takes the activation and the focus as it is made; one
+  // without an owner gives them back to the window that had them before.
+  const HWND previousActive = GetActiveWindow();
+  const HWND previousFocus = GetFocus();
   const HWND dialog = CreateDialogParam(templateId, owner, proc, param);
   if (dialog == kNoWindow) return -1;
-  return RunModalDialog(dialog, {});
+  const intptr_t result = RunModalDialog(dialog, {});
+  if (owner == kNoWindow) Reactivate(previousActive, previousFocus);
+  return result;
 }
 
 bool EndDialog(HWND dialog, intptr_t result) {

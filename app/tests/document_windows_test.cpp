@@ -106,6 +106,19 @@ TEST_F(DocumentWindowsTest, CancelledOpenKeepsTheDocumentAndSaysSo) {
   EXPECT_TRUE(LastSpokenStartsWith(kPass));
 }
 
+TEST_F(DocumentWindowsTest, KeysReachTheDocumentAgainOnceAFileDialogIsGone) {
+  WriteFile(Home() / "typed.txt", "");
+  ASSERT_TRUE(Start("\"C:\\typed.txt\""));
+  CancelFileDialog();
+  Command(ID_FILE_OPEN);
+  Type("a");
+  AnswerFileName("C:\\typed.lxc");
+  Command(ID_FILE_SAVE_AS);
+  Type("b");
+  ExpectAllAnswered();
+  EXPECT_EQ(Text(), "ab");
+}
+
 TEST_F(DocumentWindowsTest, ABackupIsRefusedInTheOpenDialogWhichStaysOpen) {
   WriteFile(Home() / "note.bak", "old");
   WriteFile(Home() / "note.txt", "new");

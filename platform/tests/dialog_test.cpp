@@ -403,6 +403,22 @@ TEST_F(DialogTest, TheOwnerIsDisabledWhileTheDialogRunsAndGetsTheActivationBack)
   EXPECT_EQ(GetActiveWindow(), owner_);
 }
 
+TEST_F(DialogTest, ADialogWithoutAnOwnerGivesTheActivationAndTheFocusBack) {
+  const HWND field =
+      CreateWindowEx(0, kArrowsClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, owner_, 0, nullptr);
+  SetFocus(field);
+  HWND activeWhileShown = kNoWindow;
+  driver_.AnswerDialog(kWalkDialog, [&](HWND) {
+    activeWhileShown = GetActiveWindow();
+    Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(DialogBox(kWalkDialog, kNoWindow, RecordingProc), IDCANCEL);
+  EXPECT_EQ(driver_.pendingAnswers(), 0u);
+  EXPECT_NE(activeWhileShown, owner_);
+  EXPECT_EQ(GetActiveWindow(), owner_);
+  EXPECT_EQ(GetFocus(), field);
+}
+
 TEST_F(DialogTest, DefIdMovesTheDefaultAndItsStyle) {
   DWORD okKind = 99;
   DWORD pushKind = 99;
