@@ -12,6 +12,8 @@ packages=(
   uim-xim uim-anthy xfonts-base locales openbox
   libanthy-dev anthy libcups2-dev cups cups-daemon printer-driver-cups-pdf poppler-utils
   libxml2-dev antiword
+  kanjidic libmecab-dev mecab-ipadic mecab-ipadic-utf8
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
 )
 
 sudo_cmd=()
