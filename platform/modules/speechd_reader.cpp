@@ -2,6 +2,12 @@
 // speaks through speech-dispatcher in Japanese. It connects once, at the
 // first call; when no speech server answers then, every entry point
 // answers as if it were missing, so the program runs silent.
+//
+// Debian's stock Japanese voice reads kana only, so kanji go to it as
+// their readings unless the user's settings say otherwise
+// (kanji_reading.h); a character read in detail is spoken by its guide
+// (char_guide_table.h), from the table beside this module.
+#include <dlfcn.h>
 #include <libspeechd.h>
 
 #include <atomic>
@@ -9,6 +15,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -17,7 +26,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_registry.h"
 #include "platform/jis_code.h"
+#include "platform/modules/char_guide_table.h"
+#include "platform/modules/kanji_reading.h"
 #include "platform/reader_module.h"
 #include "platform/sjis.h"
 #include "platform/sound.h"
@@ -29,8 +41,37 @@ constexpr const char* kClientName = "lexora";
 constexpr const char* kLanguage = "ja";
 // The reader's own speech switch reads as on while connected.
 constexpr std::pair<int, int> kSpeechSwitch{0x10001, 28};
+// Character guide modes: the format descriptions' reading and the
+// detailed reading both speak the character's guide.
+constexpr int kCharGuideFormat = 6;
 constexpr int kCharGuideJis = 7;
 constexpr int kCharGuideShiftJis = 8;
+constexpr int kCharGuideDetailed = 9;
+
+using platform::reader::CharGuideTable;
+using platform::reader::KanjiReader;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The folder this module was loaded from.
+std::filesystem::path ModuleFolder() {
+  Dl_info info{};
+  static const int anchor = 0;
+  if (dladdr(&anchor, &info) == 0 || info.dli_fname == nullptr) return {};
+  return std::filesystem::path(info.dli_fname).parent_path();
+}
+
+const CharGuideTable& Guides() {
+  static const CharGuideTable table = [] {
+    CharGuideTable loaded;
+    loaded.Load(ModuleFolder() / platform::reader::kCharGuideFile);
+    return loaded;
+  }();
+  return table;
+}
 
 class Speaker {
  public:
@@ -53,7 +94,8 @@ class Speaker {
 
   int Say(const std::string& utf8) {
     if (!Connected() || utf8.empty()) return 0;
-    const int id = spd_say(connection_, SPD_TEXT, utf8.c_str());
+    const std::string spoken = kanjiReader_ ? kanjiReader_->Readable(utf8) : utf8;
+    const int id = spd_say(connection_, SPD_TEXT, spoken.c_str());
     if (id <= 0) return 0;
     std::lock_guard lock(mutex_);
     // The end may be reported before spd_say hands back the id.
@@ -102,6 +144,9 @@ class Speaker {
     spd_set_notification_on(connection_, SPD_CANCEL);
     spd_set_language(connection_, kLanguage);
     statuses_[kSpeechSwitch] = 1;
+    if (platform::reader::KanaForKanjiWanted(ReadFile(platform::DefaultUserRegistryPath()))) {
+      kanjiReader_ = std::make_unique<KanjiReader>(LEXORA_MECAB_DICTIONARY);
+    }
   }
 
   static void Ended(size_t messageId, size_t, SPDNotificationType) {
@@ -116,6 +161,7 @@ class Speaker {
   std::set<size_t> pending_;
   std::set<size_t> finished_;
   std::map<std::pair<int, int>, int> statuses_;
+  std::unique_ptr<KanjiReader> kanjiReader_;
 };
 
 std::string Utf8(const char* sjis) {
@@ -126,6 +172,16 @@ std::string Utf8(const char* sjis) {
 uint16_t FirstCharCode(const char* sjis) {
   const std::string_view text = sjis != nullptr ? sjis : "";
   return text.empty() ? 0 : platform::CharCodeAt(text, 0);
+}
+
+// The guide of the text's first character; a character without one is
+// said as it is.
+std::string Guide(const char* sjis) {
+  const std::string_view text = sjis != nullptr ? sjis : "";
+  if (text.empty()) return {};
+  const std::string_view guide = Guides().Find(platform::CharCodeAt(text, 0));
+  if (!guide.empty()) return std::string(guide);
+  return Utf8(std::string(text.substr(0, platform::CharLengthAt(text, 0))).c_str());
 }
 
 // Hex digits with spaces between them, so that each digit is read.
@@ -199,6 +255,8 @@ void VXTRCGuide(const char* text, int mode) {
     Speaker::Instance().Say(SpelledHex(platform::ShiftJisToJis(FirstCharCode(text))));
   } else if (mode == kCharGuideShiftJis) {
     Speaker::Instance().Say(SpelledHex(FirstCharCode(text)));
+  } else if (mode == kCharGuideFormat || mode == kCharGuideDetailed) {
+    Speaker::Instance().Say(Guide(text));
   } else {
     Speaker::Instance().Say(Utf8(text));
   }

@@ -1,0 +1,120 @@
+#include "platform/modules/kanji_reading.h"
+
+#include <mecab.h>
+
+#include <cstdint>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/registry.h"
+#include "platform/registry_text.h"
+
+namespace platform::reader {
+
+namespace {
+
+// The reading is the eighth field of an IPA dictionary entry's features.
+constexpr int kReadingField = 7;
+
+std::string_view Field(std::string_view features, int index) {
+  for (int i = 0; i < index; ++i) {
+    const size_t comma = features.find(',');
+    if (comma == std::string_view::npos) return {};
+    features.remove_prefix(comma + 1);
+  }
+  return features.substr(0, features.find(','));
+}
+
+// The code point of the UTF-8 sequence at `at`, and its length.
+std::pair<char32_t, size_t> DecodeAt(std::string_view text, size_t at) {
+  const auto lead = static_cast<uint8_t>(text[at]);
+  const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (at + length > text.size()) return {lead, 1};
+  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) c = c << 6 | (static_cast<uint8_t>(text[at + i]) & 0x3F);
+  return {c, length};
+}
+
+bool IsKanji(char32_t c) {
+  return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) ||
+         (c >= 0xF900 && c <= 0xFAFF) || c == U'々' || c == U'〆' || c == U'ヶ';
+}
+
+bool HoldsKanji(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    const auto [c, length] = DecodeAt(text, at);
+    if (IsKanji(c)) return true;
+    at += length;
+  }
+  return false;
+}
+
+// The IPA dictionary reads a number with its counter (１２月 ジュウニガツ)
+// in full-width digits only, so the text is analysed with its digits
+// widened; `origin` maps each byte of the widened text, and its end, back
+// to the text.
+struct WidenedDigits {
+  explicit WidenedDigits(std::string_view text) {
+    constexpr char kFullWidthZero[] = "\xEF\xBC\x90";
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c >= '0' && c <= '9') {
+        this->text.append(kFullWidthZero, 2);
+        this->text += static_cast<char>(kFullWidthZero[2] + (c - '0'));
+        origin.insert(origin.end(), 3, i);
+      } else {
+        this->text += c;
+        origin.push_back(i);
+      }
+    }
+    origin.push_back(text.size());
+  }
+
+  std::string text;
+  std::vector<size_t> origin;
+};
+
+}  // namespace
+
+bool KanaForKanjiWanted(std::string_view userRegistryText) {
+  MemoryRegistry hive;
+  ParseRegistryText(userRegistryText, hive, RegistryHive::kCurrentUser);
+  const auto value =
+      hive.ReadValue(RegistryHive::kCurrentUser, kReaderSettingsKey, kKanaForKanjiValue);
+  const auto* number = value ? std::get_if<DWORD>(&*value) : nullptr;
+  return number == nullptr || *number != 0;
+}
+
+void KanjiReader::Destroy::operator()(mecab_t* mecab) const { mecab_destroy(mecab); }
+
+KanjiReader::KanjiReader(const std::string& dictionaryFolder)
+    : mecab_(mecab_new2(("-d " + dictionaryFolder).c_str())) {}
+
+KanjiReader::~KanjiReader() = default;
+
+std::string KanjiReader::Readable(std::string_view utf8) const {
+  if (!Ready() || !HoldsKanji(utf8)) return std::string(utf8);
+  const WidenedDigits widened(utf8);
+  const std::lock_guard lock(mutex_);
+  std::string readable;
+  size_t copied = 0;
+  for (const mecab_node_t* node =
+           mecab_sparse_tonode2(mecab_.get(), widened.text.data(), widened.text.size());
+       node != nullptr; node = node->next) {
+    if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE) continue;
+    const auto at = static_cast<size_t>(node->surface - widened.text.data());
+    const size_t start = widened.origin[at];
+    const size_t end = widened.origin[at + node->length];
+    const std::string_view reading = Field(node->feature, kReadingField);
+    if (!HoldsKanji(utf8.substr(start, end - start)) || reading.empty() || reading == "*") {
+      continue;
+    }
+    readable.append(utf8, copied, start - copied);
+    readable += reading;
+    copied = end;
+  }
+  return readable.append(utf8, copied);
+}
+
+}  // namespace platform::reader
