@@ -72,6 +72,10 @@ uint32_t GetWindowsDirectoryA(char* buffer, uint32_t size) {
   return length;
 }
 
+uint32_t GetSystemDirectoryA(char* buffer, uint32_t size) {
+  return GetWindowsDirectoryA(buffer, size);
+}
+
 ScopedWindowsVersion::ScopedWindowsVersion(uint32_t major, uint32_t minor, uint32_t platformId) {
   HostState& state = State();
   std::lock_guard lock(state.mutex);

@@ -35,6 +35,9 @@ bool GetVersionExA(OSVERSIONINFOA* info);
 // copies nothing. Here it is the folder of the running program, whose
 // "Media" subfolder holds the program's installed sounds.
 uint32_t GetWindowsDirectoryA(char* buffer, uint32_t size);
+// The system folder, where installed libraries are looked for: the same
+// folder here.
+uint32_t GetSystemDirectoryA(char* buffer, uint32_t size);
 
 // The folder that holds the running program (a host path).
 std::string ProgramFolder();

@@ -19,7 +19,9 @@
 #include "platform/combo_box.h"
 #include "platform/fake_word_dictionary.h"
 #include "platform/list_view.h"
+#include "platform/module.h"
 #include "platform/paths.h"
+#include "platform/system_info.h"
 #include "platform/window.h"
 #include "speech/reader_bridge.h"
 #include "speech/tests/speech_test_support.h"
@@ -113,7 +115,7 @@ class FakeWordDialogTest : public WordDialogTest {
     CRegWordFile file;
     file.SetFolder(userFolder_.c_str());
     std::vector<RegisteredWord> words;
-    if (file.Open("Fake IME", 0) != 0)
+    if (file.Open(ime_.description.c_str(), 0) != 0)
       file.Enumerate(
           [](const char* reading, DWORD style, const char* word, void* data) {
             static_cast<std::vector<RegisteredWord>*>(data)->push_back({reading, style, word});
@@ -241,6 +243,18 @@ TEST_F(FakeWordDialogTest, ARefusedRegistrationIsReportedAndTheDialogStays) {
   EXPECT_TRUE(stayed);
 }
 
+TEST_F(FakeWordDialogTest, TheBoundLayoutIsActiveForTheRegistrationOnly) {
+  CWordRegisterDlg dialog;
+  driver_.AnswerDialog(kWordRegisterTemplateId, [](HWND) {
+    ActivateKeyboardLayout(kJapaneseKeyboardLayout, 0);
+    EnterToOk();
+  });
+  dialog.Run(word_.word.c_str(), word_.reading.c_str(), 0);
+  EXPECT_EQ(ime_.dictionary.words, std::vector<RegisteredWord>{word_});
+  EXPECT_EQ(GetKeyboardLayout(0), kJapaneseKeyboardLayout) << "the layout active before";
+  ActivateKeyboardLayout(kImeKeyboardLayout, 0);
+}
+
 // An input method that cannot list its words: the registered-word file
 // keeps them, and the deletion dialog and the list show them from there.
 TEST_F(FakeWordDialogTest, WordsOfAnInputMethodThatCannotListThemLiveInTheFile) {
@@ -350,6 +364,25 @@ TEST_F(FakeWordDialogTest, ShiftF1StepsTheListsOrderAndSpeaksIt) {
                           Line("VXTRPRead", Sjis("語句順"), "4 0"),
                           Line("VXTRPRead", Sjis("品詞順"), "4 0"),
                       }));
+}
+
+TEST_F(FakeWordDialogTest, TheMenusSortCommandStepsTheOrderToo) {
+  ime_.dictionary.words = {{"b", kNoun, "a"}, {"a", kNoun, "b"}};
+  CWordListDlg dialog;
+  driver_.AnswerDialog(kWordListTemplateId, [](HWND window) {
+    PostMessage(window, WM_COMMAND, kWordListSortCommand, 0);
+    PostMessage(window, WM_COMMAND, kWordListSortCommand, 0);
+  });
+  driver_.AnswerDialog(kWordListTemplateId, [](HWND) { dialog_test::Type({VK_RETURN}); });
+  EXPECT_EQ(dialog.Run(kImeKeyboardLayout), IDOK);
+  EXPECT_EQ(dialog.GetSortKey(), kSortByWord | kSortAscending);
+  framework::CString word;
+  framework::CString reading;
+  DWORD style = 0;
+  ASSERT_EQ(dialog.GetSelection(word, reading, style), 1);
+  EXPECT_EQ(std::string(reading), "b") << "the focused first item, sorted by word";
+  EXPECT_EQ(std::string(word), "a");
+  EXPECT_EQ(style, kNoun);
 }
 
 TEST_F(FakeWordDialogTest, ColumnClicksSortAndTheSameColumnAgainReverses) {
@@ -563,6 +596,65 @@ TEST_F(AnthyWordDialogTest, AWordRegisteredByKeysIsOfferedUntilDeletedThroughThe
   EXPECT_EQ(listed, std::vector<std::string>{word});
   EXPECT_TRUE(ime_.Dictionary()->Words().empty());
   EXPECT_FALSE(Offered(word));
+}
+
+// ---- The ATOK library ---------------------------------------------------
+
+// An input method whose description names ATOK, with the stand-in ATOK
+// library in the system folder.
+class AtokWordDictTest : public FakeWordDialogTest {
+ protected:
+  AtokWordDictTest() {
+    ime_.description = "ATOK 2006";
+    ime_.dictionary.lists = false;
+  }
+  using HasFunction = int (*)(const char16_t*, const char16_t*, uint32_t);
+
+  ScopedWindowsDirectory system_{SystemPath(LEXORA_ATOK_MODULES).value()};
+  ScopedModuleFolder modules_{LEXORA_ATOK_MODULES};
+  Module atok_{"ATOK10WC.DLL"};
+};
+
+TEST_F(AtokWordDictTest, StylesComeFromTheLibraryConvertedAndCut) {
+  CImeWordDict dict;
+  dict.Init(kImeKeyboardLayout);
+  ASSERT_TRUE(dict.IsAtok());
+  ASSERT_EQ(dict.GetStyles(0, nullptr), 2);
+  STYLEBUFA styles[2];
+  ASSERT_EQ(dict.GetStyles(2, styles), 2);
+  EXPECT_EQ(styles[0].dwStyle, 0x80000010u);
+  EXPECT_EQ(std::string(styles[0].szDescription), Sjis("名詞"));
+  EXPECT_EQ(std::string(styles[1].szDescription), Sjis("とても長い品詞の説明がここに続"))
+      << "31 bytes at most, in whole characters";
+}
+
+TEST_F(AtokWordDictTest, WordsGoThroughTheLibraryWithTheInputContext) {
+  const auto has = atok_.Bind<HasFunction>("FakeAtokHas");
+  ASSERT_NE(has, nullptr);
+  CImeWordDict dict;
+  dict.Init(kImeKeyboardLayout);
+  dict.SetFolder(userFolder_.c_str());
+  const HIMC context = ImmCreateContext();
+  EXPECT_EQ(
+      dict.RegisterWord(kNoInputContext, word_.reading.c_str(), 0x80000010, word_.word.c_str()), 0)
+      << "the library needs the input context";
+  ASSERT_EQ(dict.RegisterWord(context, word_.reading.c_str(), 0x80000010, word_.word.c_str()), 1);
+  EXPECT_EQ(has(u"あ", u"亜", 0x80000010), 1);
+  EXPECT_TRUE(ime_.dictionary.words.empty()) << "not through the IMM calls";
+  EXPECT_EQ(FileWords(), (std::vector<RegisteredWord>{{word_.reading, 0x80000010, word_.word}}));
+  ASSERT_EQ(dict.UnregisterWord(context, word_.reading.c_str(), 0x80000010, word_.word.c_str()), 1);
+  EXPECT_EQ(has(u"あ", u"亜", 0x80000010), 0);
+  EXPECT_TRUE(FileWords().empty());
+  ImmDestroyContext(context);
+}
+
+TEST_F(FakeWordDialogTest, ANameOfAtokWithoutItsLibraryGoesThroughTheImmCalls) {
+  ime_.description = "ATOK 2006";
+  CImeWordDict dict;
+  dict.Init(kImeKeyboardLayout);
+  EXPECT_FALSE(dict.IsAtok());
+  EXPECT_EQ(dict.RegisterWord(kNoInputContext, "a", kNoun, "A"), 1);
+  EXPECT_EQ(ime_.dictionary.words, (std::vector<RegisteredWord>{{"a", kNoun, "A"}}));
 }
 
 }  // namespace

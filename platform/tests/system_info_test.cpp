@@ -39,6 +39,8 @@ TEST(SystemInfoTest, WindowsDirectoryIsTheProgramFolderUnlessChosen) {
   ScopedWindowsDirectory chosen("C:\\\x95\x5C");  // C:\表
   EXPECT_EQ(GetWindowsDirectoryA(buffer, sizeof buffer), 5u);
   EXPECT_STREQ(buffer, "C:\\\x95\x5C");
+  EXPECT_EQ(GetSystemDirectoryA(buffer, sizeof buffer), 5u) << "the system folder is the same";
+  EXPECT_STREQ(buffer, "C:\\\x95\x5C");
   char small[5] = "xxxx";
   EXPECT_EQ(GetWindowsDirectoryA(small, sizeof small), 6u) << "the size needed";
   EXPECT_STREQ(small, "xxxx") << "nothing copied";
