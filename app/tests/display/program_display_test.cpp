@@ -1,8 +1,8 @@
 // The built program on an X server of the test's own, worked from outside
 // as a user works it: started on a text file, typed into with xdotool,
-// saved in its own format through the file dialog by keys, closed as a
-// window manager closes it; started again on the saved file, whose text is
-// then written out as plain text to be read back.
+// saved in its own format through the file dialog by keys, typed into and
+// saved again, closed as a window manager closes it; started again on the
+// saved file, whose text is then written out as plain text to be read back.
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -173,8 +173,11 @@ TEST_F(ProgramDisplayTest, TextTypedAndSavedInTheOwnFormatIsThereAfterAStartAgai
   FocusOnServer(*first);
   ASSERT_TRUE(Run("xdotool type --delay 10 hello"));
   ASSERT_TRUE(SaveAs("memo.lxc"));
-  EXPECT_TRUE(fs::exists(Home() / "memo.lxc"));
   EXPECT_EQ(ReadFile(Home() / "memo.txt"), "abc") << "the text file is left as it was";
+  // The keys reach the document again once the dialog is gone; saving
+  // under the same name keeps the first save as the backup.
+  ASSERT_TRUE(Run("xdotool type --delay 10 x") && Run("xdotool key ctrl+s"));
+  EXPECT_TRUE(PumpUntil([&] { return fs::exists(Home() / "memo.bak"); }));
   SendDeleteWindow(*first);
   EXPECT_EQ(WaitForExit(), 0);
 
@@ -183,7 +186,7 @@ TEST_F(ProgramDisplayTest, TextTypedAndSavedInTheOwnFormatIsThereAfterAStartAgai
   ASSERT_TRUE(second) << "the saved document did not open";
   FocusOnServer(*second);
   ASSERT_TRUE(SaveAs("back.txt"));
-  EXPECT_EQ(ReadFile(Home() / "back.txt"), "helloabc");
+  EXPECT_EQ(ReadFile(Home() / "back.txt"), "helloxabc");
   SendDeleteWindow(*second);
   EXPECT_EQ(WaitForExit(), 0);
 }
