@@ -12,6 +12,9 @@
 //   Japanese text in the program's own format opened in place of the
 //   first, as the open command does with a name given, to the first paint
 //   of its window (the view's pixels changed, nothing left to paint).
+// Beside each, when the program's own part was done: the start's
+// InitInstance returned (its spoken pause of 200 ms included), the open
+// call returned with the document loaded and its window made.
 //
 // Run by hand (not a test): program_startup [STARTS]; it prints each start
 // and the medians.
@@ -183,6 +186,8 @@ int RunChild(const std::string& first, const std::string& longDocument, int repo
   const DocumentWatch watch(observer);
   std::optional<int64_t> started;
   std::optional<int64_t> opened;
+  int64_t initialised = 0;
+  int64_t loaded = 0;
   int32_t pages = 0;
   {
     CLxrApp app;
@@ -191,11 +196,13 @@ int RunChild(const std::string& first, const std::string& longDocument, int repo
     app.m_lpCmdLine = commandLine.c_str();
     app.m_nCmdShow = platform::SW_SHOWNORMAL;
     if (app.InitInstance()) {
+      initialised = NowNs();
       started = PumpUntilShown(app, watch, DocumentWatch::HasInk);
       const platform::HWND firstView = DocumentWatch::ActiveView(app);
       const std::vector<unsigned long> before = watch.Pixels(firstView);
       const int64_t asked = NowNs();
       if (app.OpenDocumentDialog(longPath.c_str(), 0, nullptr, nullptr, 0, 0) != nullptr) {
+        loaded = NowNs() - asked;
         const std::optional<int64_t> shown =
             PumpUntilShown(app, watch, [&](const std::vector<unsigned long>& pixels) {
               return DocumentWatch::ActiveView(app) != firstView && pixels != before &&
@@ -213,8 +220,9 @@ int RunChild(const std::string& first, const std::string& longDocument, int repo
   XCloseDisplay(observer);
   registry.Flush();
   const std::string report = std::to_string(started.value_or(0)) + " " +
-                             std::to_string(opened.value_or(0)) + " " + std::to_string(pages) +
-                             "\n";
+                             std::to_string(initialised) + " " +
+                             std::to_string(opened.value_or(0)) + " " + std::to_string(loaded) +
+                             " " + std::to_string(pages) + "\n";
   return write(reportFd, report.data(), report.size()) == static_cast<ssize_t>(report.size())
              ? EXIT_SUCCESS
              : EXIT_FAILURE;
@@ -236,8 +244,10 @@ bool WriteLongDocument(const fs::path& path) {
 }
 
 struct Start {
-  double startup = 0;  // ms
-  double open = 0;     // ms
+  double startup = 0;      // ms
+  double initialised = 0;  // ms
+  double open = 0;         // ms
+  double loaded = 0;       // ms
   int32_t pages = 0;
 };
 
@@ -265,12 +275,15 @@ std::optional<Start> StartOnce(const fs::path& first, const fs::path& longDocume
       WEXITSTATUS(status) != 0)
     return std::nullopt;
   long long painted = 0;
+  long long initialised = 0;
   long long opened = 0;
+  long long loaded = 0;
   int pages = 0;
-  if (std::sscanf(report.c_str(), "%lld %lld %d", &painted, &opened, &pages) != 3 || painted == 0 ||
-      opened == 0)
+  if (std::sscanf(report.c_str(), "%lld %lld %lld %lld %d", &painted, &initialised, &opened,
+                  &loaded, &pages) != 5 ||
+      painted == 0 || opened == 0)
     return std::nullopt;
-  return Start{Ms(painted - spawned), Ms(opened), pages};
+  return Start{Ms(painted - spawned), Ms(initialised - spawned), Ms(opened), Ms(loaded), pages};
 }
 
 int RunParent(int starts) {
@@ -310,8 +323,10 @@ int RunParent(int starts) {
       result = EXIT_FAILURE;
       break;
     }
-    std::printf("start %2d: start-up %7.1f ms, open %7.1f ms (%d pages)\n", at + 1, start->startup,
-                start->open, start->pages);
+    std::printf(
+        "start %2d: start-up %6.1f ms (InitInstance done at %6.1f), open %6.1f ms (loaded at "
+        "%6.1f, %d pages)\n",
+        at + 1, start->startup, start->initialised, start->open, start->loaded, start->pages);
     startups.push_back(start->startup);
     opens.push_back(start->open);
   }
