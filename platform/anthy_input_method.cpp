@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/anthy_word_dictionary.h"
+#include "platform/candidate_window.h"
 #include "platform/input.h"
 #include "platform/romaji.h"
 #include "platform/sjis.h"
@@ -54,6 +55,8 @@ struct AnthyInputMethod::Session {
   int segment = 0;
   std::vector<int> chosen;
   bool listShown = false;
+  // The input method's one candidate window, shared by its sessions.
+  CandidateWindow* candidates = nullptr;
 
   Session() {
     anthy = anthy_create_context();
@@ -180,7 +183,10 @@ DWORD AnthyInputMethod::Property(DWORD index) const {
 
 AnthyInputMethod::Session& AnthyInputMethod::SessionOf(HIMC context) {
   std::unique_ptr<Session>& session = sessions_[context];
-  if (!session) session = std::make_unique<Session>();
+  if (!session) {
+    session = std::make_unique<Session>();
+    session->candidates = &candidates_;
+  }
   return *session;
 }
 
@@ -209,6 +215,7 @@ constexpr DWORD kAllParts = GCS_COMPSTR | GCS_COMPATTR | GCS_COMPCLAUSE | GCS_CU
 void HideList(HIMC context, AnthyInputMethod::Session& session) {
   if (!session.listShown) return;
   session.listShown = false;
+  session.candidates->Hide();
   SetCandidateList(context, kCandidateList, std::nullopt);
 }
 
@@ -217,6 +224,8 @@ void ShowList(HIMC context, AnthyInputMethod::Session& session) {
   const CandidateList list = session.List();
   session.listShown = true;
   SetCandidateList(context, kCandidateList, list);
+  // Told first, the window the context types into has placed the list.
+  session.candidates->Show(context, kCandidateList, list);
   if (list.selection < list.entries.size()) {
     ReportInputMethodText(list.entries[list.selection] + " " + std::to_string(list.selection + 1) +
                           "/" + std::to_string(list.entries.size()));

@@ -1,7 +1,8 @@
 // The program's own Japanese input method, in process, over Anthy.
 // Romaji typed become a reading; Space or 変換 converts it by clauses,
 // and further presses step through the current clause's candidates,
-// shown as candidate list 0 and spoken with their place ("3/12").
+// shown as candidate list 0 in a candidate window of its own and spoken
+// with their place ("3/12").
 // Left and Right move between clauses, Shift with them resizes the
 // clause, Enter commits (Anthy learns the choice), Esc goes back a step,
 // F6-F10 show the reading as hiragana, katakana, half-width katakana,
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "platform/anthy_word_dictionary.h"
+#include "platform/candidate_window.h"
 #include "platform/input_method.h"
 
 namespace platform {
@@ -46,6 +48,8 @@ class AnthyInputMethod : public InputMethod {
 
  private:
   Session& SessionOf(HIMC context);
+  // Declared before the sessions that point to it, so that it outlives them.
+  CandidateWindow candidates_;
   std::map<HIMC, std::unique_ptr<Session>> sessions_;
   AnthyWordDictionary dictionary_;
 };

@@ -1,0 +1,145 @@
+#include "platform/candidate_window.h"
+
+#include <algorithm>
+
+#include "platform/imm.h"
+#include "platform/input.h"
+#include "platform/paint.h"
+#include "platform/system_info.h"
+#include "platform/ui_font.h"
+#include "platform/window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr char kCandidateClass[] = "LexoraCandidateWindow";
+constexpr int32_t kFontPoints = 12;
+// Around each entry, and the frame round the whole list.
+constexpr int32_t kPadding = 3;
+constexpr int32_t kFrame = 1;
+
+bool RegisterCandidateClass(WNDPROC proc) {
+  WNDCLASS known;
+  if (GetClassInfo(kCandidateClass, &known)) return true;
+  WNDCLASS windowClass;
+  windowClass.lpfnWndProc = proc;
+  windowClass.lpszClassName = kCandidateClass;
+  return RegisterClass(windowClass) != 0;
+}
+
+// Where the context's window asked the list to stand, in its client
+// coordinates: its candidate form, else its composition form.
+POINT AskedPlace(HIMC context, DWORD index) {
+  CANDIDATEFORM candidate;
+  if (ImmGetCandidateWindow(context, index, &candidate) && candidate.dwStyle != CFS_DEFAULT)
+    return candidate.ptCurrentPos;
+  COMPOSITIONFORM composition;
+  if (ImmGetCompositionWindow(context, &composition) && composition.dwStyle != CFS_DEFAULT)
+    return composition.ptCurrentPos;
+  return POINT{};
+}
+
+POINT OnScreen(POINT at, SIZE size) {
+  const int32_t right = GetSystemMetrics(SM_CXSCREEN) - size.cx;
+  const int32_t bottom = GetSystemMetrics(SM_CYSCREEN) - size.cy;
+  return POINT{std::max(0, std::min(at.x, right)), std::max(0, std::min(at.y, bottom))};
+}
+
+}  // namespace
+
+CandidateWindow::~CandidateWindow() {
+  if (IsWindow(window_)) DestroyWindow(window_);
+}
+
+LRESULT CandidateWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<CandidateWindow*>(GetWindowLongPtr(window, GWLP_USERDATA));
+  switch (message) {
+    case WM_PAINT:
+      if (self != nullptr) self->Paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_NCDESTROY:
+      // Gone with its owner: the next list makes a new one.
+      if (self != nullptr) self->window_ = kNoWindow;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+bool CandidateWindow::Create(HWND owner) {
+  if (!RegisterCandidateClass(Proc)) return false;
+  window_ =
+      CreateWindowEx(WS_EX_TOPMOST, kCandidateClass, "", WS_POPUP, 0, 0, 1, 1, owner, 0, nullptr);
+  if (window_ == kNoWindow) return false;
+  SetWindowLongPtr(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  return true;
+}
+
+SIZE CandidateWindow::LayOut(const CandidateList& list) {
+  rows_.clear();
+  const UniqueDC dc = CreateImageDC(1, 1);
+  const UniqueFont font = CreateUiFont(kFontPoints);
+  const HFONT old = SelectObject(dc.get(), font.get());
+  TEXTMETRICA metrics;
+  GetTextMetricsA(dc.get(), &metrics);
+  const int32_t rowHeight = metrics.tmHeight + 2 * kPadding;
+  const size_t count = list.entries.size();
+  const size_t first = std::min<size_t>(list.pageStart, count);
+  const size_t last = std::min<size_t>(first + std::max<DWORD>(list.pageSize, 1), count);
+  int32_t width = 0;
+  for (size_t i = first; i < last; ++i) {
+    const int32_t top = kFrame + static_cast<int32_t>(i - first) * rowHeight;
+    rows_.push_back(
+        Row{list.entries[i], RECT{kFrame, top, kFrame, top + rowHeight}, i == list.selection});
+    width = std::max(width, TextWidth(dc.get(), list.entries[i]));
+  }
+  SelectObject(dc.get(), old);
+  const int32_t right = kFrame + width + 2 * kPadding;
+  for (Row& row : rows_) row.rect.right = right;
+  const int32_t bottom = rows_.empty() ? kFrame : rows_.back().rect.bottom;
+  return SIZE{right + kFrame, bottom + kFrame};
+}
+
+void CandidateWindow::Show(HIMC context, DWORD index, const CandidateList& list) {
+  const HWND user = ContextWindow(context);
+  if (!IsWindow(user)) return;
+  if (!IsWindow(window_) && !Create(GetAncestor(user, GA_ROOT))) return;
+  const SIZE size = LayOut(list);
+  POINT at = AskedPlace(context, index);
+  ClientToScreen(user, &at);
+  at = OnScreen(at, size);
+  SetWindowPos(window_, kNoWindow, at.x, at.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(window_, nullptr, false);
+  if (!IsWindowVisible(window_)) ShowWindow(window_, SW_SHOWNOACTIVATE);
+}
+
+void CandidateWindow::Hide() {
+  if (IsWindow(window_)) ShowWindow(window_, SW_HIDE);
+}
+
+void CandidateWindow::Paint() {
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(window_, &paint);
+  RECT client;
+  GetClientRect(window_, &client);
+  FillRect(dc, client, GetSysColorBrush(COLOR_WINDOWFRAME));
+  const UniqueFont font = CreateUiFont(kFontPoints);
+  const HFONT old = SelectObject(dc, font.get());
+  SetBkMode(dc, TRANSPARENT);
+  for (const Row& row : rows_) {
+    FillRect(dc, row.rect, GetSysColorBrush(row.selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    SetTextColor(dc, GetSysColor(row.selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    ExtTextOutA(dc, row.rect.left + kPadding, row.rect.top + kPadding, 0, nullptr, row.text.data(),
+                static_cast<int32_t>(row.text.size()), nullptr);
+  }
+  SelectObject(dc, old);
+  EndPaint(window_, &paint);
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// The input method's candidate window: a popup listing the page of a
+// candidate list that holds the selected entry, that entry marked. It
+// stands where the context's window asked (ImmSetCandidateWindow, else
+// its composition window's place), in that window's client coordinates,
+// pulled back onto the screen, and never takes the focus or the
+// activation. The input method shows, changes and hides it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/input_method.h"
+#include "platform/windef.h"
+
+namespace platform {
+
+class CandidateWindow {
+ public:
+  // What one row shows, and where in the window.
+  struct Row {
+    std::string text;
+    RECT rect;
+    bool selected = false;
+  };
+
+  CandidateWindow() = default;
+  ~CandidateWindow();
+  CandidateWindow(const CandidateWindow&) = delete;
+  CandidateWindow& operator=(const CandidateWindow&) = delete;
+
+  // Shows candidate list `index` of the context as it is now, or moves
+  // and redraws it when it shows already.
+  void Show(HIMC context, DWORD index, const CandidateList& list);
+  void Hide();
+
+  // No window until the first list shows, and after its owner went.
+  HWND Window() const { return window_; }
+  const std::vector<Row>& Rows() const { return rows_; }
+
+ private:
+  static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  bool Create(HWND owner);
+  void Paint();
+  // The rows of the list's page in the UI font; the size they need.
+  SIZE LayOut(const CandidateList& list);
+
+  HWND window_ = kNoWindow;
+  std::vector<Row> rows_;
+};
+
+}  // namespace platform
