@@ -191,6 +191,11 @@ TEST_F(RegWordFileTest, ARemovedWordLeavesAZeroSlotAndComesBackAtTheEnd) {
   EXPECT_EQ(List("IME-A"), (std::vector<Word>{b, a_}));
 }
 
+TEST_F(RegWordFileTest, AnEmptyWordMatchesNoSlot) {
+  ASSERT_EQ(Add("IME-A", a_), 1);
+  EXPECT_EQ(Remove("IME-A", {"", 0, ""}), 0) << "the unused slots are no records";
+}
+
 TEST_F(RegWordFileTest, RemoveClearsOnlyTheRecordOfTheGivenStyle) {
   const Word name{a_.reading, kName, a_.word};
   ASSERT_EQ(Add("IME-A", a_), 1);

@@ -192,6 +192,21 @@ TEST_F(FakeWordDialogTest, OnlyTheInputMethodsOwnStyleIsPreselected) {
   }
 }
 
+TEST_F(FakeWordDialogTest, WithoutAPartOfSpeechOkDoesNothing) {
+  ime_.dictionary.styles.clear();
+  CWordRegisterDlg dialog;
+  bool stayed = false;
+  driver_.AnswerDialog(kWordRegisterTemplateId, [](HWND) { EnterToOk(); });
+  driver_.AnswerDialog(kWordRegisterTemplateId, [&](HWND) {
+    stayed = true;
+    dialog_test::Type({VK_ESCAPE});
+  });
+  dialog.Run(word_.word.c_str(), word_.reading.c_str(), 0);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(ime_.dictionary.words.empty());
+  EXPECT_TRUE(Spoken().empty()) << "no error to speak";
+}
+
 TEST_F(FakeWordDialogTest, ContinuingKeepsTheDialogOpenAfterEachRegistration) {
   CWordRegisterDlg dialog;
   std::string message;
