@@ -1,0 +1,74 @@
+// The dialog with every kind of control, walked by keys headless.
+#include "every_control_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/message_driver.h"
+#include "platform/sound.h"
+#include "platform/synthetic_fonts.h"
+#include "platform/window_reading.h"
+#include "window_test_support.h"
+
+namespace {
+
+using namespace platform;
+using namespace platform::every_control;
+
+std::vector<std::string> heard;
+void Hear(const char* text, int) { heard.push_back(SjisToUtf8(text).value_or("?")); }
+
+void Press(BYTE vk) {
+  keybd_event(vk, 0, 0, 0);
+  keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+}
+
+class EveryControlDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetWindowMessages();
+    ResetInput();
+    heard.clear();
+    ASSERT_TRUE(RegisterDialogTemplate(Template()));
+    SetWindowReader(&Hear);
+  }
+  void TearDown() override {
+    SetWindowReader(nullptr);
+    ResetWindowMessages();
+    ResetInput();
+  }
+
+  FakeClock clock_;
+  ScopedClock scopedClock_{clock_};
+  SyntheticFontService fonts_;
+  ScopedFontService scopedFonts_{fonts_};
+  RecordingAudioBackend audio_;
+  ScopedAudioBackend scopedAudio_{audio_};
+  MessageDriver driver_{clock_, 100};
+};
+
+TEST(EveryControlTemplateTest, TheTemplateIsSound) {
+  EXPECT_EQ(CheckDialogTemplate(Template()), std::vector<std::string>{});
+}
+
+TEST_F(EveryControlDialogTest, AWalkByKeysSetsEveryControlAndIsReadOnTheWay) {
+  std::vector<std::string> walked;
+  driver_.AnswerDialog(kTemplateId, [](HWND) {
+    for (const Key& key : Walk()) Press(key.vk);
+  });
+  driver_.AnswerDialog(kTemplateId, [&](HWND) {
+    walked = heard;
+    Press(kEnter.vk);
+  });
+  EXPECT_EQ(DialogBox(kTemplateId, kNoWindow, &Proc), IDOK);
+  EXPECT_FALSE(driver_.starved());
+  EXPECT_EQ(driver_.mismatch(), "");
+  EXPECT_EQ(driver_.pendingAnswers(), 0u);
+  EXPECT_EQ(Answered(), Expected());
+  EXPECT_EQ(walked, ExpectedReadings());
+}
+
+}  // namespace
