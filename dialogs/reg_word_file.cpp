@@ -12,7 +12,13 @@ namespace {
 using platform::CFile;
 using platform::CFileException;
 
-constexpr uint32_t kCountBytes = 4;
+constexpr uint32_t kCountBytes = kRegWordIntegerBytes;
+// Where a section entry keeps its offset and count, and a record its
+// style and word.
+constexpr uint32_t kEntryOffsetAt = kRegWordNameBytes;
+constexpr uint32_t kEntryCountAt = kEntryOffsetAt + kRegWordIntegerBytes;
+constexpr uint32_t kRecordStyleAt = kRegWordReadingBytes;
+constexpr uint32_t kRecordWordAt = kRecordStyleAt + kRegWordIntegerBytes;
 
 uint32_t ReadUint32(const uint8_t* bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -20,7 +26,8 @@ uint32_t ReadUint32(const uint8_t* bytes) {
 }
 
 void WriteUint32(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+  for (uint32_t i = 0; i < kRegWordIntegerBytes; ++i)
+    bytes[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // A NUL-padded field as a string: up to its first NUL, or all of it.
@@ -81,8 +88,8 @@ void CRegWordFile::ReadSections() {
   for (uint32_t i = 0; i < used; ++i) {
     uint8_t entry[kRegWordEntryBytes];
     ReadAt(kCountBytes + i * kRegWordEntryBytes, entry, sizeof(entry));
-    m_sections[i] = Section{FieldText(entry, kRegWordNameBytes), ReadUint32(entry + 64),
-                            ReadUint32(entry + 68)};
+    m_sections[i] = Section{FieldText(entry, kRegWordNameBytes), ReadUint32(entry + kEntryOffsetAt),
+                            ReadUint32(entry + kEntryCountAt)};
   }
 }
 
@@ -96,8 +103,8 @@ void CRegWordFile::WriteEntry(int index) {
   uint8_t entry[kRegWordEntryBytes] = {};
   const Section& section = m_sections[static_cast<size_t>(index)];
   PutField(entry, section.name);
-  WriteUint32(entry + 64, section.offset);
-  WriteUint32(entry + 68, section.count);
+  WriteUint32(entry + kEntryOffsetAt, section.offset);
+  WriteUint32(entry + kEntryCountAt, section.count);
   WriteAt(kCountBytes + static_cast<uint32_t>(index) * kRegWordEntryBytes, entry, sizeof(entry));
 }
 
@@ -167,8 +174,8 @@ int CRegWordFile::Add(const char* reading, platform::DWORD style, const char* wo
     if (section.count != 0 && section.count % kRegWordRecordsPerBlock == 0) InsertBlock(position);
     uint8_t record[kRegWordRecordBytes] = {};
     PutField(record, Fitted(reading, kRegWordReadingBytes));
-    WriteUint32(record + kRegWordReadingBytes, style);
-    PutField(record + kRegWordReadingBytes + 4, Fitted(word, kRegWordWordBytes));
+    WriteUint32(record + kRecordStyleAt, style);
+    PutField(record + kRecordWordAt, Fitted(word, kRegWordWordBytes));
     WriteAt(position, record, sizeof(record));
     ++section.count;
     WriteEntry(m_nCurrent);
@@ -190,8 +197,8 @@ void CRegWordFile::ForEachRecord(Visit visit) {
       const uint8_t* bytes = block.data() + r * kRegWordRecordBytes;
       if (AllZero(bytes, kRegWordRecordBytes)) continue;
       const Record record{FieldText(bytes, kRegWordReadingBytes),
-                          ReadUint32(bytes + kRegWordReadingBytes),
-                          FieldText(bytes + kRegWordReadingBytes + 4, kRegWordWordBytes)};
+                          ReadUint32(bytes + kRecordStyleAt),
+                          FieldText(bytes + kRecordWordAt, kRegWordWordBytes)};
       if (!visit(record, blockAt + r * kRegWordRecordBytes)) return;
     }
   }
@@ -239,7 +246,7 @@ int CRegWordFile::Enumerate(platform::REGISTERWORDENUMPROCA callback, const char
       return answer != 0;
     });
   } catch (const CFileException&) {
-    return answer;
+    // What was handed over before the failure stands.
   }
   return answer;
 }

@@ -28,13 +28,16 @@
 #include "platform/imm_words.h"
 
 inline constexpr char kRegWordFileName[] = "regword.dat";
+inline constexpr uint32_t kRegWordIntegerBytes = 4;
 inline constexpr int kRegWordSections = 10;
 inline constexpr uint32_t kRegWordNameBytes = 64;
 inline constexpr uint32_t kRegWordEntryBytes = 72;
-inline constexpr uint32_t kRegWordHeaderBytes = 4 + kRegWordSections * kRegWordEntryBytes;
+inline constexpr uint32_t kRegWordHeaderBytes =
+    kRegWordIntegerBytes + kRegWordSections * kRegWordEntryBytes;
 inline constexpr uint32_t kRegWordReadingBytes = 64;
 inline constexpr uint32_t kRegWordWordBytes = 128;
-inline constexpr uint32_t kRegWordRecordBytes = kRegWordReadingBytes + 4 + kRegWordWordBytes;
+inline constexpr uint32_t kRegWordRecordBytes =
+    kRegWordReadingBytes + kRegWordIntegerBytes + kRegWordWordBytes;
 inline constexpr uint32_t kRegWordRecordsPerBlock = 10;
 inline constexpr uint32_t kRegWordBlockBytes = kRegWordRecordBytes * kRegWordRecordsPerBlock;
 
