@@ -15,6 +15,7 @@
 #include "app/rescue_menu.h"
 #include "app/startup_logo.h"
 #include "app/texts.h"
+#include "dialogs/user_data_folder.h"
 #include "framework/cmd_ui.h"
 #include "framework/doc_template.h"
 #include "framework/frame_wnd.h"
@@ -302,6 +303,8 @@ void CLxrApp::LoadProductPaths() {
 void CLxrApp::CopyUserDataFiles() {
   const CString program = GetProgramFolder();
   const CString user = GetUserDataFolder();
+  // The word dialogs keep the registered-word file there.
+  SetUserDataFolder(user);
   platform::CopyFile(program + kPageStyleFile, user + kPageStyleFile, 1);
   // The registered words are the user's own from the first start on; the
   // installed file stays as the default for every other user.

@@ -7,6 +7,7 @@
 
 #include "app/app_ids.h"
 #include "app/startup_logo.h"
+#include "dialogs/user_data_folder.h"
 #include "framework/frame_wnd.h"
 #include "platform/instance_channel.h"
 #include "platform/kernel_objects.h"
@@ -37,6 +38,8 @@ TEST_F(ProgramTest, StartSpeaksTheProductNameAndPausesOnTheClockBeforeTheSpace) 
   EXPECT_EQ(Text(), "");
   EXPECT_EQ(CStartupLogoWnd::Current(), nullptr);
   EXPECT_TRUE(CMainFrame::HookInstalled());
+  EXPECT_EQ(std::string(UserDataFolder()), std::string(app_->GetUserDataFolder()))
+      << "the word dialogs' registered-word file is the user's";
 }
 
 TEST_F(ProgramTest, EachUnreadableBrailleDefinitionShowsItsBoxAndTheStartGoesOn) {
