@@ -1,10 +1,10 @@
 // The program: the registry kept between runs (the user's file, the
 // defaults installed beside the program), the X display when one answers
-// (else nothing is shown, as for printing from the command line), and the
-// application object run with the command line. File names given on the
-// command line are made absolute and handed on as the program's own
-// (Windows) paths, so that a later start or the history finds them again
-// from anywhere.
+// (else nothing is shown, as for printing from the command line), the
+// program's own Japanese input method, and the application object run
+// with the command line. File names given on the command line are made
+// absolute and handed on as the program's own (Windows) paths, so that a
+// later start or the history finds them again from anywhere.
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,8 +15,10 @@
 
 #include "app/lxr_app.h"
 #include "framework/win_app.h"
+#include "platform/anthy_input_method.h"
 #include "platform/display_backend.h"
 #include "platform/file_registry.h"
+#include "platform/input_method.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/x11/x11_backend.h"
@@ -24,6 +26,8 @@
 namespace {
 
 constexpr char kMachineDefaultsFile[] = "machine-registry.txt";
+// Anthy's own choice: the .anthy folder in the user's home.
+constexpr char kUsersAnthyFolder[] = "";
 
 std::filesystem::path ProgramFolder() {
   std::error_code error;
@@ -59,11 +63,18 @@ int main(int argc, char** argv) {
   platform::ScopedRegistry useRegistry(registry);
   const std::unique_ptr<platform::DisplayBackend> display = platform::x11::OpenDisplayBackend();
   platform::ScopedDisplay useDisplay(*display);
+  // Japanese is typed through the program's own input method, which
+  // learns in the user's own Anthy folder; without Anthy the desktop's
+  // input method alone serves.
+  platform::AnthyInputMethod japanese;
+  if (platform::AnthyInputMethod::StartAnthy(kUsersAnthyFolder))
+    platform::InstallInputMethod(&japanese);
   int result = 0;
   {
     CLxrApp app;
     result = framework::AfxWinMain(CommandLineOf(argc, argv).c_str(), platform::SW_SHOWNORMAL);
   }
+  platform::InstallInputMethod(nullptr);
   registry.Flush();
   return result;
 }
