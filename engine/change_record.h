@@ -19,6 +19,9 @@ struct ChangeRecord {
   int32_t heightChanged = 0;     // 1 when the document's height changed
   int32_t pageBreakChanged = 0;  // 1 when a page break went in or came out
   CVedTextPos changeEnd;
+  // The last line the edit laid out again, when the edit knows it: the
+  // lines after it, and the pages that begin there, are as they were.
+  CVedTextPos relaidEnd;
   // Twips; x from the text area's left edge, y from the top of the line at
   // `lineStart`.
   std::array<platform::RECT, kChangeAreaCount> area{};

@@ -239,6 +239,8 @@ EditResult CDocBunsObj::InsertCleared(std::string_view text, int undo, int editT
         edit.rangeStart = cleared.rangeStart;
       }
       edit.heightDelta += cleared.heightDelta;
+      // The deletion laid lines out again too.
+      edit.relaidEnd = CVedTextPos();
     }
   }
   FinishEdit(edit, cleared.heightDelta != 0, result);

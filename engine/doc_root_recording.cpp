@@ -303,6 +303,7 @@ void CDocBunsObj::FillChangeRecord(const EditResult& result, ChangeRecord& chang
   change.heightChanged = result.heightDelta != 0 || forcedHeight ? 1 : 0;
   change.pageBreakChanged = result.pageBreakChanged != 0 ? 1 : 0;
   change.changeEnd = result.rangeEnd;
+  change.relaidEnd = result.relaidEnd;
   if (change.changeEnd.IsEmpty()) {
     // An edit that cannot tell where its change ends changed everything
     // after its start.

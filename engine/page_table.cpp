@@ -196,9 +196,14 @@ CVedPageTable::Node CVedPageTable::FirstTouchedNode(const ChangeRecord& change) 
   return node == records_.begin() ? node : std::prev(node);
 }
 
+const CVedTextPos& CVedPageTable::ReachOf(const ChangeRecord& change) {
+  return change.relaidEnd.IsEmpty() ? change.changeEnd : change.relaidEnd;
+}
+
 bool CVedPageTable::RefreshRecords(const ChangeRecord& change, Node* lastMoved,
                                    Node* unchangedFrom) {
   const Node first = FirstTouchedNode(change);
+  const CVedTextPos& reach = ReachOf(change);
   *lastMoved = records_.end();
   *unchangedFrom = records_.end();
   bool anyInvalid = false;
@@ -211,7 +216,7 @@ bool CVedPageTable::RefreshRecords(const ChangeRecord& change, Node* lastMoved,
       // Past the change, the first page start the edit left where it was
       // ends the edit's reach: the pages after it hold none of its lines.
       if (!moved && node->IsValid() && node->attached &&
-          root_->ComparePositions(&node->position, &change.changeEnd) == kCompareAfter) {
+          root_->ComparePositions(&node->position, &reach) == kCompareAfter) {
         refreshing = false;
         *unchangedFrom = node;
       } else {
@@ -563,7 +568,7 @@ int CVedPageTable::Repaginate(const ChangeRecord* change) {
       --start;
     }
     if (start != records_.end()) {
-      Paginate(start, change->heightChanged != 0 ? nullptr : &change->changeEnd, unchangedFrom);
+      Paginate(start, change->heightChanged != 0 ? nullptr : &ReachOf(*change), unchangedFrom);
     }
   }
   MarkChange(*change);

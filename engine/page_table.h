@@ -125,6 +125,9 @@ class CVedPageTable {
   // True when the record was marked invalid or took a new start.
   bool RefreshRecord(CVedPageRecord& record);
   Node FirstTouchedNode(const ChangeRecord& change);
+  // Where the lines an edit changed end: the last line it laid out again
+  // when it says so, else the end of the change.
+  static const CVedTextPos& ReachOf(const ChangeRecord& change);
   // An edit that keeps the height may still have put a line in between the
   // lines of a page and taken one out further on: the records then stay on
   // their lines, one line off. True when every page from `from` to `to`

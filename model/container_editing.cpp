@@ -84,10 +84,19 @@ ChildRange SplitRange(CDocObjContainer& container, const CVedTextPos* from, cons
 // The finish of an edit made in one child: its height change into its
 // recorded height, its index in front of the paths, the grid re-fitted.
 void FinishChildEdit(CDocObjContainer& container, int32_t index, EditResult* result) {
-  if (result->changed == 0) return;
+  if (result->changed == 0) {
+    result->relaidEnd = CVedTextPos();
+    return;
+  }
   container.Children().AddHeightAt(index, result->heightDelta);
   CDocObjContainer::PrefixEditResult(result, index, index);
+  const int32_t childDelta = result->heightDelta;
   container.AdjustTrailingGrid(result);
+  // Only a text says which of its lines it laid out again, and a grid
+  // re-fitted below it moves the lines after them.
+  if (container.Children().GetTypeAt(index) != kObjectText || result->heightDelta != childDelta) {
+    result->relaidEnd = CVedTextPos();
+  }
 }
 
 // Removes a child and reports it as a change of the container: the height

@@ -17,6 +17,7 @@ void EditResult::PrefixChildren(int32_t startChild, int32_t endChild) {
   rangeEnd.PrependChild(endChild);
   newCursor.PrependChild(endChild);
   endAux.PrependChild(endChild);
+  relaidEnd.PrependChild(endChild);
 }
 
 void OrderPositions(CDocObject& object, CVedTextPos& a, CVedTextPos& b) {

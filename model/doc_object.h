@@ -83,6 +83,10 @@ struct EditResult {
   // Non-zero when the edit put in or took out a page break: the pages
   // change even where the height stays.
   int32_t pageBreakChanged = 0;
+  // The last line the edit laid out again: every line after it is the line
+  // that stood there before, record and all. Only typing in a text says
+  // so; empty when not known.
+  CVedTextPos relaidEnd;
 
   // Puts a container's child index in front of every non-empty path: the
   // start child's index before the start paths, the end child's before the

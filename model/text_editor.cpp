@@ -118,6 +118,7 @@ void CTextEditor::NoChangeResult(const CVedTextPos& pos, EditResult* out) {
   out->heightDelta = 0;
   out->pageBreakChanged = 0;
   out->rangeStart = out->rangeEnd = out->newCursor = out->startAux = out->endAux = pos;
+  out->relaidEnd = CVedTextPos();
 }
 
 int CTextEditor::NewDocument(const CharCell& cellTemplate) {
@@ -216,6 +217,49 @@ int32_t CTextEditor::LineHeightWithGap(const ParagraphInfo& paragraph, const Lin
   return line.height + (last ? paragraph.paragraphGap : paragraph.lineGap);
 }
 
+// Carries the height measured last over a reflow that ends where it meets
+// the old lines: from a line the reflow wrote down to a line after the
+// ones it wrote, the height changes by what the reflow changed from that
+// line on.
+class CTextEditor::HeightCarry {
+ public:
+  HeightCarry(const CTextStore& store, NodeHandle paragraph) {
+    const MeasuredHeight* held = store.HeldHeight();
+    carrying_ =
+        held != nullptr && held->fromParagraph == paragraph && held->toParagraph == paragraph;
+    if (carrying_) measured_ = *held;
+  }
+
+  // Before the line is composed, with what the reflow changed so far.
+  void BeforeLine(NodeHandle line, const ReflowTally& tally) {
+    if (!carrying_) return;
+    if (line == measured_.toLine) {
+      carrying_ = false;
+      return;
+    }
+    if (!fromReached_ && line == measured_.fromLine) {
+      fromReached_ = true;
+      changeBefore_ = tally.newHeight - tally.oldHeight;
+    }
+  }
+
+  void Removed(NodeHandle line) {
+    if (line == measured_.fromLine || line == measured_.toLine) carrying_ = false;
+  }
+
+  void Finish(const CTextStore& store, bool endedEarly, const ReflowTally& tally) {
+    if (!carrying_ || !endedEarly || !fromReached_) return;
+    measured_.height += tally.newHeight - tally.oldHeight - changeBefore_;
+    store.KeepHeight(measured_);
+  }
+
+ private:
+  bool carrying_ = false;
+  bool fromReached_ = false;
+  int32_t changeBefore_ = 0;
+  MeasuredHeight measured_;
+};
+
 int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t* heightDelta,
                                  NodeHandle cleanFrom) {
   ParagraphInfo info;
@@ -239,7 +283,10 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
   }
   LineInfo current;
   if (GetInfo(line, current) == 0) return 0;
+  relaidParagraph_ = kNoNode;
+  relaidLine_ = kNoNode;
   NodeHandle cell = current.firstCell;
+  HeightCarry carry(*this, paragraph);
   bool pastOldLines = false;
   bool reachedClean = false;
   ReflowTally tally;
@@ -251,6 +298,7 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
   while (true) {
     LineInfo composed;
     if (GetInfo(line, composed) == 0) return 0;
+    carry.BeforeLine(line, tally);
     if (!pastOldLines) {
       ++tally.oldLines;
       tally.oldHeight += LineHeightWithGap(info, composed, line == oldLastLine);
@@ -275,9 +323,14 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
     // old line again, and so is every line after it. A line that begins
     // at the first clean cell itself may be the line the edit changed.
     if (next != kNoNode && reachedClean &&
-        (MeetLaterOldLine(info, next, cell, oldLastLine, &tally) ||
-         MeetOverwrittenLine(info, line, cell, std::span(overwritten.data(), overwrittenCount),
-                             &tally))) {
+        MeetLaterOldLine(info, next, cell, oldLastLine, &tally, &carry)) {
+      endedEarly = true;
+      relaidLine_ = line;
+      break;
+    }
+    if (next != kNoNode && reachedClean &&
+        MeetOverwrittenLine(info, line, cell, std::span(overwritten.data(), overwrittenCount),
+                            &tally)) {
       endedEarly = true;
       break;
     }
@@ -295,15 +348,21 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
     }
     RemoveRange(kLevelLine, firstLeftOver, oldLastLine);
   }
-  if (!endedEarly) info.lastLine = line;
+  if (!endedEarly) {
+    info.lastLine = line;
+    relaidLine_ = line;
+  }
   info.lineCount = mayEndEarly ? info.lineCount + tally.composedLines - tally.oldLines : number;
   SetInfo(paragraph, info);
+  relaidParagraph_ = paragraph;
+  carry.Finish(*this, endedEarly, tally);
   *heightDelta += tally.newHeight - tally.oldHeight;
   return 1;
 }
 
 bool CTextEditor::MeetLaterOldLine(const ParagraphInfo& paragraph, NodeHandle next,
-                                   NodeHandle start, NodeHandle oldLastLine, ReflowTally* tally) {
+                                   NodeHandle start, NodeHandle oldLastLine, ReflowTally* tally,
+                                   HeightCarry* carry) {
   // The old lines before the one that begins at `start` are gone: the
   // new lines hold their cells.
   int32_t skippedLines = 0;
@@ -313,6 +372,9 @@ bool CTextEditor::MeetLaterOldLine(const ParagraphInfo& paragraph, NodeHandle ne
     LineInfo record;
     if (GetInfo(old, record) == 0) return false;
     if (record.firstCell == start) {
+      for (NodeHandle gone = next; gone != old; gone = Navigate(kLevelLine, kNavNext, gone)) {
+        carry->Removed(gone);
+      }
       if (skippedLines > 0) RemoveRange(kLevelLine, next, Navigate(kLevelLine, kNavPrevious, old));
       tally->oldLines += skippedLines;
       tally->oldHeight += skippedHeight;
@@ -344,6 +406,8 @@ bool CTextEditor::MeetOverwrittenLine(const ParagraphInfo& paragraph, NodeHandle
       ++tally->composedLines;
       tally->newHeight += LineHeightWithGap(paragraph, restored, false);
     }
+    // The lines put back are new nodes: the old lines begin after them.
+    relaidLine_ = after;
     return true;
   }
   return false;
@@ -375,6 +439,8 @@ int CTextEditor::LinkCellsBefore(const TextNodes& at, std::span<const CharCell> 
   *first = *last = kNoNode;
   LineInfo line;
   if (GetInfo(at.line, line) == 0) return 0;
+  // Until the reflow, every line keeps its height and place.
+  const bool heightHeld = HeldHeight() != nullptr;
   int32_t linked = 0;
   for (const CharCell& cell : cells) {
     if (InsertBefore(at.cell, cell) == kNoNode) break;
@@ -386,6 +452,7 @@ int CTextEditor::LinkCellsBefore(const TextNodes& at, std::span<const CharCell> 
     line.cellCount += linked;
     SetInfo(at.line, line);
   }
+  CarryHeight(heightHeld);
   return linked == static_cast<int32_t>(cells.size()) ? 1 : 0;
 }
 
@@ -570,14 +637,19 @@ int CTextEditor::InsertText(const CVedTextPos* pos, std::string_view text,
       navigator_->MapPosition(&rangeStart, &changedStart) != 0 && changedStart.cell == start.cell;
   int32_t heightDelta = 0;
   bool pageBreak = false;
+  // Whether the text was one run of characters, gone in through one reflow.
+  bool oneRun = true;
   size_t i = 0;
   while (i < text.size()) {
+    oneRun = oneRun && i == 0;
     const char c = text[i];
     int ok = 1;
     if (c == kTab) {
+      oneRun = false;
       ok = InsertTab(at);
       ++i;
     } else if (IsParagraphEnd(c) || c == kFormFeed) {
+      oneRun = false;
       pageBreak = pageBreak || c == kFormFeed;
       ok = InsertBreak(at, c == kFormFeed ? kCodePageBreak : kCodeParagraphEnd, &heightDelta);
       ++i;
@@ -615,7 +687,22 @@ int CTextEditor::InsertText(const CVedTextPos* pos, std::string_view text,
   out->endAux = CVedTextPos();
   out->heightDelta = heightDelta;
   out->pageBreakChanged = pageBreak ? 1 : 0;
+  // Breaks and tabs move lines into other paragraphs and reflow more than
+  // once: only a run of characters says where its lines end.
+  out->relaidEnd = CVedTextPos();
+  const TextNodes relaid = RelaidLine();
+  if (oneRun && relaid.line != kNoNode) CTextNavigator::MakePosition(relaid, &out->relaidEnd);
   return 1;
+}
+
+TextNodes CTextEditor::RelaidLine() const {
+  TextNodes relaid;
+  LineInfo line;
+  if (relaidLine_ == kNoNode || GetInfo(relaidLine_, line) == 0) return relaid;
+  relaid.paragraph = relaidParagraph_;
+  relaid.line = relaidLine_;
+  relaid.cell = line.lastCell;
+  return relaid;
 }
 
 int CTextEditor::OverwriteText(const CVedTextPos* pos, std::string_view text,
@@ -686,7 +773,9 @@ int CTextEditor::RemoveCellFromLine(const TextNodes& nodes, int32_t* heightDelta
   LineInfo line;
   ParagraphInfo paragraph;
   if (GetInfo(nodes.line, line) == 0 || GetInfo(nodes.paragraph, paragraph) == 0) return 0;
-  if (line.firstCell == nodes.cell && line.lastCell == nodes.cell) {
+  const bool heightHeld = HeldHeight() != nullptr;
+  const bool lineGoes = line.firstCell == nodes.cell && line.lastCell == nodes.cell;
+  if (lineGoes) {
     // Only a line that is not its paragraph's last can empty: the last one
     // holds the paragraph's break.
     if (paragraph.firstLine == nodes.line) {
@@ -705,6 +794,8 @@ int CTextEditor::RemoveCellFromLine(const TextNodes& nodes, int32_t* heightDelta
     SetInfo(nodes.line, line);
   }
   Remove(kLevelCell, nodes.cell);
+  // A line that keeps a cell keeps its height until the reflow.
+  CarryHeight(heightHeld && !lineGoes);
   return 1;
 }
 
@@ -762,6 +853,11 @@ int CTextEditor::DeleteChar(const CVedTextPos* pos, EditResult* out) {
     return 0;
   }
   heightDelta += isBreak ? ParagraphHeight(following.paragraph) : reflowed;
+  // The reflow of a character taken out may run on well past the cell
+  // after it; a join lays the whole paragraph out again.
+  out->relaidEnd = CVedTextPos();
+  const TextNodes relaid = RelaidLine();
+  if (!isBreak && relaid.line != kNoNode) CTextNavigator::MakePosition(relaid, &out->relaidEnd);
   out->changed = 1;
   out->pageBreakChanged = cell.code == kCodePageBreak ? 1 : 0;
   out->rangeStart = rangeStart;

@@ -106,15 +106,18 @@ class CTextEditor : public CTextStore {
     int32_t oldHeight = 0;
     int32_t newHeight = 0;
   };
+  class HeightCarry;
   // Whether one of the old lines from `next` on, no further than the
   // composition can have run ahead, begins at `start`; the old lines
   // before it are removed and counted as taken away.
   bool MeetLaterOldLine(const ParagraphInfo& paragraph, NodeHandle next, NodeHandle start,
-                        NodeHandle oldLastLine, ReflowTally* tally);
+                        NodeHandle oldLastLine, ReflowTally* tally, HeightCarry* carry);
   // Whether one of the old records written over begins at `start`; that
   // line and the old ones after it go back in after `line`.
   bool MeetOverwrittenLine(const ParagraphInfo& paragraph, NodeHandle line, NodeHandle start,
                            std::span<const LineInfo> overwritten, ReflowTally* tally);
+  // The last line of `paragraph` the last reflow wrote, or none.
+  TextNodes RelaidLine() const;
   int RefreshNodes(TextNodes* nodes) const;
   bool EndsWithPageBreak(NodeHandle paragraph) const;
   bool LineHoldsCell(NodeHandle first, NodeHandle last, NodeHandle cell) const;
@@ -137,6 +140,10 @@ class CTextEditor : public CTextStore {
   int WalkCells(const CVedTextPos* from, const CVedTextPos* to, Apply apply, int32_t* visited,
                 TextNodes* first, TextNodes* last);
 
+  // The paragraph of the last reflow and the last of its lines that the
+  // reflow wrote or put back; the lines after it are its old lines.
+  NodeHandle relaidParagraph_ = kNoNode;
+  NodeHandle relaidLine_ = kNoNode;
   CDocRenderer* renderer_ = nullptr;
   PageFormat* pageFormat_ = nullptr;
   DocObjOptions* options_ = nullptr;

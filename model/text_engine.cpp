@@ -8,6 +8,9 @@
 namespace {
 
 constexpr uint8_t kAsciiLimit = 126;
+// Line walks longer than this are kept for the next measurement: more
+// lines than any page holds.
+constexpr int32_t kLinesWorthKeeping = 1024;
 constexpr int kDeleteAtCaret = 1;
 constexpr int kDeleteBeforeCaret = 2;
 
@@ -190,25 +193,23 @@ int CTextEngine::GetKindAt(const CVedTextPos* pos, ObjectDescription* out) {
 }
 
 int32_t CTextEngine::HeightBetween(const TextNodes& from, const TextNodes& to) const {
-  MeasuredHeight key;
-  key.known = true;
-  key.paragraphChanges = paragraphs_->changes();
-  key.lineChanges = lines_->changes();
-  key.fromParagraph = from.paragraph;
-  key.fromLine = from.line;
-  key.toParagraph = to.paragraph;
-  key.toLine = to.line;
-  const MeasuredHeight& last = lastMeasured_;
-  if (last.known && last.paragraphChanges == key.paragraphChanges &&
-      last.lineChanges == key.lineChanges && last.fromParagraph == key.fromParagraph &&
-      last.fromLine == key.fromLine && last.toParagraph == key.toParagraph &&
-      last.toLine == key.toLine) {
-    return last.height;
+  const MeasuredHeight* held = store_.HeldHeight();
+  if (held != nullptr && held->fromParagraph == from.paragraph && held->fromLine == from.line &&
+      held->toParagraph == to.paragraph && held->toLine == to.line) {
+    return held->height;
   }
+  MeasuredHeight measured;
+  measured.fromParagraph = from.paragraph;
+  measured.fromLine = from.line;
+  measured.toParagraph = to.paragraph;
+  measured.toLine = to.line;
   int32_t widest = 0;
-  navigator_.MeasureBetween(from, to, true, &widest, &key.height);
-  lastMeasured_ = key;
-  return key.height;
+  int32_t lines = 0;
+  navigator_.MeasureBetween(from, to, true, &widest, &measured.height, &lines);
+  // A walk short enough to repeat (the caret's place on its page) does not
+  // push a long one out.
+  if (lines > kLinesWorthKeeping) store_.KeepHeight(measured);
+  return measured.height;
 }
 
 platform::RECT* CTextEngine::GetPositionRect(platform::RECT* out, int mode, const CVedTextPos* pos,

@@ -173,22 +173,6 @@ class CTextEngine : public CDocObject {
   CTextEditor editor_;
   CTextNavigator navigator_;
   CTextLayout layout_;
-  // The last height measured between two lines, with the change counts of
-  // the paragraph and line lists it was measured at. After an edit the
-  // band to repaint and the spoken line-change cue both measure from the
-  // edited line down to the end of its paragraph, a long walk in a long
-  // paragraph, and nothing changes in between.
-  struct MeasuredHeight {
-    bool known = false;
-    uint64_t paragraphChanges = 0;
-    uint64_t lineChanges = 0;
-    NodeHandle fromParagraph = kNoNode;
-    NodeHandle fromLine = kNoNode;
-    NodeHandle toParagraph = kNoNode;
-    NodeHandle toLine = kNoNode;
-    int32_t height = 0;
-  };
-  mutable MeasuredHeight lastMeasured_;
   int32_t built_ = 0;
   CDocRenderer* renderer_ = nullptr;
   CEditFeedback* feedback_ = nullptr;

@@ -14,7 +14,8 @@ int CTextNavigator::GetLineHeight(NodeHandle line, int32_t gap, int32_t* width,
 }
 
 int CTextNavigator::SumLines(const ParagraphInfo& paragraph, bool lastGap, NodeHandle first,
-                             NodeHandle last, int32_t* widest, int32_t* height) const {
+                             NodeHandle last, int32_t* widest, int32_t* height,
+                             int32_t* lines) const {
   *widest = 0;
   *height = 0;
   // Read straight from the line list: the caret's place is measured from
@@ -28,6 +29,7 @@ int CTextNavigator::SumLines(const ParagraphInfo& paragraph, bool lastGap, NodeH
     if (isLast) gap = lastGap ? GapBelow(paragraph, line) : 0;
     *widest = std::max(*widest, info.usedWidth);
     *height += info.height + gap;
+    if (lines != nullptr) ++*lines;
     if (isLast) break;
   }
   return 1;
@@ -41,7 +43,7 @@ int CTextNavigator::MeasureParagraph(bool lastGap, NodeHandle paragraph, int32_t
 }
 
 int CTextNavigator::MeasureBetween(const TextNodes& from, const TextNodes& to, bool lastGap,
-                                   int32_t* widest, int32_t* height) const {
+                                   int32_t* widest, int32_t* height, int32_t* lines) const {
   *widest = 0;
   *height = 0;
   NodeHandle paragraph = from.paragraph;
@@ -52,8 +54,8 @@ int CTextNavigator::MeasureBetween(const TextNodes& from, const TextNodes& to, b
     const bool final = paragraph == to.paragraph;
     int32_t w = 0;
     int32_t h = 0;
-    if (SumLines(info, final ? lastGap : true, firstLine, final ? to.line : info.lastLine, &w,
-                 &h) == 0) {
+    if (SumLines(info, final ? lastGap : true, firstLine, final ? to.line : info.lastLine, &w, &h,
+                 lines) == 0) {
       return 0;
     }
     *widest = std::max(*widest, w);

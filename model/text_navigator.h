@@ -156,11 +156,12 @@ class CTextNavigator : public CTextStore {
 
   // Measuring, all in twips.
   int GetLineHeight(NodeHandle line, int32_t gap, int32_t* width, int32_t* height) const;
+  // `lines`, when given, has the lines summed added to it.
   int SumLines(const ParagraphInfo& paragraph, bool lastGap, NodeHandle first, NodeHandle last,
-               int32_t* widest, int32_t* height) const;
+               int32_t* widest, int32_t* height, int32_t* lines = nullptr) const;
   int MeasureParagraph(bool lastGap, NodeHandle paragraph, int32_t* widest, int32_t* height) const;
   int MeasureBetween(const TextNodes& from, const TextNodes& to, bool lastGap, int32_t* widest,
-                     int32_t* height) const;
+                     int32_t* height, int32_t* lines = nullptr) const;
   // Answers the number of cells measured.
   int32_t MeasureRun(NodeHandle first, NodeHandle last, bool includeLastSpacing,
                      platform::SIZE* size, int32_t* baseline) const;

@@ -131,7 +131,7 @@ void CTextObject::AddPlace(CVedTextPos* pos, int32_t zone, int32_t offset) {
 
 void CTextObject::AddFreeCursorPairs(EditResult* result) {
   for (CVedTextPos* pos : {&result->rangeStart, &result->rangeEnd, &result->newCursor,
-                           &result->startAux, &result->endAux}) {
+                           &result->startAux, &result->endAux, &result->relaidEnd}) {
     AddPlace(pos, kZoneText, 0);
   }
 }
@@ -681,6 +681,8 @@ int CTextObject::InsertText(std::string_view text, EditResult* out) {
     changed = padded + CTextEngine::InsertText(text, out);
     out->changed = changed;
     TakePaddingStart(padding, out);
+    // The padding laid its own lines out again.
+    out->relaidEnd = CVedTextPos();
   } else {
     changed = CTextEngine::InsertText(text, out);
   }

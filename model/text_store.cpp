@@ -76,6 +76,26 @@ NodeHandle CTextStore::InsertAfter(NodeHandle node, const CharCell& record) {
   return added;
 }
 
+const MeasuredHeight* CTextStore::HeldHeight() const {
+  if (paragraphs_ == nullptr || lines_ == nullptr) return nullptr;
+  const MeasuredHeight& measured = lines_->measured;
+  const bool holds = measured.known && measured.paragraphChanges == paragraphs_->changes() &&
+                     measured.lineChanges == lines_->changes();
+  return holds ? &measured : nullptr;
+}
+
+void CTextStore::KeepHeight(const MeasuredHeight& measured) const {
+  if (paragraphs_ == nullptr || lines_ == nullptr) return;
+  lines_->measured = measured;
+  lines_->measured.known = true;
+  lines_->measured.paragraphChanges = paragraphs_->changes();
+  lines_->measured.lineChanges = lines_->changes();
+}
+
+void CTextStore::CarryHeight(bool heldBefore) {
+  if (heldBefore) KeepHeight(lines_->measured);
+}
+
 int CTextStore::SetLineAnchor(NodeHandle line, CVedAnchor* anchor) {
   if (lines_ == nullptr || !lines_->LinksBack(line)) return 0;
   lines_->RecordOf(line).anchor = anchor;

@@ -17,7 +17,29 @@
 #include "model/text_records.h"
 
 using ParagraphList = NodeList<ParagraphInfo>;
-using LineList = NodeList<LineInfo>;
+// The height last measured from one line down to another (both taken,
+// with the gaps below them), and the change counts of the paragraph and
+// line lists it was measured at. After typing in a long paragraph, the
+// band to repaint and the spoken line-change cue both measure from the
+// edited line to the end of its paragraph; the edits that know how they
+// changed the heights (a run of characters linked into a line, a reflow)
+// carry the height over, so that the lines are walked once, not at every
+// keystroke.
+struct MeasuredHeight {
+  bool known = false;
+  uint64_t paragraphChanges = 0;
+  uint64_t lineChanges = 0;
+  NodeHandle fromParagraph = kNoNode;
+  NodeHandle fromLine = kNoNode;
+  NodeHandle toParagraph = kNoNode;
+  NodeHandle toLine = kNoNode;
+  int32_t height = 0;
+};
+
+class LineList : public NodeList<LineInfo> {
+ public:
+  MeasuredHeight measured;
+};
 // The cell level: the stored records, and the anchors of the few cells
 // that carry one, which go with their nodes.
 class CellList : public NodeList<StoredCell> {
@@ -148,6 +170,15 @@ class CTextStore {
 
   NodeHandle CurrentNode(int level) const;
   void SetCurrentNode(int level, NodeHandle node);
+
+  // The height measured last, when it still holds for the lists as they
+  // are; null otherwise.
+  const MeasuredHeight* HeldHeight() const;
+  // A cache: the lists' content stays as it is.
+  void KeepHeight(const MeasuredHeight& measured) const;
+  // After a change that kept every line's height and place: the height
+  // measured before it, if it held then, holds still.
+  void CarryHeight(bool heldBefore);
 
  protected:
   ParagraphList* paragraphs_ = nullptr;

@@ -158,6 +158,7 @@ class PageTableTest : public ::testing::Test {
     change.heightChanged = result.heightDelta != 0 ? 1 : 0;
     change.pageBreakChanged = result.pageBreakChanged;
     change.changeEnd = result.rangeEnd;
+    change.relaidEnd = result.relaidEnd;
     change.area[0] = {0, 0, kTextWidth, kLinePitch};
     return change;
   }
@@ -620,6 +621,50 @@ TEST_F(PageTableTest, PagesFollowASeriesOfEditsInLongParagraphs) {
   doc.TypeIntoFirst(text);
   table.FirstPage();
   RunSeriesOfEdits(300, 20261211u);
+}
+
+// Typing into long paragraphs whose lines hold marks that may not begin or
+// end a line: the reflow re-breaks lines only until the marks take the
+// shift up, and the pages past the lines it laid out again keep their
+// records. After each character the pages are those the layout rule makes.
+TEST_F(PageTableTest, PagesFollowTypingInLongParagraphsOfPunctuatedText) {
+  // あい「う」え、お。
+  const std::string sentence =
+      "\x82\xa0\x82\xa2\x81\x75\x82\xa4\x81\x76\x82\xa6\x81\x41\x82\xa8\x81\x42";
+  const char* const typed[] = {kWideChar, "\x81\x42", "\x81\x75"};  // あ 。 「
+  constexpr int kParagraphs = 4;
+  constexpr int kEdits = 200;
+  SetTextHeight(HeightFor(4));
+  std::string text;
+  for (int i = 0; i < kParagraphs; ++i) {
+    if (i > 0) text += kParagraphEnd;
+    for (int n = 0; n < 40 + 13 * i; ++n) text += sentence;
+  }
+  doc.TypeIntoFirst(text);
+  table.FirstPage();
+  uint32_t random = 20261212u;
+  auto next = [&random](uint32_t below) {
+    random = random * 1664525u + 1013904223u;
+    return (random >> 8) % below;
+  };
+  for (int edit = 0; edit < kEdits; ++edit) {
+    const int line = static_cast<int>(next(static_cast<uint32_t>(LaidOutLineCount())));
+    CVedTextPos at = LineStart(line);
+    for (uint32_t column = next(kWideCharsPerLine); column > 0; --column) {
+      const MoveParams still{0, 0, 1};
+      CVedTextPos right;
+      if (root().MoveCursor(kMoveNextChar, &still, &at, &right) != kMoveDone) break;
+      at = right;
+    }
+    ASSERT_EQ(root().SetCursor(&at), 1);
+    EditResult result;
+    root().InsertText(typed[next(3)], &result);
+    const ChangeRecord change = ChangeOf(result);
+    EXPECT_EQ(table.Repaginate(&change), 1);
+    ExpectLaidOut("edit " + std::to_string(edit) + " at line " + std::to_string(line));
+    if (HasFailure()) return;
+  }
+  ExpectOnlyPageStartsAnchored(LaidOutLineCount());
 }
 
 TEST_F(PageTableTest, EveryLaterPageStartOfAParagraphFollowsTypingInIt) {

@@ -206,9 +206,6 @@ TEST_F(FreeCursorTest, EqualTextPositionsInTheMarginCompareByColumn) {
   EXPECT_EQ(text.ComparePositions(&far, &near), kCompareAfter);
 }
 
-}  // namespace
-}  // namespace text_test
-
 namespace text_test {
 namespace {
 
@@ -450,6 +447,103 @@ TEST_F(TextObjectTest, HeightAboveAPlaceFollowsLinesAddedInBetween) {
   platform::RECT againTwo{};
   text.GetPositionRect(&againTwo, 0, &last, &start);
   EXPECT_EQ(againTwo.top, twoAbove.top);
+}
+
+}  // namespace
+}  // namespace text_test
+
+// The height from a line down to its paragraph's last line, worked out
+// here line by line: what the kept heights must always agree with.
+int32_t HeightDownToEnd(CTextObject& text, const CVedTextPos& from) {
+  CVedTextPos end;
+  text.MoveCursor(kMoveDocumentEnd, nullptr, nullptr, &end);
+  CVedTextPos endLine;
+  text.StepPageLine(&end, kLineThis, &endLine);
+  int32_t height = 0;
+  CVedTextPos line = from;
+  while (!(line == endLine)) {
+    LineMetrics metrics;
+    text.GetPageLineMetrics(&metrics, &line);
+    height += metrics.height;
+    CVedTextPos next;
+    if (text.StepPageLine(&line, kLineNext, &next) == 0 || next == line) return -1;
+    line = next;
+  }
+  platform::RECT onItsLine{};
+  text.GetPositionRect(&onItsLine, 0, &end, &endLine);
+  return height + onItsLine.top;
+}
+
+// Typing and deleting in a paragraph of more lines than any page keeps the
+// height measured from the caret's line to the paragraph's end across the
+// edit; it must stay what the lines add up to, wherever the edit was and
+// however its reflow met the old lines.
+TEST_F(TextObjectTest, TheHeightToAParagraphEndFollowsEditsInALongParagraph) {
+  constexpr int kDeleteBeforeCaret = 2;
+  constexpr int kEdits = 400;
+  constexpr int kLines = 1500;
+  constexpr int32_t kBaseType = 120;
+  constexpr int32_t kLargeType = 240;
+  // Line-start and line-end forbidden marks among the characters, so that
+  // reflows meet their old lines again at different distances.
+  const std::string sentence = "\x82\xA0\x82\xA2\x81\x75\x82\xA4\x82\xA6\x81\x76\x82\xA8\x81\x42";
+  std::string paragraph;
+  while (paragraph.size() < static_cast<size_t>(kLines) * 20) paragraph += sentence;
+  ASSERT_NE(Type(paragraph), 0);
+  uint32_t random = 20261212u;
+  auto next = [&random](uint32_t below) {
+    random = random * 1664525u + 1013904223u;
+    return (random >> 8) % below;
+  };
+  auto lineStart = [this](uint32_t index) {
+    CVedTextPos line;
+    text.StepPageLine(nullptr, kLinePrevious, &line);
+    for (uint32_t i = 0; i < index; ++i) {
+      CVedTextPos following;
+      if (text.StepPageLine(&line, kLineNext, &following) == 0) break;
+      line = following;
+    }
+    return line;
+  };
+  auto heightAbove = [this](const CVedTextPos& from) {
+    CVedTextPos end;
+    text.MoveCursor(kMoveDocumentEnd, nullptr, nullptr, &end);
+    platform::RECT box{};
+    return text.GetPositionRect(&box, 0, &end, &from)->top;
+  };
+  for (int edit = 0; edit < kEdits; ++edit) {
+    const uint32_t lines = static_cast<uint32_t>(kLines);
+    // Typing mostly where the height was last measured from, as at the
+    // caret; sometimes before or after it.
+    const uint32_t measuredLine = next(lines);
+    const uint32_t editLine = next(4) == 0 ? next(lines) : measuredLine;
+    CVedTextPos measuredFrom = lineStart(measuredLine);
+    ASSERT_EQ(heightAbove(measuredFrom), HeightDownToEnd(text, measuredFrom));
+    CVedTextPos at = lineStart(editLine);
+    for (uint32_t column = next(8); column > 0; --column) {
+      CVedTextPos right;
+      if (text.MoveCursor(kMoveNextChar, nullptr, &at, &right) != kMoveDone) break;
+      at = right;
+    }
+    ASSERT_EQ(text.SetCursor(&at), 1);
+    EditResult result;
+    if (next(3) == 0) {
+      text.DeleteChar(kDeleteBeforeCaret, &result);
+    } else {
+      // Now and then in a larger type, so that lines differ in height and
+      // a mark pulled back onto the line before makes it taller.
+      CharFormat type;
+      type.size = next(3) == 0 ? kLargeType : kBaseType;
+      type.mask = kMaskSize;
+      ASSERT_EQ(text.SetCharFormat(&type), 1);
+      ASSERT_EQ(Type(next(2) == 0 ? "\x82\xA0" : "\x81\x42"), 1);
+    }
+    // The line measured from may have moved into another line's place.
+    CVedTextPos again;
+    ASSERT_EQ(text.StepPageLine(&measuredFrom, kLineThis, &again), 1);
+    EXPECT_EQ(heightAbove(again), HeightDownToEnd(text, again)) << "edit " << edit;
+    EXPECT_EQ(heightAbove(again), HeightDownToEnd(text, again)) << "edit " << edit;
+  }
 }
 
 }  // namespace
