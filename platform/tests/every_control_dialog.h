@@ -76,7 +76,7 @@ inline DialogTemplate Template() {
           {kLines, kComboBoxClass, CBS_DROPDOWNLIST | kGroupTab, "", 211, 80, 60, 60},
           {IDC_STATIC, kStaticClass, SS_LEFT, "文書:", 7, 126, 60, 10},
           {kDocuments, kListViewClass, LVS_REPORT | LVS_SINGLESEL | WS_BORDER | kGroupTab, "", 7,
-           138, 200, 36},
+           138, 200, 46},
           {IDOK, kButtonClass, BS_DEFPUSHBUTTON | kGroupTab, "OK", 214, 138, 52, 14},
           {IDCANCEL, kButtonClass, BS_PUSHBUTTON | kTab, "キャンセル", 214, 158, 52, 14},
           {kStatus, kStatusBarClass, 0, "", 0, 188, 280, 12},
