@@ -43,6 +43,8 @@ constexpr char kReadWindowLine[] = "VXTRReadWindow [";
 constexpr unsigned long kInkLevel = 0x80;
 // Fewer pixels than this are no mark, only the edge of one.
 constexpr int kMarkPixels = 6;
+// What is drawn inside a control leaves its frame out.
+constexpr int32_t kFramePixels = 2;
 
 // A COLORREF (red in the low byte) as the server's 24-bit pixel (red high).
 unsigned long PixelOf(COLORREF colour) {
@@ -188,7 +190,7 @@ class EveryControlDisplayTest : public DisplayFixture {
     }
     before_ = Shot(dialog);
     // Painted once the status bar's text is on the server.
-    if (before_.Ink(Inside(AreaOf(dialog, kStatus), 2)) < kMarkPixels)
+    if (before_.Ink(Inside(AreaOf(dialog, kStatus), kFramePixels)) < kMarkPixels)
       return IdleVerdict::kKeepWaiting;
     phase_ = Phase::kWalking;
     walkSent_ = Run(XdotoolKeys(Walk()));
@@ -205,8 +207,8 @@ class EveryControlDisplayTest : public DisplayFixture {
     areas_ = Areas{MarkOf(dialog, kPortrait),
                    MarkOf(dialog, kLandscape),
                    MarkOf(dialog, kBold),
-                   Inside(AreaOf(dialog, kName), 2),
-                   Inside(AreaOf(dialog, kStatus), 2),
+                   Inside(AreaOf(dialog, kName), kFramePixels),
+                   Inside(AreaOf(dialog, kStatus), kFramePixels),
                    DocumentRow(dialog, 0),
                    DocumentRow(dialog, 1)};
     phase_ = Phase::kConfirming;
