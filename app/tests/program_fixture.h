@@ -106,10 +106,16 @@ class ProgramTest : public AppWorld {
     driver_.RunUntilIdle();
     return started;
   }
-  // Ends the program as a user does, by closing its main window.
+  // Ends the program as a user does, by closing its main window. What a
+  // test left changed is given up, so that no save question keeps the
+  // program from ending.
   void Quit() {
     if (!app_) return;
     if (CMainFrame* frame = MainFrame(); frame != nullptr && platform::IsWindow(frame->m_hWnd)) {
+      for (framework::CMDIChildWnd* child : frame->ChildFrames()) {
+        if (framework::CDocument* document = child->GetActiveDocument())
+          document->SetModifiedFlag(false);
+      }
       frame->SendMessage(platform::WM_CLOSE);
       driver_.RunUntilIdle();
     }

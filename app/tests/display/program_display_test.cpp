@@ -78,10 +78,14 @@ class ProgramDisplayTest : public DisplayFixture {
   bool StartProgram(const fs::path& file) {
     std::vector<std::string> variables = environment_;
     for (char** variable = environ; *variable != nullptr; ++variable) {
-      const std::string entry = *variable;
+      std::string entry = *variable;
       const std::string name = entry.substr(0, entry.find('='));
-      if (name != "HOME" && name.rfind("XDG_", 0) != 0 && name != "DISPLAY")
-        variables.push_back(entry);
+      if (name == "HOME" || name.rfind("XDG_", 0) == 0 || name == "DISPLAY") continue;
+      // Under AddressSanitizer a leak inside the system's libraries (the
+      // speech library's, when no speech server answers) is matched by its
+      // suppression only with the frames the slow unwinder finds.
+      if (name == "ASAN_OPTIONS") entry += ":fast_unwind_on_malloc=0";
+      variables.push_back(entry);
     }
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());
