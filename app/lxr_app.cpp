@@ -231,7 +231,6 @@ framework::CDocument* CLxrApp::OpenDocumentFile(const char* path) {
   platform::LockWindowUpdate(main);
   framework::CDocument* document = framework::CWinApp::OpenDocumentFile(path);
   platform::LockWindowUpdate(platform::kNoWindow);
-  if (document != nullptr) AddToRecentFileList(path);
   return document;
 }
 

@@ -46,7 +46,7 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost {
                           const framework::CCommandLineInfo& info) override;
   // The new-document command: a new window in place of the current one.
   bool OnFileNew() override;
-  void AddToRecentFileList(const char* path);
+  void AddToRecentFileList(const char* path) override;
 
   CLxrSettings& GetSettings() { return settings_; }
 

@@ -10,6 +10,7 @@
 #include "framework/framework_ids.h"
 #include "framework/message_box.h"
 #include "framework/view.h"
+#include "framework/win_app.h"
 #include "platform/file.h"
 #include "platform/sjis.h"
 
@@ -74,9 +75,11 @@ void CDocument::SetTitle(const char* title) {
   UpdateFrameTitles();
 }
 
-void CDocument::SetPathName(const char* path, bool) {
+void CDocument::SetPathName(const char* path, bool addToRecentList) {
   m_strPathName = path;
   SetTitle(FileNameOf(m_strPathName));
+  if (CWinApp* app = AfxGetApp(); addToRecentList && app != nullptr)
+    app->AddToRecentFileList(m_strPathName);
 }
 
 bool CDocument::IsModified() { return m_bModified; }

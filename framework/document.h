@@ -38,7 +38,8 @@ class CDocument : public CCmdTarget {
   const CString& GetTitle() const { return m_strTitle; }
   virtual void SetTitle(const char* title);
   const CString& GetPathName() const { return m_strPathName; }
-  // The title becomes the path's file name.
+  // The title becomes the path's file name; with `addToRecentList` the
+  // application is told the name (AddToRecentFileList).
   virtual void SetPathName(const char* path, bool addToRecentList = true);
   virtual bool IsModified();
   virtual void SetModifiedFlag(bool modified = true);

@@ -177,6 +177,8 @@ CDocument* CWinApp::OpenDocumentFile(const char* path) {
 
 bool CWinApp::PrintShellDocument(CDocument*, const CCommandLineInfo&) { return false; }
 
+void CWinApp::AddToRecentFileList(const char*) {}
+
 // ---- The profile -------------------------------------------------------------------
 
 void CWinApp::SetRegistryKey(const char* key) {

@@ -90,6 +90,9 @@ class CWinApp : public CCmdTarget {
   // Prints the document a print switch opened, on the printer the
   // command line names for FilePrintTo; false when it did not print.
   virtual bool PrintShellDocument(CDocument* document, const CCommandLineInfo& info);
+  // A document that took a file's name names it here; the program keeps
+  // its own list of them, the framework none.
+  virtual void AddToRecentFileList(const char* path);
 
   // The profile lives under "Software\<key>\<application name>".
   void SetRegistryKey(const char* key);

@@ -208,6 +208,7 @@ TEST_F(DocumentWindowsTest, SaveAsWritesTheChosenNameAndARefusedTypeIsAskedAgain
   ASSERT_TRUE(std::filesystem::exists(Home() / "draft.lxc"));
   EXPECT_EQ(ActiveDocument()->GetPathName(), "C:\\draft.lxc");
   EXPECT_FALSE(ActiveDocument()->IsModified());
+  EXPECT_EQ(History().front(), "C:\\draft.lxc");
   EXPECT_EQ(ReadFile(Home() / "draft.txt"), "draft");
 }
 

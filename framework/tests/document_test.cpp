@@ -10,6 +10,7 @@
 
 #include "framework/doc_template.h"
 #include "framework/framework_ids.h"
+#include "framework/win_app.h"
 #include "platform/message_box.h"
 
 namespace framework {
@@ -104,6 +105,22 @@ TEST_F(DocumentTest, ASavedDocumentLoadsAgainAndTakesItsFileName) {
   EXPECT_EQ(loaded.text, document_.text);
   EXPECT_FALSE(loaded.IsModified());
   EXPECT_THAT(loaded.prompts, IsEmpty());
+}
+
+// An application that notes the names its documents take.
+class CNamesApp : public CWinApp {
+ public:
+  std::vector<std::string> names;
+  void AddToRecentFileList(const char* path) override { names.emplace_back(path); }
+};
+
+TEST_F(DocumentTest, ANameTakenForTheRecentListIsToldToTheApplication) {
+  CNamesApp app;
+  const std::string saved = PathOf("saved.lxc");
+  ASSERT_TRUE(document_.DoSave(saved.c_str()));
+  document_.SetPathName(PathOf("quiet.lxc").c_str(), false);
+  document_.SetPathName(PathOf("told.lxc").c_str());
+  EXPECT_THAT(app.names, ElementsAre(saved, PathOf("told.lxc")));
 }
 
 TEST_F(DocumentTest, AFailedSaveKeepsTheOldFileAndIsReported) {
