@@ -12,7 +12,17 @@ namespace platform::x11 {
 namespace {
 
 KeySym SymbolOf(ServerObserver::Key key) {
-  return key == ServerObserver::Key::kLetterA ? XK_a : XK_BackSpace;
+  switch (key) {
+    case ServerObserver::Key::kLetterA:
+      return XK_a;
+    case ServerObserver::Key::kSpace:
+      return XK_space;
+    case ServerObserver::Key::kEscape:
+      return XK_Escape;
+    case ServerObserver::Key::kBackSpace:
+      break;
+  }
+  return XK_BackSpace;
 }
 
 }  // namespace

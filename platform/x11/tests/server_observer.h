@@ -16,7 +16,7 @@ namespace platform::x11 {
 
 class ServerObserver {
  public:
-  enum class Key { kLetterA, kBackSpace };
+  enum class Key { kLetterA, kBackSpace, kSpace, kEscape };
 
   // Null when the server does not answer.
   static std::unique_ptr<ServerObserver> Open(const std::string& displayName);
