@@ -94,6 +94,27 @@ struct AnthyInputMethod::Session {
     return !chosen.empty();
   }
 
+  // Chooses clause by clause the longest candidate that goes on spelling
+  // `utf8`, so that a composition set again shows the candidates it
+  // showed; a clause none of whose candidates fits ends the choosing.
+  void ChooseSpelling(const std::string& utf8) {
+    size_t at = 0;
+    for (int i = 0; i < static_cast<int>(chosen.size()); ++i) {
+      int best = -1;
+      size_t bestLength = 0;
+      for (int c = 0; c < Candidates(i); ++c) {
+        const std::string candidate = Candidate(i, c);
+        if (candidate.size() > bestLength && utf8.compare(at, candidate.size(), candidate) == 0) {
+          best = c;
+          bestLength = candidate.size();
+        }
+      }
+      if (best < 0) return;
+      chosen[static_cast<size_t>(i)] = best;
+      at += bestLength;
+    }
+  }
+
   void Reset() {
     reading.Clear();
     typed.clear();
@@ -415,6 +436,7 @@ bool AnthyInputMethod::SetCompositionString(HIMC context, DWORD index, const std
     session.Reset();
     return false;
   }
+  session.ChooseSpelling(ToUtf8(text));
   Show(context, session, kAllParts);
   return true;
 }

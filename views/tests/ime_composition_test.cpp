@@ -583,6 +583,50 @@ TEST_F(AnthyOnSurfaceTest, NihongoCommittedLandsInTheDocumentAsCp932) {
   EXPECT_FALSE(ImeCompositionWindow().Exists());
 }
 
+TEST_F(AnthyOnSurfaceTest, ACapturedChoiceComesBackWithOrWithoutItsCandidateList) {
+  CVedEdView& view = Surface(1, 1, 900, 600);
+  platform::SetFocus(view.m_hWnd);
+  const std::string before = DocumentText();
+  const platform::HIMC context = platform::ImmGetContext(view.m_hWnd);
+  CDisplayLineList& lines = const_cast<CDisplayLineList&>(view.DisplayLines());
+  Key(platform::VK_KANJI);
+  Type("nihongo");
+  Key(platform::VK_SPACE);
+  // The second candidate chosen and its list closed again, then the third
+  // chosen with the list left open.
+  const struct {
+    std::vector<platform::BYTE> keys;
+    platform::DWORD selection;
+    bool listOpen;
+  } cases[] = {
+      {{platform::VK_SPACE, platform::VK_ESCAPE}, 1, false},
+      {{platform::VK_SPACE}, 2, true},
+  };
+  for (const auto& c : cases) {
+    std::optional<platform::CandidateList> list;
+    for (const platform::BYTE key : c.keys) {
+      Key(key);
+      if (!list) list = platform::CurrentCandidateList(context, 0);
+    }
+    ASSERT_TRUE(list.has_value());
+    ASSERT_EQ(list->selection, c.selection);
+    const std::string chosen = list->entries[c.selection];
+    ASSERT_EQ(ImeCompositionWindow().Text(), chosen);
+    ASSERT_EQ(lines.CaptureComposition(), 1);
+    EXPECT_FALSE(ImeCompositionWindow().Exists());
+    ASSERT_EQ(lines.RestoreComposition(0), 1);
+    EXPECT_EQ(ImeCompositionWindow().Text(), chosen) << "the candidate chosen before";
+    const std::optional<platform::CandidateList> reopened =
+        platform::CurrentCandidateList(context, 0);
+    ASSERT_EQ(reopened.has_value(), c.listOpen);
+    EXPECT_EQ(reopened.value_or(platform::CandidateList{}).selection,
+              c.listOpen ? c.selection : 0u);
+  }
+  const std::string shown = ImeCompositionWindow().Text();
+  Key(platform::VK_RETURN);
+  EXPECT_EQ(DocumentText(), shown + before);
+}
+
 TEST_F(AnthyOnSurfaceTest, MeasuredKeyToCompositionAndSpaceToFirstCandidate) {
   CVedEdView& view = Surface(1, 1, 900, 600);
   platform::SetFocus(view.m_hWnd);
