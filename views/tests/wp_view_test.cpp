@@ -3,12 +3,14 @@
 // cycle, and the engine's notifications on their way to the surface.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "framework/framework_ids.h"
 #include "framework/message_map.h"
 #include "platform/paint.h"
 #include "platform/system_info.h"
+#include "views/ime_composition.h"
 #include "wp_view_fixture.h"
 
 namespace views_test {
@@ -217,16 +219,36 @@ TEST_F(WpViewCountingTest, TheReconversionAnswerGoesBackToTheEngine) {
   EXPECT_EQ(engine().EditCommand(WPC_REQUEST_RECONVERT, 0, reinterpret_cast<intptr_t>(text)), 1);
 }
 
-TEST_F(WpViewTest, TheFrameworkViewRefusesReconversionWhateverItsOption) {
+// The IME-control module's entry points, standing in for it.
+std::vector<std::string> reconvertedTexts;
+int CanReconvert(platform::HWND, int* answer) {
+  *answer = 1;
+  return 1;
+}
+int Reconvert(platform::HWND, const char* text) {
+  reconvertedTexts.push_back(text);
+  return 1;
+}
+
+TEST_F(WpViewTest, TheFrameworkViewHasTheSurfaceReconvertWhileItsOptionIsOn) {
   CVedWpView& view = OpenShown();
   const char text[] = "\x82\xA0";
+  const auto request = [&] {
+    return engine().EditCommand(WPC_REQUEST_RECONVERT, 0, reinterpret_cast<intptr_t>(text));
+  };
+  EXPECT_EQ(request(), 0) << "no IME-control module";
+  const_cast<CDisplayLineList&>(view.Surface()->DisplayLines())
+      .UseImeControl(CanReconvert, Reconvert);
+  reconvertedTexts.clear();
   for (uint8_t option : {0, 1}) {
     ViewDisplayOptions options;
     options.reconversion = option;
     view.ApplyDisplayOptions(options, EditSurfaceStyleBlock{});
     EXPECT_EQ(view.ReconversionOption(), option);
-    EXPECT_EQ(engine().EditCommand(WPC_REQUEST_RECONVERT, 0, reinterpret_cast<intptr_t>(text)), 0);
+    EXPECT_EQ(request(), option);
   }
+  EXPECT_EQ(reconvertedTexts, std::vector<std::string>{text}) << "only while the option is on";
+  ImeTextBuffer[0] = '\0';
 }
 
 // ---- The whole road -------------------------------------------------------------
