@@ -68,24 +68,6 @@ constexpr PageSetupMessage kPageSetupMessages[] = {
     {1024, kTextWiderThanCellMessage, platform::MB_ICONWARNING},
 };
 
-// A page-setup record with blocks of its own.
-struct PageBlocks {
-  PageBlocks() {
-    record.paper = &paper;
-    record.font = &font;
-    record.layout = &layout;
-    record.pageNumber = &number;
-  }
-  PageBlocks(const PageBlocks&) = delete;
-  PageBlocks& operator=(const PageBlocks&) = delete;
-
-  PageSetupRecord record;
-  PageSetupPaper paper;
-  PageSetupFont font;
-  PageSetupLayout layout;
-  PageSetupPageNumber number;
-};
-
 // The wait cursor while the object lives.
 class WaitCursor {
  public:
@@ -176,7 +158,7 @@ IMPLEMENT_DYNCREATE(CLxrDoc, CVedWpDoc)
 
 CLxrDoc::CLxrDoc() : host_(&GetLxrDocHost()) {
   CLxrSettings& settings = Host().Settings();
-  PageBlocks blocks;
+  PageSetupBlocks blocks;
   ReadDefaultPage(settings, blocks.record);
   PageSetup(&blocks.record, 1);
   uint8_t tableOptions[2] = {settings.values.i_TBFreeCaret, settings.values.i_TBCellGuide};
@@ -341,7 +323,7 @@ void CLxrDoc::LoadDocument(CArchive& archive) {
     ShowPrompt(text, platform::MB_OK | platform::MB_ICONWARNING);
     throw CArchiveException(CArchiveException::kGeneric, "the file could not be read");
   }
-  PageBlocks blocks;
+  PageSetupBlocks blocks;
   GetPageSetup(blocks.record);
   std::array<int32_t, 4> version{};
   const bool relayout =
@@ -459,7 +441,7 @@ void CLxrDoc::SetReadOnly(bool on) {
 
 void CLxrDoc::PageSetup(PageSetupRecord* block, int relayout) {
   CLxrSettings& settings = Host().Settings();
-  PageBlocks chosen;
+  PageSetupBlocks chosen;
   const bool dialogRan = block == nullptr;
   if (dialogRan) {
     GetPageSetup(chosen.record);
