@@ -2,7 +2,9 @@
 #include <mutex>
 
 #include "platform/display_backend.h"
+#include "platform/imm.h"
 #include "platform/input.h"
+#include "platform/input_method.h"
 #include "platform/input_queue.h"
 #include "platform/window.h"
 #include "platform/window_reading.h"
@@ -38,6 +40,13 @@ InputTargets& Targets() {
   return targets;
 }
 
+// The input method's side of a focus change: the window gaining the
+// focus takes up its input context, the one losing it lets it go.
+void TellInputContext(HWND window, bool active) {
+  if (window == kNoWindow || InstalledInputMethod() == nullptr || !IsWindow(window)) return;
+  SendMessage(window, WM_IME_SETCONTEXT, active ? 1 : 0, ISC_SHOWUIALL);
+}
+
 }  // namespace
 
 HWND SetFocus(HWND window) {
@@ -51,7 +60,9 @@ HWND SetFocus(HWND window) {
     if (window == GetFocus()) return before;
   }
   const HWND previous = Targets().Exchange(&InputTargets::focus, window);
+  TellInputContext(previous, false);
   if (previous != kNoWindow) SendMessage(previous, WM_KILLFOCUS, window, 0);
+  TellInputContext(window, true);
   if (window != kNoWindow) SendMessage(window, WM_SETFOCUS, previous, 0);
   // A window that hands the focus on (a dialog to its control) is not
   // read: the one the focus stays on is. No focus reads as nothing, and

@@ -37,9 +37,13 @@ inline constexpr WPARAM IMN_OPENCANDIDATE = 0x0005;
 inline constexpr WPARAM IMN_SETOPENSTATUS = 0x0008;
 inline constexpr WPARAM IMN_SETCOMPOSITIONWINDOW = 0x000B;
 
-// WM_IME_SETCONTEXT: the input method draws its own composition window
-// while the window leaves this bit set.
+// WM_IME_SETCONTEXT (wParam 1 for the window gaining the focus, 0 for the
+// one losing it, while an input method is installed): the input method
+// draws its own composition window while the window leaves this bit set.
 inline constexpr LPARAM ISC_SHOWUICOMPOSITIONWINDOW = LPARAM{1} << 31;
+// What a window gaining or losing the focus is offered: every window the
+// input method may draw.
+inline constexpr LPARAM ISC_SHOWUIALL = 0xC000000F;
 inline constexpr WPARAM IMR_RECONVERTSTRING = 0x0004;
 
 // The parts of a composition (ImmGetCompositionStringA, the lParam of

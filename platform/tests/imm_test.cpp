@@ -347,4 +347,53 @@ TEST_F(CompositionTest, ThePropertyOfSettingCompositionStringsIsTheInputMethodsO
       << "the layout without an input method";
 }
 
+// Focus moving between two windows, each recording what it hears of it.
+class FocusContextTest : public ::testing::Test {
+ protected:
+  struct Heard {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    bool operator==(const Heard&) const = default;
+  };
+  FocusContextTest() {
+    ResetWindowMessages();
+    const auto record = [this](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+      if (message == WM_IME_SETCONTEXT) {
+        EXPECT_EQ(lParam, ISC_SHOWUIALL);
+      }
+      if (message == WM_IME_SETCONTEXT || message == WM_SETFOCUS || message == WM_KILLFOCUS)
+        heard_.push_back({window, message, message == WM_IME_SETCONTEXT ? wParam : 0});
+      return LRESULT{0};
+    };
+    first_ = CreateWindowHandle(record);
+    second_ = CreateWindowHandle(record);
+  }
+  ~FocusContextTest() override { ResetWindowMessages(); }
+
+  HWND first_ = kNoWindow;
+  HWND second_ = kNoWindow;
+  std::vector<Heard> heard_;
+};
+
+TEST_F(FocusContextTest, TheWindowsAFocusChangeConcernsTakeUpAndLetGoTheirInputContexts) {
+  FakeInputMethod ime;
+  {
+    const ScopedInputMethod installed(&ime);
+    SetFocus(first_);
+    heard_.clear();
+    SetFocus(second_);
+    EXPECT_EQ(heard_, (std::vector<Heard>{
+                          {first_, WM_IME_SETCONTEXT, 0},
+                          {first_, WM_KILLFOCUS, 0},
+                          {second_, WM_IME_SETCONTEXT, 1},
+                          {second_, WM_SETFOCUS, 0},
+                      }));
+  }
+  heard_.clear();
+  SetFocus(first_);
+  EXPECT_EQ(heard_, (std::vector<Heard>{{second_, WM_KILLFOCUS, 0}, {first_, WM_SETFOCUS, 0}}))
+      << "without an input method nothing of contexts is said";
+}
+
 }  // namespace

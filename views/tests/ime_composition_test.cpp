@@ -514,6 +514,21 @@ TEST_F(ImeCaptureTest, WhileAnotherCompositionRunsTheCaptureIsDropped) {
   EXPECT_TRUE(ime_.setStrings.empty());
 }
 
+TEST_F(ImeCaptureTest, ACompositionPutAsideForAnotherWindowComesBackWithTheFocus) {
+  platform::FakeClock clock;
+  const platform::ScopedClock scoped(clock);
+  Open();
+  ime_.Compose(view_->m_hWnd, Typed(Sjis("かな")), kAllParts);
+  ASSERT_EQ(Lines().CaptureComposition(), 1);
+  platform::SetFocus(host_);
+  Pump();
+  EXPECT_FALSE(ImeCompositionWindow().Exists()) << "put aside while the focus is away";
+  platform::SetFocus(view_->m_hWnd);
+  Pump();
+  EXPECT_EQ(ImeCompositionWindow().Text(), Sjis("かな"));
+  EXPECT_GE(clock.TickCount(), 200u);
+}
+
 TEST_F(ImeCaptureTest, TheSurfaceTakingTheInputMethodAgainRestoresAfter200Ms) {
   platform::FakeClock clock;
   const platform::ScopedClock scoped(clock);
