@@ -546,11 +546,13 @@ int CVedPageTable::Repaginate(const ChangeRecord* change) {
   Node lastMoved = records_.end();
   Node unchangedFrom = records_.end();
   const bool anyInvalid = RefreshRecords(*change, &lastMoved, &unchangedFrom);
-  const bool linesShifted =
-      lastMoved != records_.end() && !LineCountsHold(FirstTouchedNode(*change), lastMoved);
   // A page break that went in or came out moves the page starts after it
-  // even where the height stays.
-  if (change->heightChanged != 0 || change->pageBreakChanged != 0 || anyInvalid || linesShifted) {
+  // even where the height stays. Where nothing else asks for pagination,
+  // lines may still have moved between the pages.
+  const bool paginate =
+      change->heightChanged != 0 || change->pageBreakChanged != 0 || anyInvalid ||
+      (lastMoved != records_.end() && !LineCountsHold(FirstTouchedNode(*change), lastMoved));
+  if (paginate) {
     int32_t number = 0;
     const uint32_t rebuildsBefore = rebuilds_;
     Node start = FindPageNode(&change->lineStart, &number);

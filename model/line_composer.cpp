@@ -394,7 +394,9 @@ bool CLineComposer::ReadNextCell() {
   Reading& r = reading_;
   const NodeHandle node = r.next;
   if (node == kNoNode || r.beyond > kCellsPastEnough) return false;
-  StoredCell* cell = r.store->LinkedCell(node);
+  // The stretch's first cell is checked whole; the others are reached by
+  // its links.
+  StoredCell* cell = work_.empty() ? r.store->LinkedCell(node) : r.store->LiveCell(node);
   if (cell == nullptr) {
     r.failed = true;
     r.next = kNoNode;
@@ -557,7 +559,8 @@ void CLineComposer::WriteBack(CTextStore& store, const CTextFormats& formats, co
   int32_t m2 = 0;
   for (int32_t i = 0; i < line.count; ++i) {
     const WorkCell& w = work_[i];
-    StoredCell* cell = store.LinkedCell(w.node);
+    // Read a moment ago: the cells of the line are live.
+    StoredCell* cell = store.LiveCell(w.node);
     if (cell == nullptr) continue;
     cell->cellWidth = w.advance + w.trailing - cell->glyphWidth;
     if (i + 1 < line.count) cell->cellWidth += work_[i + 1].leading;

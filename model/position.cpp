@@ -1,6 +1,73 @@
 #include "model/position.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+PosPairs& PosPairs::operator=(const PosPairs& other) {
+  if (this != &other) assign(other.begin(), other.end());
+  return *this;
+}
+
+const PosPair& PosPairs::at(size_t i) const {
+  if (i >= size_) throw std::out_of_range("PosPairs::at");
+  return data()[i];
+}
+
+void PosPairs::assign(size_t count, const PosPair& pair) {
+  if (count <= kInlinePairs) {
+    heap_.clear();
+    std::fill_n(inline_.begin(), count, pair);
+  } else {
+    heap_.assign(count, pair);
+  }
+  size_ = count;
+}
+
+void PosPairs::push_back(const PosPair& pair) {
+  if (heap_.empty() && size_ < kInlinePairs) {
+    inline_[size_++] = pair;
+    return;
+  }
+  if (heap_.empty()) heap_.assign(inline_.begin(), inline_.begin() + size_);
+  heap_.push_back(pair);
+  ++size_;
+}
+
+PosPairs::iterator PosPairs::insert(const_iterator at, const PosPair& pair) {
+  const auto index = static_cast<size_t>(at - begin());
+  push_back(pair);
+  std::rotate(begin() + index, end() - 1, end());
+  return begin() + index;
+}
+
+PosPairs::iterator PosPairs::erase(const_iterator at) {
+  const auto index = static_cast<size_t>(at - begin());
+  std::move(begin() + index + 1, end(), begin() + index);
+  --size_;
+  if (!heap_.empty()) {
+    heap_.pop_back();
+    // Back inside once they fit again, so that the heap holds no pair
+    // while there are few.
+    if (size_ <= kInlinePairs) {
+      std::copy(heap_.begin(), heap_.end(), inline_.begin());
+      heap_.clear();
+    }
+  }
+  return begin() + index;
+}
+
+void PosPairs::clear() {
+  heap_.clear();
+  size_ = 0;
+}
+
+bool PosPairs::operator==(const PosPairs& other) const {
+  return std::equal(begin(), end(), other.begin(), other.end());
+}
+
+bool PosPairs::operator==(const std::vector<PosPair>& other) const {
+  return std::equal(begin(), end(), other.begin(), other.end());
+}
 
 CVedTextPos::CVedTextPos(const CVedTextPos& other)
     : platform::CObject(other),
@@ -71,11 +138,12 @@ void ReadPathPairs(platform::CArchive& archive, CVedTextPos& path) {
     throw platform::CArchiveException(platform::CArchiveException::kBadCount,
                                       "path longer than the archive");
   }
-  std::vector<PosPair> pairs(count);
+  PosPairs pairs;
+  pairs.assign(count, PosPair{});
   for (PosPair& pair : pairs) {
     archive >> pair.tag >> pair.value;
   }
-  path.pairs = std::move(pairs);
+  path.pairs = pairs;
   path.depth = static_cast<int32_t>(count);
 }
 

@@ -5,7 +5,12 @@
 // hands the rest down; on the way up it puts its step back in front.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -22,6 +27,73 @@ struct PosPair {
   bool operator==(const PosPair&) const = default;
 };
 
+// The steps of a path, in order. A path is copied at every level it
+// passes, each way, and pagination passes thousands of them after an
+// edit; a path of body text has six steps, so the steps live inside the
+// path until there are more than it holds, and copying one allocates
+// nothing.
+class PosPairs {
+ public:
+  using value_type = PosPair;
+  using size_type = size_t;
+  using reference = PosPair&;
+  using const_reference = const PosPair&;
+  using iterator = PosPair*;
+  using const_iterator = const PosPair*;
+
+  PosPairs() = default;
+  PosPairs(std::initializer_list<PosPair> pairs) { assign(pairs.begin(), pairs.end()); }
+  PosPairs(const std::vector<PosPair>& pairs) { assign(pairs.begin(), pairs.end()); }
+  PosPairs(const PosPairs& other) { assign(other.begin(), other.end()); }
+  PosPairs& operator=(const PosPairs& other);
+  ~PosPairs() = default;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  PosPair* data() { return heap_.empty() ? inline_.data() : heap_.data(); }
+  const PosPair* data() const { return heap_.empty() ? inline_.data() : heap_.data(); }
+  iterator begin() { return data(); }
+  iterator end() { return data() + size_; }
+  const_iterator begin() const { return data(); }
+  const_iterator end() const { return data() + size_; }
+  PosPair& operator[](size_t i) { return data()[i]; }
+  const PosPair& operator[](size_t i) const { return data()[i]; }
+  // Throws std::out_of_range past the end, as a vector does.
+  const PosPair& at(size_t i) const;
+  PosPair& front() { return data()[0]; }
+  const PosPair& front() const { return data()[0]; }
+  PosPair& back() { return data()[size_ - 1]; }
+  const PosPair& back() const { return data()[size_ - 1]; }
+
+  template <typename It>
+  void assign(It first, It last) {
+    const auto count = static_cast<size_t>(std::distance(first, last));
+    if (count <= kInlinePairs) {
+      heap_.clear();
+      std::copy(first, last, inline_.begin());
+    } else {
+      heap_.assign(first, last);
+    }
+    size_ = count;
+  }
+  void assign(size_t count, const PosPair& pair);
+  void push_back(const PosPair& pair);
+  iterator insert(const_iterator at, const PosPair& pair);
+  iterator erase(const_iterator at);
+  void clear();
+
+  bool operator==(const PosPairs& other) const;
+  bool operator==(const std::vector<PosPair>& other) const;
+
+ private:
+  static constexpr size_t kInlinePairs = 8;
+  // Holds the pairs while there are no more than kInlinePairs; past that
+  // every pair lives on the heap, which is then exactly size_ long.
+  std::array<PosPair, kInlinePairs> inline_{};
+  std::vector<PosPair> heap_;
+  size_t size_ = 0;
+};
+
 class CVedTextPos : public platform::CObject {
  public:
   CVedTextPos() = default;
@@ -34,7 +106,7 @@ class CVedTextPos : public platform::CObject {
   // paths of depth 0 or less are equal.
   bool operator==(const CVedTextPos& other) const;
 
-  std::vector<PosPair> pairs;
+  PosPairs pairs;
   int32_t depth = 0;
 
   bool IsEmpty() const { return depth <= 0; }

@@ -135,6 +135,12 @@ class CTextStore {
   StoredCell* LinkedCell(NodeHandle node) const {
     return cells_ != nullptr && cells_->LinksBack(node) ? &cells_->RecordOf(node) : nullptr;
   }
+  // The record of a live cell reached from a linked one by NextCell, whose
+  // links were checked as it was reached: the line composer reads and
+  // writes every cell of the lines it composes this way.
+  StoredCell* LiveCell(NodeHandle node) const {
+    return cells_ != nullptr && cells_->IsLive(node) ? &cells_->RecordOf(node) : nullptr;
+  }
   // A linked paragraph's or line's record in place (null as GetInfo would
   // fail), for the walks over every line, where copying each record would
   // cost more than reading it.

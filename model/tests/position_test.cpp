@@ -134,6 +134,35 @@ TEST(CVedTextPosTest, CountBeyondTheArchiveIsRefusedBeforeAllocating) {
   EXPECT_EQ(loaded.depth, 1);  // untouched
 }
 
+// Paths of up to a dozen steps and more: steps put in front and taken off
+// the front, across the number a path holds inside itself, keep their
+// order, and a copy keeps its steps when the original changes.
+TEST(PosPairsTest, StepsKeepTheirOrderAsThePathGrowsAndShrinks) {
+  for (const uint32_t length : {0u, 1u, 7u, 8u, 9u, 12u, 40u}) {
+    CVedTextPos path;
+    std::vector<PosPair> expected;
+    for (uint32_t i = 0; i < length; ++i) {
+      if (i % 2 == 0) {
+        path.Append(PosPair{i, static_cast<int32_t>(i)});
+        expected.push_back(PosPair{i, static_cast<int32_t>(i)});
+      } else {
+        path.PrependPair(i, -static_cast<int32_t>(i));
+        expected.insert(expected.begin(), PosPair{i, -static_cast<int32_t>(i)});
+      }
+    }
+    ASSERT_EQ(path.pairs, expected) << length << " steps";
+    const CVedTextPos copy = path;
+    while (!expected.empty()) {
+      path.PopFirstPair();
+      expected.erase(expected.begin());
+      ASSERT_EQ(path.pairs, expected) << length << " steps, " << expected.size() << " left";
+    }
+    EXPECT_EQ(path.depth, 0);
+    EXPECT_EQ(copy.depth, static_cast<int32_t>(length));
+    EXPECT_EQ(copy.pairs.size(), length);
+  }
+}
+
 TEST(CVedAnchorTest, CopyValuesKeepsThePositionCopyFromTakesIt) {
   CVedAnchor source;
   source.SetValue(1);
