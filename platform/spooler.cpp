@@ -373,6 +373,14 @@ int32_t DeviceCapabilitiesA(const char* device, const char*, WORD capability, ch
         std::memcpy(output + i * sizeof(WORD), &printer->bins[i].id, sizeof(WORD));
       }
       return static_cast<int32_t>(printer->bins.size());
+    case DC_BINNAMES:
+      for (size_t i = 0; output != nullptr && i < printer->bins.size(); ++i) {
+        char* field = output + i * kBinNameBytes;
+        const std::string& name = printer->bins[i].name;
+        std::memset(field, 0, kBinNameBytes);
+        std::memcpy(field, name.data(), std::min<size_t>(name.size(), kBinNameBytes));
+      }
+      return static_cast<int32_t>(printer->bins.size());
     case DC_MINEXTENT:
       return printer->TakesUserSizes() ? PackExtent(printer->minExtent) : -1;
     case DC_MAXEXTENT:

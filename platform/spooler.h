@@ -55,8 +55,12 @@ struct PaperForm {
   RECT margins;  // unprintable border on each side, 0.1 mm
 };
 
+// 自動: the name every printer gives its automatic source.
+inline constexpr char kAutoBinName[] = "\x8E\xA9\x93\xAE";
+
 struct PaperBin {
   WORD id = 0;
+  std::string name = kAutoBinName;  // CP932
 };
 
 // Where a started document goes: the PDF pieces as they are made, then
@@ -177,10 +181,13 @@ inline constexpr WORD DC_PAPERSIZE = 3;
 inline constexpr WORD DC_MINEXTENT = 4;
 inline constexpr WORD DC_MAXEXTENT = 5;
 inline constexpr WORD DC_BINS = 6;
+inline constexpr WORD DC_BINNAMES = 12;
 inline constexpr WORD DC_PAPERNAMES = 16;
 // Each paper name fills a field of this many bytes, NUL-ended only when
 // it is shorter.
 inline constexpr int32_t kPaperNameBytes = 64;
+// Each bin name fills a field of this many bytes, the same way.
+inline constexpr int32_t kBinNameBytes = 24;
 
 // Answers the number of entries (and with `output`, writes them: WORDs,
 // POINTs of 0.1 mm, or name fields), or for the extents the width in the

@@ -182,6 +182,18 @@ TEST(SpoolerTest, APaperNameFillingItsFieldHasNoNul) {
   EXPECT_EQ(bins, (std::vector<WORD>{1, 2}));
 }
 
+TEST(SpoolerTest, EveryBinHasANameTheAutomaticOneItsOwn) {
+  const ScopedPrinters printers(TwoPrinters());
+  for (const char* device : {"PDF", "Narrow"}) {
+    const int32_t count = DeviceCapabilitiesA(device, "", DC_BINNAMES, nullptr, nullptr);
+    ASSERT_GT(count, 0) << device;
+    std::vector<char> names(static_cast<size_t>(count) * kBinNameBytes, 'x');
+    ASSERT_EQ(DeviceCapabilitiesA(device, "", DC_BINNAMES, names.data(), nullptr), count);
+    EXPECT_STREQ(names.data(), kAutoBinName) << device;
+  }
+  EXPECT_EQ(DeviceCapabilitiesA("Missing", "", DC_BINNAMES, nullptr, nullptr), -1);
+}
+
 TEST(SpoolerTest, DocumentPropertiesKeepsWhatThePrinterTakes) {
   const ScopedPrinters printers(TwoPrinters());
   HANDLE pdf = 0;
