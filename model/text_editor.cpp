@@ -184,15 +184,16 @@ NodeHandle CTextEditor::ComposeLine(const ParagraphInfo& paragraph, NodeHandle f
   if (endsWithMark || gaps < 1 || free / gaps < 1) return end;
   const int32_t share = free / gaps;
   int32_t extra = free % gaps;
+  // Only the widths change: the cells are written in place, as the
+  // composer wrote them.
   NodeHandle node = first;
-  for (int32_t i = 0; i < gaps; ++i, node = Navigate(kLevelCell, kNavNext, node)) {
-    CharCell cell;
-    if (GetInfo(node, cell) == 0) return kNoNode;
+  for (int32_t i = 0; i < gaps; ++i, node = NextCell(node)) {
+    StoredCell* cell = i == 0 ? LinkedCell(node) : LiveCell(node);
+    if (cell == nullptr) return kNoNode;
     const int32_t add = share + (extra > 0 ? 1 : 0);
     if (extra > 0) --extra;
-    cell.cellWidth += add;
+    cell->cellWidth += add;
     out->usedWidth += add;
-    SetInfo(node, cell);
   }
   return end;
 }
