@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/lxr_doc.h"
 #include "app/message_shell.h"
-#include "app/position_text.h"
 #include "app/program_strings.h"
 #include "dialogs/message_box_dlg.h"
 #include "platform/message_box.h"
@@ -59,8 +59,11 @@ class TemplateFiller {
       }
       case Placeholder::kTitle:
         return document_->GetTitle().Bytes();
-      case Placeholder::kPosition:
-        return PositionTextOf(document_, kPositionPageLineColumn).Bytes();
+      case Placeholder::kPosition: {
+        auto* document = dynamic_cast<CLxrDoc*>(document_);
+        return document != nullptr ? document->GetPositionText(kPositionCaret).Bytes()
+                                   : std::string();
+      }
     }
     return {};
   }

@@ -19,9 +19,11 @@
 
 #include <cstdint>
 
-#include "app/position_text.h"
 #include "app/settings.h"
+#include "engine/wp_ctrl.h"
 #include "framework/cstring.h"
+#include "model/attribute_records.h"
+#include "platform/message_box.h"
 #include "views/page_setup.h"
 #include "views/wp_doc.h"
 
@@ -62,6 +64,9 @@ class LxrDocHost {
   // Runs the page setup dialog on `record` with the settings' printer;
   // IDOK when the user accepted it.
   virtual int RunPageSetupDialog(PageSetupRecord& record) = 0;
+  // Runs the character size dialog on `value` (a character-size row id);
+  // IDOK when the user chose one. A program without the dialog cancels.
+  virtual int RunCharSizeDialog(int& /*value*/) { return platform::IDCANCEL; }
   // Pane 0 of the main frame's status bar, not spoken.
   virtual void SetStatusText(const char* text) = 0;
   // Asks for the document's window to be closed (posted, not at once).
@@ -72,9 +77,14 @@ class LxrDocHost {
 void SetLxrDocHost(LxrDocHost* host);
 LxrDocHost& GetLxrDocHost();
 
-// Where the cursor stands is told through CPositionTextSource, which
-// answers an empty text until the document builds its position texts.
-class CLxrDoc : public CVedWpDoc, public CPositionTextSource {
+// What GetPositionText tells.
+enum PositionTextKind : int {
+  kPositionCaret = 1,   // the caret as "%dの%dの%d" (page, line, column)
+  kPositionSecond = 2,  // the selection's other end the same way, when it has one
+  kPositionRange = 3,   // the selection from its start to its end, by its unit
+};
+
+class CLxrDoc : public CVedWpDoc {
   DECLARE_DYNCREATE(CLxrDoc)
 
  public:
@@ -120,6 +130,52 @@ class CLxrDoc : public CVedWpDoc, public CPositionTextSource {
   // and discards the document when even that fails.
   void PageSetup(PageSetupRecord* block, int relayout);
 
+  // ---- Character formats of the selection (lxr_doc_formats.cpp). A
+  // command id outside its range takes the range's first row, or none
+  // for the decorations' kinds.
+  int HasSelection();
+  // Copies (Duplicate) or moves the marked range to the caret.
+  int DuplicateRange();
+  int MoveRange();
+  // The next match of `text` (the first from the caret when `first` is
+  // set); 0 when there is none, which is shown and said.
+  int FindAgain(const char* text, int option, int first);
+  // The format of newly typed text: face, size, expansions, bold, italic.
+  void GetCharAttributes(CharFormat& out);
+  // 1 when the selection took the record; 0 when the engine refuses it
+  // (told in the message box).
+  int SetFontAttributes(const CharFormat& record);
+  int SetCharSize(int command);
+  int SetBold(int on);
+  int SetItalic(int on);
+  int SetTextColor(int command);
+  void SetUnderline(int command);
+  void SetShading(int command);
+  void SetStrikeThrough(int command);
+  void SetEnclosure(int on);
+  void SetDecorationColor(int command);
+  void SetHollow(int on);
+  void SetReverse(int on);
+  void SetShadow(int on);
+  // Every font field to the input format, black, no decoration or design.
+  void ClearDecorations();
+  // The input character size by a menu command, or by the dialog for -1.
+  void ChangeCharSize(int command);
+
+  // ---- Where the cursor stands (PositionTextKind); empty without an
+  // engine or without the position asked for. The guide templates' "%cp%"
+  // is kPositionCaret; tests count the calls.
+  virtual framework::CString GetPositionText(int kind);
+  // The range text, the suffix after it, spoken interrupting.
+  void SpeakPosition(const char* suffix);
+  // The selected text, cut at the first form feed or carriage return with
+  // `cutAtLineEnd`, then to about `limit` bytes: a double-byte character
+  // is never split, but the single-byte character that reaches the limit
+  // is kept, so such text may come back one byte longer.
+  framework::CString GetTextForDictionary(int limit, int cutAtLineEnd);
+  // Puts the earlier of the two positions first.
+  static void OrderLocation(LocationRecord& record);
+
   // While set (the mail command's export), load and save say and show nothing.
   void SetSilent(bool silent) { silent_ = silent; }
   bool IsSilent() const { return silent_; }
@@ -146,6 +202,8 @@ class CLxrDoc : public CVedWpDoc, public CPositionTextSource {
   int FitAndApply(PageSetupRecord& block, int relayout);
   void ReportPageSetupResult(int result, bool dialogRan);
   void ApplyInputCharSize();
+  void ApplyDecoration(const CharDecoration& record);
+  void ApplyDesign(const CharDesign& record);
 
   LxrDocHost* host_;
   framework::CString ownTitle_;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/lxr_doc.h"
 #include "app/message_shell.h"
-#include "app/position_text.h"
 #include "app/program_strings.h"
 #include "dialogs/message_box_dlg.h"
 #include "framework/main_window.h"
@@ -29,7 +29,7 @@ std::string Sjis(const char* utf8) { return Utf8ToSjis(utf8).value(); }
 
 // The program's document as a guide reads it: a title and where its
 // cursor stands, counting how often it was asked.
-class PositionedDocument : public framework::CDocument, public CPositionTextSource {
+class PositionedDocument : public CLxrDoc {
  public:
   CString GetPositionText(int form) override {
     forms.push_back(form);
@@ -143,7 +143,7 @@ TEST_F(GuideMessagesTest, ThePositionIsAskedOnceAndOnlyWhenTheTemplateHasIt) {
   FillGuideTemplate(Sjis("%tt% %dd%").c_str());
   EXPECT_TRUE(document_.forms.empty());
   FillGuideTemplate(Sjis("%cp% %cp% %cp%").c_str());
-  EXPECT_EQ(document_.forms, std::vector<int>{kPositionPageLineColumn});
+  EXPECT_EQ(document_.forms, std::vector<int>{kPositionCaret});
 }
 
 TEST_F(GuideMessagesTest, ATitleHoldingAPlaceholderIsReadAsItIs) {

@@ -78,11 +78,12 @@ TEST_F(ReaderHookTest, TheFocusQuestionIsAnsweredWithTheDocumentsTemplate) {
   EXPECT_EQ(CallReaderCommand("ReadFocusInf"), 1);
   const std::vector<std::string> spoken = Spoken();
   ASSERT_EQ(spoken.size(), before + 1);
-  // レクソラ 編集画面 新規, and the caret's position, which the document
-  // does not tell yet: its position text is empty.
+  // レクソラ 編集画面 新規 1の1の1: the caret of the empty document.
   EXPECT_EQ(spoken.back(), speech_test::Hex("\x83\x8C\x83\x4E\x83\x5C\x83\x89 "
                                             "\x95\xD2\x8F\x57\x89\xE6\x96\xCA "
-                                            "\x90\x56\x8B\x4B "));
+                                            "\x90\x56\x8B\x4B 1\x82\xCC"
+                                            "1\x82\xCC"
+                                            "1"));
 }
 
 TEST_F(ReaderHookTest, WithoutADocumentWindowEveryCommandIsRefusedAndEveryKeyPasses) {
