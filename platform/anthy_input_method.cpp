@@ -115,6 +115,17 @@ struct AnthyInputMethod::Session {
     }
   }
 
+  // The clause whose bytes `attributes` mark as the target becomes the
+  // current one (the candidate list is that clause's).
+  void TargetMarkedClause(const std::string& attributes) {
+    const size_t marked = attributes.find(static_cast<char>(ATTR_TARGET_CONVERTED));
+    if (marked == std::string::npos) return;
+    const std::vector<DWORD> clauses = Build().clauses;
+    for (size_t i = 0; i + 1 < clauses.size(); ++i) {
+      if (marked >= clauses[i] && marked < clauses[i + 1]) segment = static_cast<int>(i);
+    }
+  }
+
   void Reset() {
     reading.Clear();
     typed.clear();
@@ -424,7 +435,13 @@ bool AnthyInputMethod::Notify(HIMC context, DWORD action, DWORD index, DWORD val
 bool AnthyInputMethod::SetCompositionString(HIMC context, DWORD index, const std::string& text,
                                             const std::string& reading) {
   Session& session = SessionOf(context);
-  if (index == SCS_CHANGEATTR) return session.Composing();
+  if (index == SCS_CHANGEATTR) {
+    if (session.stage != Stage::kConverting) return session.Composing();
+    HideList(context, session);
+    session.TargetMarkedClause(text);
+    Show(context, session, kAllParts);
+    return true;
+  }
   if (index != SCS_SETSTR || (text.empty() && reading.empty())) return false;
   HideList(context, session);
   session.Reset();

@@ -642,6 +642,39 @@ TEST_F(AnthyOnSurfaceTest, ACapturedChoiceComesBackWithOrWithoutItsCandidateList
   EXPECT_EQ(DocumentText(), shown + before);
 }
 
+TEST_F(AnthyOnSurfaceTest, ACapturedLaterClauseComesBackAsTheTargetWithItsChoice) {
+  CVedEdView& view = Surface(1, 1, 900, 600);
+  platform::SetFocus(view.m_hWnd);
+  const platform::HIMC context = platform::ImmGetContext(view.m_hWnd);
+  CDisplayLineList& lines = const_cast<CDisplayLineList&>(view.DisplayLines());
+  Key(platform::VK_KANJI);
+  Type("watashinonamaeha");
+  Key(platform::VK_SPACE);
+  ASSERT_EQ(ImeCompositionWindow().Text(), Sjis("私の名前は"));
+  // The second clause, its third candidate, its list open.
+  Key(platform::VK_RIGHT);
+  Key(platform::VK_SPACE);
+  Key(platform::VK_SPACE);
+  const std::optional<platform::CandidateList> list = platform::CurrentCandidateList(context, 0);
+  ASSERT_TRUE(list.has_value());
+  ASSERT_EQ(list->selection, 2u);
+  const std::string shown = ImeCompositionWindow().Text();
+  ASSERT_EQ(shown, Sjis("私の") + list->entries[2]);
+  ASSERT_EQ(lines.CaptureComposition(), 1);
+  ASSERT_EQ(lines.RestoreComposition(0), 1);
+  EXPECT_EQ(ImeCompositionWindow().Text(), shown) << "the first clause kept its own candidate";
+  EXPECT_EQ(platform::ImmGetCompositionStringA(context, platform::GCS_CURSORPOS, nullptr, 0), 4)
+      << "the second clause is the target again";
+  const std::optional<platform::CandidateList> reopened =
+      platform::CurrentCandidateList(context, 0);
+  ASSERT_TRUE(reopened.has_value());
+  EXPECT_EQ(reopened->entries, list->entries) << "the second clause's candidates";
+  EXPECT_EQ(reopened->selection, 2u);
+  Key(platform::VK_ESCAPE);
+  Key(platform::VK_ESCAPE);
+  Key(platform::VK_ESCAPE);
+}
+
 TEST_F(AnthyOnSurfaceTest, MeasuredKeyToCompositionAndSpaceToFirstCandidate) {
   CVedEdView& view = Surface(1, 1, 900, 600);
   platform::SetFocus(view.m_hWnd);
