@@ -6,6 +6,7 @@
 #include "engine/wp_commands.h"
 #include "engine/wp_ctrl.h"
 #include "framework/framework_ids.h"
+#include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/paint.h"
 #include "views/ed_view.h"
@@ -116,6 +117,9 @@ int CVedWpView::OnCreate(const platform::CREATESTRUCT* cs) {
     engine_->DisplayCommand(WPC_SET_COLOURS, 0, &colours_);
     engine_->FeedbackCommand(WPC_SET_SPEECH_OPTIONS, 0, &speech_);
   }
+  // Only the surface composes: keys the view takes in a prompt mode are
+  // never the input method's.
+  platform::ImmAssociateContext(m_hWnd, platform::kNoInputContext);
   return 0;
 }
 

@@ -108,6 +108,11 @@ TEST_F(WpViewInputTest, TheStandardEditCommandsReachTheWrappers) {
   EXPECT_EQ(Text(), std::string(kU) + kU);
 }
 
+TEST_F(WpViewInputTest, OnlyTheSurfaceHasAnInputContext) {
+  EXPECT_EQ(platform::ImmGetContext(view_->m_hWnd), platform::kNoInputContext);
+  EXPECT_NE(platform::ImmGetContext(view_->Surface()->m_hWnd), platform::kNoInputContext);
+}
+
 TEST_F(WpViewInputTest, TheSurfacesCompositionIsToldSuspendedAndResumedThroughTheView) {
   platform::FakeInputMethod ime;
   const platform::ScopedInputMethod installed(&ime);
