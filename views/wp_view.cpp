@@ -59,7 +59,9 @@ END_MESSAGE_MAP()
     CVedWpView::CVedWpView()
     : surface_(new CVedEdView),
       vbar_(std::make_unique<CVertScrollBar>()),
-      hbar_(std::make_unique<CHorzScrollBar>()) {
+      hbar_(std::make_unique<CHorzScrollBar>()),
+      hruler_(std::make_unique<CHorzRuler>()),
+      vruler_(std::make_unique<CVertRuler>()) {
   for (std::unique_ptr<CBoxWnd>& box : boxes_) box = std::make_unique<CBoxWnd>();
 }
 
@@ -132,6 +134,8 @@ bool CVedWpView::OnEraseBkgnd(framework::CDC*) {
     surface_->AttachEngine(engine_, GetDocument());
     vbar_->AttachSurface(surface_);
     hbar_->AttachSurface(surface_);
+    hruler_->Attach(surface_);
+    vruler_->Attach(surface_);
     boxes_[kBoxTopLeft]->SetBevelInset(kTopLeftBoxBevel);
     engine_->NotifyCommand(WPC_SET_NOTIFY_MASK, kNotifyEverything);
     CaretDisplayRecord record = DisplayRecordOf(FetchCaretRecord());
@@ -151,6 +155,7 @@ void CVedWpView::CaretChanged(int moveCode, const CaretPoint* record) {
   const CaretPoint caret = record != nullptr ? *record : FetchCaretRecord();
   surface_->OnCaretMoved(moveCode, &caret);
   UpdateScrollBars();
+  UpdateRulers();
 }
 
 platform::LRESULT CVedWpView::OnCaretChanged(platform::WPARAM moveCode, platform::LPARAM record) {
@@ -169,6 +174,7 @@ platform::LRESULT CVedWpView::OnTextChanged(platform::WPARAM, platform::LPARAM r
   const CaretPoint caret = display != nullptr ? CaretPointOf(*display) : FetchCaretRecord();
   surface_->OnContentChanged(&caret);
   UpdateScrollBars();
+  UpdateRulers();
   return 0;
 }
 
@@ -176,8 +182,10 @@ platform::LRESULT CVedWpView::OnContentLoaded(platform::WPARAM, platform::LPARAM
   if (surface_->m_hWnd == platform::kNoWindow) return 0;
   platform::ShowWindow(surface_->m_hWnd, platform::SW_HIDE);
   surface_->RefreshAfterLoad();
+  RebuildRulers();
   CaretChanged(0, nullptr);
   platform::ShowWindow(surface_->m_hWnd, platform::SW_SHOW);
+  RedrawVisibleRulers();
   return 0;
 }
 

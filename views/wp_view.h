@@ -1,6 +1,6 @@
 // The framework view of one word-processor document: the window inside a
 // document frame that holds the editing surface with its scroll bars,
-// corner boxes and the rulers' places, binds them to the document's
+// corner boxes and the rulers, binds them to the document's
 // engine, answers the engine's notifications, and offers the application
 // view its editing, selection, display, zoom and tip operations.
 //
@@ -27,6 +27,7 @@
 #include "views/box_wnd.h"
 #include "views/child_anchor.h"
 #include "views/read_aloud.h"
+#include "views/ruler_wnd.h"
 #include "views/scroll_bars.h"
 #include "views/tip_balloon.h"
 #include "views/wp_view_records.h"
@@ -137,6 +138,8 @@ class CVedWpView : public framework::CView, public CReadAloudHost {
   CVertScrollBar& VertScrollBar() const { return *vbar_; }
   CHorzScrollBar& HorzScrollBar() const { return *hbar_; }
   CBoxWnd& Box(CornerBox box) const { return *boxes_[box]; }
+  CHorzRuler& HorzRuler() const { return *hruler_; }
+  CVertRuler& VertRuler() const { return *vruler_; }
   CTipBalloonWnd* Tip() const { return tip_.get(); }
   int TipPlaced() const { return tipPlaced_; }
   const ColourRecord& Colours() const { return colours_; }
@@ -180,11 +183,13 @@ class CVedWpView : public framework::CView, public CReadAloudHost {
   void LayoutChildren();
   void ShowCornerBoxes();
   void PlaceChildren(int32_t width, int32_t height);
-  // The rulers' breadths where they show; their places stay empty until
-  // the view has rulers, so both are 0.
+  // The rulers' breadths from their anchors.
   int32_t HorzRulerHeight() const;
   int32_t VertRulerWidth() const;
   void UpdateScrollBars();
+  void UpdateRulers();
+  void RebuildRulers();
+  void RedrawVisibleRulers();
   // The scroll bar's track position, by SB_CTL and SIF_ALL.
   static int32_t TrackPosition(const framework::CScrollBar& bar);
   bool TipShown() const;
@@ -217,6 +222,8 @@ class CVedWpView : public framework::CView, public CReadAloudHost {
   ChildAnchor surfaceAnchor_;
   std::unique_ptr<CVertScrollBar> vbar_;
   std::unique_ptr<CHorzScrollBar> hbar_;
+  std::unique_ptr<CHorzRuler> hruler_;
+  std::unique_ptr<CVertRuler> vruler_;
   std::array<std::unique_ptr<CBoxWnd>, kCornerBoxCount> boxes_;
   std::unique_ptr<CTipBalloonWnd> tip_;
   // Set when the tip was just put at the caret: the next erase leaves it.

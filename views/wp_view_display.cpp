@@ -35,7 +35,7 @@ void RedrawNow(platform::HWND window) {
 
 // ---- Display records
 
-void CVedWpView::ApplyColours(const ViewColourSet& colours, const RulerColourPair&) {
+void CVedWpView::ApplyColours(const ViewColourSet& colours, const RulerColourPair& rulers) {
   const uint8_t zoom =
       colours.colours.display.zoom != 0 ? colours.colours.display.zoom : colours_.display.zoom;
   colours_ = colours.colours;
@@ -47,7 +47,13 @@ void CVedWpView::ApplyColours(const ViewColourSet& colours, const RulerColourPai
       colours.shadow, colours.desk};
   if (engine_ != nullptr) engine_->DisplayCommand(WPC_SET_COLOURS, 0, &colours_);
   surface_->SetDisplayRecord(record);
-  if (surface_->Engine() != nullptr) RedrawNow(surface_->m_hWnd);
+  hruler_->SetColours(rulers.text, rulers.text, rulers.background);
+  vruler_->SetColours(rulers.text, rulers.text, rulers.background);
+  if (surface_->Engine() == nullptr) return;
+  RedrawNow(surface_->m_hWnd);
+  UpdateScrollBars();
+  UpdateRulers();
+  RedrawVisibleRulers();
 }
 
 void CVedWpView::ApplyDisplayOptions(const ViewDisplayOptions& options,
@@ -66,7 +72,11 @@ void CVedWpView::ApplySpeechOptions(const SpeechOptions& options) {
   if (engine_ != nullptr) engine_->FeedbackCommand(WPC_SET_SPEECH_OPTIONS, 0, &speech_);
 }
 
-void CVedWpView::SaveDisplayState(ViewColourSet* colours, RulerColourPair*) {
+void CVedWpView::SaveDisplayState(ViewColourSet* colours, RulerColourPair* rulers) {
+  if (rulers != nullptr) {
+    rulers->text = hruler_->Colours().number;
+    rulers->background = hruler_->Colours().background;
+  }
   if (colours == nullptr) return;
   if (engine_ != nullptr) engine_->DisplayCommand(WPC_GET_COLOURS, 0, &colours->colours);
   const EditSurfaceDisplayRecord& shown = surface_->DisplayRecord();
@@ -103,6 +113,7 @@ void CVedWpView::ApplyZoomAndMode(int mode, int zoom) {
   record.pageView = mode;
   record.zoom = zoom;
   surface_->SetDisplayRecord(record);
+  RebuildRulers();
 }
 
 int CVedWpView::LimitZoomForPlatform(int zoom) {

@@ -1,5 +1,5 @@
 // The framework view's children: making them, their anchors and places,
-// the two scroll bars and the context menu's point.
+// the two scroll bars, the two rulers and the context menu's point.
 #include "platform/paint.h"
 #include "platform/scroll_bar.h"
 #include "platform/window.h"
@@ -27,6 +27,7 @@ int CVedWpView::CreateChildren() {
   surfaceAnchor_.parent = m_hWnd;
   surfaceAnchor_.width = kAnchorStretch;
   surfaceAnchor_.height = kAnchorStretch;
+  if (hruler_->CreateRulerWindow(this) == 0 || vruler_->CreateRulerWindow(this) == 0) return 0;
   if (vbar_->CreateScrollBar(this) == 0 || hbar_->CreateScrollBar(this) == 0) return 0;
   int32_t barWidth = 0;
   int32_t barHeight = 0;
@@ -48,8 +49,19 @@ int CVedWpView::CreateChildren() {
   return 1;
 }
 
-int32_t CVedWpView::HorzRulerHeight() const { return 0; }
-int32_t CVedWpView::VertRulerWidth() const { return 0; }
+int32_t CVedWpView::HorzRulerHeight() const {
+  int32_t width = 0;
+  int32_t height = 0;
+  hruler_->Anchor().GetAnchorSize(&width, &height);
+  return height;
+}
+
+int32_t CVedWpView::VertRulerWidth() const {
+  int32_t width = 0;
+  int32_t height = 0;
+  vruler_->Anchor().GetAnchorSize(&width, &height);
+  return width;
+}
 
 void CVedWpView::LayoutChildren() {
   const int32_t top = hrulerVisible_ != 0 ? HorzRulerHeight() : 0;
@@ -60,6 +72,8 @@ void CVedWpView::LayoutChildren() {
   vbar_->Anchor().GetAnchorSize(&barWidth, &unused);
   hbar_->Anchor().GetAnchorSize(&unused, &barHeight);
   surfaceAnchor_.SetAnchor(kAnchorFill, {left, top, -barWidth, -barHeight});
+  hruler_->Anchor().SetAnchor(kAnchorTopStrip, {left, 0, -barWidth, 0});
+  vruler_->Anchor().SetAnchor(kAnchorLeftStrip, {0, top, 0, -barHeight});
   vbar_->Anchor().SetAnchor(kAnchorRightStrip, {0, top, 0, -barHeight});
   hbar_->Anchor().SetAnchor(kAnchorBottomStrip, {left, 0, -barWidth, 0});
   for (int box = 0; box < kCornerBoxCount; ++box) {
@@ -70,6 +84,8 @@ void CVedWpView::LayoutChildren() {
 void CVedWpView::ShowCornerBoxes() {
   const bool top = hrulerVisible_ != 0 && HorzRulerHeight() != 0;
   const bool left = vrulerVisible_ != 0 && VertRulerWidth() != 0;
+  ShowChild(*hruler_, top);
+  ShowChild(*vruler_, left);
   ShowChild(*boxes_[kBoxTopLeft], top && left);
   ShowChild(*boxes_[kBoxTopRight], top);
   ShowChild(*boxes_[kBoxBottomLeft], left);
@@ -77,6 +93,8 @@ void CVedWpView::ShowCornerBoxes() {
 
 void CVedWpView::PlaceChildren(int32_t width, int32_t height) {
   surfaceAnchor_.ApplyAnchor(width, height);
+  hruler_->Anchor().ApplyAnchor(width, height);
+  vruler_->Anchor().ApplyAnchor(width, height);
   vbar_->Anchor().ApplyAnchor(width, height);
   hbar_->Anchor().ApplyAnchor(width, height);
   for (const std::unique_ptr<CBoxWnd>& box : boxes_) box->Anchor().ApplyAnchor(width, height);
@@ -90,6 +108,27 @@ void CVedWpView::OnSize(platform::UINT, int cx, int cy) {
 void CVedWpView::UpdateScrollBars() {
   vbar_->UpdateVert();
   hbar_->UpdateHorz();
+}
+
+void CVedWpView::UpdateRulers() {
+  hruler_->Update();
+  vruler_->Update();
+}
+
+void CVedWpView::RebuildRulers() {
+  hruler_->Rebuild();
+  vruler_->Rebuild();
+}
+
+void CVedWpView::RedrawVisibleRulers() {
+  constexpr platform::UINT kNow =
+      platform::RDW_INVALIDATE | platform::RDW_ERASE | platform::RDW_UPDATENOW;
+  for (framework::CWnd* ruler : {static_cast<framework::CWnd*>(hruler_.get()),
+                                 static_cast<framework::CWnd*>(vruler_.get())}) {
+    if (platform::IsWindowVisible(ruler->m_hWnd)) {
+      platform::RedrawWindow(ruler->m_hWnd, nullptr, 0, kNow);
+    }
+  }
 }
 
 void CVedWpView::SetRulerVisibility(int h, int v) {
@@ -120,6 +159,7 @@ void CVedWpView::OnVScroll(platform::UINT code, platform::UINT position, framewo
     if (surface_->ScrollVert(static_cast<int>(code), TrackPosition(*vbar_)) == 0) return;
   }
   vbar_->UpdateVert();
+  UpdateRulers();
   HideTip();
 }
 
@@ -128,6 +168,7 @@ void CVedWpView::OnHScroll(platform::UINT code, platform::UINT position, framewo
     if (surface_->ScrollHorz(static_cast<int>(code), TrackPosition(*hbar_)) == 0) return;
   }
   hbar_->UpdateHorz();
+  UpdateRulers();
   HideTip();
 }
 

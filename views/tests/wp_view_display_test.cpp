@@ -161,13 +161,24 @@ TEST_F(WpViewDisplayTest, OptionsAndSpeechOptionsReachTheEngineAndTheSurface) {
   EXPECT_EQ(view_->Speech(), speech);
 }
 
-TEST_F(WpViewDisplayTest, RulerVisibilityIsKeptWhileTheRulersPlacesStayEmpty) {
+TEST_F(WpViewDisplayTest, HiddenRulersGiveTheirPlacesToTheSurface) {
   platform::MoveWindow(view_->m_hWnd, 0, 0, 300, 200, true);
   const platform::RECT surface = view_->SurfaceAnchor().placed;
-  view_->SetRulerVisibility(0, 0);
-  EXPECT_EQ(view_->HorzRulerVisible(), 0);
-  EXPECT_EQ(view_->VertRulerVisible(), 0);
-  EXPECT_EQ(view_->SurfaceAnchor().placed, surface);
+  EXPECT_EQ(surface.left, kRulerBreadth);
+  EXPECT_EQ(surface.top, kRulerBreadth);
+  struct Case {
+    int h, v;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{0, 1}}) {
+    view_->SetRulerVisibility(c.h, c.v);
+    EXPECT_EQ(view_->HorzRulerVisible(), c.h);
+    EXPECT_EQ(view_->VertRulerVisible(), c.v);
+    EXPECT_EQ(view_->SurfaceAnchor().placed.left, c.v * kRulerBreadth);
+    EXPECT_EQ(view_->SurfaceAnchor().placed.top, c.h * kRulerBreadth);
+    EXPECT_EQ(platform::IsWindowVisible(view_->HorzRuler().m_hWnd), c.h != 0);
+    EXPECT_EQ(platform::IsWindowVisible(view_->VertRuler().m_hWnd), c.v != 0);
+    EXPECT_EQ(platform::IsWindowVisible(view_->Box(kBoxTopLeft).m_hWnd), c.h != 0 && c.v != 0);
+  }
   view_->SetRulerVisibility(1, 1);
   EXPECT_EQ(view_->SurfaceAnchor().placed, surface);
 }

@@ -295,8 +295,9 @@ TEST_F(WpViewMenuTest, TheKeyboardsMenuOpensBelowRightOfTheCaret) {
 TEST_F(WpViewMenuTest, AClickOnTheSurfaceAsksAndOneOnAScrollBarDoesNot) {
   AskAt({100, 150});
   ASSERT_EQ(CMenuView::requests().size(), 1u);
-  EXPECT_EQ(CMenuView::requests()[0].x, 100);
-  EXPECT_EQ(CMenuView::requests()[0].y, 150);
+  // The point is the surface's, which lies right of and below the rulers.
+  EXPECT_EQ(CMenuView::requests()[0].x, 100 - kRulerBreadth);
+  EXPECT_EQ(CMenuView::requests()[0].y, 150 - kRulerBreadth);
   EXPECT_EQ(CMenuView::requests()[0].where, kHitInfoNoSelection);
   const platform::RECT bar = view_->VertScrollBar().Anchor().placed;
   AskAt({bar.left + 2, bar.top + 20});

@@ -66,29 +66,32 @@ END_MESSAGE_MAP()
 
 class WpViewLayoutTest : public WpViewTest {};
 
-TEST_F(WpViewLayoutTest, TheSurfaceBarsAndBoxesFillTheViewAtEverySize) {
+TEST_F(WpViewLayoutTest, TheSurfaceRulersBarsAndBoxesFillTheViewAtEverySize) {
   CVedWpView& view = OpenShown();
   const int32_t bar = platform::GetSystemMetrics(platform::SM_CXVSCROLL);
   ASSERT_EQ(bar, platform::GetSystemMetrics(platform::SM_CYHSCROLL));
+  const int32_t ruler = kRulerBreadth;
   struct Case {
     int32_t width, height;
   };
   for (const Case& c : {Case{300, 200}, Case{640, 480}}) {
     platform::MoveWindow(view.m_hWnd, 0, 0, c.width, c.height, true);
     Pump();
-    // No rulers yet: the surface reaches the view's top-left corner.
-    EXPECT_EQ(PlaceOf(view.Surface()->m_hWnd), (RECT{0, 0, c.width - bar, c.height - bar}));
+    EXPECT_EQ(PlaceOf(view.Surface()->m_hWnd),
+              (RECT{ruler, ruler, c.width - bar, c.height - bar}));
+    EXPECT_EQ(PlaceOf(view.HorzRuler().m_hWnd), (RECT{ruler, 0, c.width - bar, ruler}));
+    EXPECT_EQ(PlaceOf(view.VertRuler().m_hWnd), (RECT{0, ruler, ruler, c.height - bar}));
     EXPECT_EQ(PlaceOf(view.VertScrollBar().m_hWnd),
-              (RECT{c.width - bar, 0, c.width, c.height - bar}));
+              (RECT{c.width - bar, ruler, c.width, c.height - bar}));
     EXPECT_EQ(PlaceOf(view.HorzScrollBar().m_hWnd),
-              (RECT{0, c.height - bar, c.width - bar, c.height}));
+              (RECT{ruler, c.height - bar, c.width - bar, c.height}));
+    EXPECT_EQ(PlaceOf(view.Box(kBoxTopLeft).m_hWnd), (RECT{0, 0, ruler, ruler}));
     EXPECT_EQ(PlaceOf(view.Box(kBoxBottomRight).m_hWnd),
               (RECT{c.width - bar, c.height - bar, c.width, c.height}));
-    EXPECT_EQ(view.Surface()->Geometry().clientWidth, c.width - bar + 1);
+    EXPECT_EQ(view.Surface()->Geometry().clientWidth, c.width - bar - ruler + 1);
   }
-  EXPECT_TRUE(platform::IsWindowVisible(view.Box(kBoxBottomRight).m_hWnd));
-  for (CornerBox box : {kBoxTopLeft, kBoxTopRight, kBoxBottomLeft}) {
-    EXPECT_FALSE(platform::IsWindowVisible(view.Box(box).m_hWnd)) << "no ruler beside box " << box;
+  for (CornerBox box : {kBoxTopLeft, kBoxTopRight, kBoxBottomLeft, kBoxBottomRight}) {
+    EXPECT_TRUE(platform::IsWindowVisible(view.Box(box).m_hWnd)) << "box " << box;
   }
 }
 
