@@ -15,6 +15,7 @@
 #include "platform/dialog.h"
 #include "platform/edit_control.h"
 #include "platform/imm.h"
+#include "platform/input.h"
 #include "platform/list_box.h"
 #include "platform/list_view.h"
 #include "platform/message_box.h"
@@ -405,6 +406,11 @@ intptr_t DoModalWithMainIme(framework::CDialog& dialog, int imeStatus) {
   const intptr_t result = dialog.DoModal();
   if (switched) SetMainImeOpenStatus(main, old, nullptr);
   return result;
+}
+
+framework::CWnd* ActiveDialogOwner() {
+  const platform::HWND active = platform::GetActiveWindow();
+  return active != platform::kNoWindow ? framework::CWnd::FromHandle(active) : nullptr;
 }
 
 int IsReaderSpeechOn() {

@@ -145,6 +145,12 @@ int SetMainImeOpenStatus(framework::CWnd* window, int status, int* previous);
 // unchanged.
 intptr_t DoModalWithMainIme(framework::CDialog& dialog, int imeStatus);
 
+// The owner of a question a dialog asks without naming a parent: the
+// active window (the dialog asking), so that the answer gives the
+// activation back to it; none when nothing is active, which leaves it to
+// the main window.
+framework::CWnd* ActiveDialogOwner();
+
 // Whether the screen reader reads dialogs aloud: its speech switch, 1 when on.
 int IsReaderSpeechOn();
 // Stops what the reader says and speaks `text` as a dialog guide (mode 4).

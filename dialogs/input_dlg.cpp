@@ -43,7 +43,7 @@ const platform::DialogTemplate& InputBoxTemplate() {
   return dialog;
 }
 
-CInputDlg::CInputDlg() : CDialog(kInputBoxTemplateId) {}
+CInputDlg::CInputDlg() : CDialog(kInputBoxTemplateId, ActiveDialogOwner()) {}
 
 CInputDlg::~CInputDlg() = default;
 

@@ -177,7 +177,7 @@ END_MESSAGE_MAP()
     // clang-format on
 
     CMessageBoxDlg::CMessageBoxDlg()
-    : CDialog(kMessageBoxTemplateId) {}
+    : CDialog(kMessageBoxTemplateId, ActiveDialogOwner()) {}
 
 CMessageBoxDlg::~CMessageBoxDlg() = default;
 

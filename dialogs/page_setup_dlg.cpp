@@ -5,7 +5,9 @@
 #include <cstring>
 #include <optional>
 
+#include "dialogs/advanced_page_setup_dlg.h"
 #include "dialogs/dlg_control_support.h"
+#include "dialogs/up_down_range.h"
 #include "framework/main_window.h"
 #include "platform/button.h"
 #include "platform/combo_box.h"
@@ -106,27 +108,6 @@ platform::LRESULT Send(HWND window, platform::UINT message, WPARAM wParam = 0, L
   return platform::SendMessage(window, message, wParam, lParam);
 }
 
-LPARAM SpinRange(int32_t lower, int32_t upper) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(lower) << 16) | static_cast<uint16_t>(upper));
-}
-
-void GetSpinRange(HWND spin, int32_t& lower, int32_t& upper) {
-  const auto range = static_cast<uint32_t>(Send(spin, platform::UDM_GETRANGE));
-  upper = static_cast<int16_t>(range & 0xFFFF);
-  lower = static_cast<int16_t>(range >> 16);
-}
-
-// The position, or none when the buddy's text is no number in range.
-std::optional<int32_t> GetSpinPos(HWND spin) {
-  const auto pos = static_cast<uint32_t>(Send(spin, platform::UDM_GETPOS));
-  if ((pos >> 16) != 0) return std::nullopt;
-  return static_cast<int16_t>(pos & 0xFFFF);
-}
-
-void SetSpinPos(HWND spin, int32_t pos) {
-  Send(spin, platform::UDM_SETPOS, 0, static_cast<LPARAM>(static_cast<uint16_t>(pos)));
-}
-
 std::string Formatted(const char* format, int32_t a, int32_t b = 0) {
   char text[kMessageBytes] = {};
   std::snprintf(text, sizeof text, format, a, b);
@@ -206,6 +187,7 @@ int16_t g_shownDirection = -1;
 // clang-format off
 BEGIN_MESSAGE_MAP(CPageSetupDlg, framework::CDialog)
   framework::OnMessage<platform::WM_DESTROY>(&CPageSetupDlg::OnDestroy),
+  framework::OnCommandId(kAdvancedButtonId, &CPageSetupDlg::OnAdvanced),
   framework::OnControlCode(platform::CBN_SELENDOK, kPaperComboId,
                            &CPageSetupDlg::OnPaperOrOrientationChosen),
   framework::OnCommandId(kPortraitRadioId, &CPageSetupDlg::OnPaperOrOrientationChosen),
@@ -309,9 +291,9 @@ bool CPageSetupDlg::OnInitDialog() {
   int32_t maxLines = 0;
   Measure(maxChars, maxLines);
   SetCharsRange(maxChars);
-  SetSpinPos(Item(kCharsSpinId), m_working.layout.Chars);
+  SetUpDownPos(Item(kCharsSpinId), m_working.layout.Chars);
   SetLinesRange(1, maxLines);
-  SetSpinPos(Item(kLinesSpinId), m_working.layout.Lines);
+  SetUpDownPos(Item(kLinesSpinId), m_working.layout.Lines);
   Send(Item(kCharsEditId), platform::EM_LIMITTEXT, kEditLimit);
   Send(Item(kLinesEditId), platform::EM_LIMITTEXT, kEditLimit);
   platform::CheckRadioButton(
@@ -449,7 +431,7 @@ int32_t CPageSetupDlg::MinimumChars() const {
 void CPageSetupDlg::SetCharsRange(int32_t maxChars) {
   const int32_t lower = MinimumChars();
   const int32_t upper = maxChars < 1 ? lower : maxChars;
-  Send(Item(kCharsSpinId), platform::UDM_SETRANGE, 0, SpinRange(lower, upper));
+  SetUpDownRange(Item(kCharsSpinId), lower, upper);
   const std::string text =
       lower == upper ? Formatted(kCharsFixedFormat, lower) : Formatted(kRangeFormat, lower, upper);
   platform::SetDlgItemText(m_hWnd, kCharsRangeId, text.c_str());
@@ -457,7 +439,7 @@ void CPageSetupDlg::SetCharsRange(int32_t maxChars) {
 
 void CPageSetupDlg::SetLinesRange(int32_t lower, int32_t maxLines) {
   const int32_t upper = std::max(maxLines, 1);
-  Send(Item(kLinesSpinId), platform::UDM_SETRANGE, 0, SpinRange(lower, upper));
+  SetUpDownRange(Item(kLinesSpinId), lower, upper);
   const std::string text =
       upper == 1 ? Formatted(kLinesFixedFormat, upper) : Formatted(kRangeFormat, lower, upper);
   platform::SetDlgItemText(m_hWnd, kLinesRangeId, text.c_str());
@@ -468,15 +450,12 @@ void CPageSetupDlg::RenewRanges() {
   int32_t maxLines = 0;
   Measure(maxChars, maxLines);
   SetCharsRange(maxChars);
-  int32_t lower = 0;
-  int32_t upper = 0;
-  GetSpinRange(Item(kLinesSpinId), lower, upper);
-  SetLinesRange(lower, maxLines);
+  SetLinesRange(GetUpDownRange(Item(kLinesSpinId)).lower, maxLines);
   for (const int spinId : {kCharsSpinId, kLinesSpinId}) {
     const HWND control = Item(spinId);
-    GetSpinRange(control, lower, upper);
-    const std::optional<int32_t> pos = GetSpinPos(control);
-    if (!pos || *pos < lower || *pos > upper) SetSpinPos(control, upper);
+    const UpDownRange range = GetUpDownRange(control);
+    const std::optional<int32_t> pos = GetUpDownPos(control);
+    if (!pos || *pos < range.lower || *pos > range.upper) SetUpDownPos(control, range.upper);
   }
 }
 
@@ -534,10 +513,10 @@ bool CPageSetupDlg::ValidateSpin(int editId, int spinId, const char* missing, co
   const int result = m_pSupport->CheckNumberBySpin(editId, spinId);
   if (result == 0) return true;
   if (result == 1 || result == 2) {
-    int32_t lower = 0;
-    int32_t upper = 0;
-    GetSpinRange(Item(spinId), lower, upper);
-    ShowErrorAt(editId, Formatted(range, std::min(lower, upper), std::max(lower, upper)).c_str());
+    const UpDownRange bounds = GetUpDownRange(Item(spinId));
+    ShowErrorAt(editId, Formatted(range, std::min(bounds.lower, bounds.upper),
+                                  std::max(bounds.lower, bounds.upper))
+                            .c_str());
   } else {
     ShowErrorAt(editId, missing);
   }
@@ -591,4 +570,45 @@ bool CPageSetupDlg::Validate() {
 
 void CPageSetupDlg::OnOK() {
   if (Validate()) CDialog::OnOK();
+}
+
+void CPageSetupDlg::OnAdvanced() {
+  if (!Validate()) return;
+  const HWND lines = Item(kLinesSpinId);
+  const int32_t minChars = GetUpDownRange(Item(kCharsSpinId)).lower;
+  const int32_t minLines = lines != platform::kNoWindow ? GetUpDownRange(lines).lower : 1;
+  CAdvancedPageSetupDlg advanced(this);
+  advanced.SetCallback(m_callback);
+  advanced.SetPrinterName(m_strDevice);
+  if (advanced.Run(m_working.record, minChars, minLines) == platform::IDOK) RematchPaper();
+}
+
+// The advanced settings may have loaded another paper: it is found as it
+// is, else turned, else the first paper in portrait is taken.
+void CPageSetupDlg::RematchPaper() {
+  PageSetupRecord& record = m_working.record;
+  const bool landscape = record.orientation == kOrientationLandscape;
+  const int32_t w = landscape ? m_working.paper.PaperHeight : m_working.paper.PaperWidth;
+  const int32_t h = landscape ? m_working.paper.PaperWidth : m_working.paper.PaperHeight;
+  int16_t orientation = landscape ? kOrientationLandscape : kOrientationPortrait;
+  int index = FindPaper(w, h);
+  if (index < 0) {
+    index = FindPaper(h, w);
+    orientation = landscape ? kOrientationPortrait : kOrientationLandscape;
+  }
+  if (index < 0) {
+    index = 0;
+    orientation = kOrientationPortrait;
+  }
+  const HWND paperCombo = Item(kPaperComboId);
+  if (Send(paperCombo, platform::CB_GETCURSEL) != index)
+    Send(paperCombo, platform::CB_SETCURSEL, static_cast<WPARAM>(index));
+  const int radio = orientation == kOrientationPortrait ? kPortraitRadioId : kLandscapeRadioId;
+  if (platform::IsDlgButtonChecked(m_hWnd, radio) != platform::BST_CHECKED)
+    platform::CheckRadioButton(m_hWnd, kPortraitRadioId, kLandscapeRadioId, radio);
+  if (paperCombo == platform::kNoWindow || Send(paperCombo, platform::CB_GETCOUNT) <= 0) return;
+  OnPaperOrOrientationChosen();
+  SetUpDownPos(Item(kCharsSpinId), m_working.layout.Chars);
+  SetUpDownPos(Item(kLinesSpinId), m_working.layout.Lines);
+  ShowPagePictures(false);
 }

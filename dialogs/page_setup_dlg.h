@@ -95,6 +95,7 @@ class CPageSetupDlg : public framework::CDialog {
 
  private:
   void OnDestroy();
+  void OnAdvanced();
   void OnPaperOrOrientationChosen();
 
   void ReadPaperChoices();
@@ -119,6 +120,9 @@ class CPageSetupDlg : public framework::CDialog {
   void TakePaper(int index);
   // The first paper of the list whose portrait size matches; -1 for none.
   int FindPaper(int32_t w, int32_t h) const;
+  // After the advanced settings: the paper and orientation found again
+  // for the working size, the counts shown as they now are.
+  void RematchPaper();
 
   bool Validate();
   bool ValidateSpin(int editId, int spinId, const char* missing, const char* range);
