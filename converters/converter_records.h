@@ -125,6 +125,11 @@ enum FontFlags : uint32_t {
   kFontItalic = 0x20,
 };
 
+// The line kinds of underline and strike-through, as the word processor
+// numbers them (a thin line, as RTF's \ul and \strike draw); 0 is none.
+inline constexpr int32_t kLineNone = 0;
+inline constexpr int32_t kLineThin = 0x11;
+
 struct ObjectAttributes {
   uint32_t flags;
   uint32_t fontFlags;

@@ -22,7 +22,6 @@ constexpr int kFailed = 1;
 constexpr int kTwipsPerInch = 1440;
 constexpr int kTenthMillimetresPerInch = 254;
 constexpr int kTenthPointsPerHalfPoint = 5;
-constexpr int32_t kSingleLine = 1;
 
 struct Conversion {
   std::optional<rtf::Document> document;
@@ -75,8 +74,8 @@ void FillAttributes(const rtf::CharFormat& format, vizuro::ObjectAttributes& att
   attributes.size = format.halfPoints * kTenthPointsPerHalfPoint;
   attributes.bold = format.bold;
   attributes.italic = format.italic;
-  attributes.underline = format.underline ? kSingleLine : 0;
-  attributes.strike = format.strike ? kSingleLine : 0;
+  attributes.underline = format.underline ? vizuro::kLineThin : vizuro::kLineNone;
+  attributes.strike = format.strike ? vizuro::kLineThin : vizuro::kLineNone;
   if (format.color) {
     attributes.flags |= vizuro::kAttrTextColor;
     attributes.textColor = *format.color;

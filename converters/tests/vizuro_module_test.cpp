@@ -45,7 +45,8 @@ TEST_F(VizuroModuleTest, AnRtfDocumentComesAsTextObjects) {
   Write(
       "{\\rtf1\\ansicpg932{\\fonttbl{\\f0\\fcharset128 Gothic;}}"
       "{\\colortbl;\\red0\\green128\\blue255;}\\paperw11906\\paperh16838"
-      "\\margl1440\\margr1440\\margt1440\\margb1440\\f0 \\'8a\\'bf{\\b\\fs40\\cf1 x}}");
+      "\\margl1440\\margr1440\\margt1440\\margb1440\\f0 \\'8a\\'bf{\\b\\fs40\\cf1 x}"
+      "{\\ul u}{\\strike s}}");
   ASSERT_EQ(init_(path_.c_str()), 0);
   vizuro::StyleRecord style{};
   ASSERT_EQ(style_(&style), 0);
@@ -68,7 +69,7 @@ TEST_F(VizuroModuleTest, AnRtfDocumentComesAsTextObjects) {
     attributes.push_back(info.request.attributes);
   }
   exit_();
-  ASSERT_EQ(texts, (std::vector<std::string>{"\x8A\xBF", "x"}));
+  ASSERT_EQ(texts, (std::vector<std::string>{"\x8A\xBF", "x", "u", "s"}));
   EXPECT_STREQ(attributes[0].face, "Gothic");
   EXPECT_EQ(attributes[0].size, 120);
   EXPECT_EQ(attributes[0].bold, 0);
@@ -77,6 +78,13 @@ TEST_F(VizuroModuleTest, AnRtfDocumentComesAsTextObjects) {
   EXPECT_EQ(attributes[1].bold, 1);
   EXPECT_TRUE(attributes[1].flags & vizuro::kAttrTextColor);
   EXPECT_EQ(attributes[1].textColor, 0xFF8000u);
+  // Lines in the word processor's own kinds, none where the text has none.
+  const uint32_t lines = vizuro::kAttrUnderline | vizuro::kAttrStrike;
+  for (const vizuro::ObjectAttributes& one : attributes) EXPECT_EQ(one.flags & lines, lines);
+  EXPECT_EQ(attributes[0].underline, vizuro::kLineNone);
+  EXPECT_EQ(attributes[2].underline, vizuro::kLineThin);
+  EXPECT_EQ(attributes[2].strike, vizuro::kLineNone);
+  EXPECT_EQ(attributes[3].strike, vizuro::kLineThin);
 }
 
 TEST_F(VizuroModuleTest, OtherFilesAreRefused) {
