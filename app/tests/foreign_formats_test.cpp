@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app_ids.h"
 #include "app/lxr_doc_texts.h"
 #include "app/tests/lxr_doc_fixture.h"
+#include "app/tests/program_fixture.h"
 #include "model/attribute_records.h"
 #include "platform/module.h"
 #include "speech/edit_feedback.h"
@@ -27,6 +29,39 @@ using lxrdoctest::RecordingDoc;
 
 // "日本語" in CP932.
 constexpr char kJapanese[] = "\x93\xFA\x96\x7B\x8C\xEA";
+
+// Selects the character after `offset` characters of the first line.
+void SelectCharacter(CLxrDoc& document, int offset) {
+  PageLineColumn start{1, 1, offset + 1};
+  PageLineColumn end{1, 1, offset + 2};
+  document.EditCommand(WPC_GOTO, 0, reinterpret_cast<intptr_t>(&start));
+  document.EditCommand(WPC_GOTO_EXTEND, 1, reinterpret_cast<intptr_t>(&end));
+}
+
+CharFormat FontAt(CLxrDoc& document, int offset) {
+  SelectCharacter(document, offset);
+  CharFormat font;
+  font.mask = kMaskEveryField;
+  document.EditCommand(WPC_GET_CHAR_FONT_RECORD, 0, reinterpret_cast<intptr_t>(&font));
+  return font;
+}
+
+CharDecoration DecorationAt(CLxrDoc& document, int offset) {
+  SelectCharacter(document, offset);
+  CharDecoration decoration;
+  decoration.mask = kMaskEveryField;
+  document.EditCommand(WPC_GET_CHAR_DECORATION, 0, reinterpret_cast<intptr_t>(&decoration));
+  return decoration;
+}
+
+// "ab" plain, then bold, italic, underlined, 20-point and red characters,
+// then 日本語 as \'hh pairs and as \uN, in a hand-written CP932 RTF.
+constexpr char kFormattedRtf[] =
+    "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 x;}}"
+    "{\\colortbl;\\red255\\green0\\blue0;}"
+    "ab{\\b B}{\\i I}{\\ul U}{\\fs40 S}{\\cf1 C}\\par "
+    "\\'93\\'fa\\'96\\'7b\\'8c\\'ea\\par "
+    "\\uc1\\u26085?\\u26412?\\u35486?\\par }";
 
 TEST(FileTypeTest, EveryExtensionHasItsTypeWithoutRegardToCase) {
   const struct {
@@ -78,30 +113,12 @@ class ForeignFormatTest : public lxrdoctest::LxrDocWorld {
     return LoadByFileType(PathOf(name).c_str(), "", document, title);
   }
 
-  // The font of the character after `offset` characters of the first line.
-  static CharFormat FontAt(CLxrDoc& document, int offset) {
-    PageLineColumn start{1, 1, offset + 1};
-    PageLineColumn end{1, 1, offset + 2};
-    document.EditCommand(WPC_GOTO, 0, reinterpret_cast<intptr_t>(&start));
-    document.EditCommand(WPC_GOTO_EXTEND, 1, reinterpret_cast<intptr_t>(&end));
-    CharFormat font;
-    font.mask = kMaskEveryField;
-    document.EditCommand(WPC_GET_CHAR_FONT_RECORD, 0, reinterpret_cast<intptr_t>(&font));
-    return font;
-  }
   fs::path temporary_;
 };
 
-// A hand-written CP932 RTF: "ab" plain, then bold, italic, underlined,
-// 20-point and red characters, then 日本語 as \'hh pairs and as \uN.
 TEST_F(ForeignFormatTest, RtfOpensWithItsFormatsOnTheRightCharacters) {
   const platform::ScopedModuleFolder modules(LEXORA_SHIPPED_MODULES);
-  WriteFile(PathOf("a.rtf"),
-            "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 x;}}"
-            "{\\colortbl;\\red255\\green0\\blue0;}"
-            "ab{\\b B}{\\i I}{\\ul U}{\\fs40 S}{\\cf1 C}\\par "
-            "\\'93\\'fa\\'96\\'7b\\'8c\\'ea\\par "
-            "\\uc1\\u26085?\\u26412?\\u35486?\\par }");
+  WriteFile(PathOf("a.rtf"), kFormattedRtf);
   RecordingDoc document;
   framework::CString title;
   ASSERT_EQ(Load(document, "a.rtf", title), kForeignLoaded);
@@ -118,7 +135,28 @@ TEST_F(ForeignFormatTest, RtfOpensWithItsFormatsOnTheRightCharacters) {
   EXPECT_EQ(FontAt(document, 4).size, 120);
   EXPECT_EQ(FontAt(document, 6).color, 0x0000FFu);
   EXPECT_EQ(FontAt(document, 5).color, 0u);
+  EXPECT_NE(DecorationAt(document, 4).underline, 0);
+  EXPECT_EQ(DecorationAt(document, 3).underline, 0);
   EXPECT_TRUE(title.IsEmpty());
+}
+
+// B5 landscape with 25 mm margins, in twips.
+TEST_F(ForeignFormatTest, RtfOpensOnThePageItStates) {
+  const platform::ScopedModuleFolder modules(LEXORA_SHIPPED_MODULES);
+  WriteFile(PathOf("b5.rtf"),
+            "{\\rtf1\\ansi\\paperw14570\\paperh10318\\margl1417\\margr1417"
+            "\\margt1417\\margb1417\\landscape text\\par }");
+  RecordingDoc document;
+  framework::CString title;
+  ASSERT_EQ(Load(document, "b5.rtf", title), kForeignLoaded);
+  PageSetupBlocks blocks;
+  ASSERT_EQ(document.GetPageSetup(blocks.record), 0);
+  EXPECT_EQ(blocks.record.orientation, kOrientationLandscape);
+  EXPECT_EQ(blocks.paper.PaperWidth, 2570);
+  EXPECT_EQ(blocks.paper.PaperHeight, 1820);
+  EXPECT_EQ(blocks.paper.MarginLeft, 250);
+  EXPECT_EQ(blocks.paper.MarginTop, 250);
+  EXPECT_EQ(PlainText(document), "text\r\n");
 }
 
 TEST_F(ForeignFormatTest, DamagedRtfFailsCleanly) {
@@ -233,6 +271,58 @@ TEST_F(ForeignFormatTest, FailingModulesGiveTheirResultsAndLeaveNothingBehind) {
     }
     EXPECT_TRUE(TemporaryFolderIsEmpty());
   }
+}
+
+// Foreign files opened in the program as a user opens them: the name typed
+// into the file dialog, the converters found in the program's folder.
+class ForeignProgramTest : public apptest::ProgramTest {
+ protected:
+  void Open(const std::string& name) {
+    const platform::ScopedModuleFolder modules(LEXORA_SHIPPED_MODULES);
+    AnswerFileName("C:\\" + name);
+    Command(app_ids::ID_FILE_OPEN);
+    EXPECT_EQ(driver_.pendingAnswers(), 0u);
+  }
+  std::string ActivePath() {
+    return ActiveDocument() != nullptr ? ActiveDocument()->GetPathName().GetString() : "";
+  }
+};
+
+TEST_F(ForeignProgramTest, RtfHtmlAndWordDocumentsOpenWithTheirTextAndFormats) {
+  WriteFile(Home() / "formats.rtf", kFormattedRtf);
+  WriteFile(Home() / "page.html",
+            "<html><head><meta charset=\"utf-8\"></head><body>"
+            "<p>ab<b>B</b><i>I</i><u>U</u>\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E</p></body></html>");
+  fs::copy_file(fs::path(LEXORA_CONVERTER_TEST_DATA) / "japanese.doc", Home() / "word.doc");
+  ASSERT_TRUE(Start(""));
+
+  Open("formats.rtf");
+  ASSERT_EQ(ActivePath(), "C:\\formats.rtf");
+  EXPECT_EQ(Text().substr(0, 7), "abBIUSC");
+  EXPECT_NE(Text().find(kJapanese), std::string::npos);
+  CLxrDoc& rtf = *ActiveDocument();
+  EXPECT_EQ(FontAt(rtf, 2).bold, 1);
+  EXPECT_EQ(FontAt(rtf, 3).italic, 1);
+  EXPECT_NE(DecorationAt(rtf, 4).underline, 0);
+  EXPECT_EQ(FontAt(rtf, 5).size, 200);
+  EXPECT_EQ(FontAt(rtf, 6).color, 0x0000FFu);
+  EXPECT_EQ(FontAt(rtf, 1).bold, 0);
+
+  Open("page.html");
+  ASSERT_EQ(ActivePath(), "C:\\page.html");
+  EXPECT_EQ(Text().substr(0, 5 + 6), std::string("abBIU") + kJapanese);
+  CLxrDoc& html = *ActiveDocument();
+  EXPECT_EQ(FontAt(html, 2).bold, 1);
+  EXPECT_EQ(FontAt(html, 3).italic, 1);
+  EXPECT_NE(DecorationAt(html, 4).underline, 0);
+  EXPECT_EQ(FontAt(html, 5).bold, 0);
+  EXPECT_EQ(DecorationAt(html, 5).underline, 0);
+
+  Open("word.doc");
+  ASSERT_EQ(ActivePath(), "C:\\word.doc");
+  // これは日本語の文書です。
+  EXPECT_NE(Text().find("\x82\xB1\x82\xEA\x82\xCD\x93\xFA\x96\x7B\x8C\xEA"), std::string::npos);
+  EXPECT_EQ(ChildCount(), 1);
 }
 
 }  // namespace
