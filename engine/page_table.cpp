@@ -106,10 +106,18 @@ CVedPageTable::Node CVedPageTable::FirstNode() {
 }
 
 CVedPageTable::Node CVedPageTable::NodeOf(const CVedAnchor* anchor, int32_t* number) {
+  // The caret's page is asked for several times after each edit: the
+  // page found last is not looked for from the first page again.
+  if (lookedUp_ > 0 && &*lookedUpNode_ == anchor) {
+    *number = lookedUp_;
+    return lookedUpNode_;
+  }
   int32_t index = 1;
   for (Node node = records_.begin(); node != records_.end(); ++node, ++index) {
     if (&*node == anchor) {
       *number = index;
+      lookedUp_ = index;
+      lookedUpNode_ = node;
       return node;
     }
   }

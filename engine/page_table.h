@@ -164,15 +164,17 @@ class CVedPageTable {
   void MarkWhole(CVedPageRecord& page) const;
   platform::RECT WholePageRect() const;
 
-  // Forgets the page last found by number; every change of the list does.
+  // Forgets the page last found by number or by its anchor; every change
+  // of the list does.
   void ForgetLookup() { lookedUp_ = 0; }
 
   PageList records_;
   // Counts full rebuilds, so a caller holding nodes knows when they went.
   uint32_t rebuilds_ = 0;
-  // The page last found by number and its record, so that the views, which
-  // go through the pages in order, do not walk the list from its start for
-  // each page; 0 when none is known.
+  // The page last found by number or by its anchor and its record, so that
+  // the views, which go through the pages in order, and the caret's
+  // records, which ask for one page several times, do not walk the list
+  // from its start each time; 0 when none is known.
   int32_t lookedUp_ = 0;
   Node lookedUpNode_;
   CDocObject* root_ = nullptr;
