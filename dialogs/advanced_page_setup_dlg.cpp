@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "dialogs/dlg_control_support.h"
+#include "dialogs/input_dlg.h"
 #include "dialogs/message_box_dlg.h"
+#include "dialogs/page_style_store_dlg.h"
 #include "dialogs/up_down_range.h"
 #include "platform/button.h"
 #include "platform/combo_box.h"
@@ -93,6 +96,33 @@ constexpr char kStoreDefaultQuestion[] =
     "\xC5\x82\xB7\x82\xA9\x81H";
 // ページ設定の登録
 constexpr char kStoreDefaultCaption[] = "\x83y\x81[\x83W\x90\xDD\x92\xE8\x82\xCC\x93o\x98^";
+// 指定されたページ設定は使用できません。
+constexpr char kUnusableMessage[] =
+    "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83y\x81[\x83W\x90\xDD\x92\xE8\x82\xCD\x8Eg\x97p\x82"
+    "\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+// ページ設定
+constexpr char kPageSetupCaption[] = "\x83y\x81[\x83W\x90\xDD\x92\xE8";
+// 読み込み 完了
+constexpr char kLoadedText[] = "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD \x8A\xAE\x97\xB9";
+// 書き込み 完了
+constexpr char kStoredText[] = "\x8F\x91\x82\xAB\x8D\x9E\x82\xDD \x8A\xAE\x97\xB9";
+// 現在のページ設定を登録します。設定の名前を入力してください。
+constexpr char kNamePrompt[] =
+    "\x8C\xBB\x8D\xDD\x82\xCC\x83y\x81[\x83W\x90\xDD\x92\xE8\x82\xF0\x93o\x98^\x82\xB5\x82\xDC"
+    "\x82\xB7\x81\x42\x90\xDD\x92\xE8\x82\xCC\x96\xBC\x91O\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82"
+    "\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42";
+// 新しい設定の登録
+constexpr char kNewStyleCaption[] = "\x90V\x82\xB5\x82\xA2\x90\xDD\x92\xE8\x82\xCC\x93o\x98^";
+// ページ設定１
+constexpr char kInitialStyleName[] = "\x83y\x81[\x83W\x90\xDD\x92\xE8\x82P";
+// 指定された名前では登録できません。
+constexpr char kRefusedNameMessage[] =
+    "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x96\xBC\x91O\x82\xC5\x82\xCD\x93o\x98^\x82\xC5\x82\xAB"
+    "\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+// The names the store dialog's two fixed items use: 出荷時の設定, 新しい設定を作成する.
+constexpr const char* kReservedStyleNames[] = {
+    "\x8Fo\x89\xD7\x8E\x9E\x82\xCC\x90\xDD\x92\xE8",
+    "\x90V\x82\xB5\x82\xA2\x90\xDD\x92\xE8\x82\xF0\x8D\xEC\x90\xAC\x82\xB7\x82\xE9"};
 // ＭＳ 明朝
 constexpr char kDefaultFaceName[] = "\x82l\x82r \x96\xBE\x92\xA9";
 
@@ -153,6 +183,14 @@ int FindItemData(HWND combo, intptr_t data) {
   return -1;
 }
 
+// The name without the blanks round it.
+std::string TrimmedName(const char* name) {
+  const std::string_view text(name);
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
 bool Checked(HWND dialog, int id) {
   return platform::IsDlgButtonChecked(dialog, id) == platform::BST_CHECKED;
 }
@@ -163,6 +201,7 @@ bool Checked(HWND dialog, int id) {
 BEGIN_MESSAGE_MAP(CAdvancedPageSetupDlg, framework::CDialog)
   framework::OnMessage<platform::WM_DESTROY>(&CAdvancedPageSetupDlg::OnDestroy),
   framework::OnCommandId(kAlwaysUseButtonId, &CAdvancedPageSetupDlg::OnAlwaysUse),
+  framework::OnCommandId(kStoreStylesButtonId, &CAdvancedPageSetupDlg::OnStoreStyles),
   framework::OnCommandId(kPageNumbersOnRadioId, &CAdvancedPageSetupDlg::OnPageNumbersOn),
   framework::OnCommandId(kPageNumbersOffRadioId, &CAdvancedPageSetupDlg::OnPageNumbersOff),
 END_MESSAGE_MAP()
@@ -277,8 +316,7 @@ bool CAdvancedPageSetupDlg::OnInitDialog() {
   FillFaces();
   if (m_working.font.FontSize == 0) m_working.font.FontSize = kDefaultFontSize;
   FillSizes();
-  platform::CheckRadioButton(m_hWnd, kHorizontalRadioId, kVerticalRadioId,
-                             m_working.font.Direction == 0 ? kHorizontalRadioId : kVerticalRadioId);
+  ShowDirection();
   for (const MarginControls& margin : kMargins)
     Send(Item(margin.editId), platform::EM_LIMITTEXT, kMarginLimit);
   ShowMargins();
@@ -325,6 +363,16 @@ void CAdvancedPageSetupDlg::FillForms() {
   const HWND combo = Item(kPageNumberFormComboId);
   for (const PageNumberForm& form : kPageNumberForms)
     Send(combo, platform::CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(form.text));
+}
+
+void CAdvancedPageSetupDlg::ShowDirection() {
+  platform::CheckRadioButton(m_hWnd, kHorizontalRadioId, kVerticalRadioId,
+                             m_working.font.Direction == 0 ? kHorizontalRadioId : kVerticalRadioId);
+}
+
+void CAdvancedPageSetupDlg::ShowTabWidth() {
+  platform::SetDlgItemInt(m_hWnd, kTabWidthEditId, static_cast<uint16_t>(m_working.layout.TabSpace),
+                          false);
 }
 
 void CAdvancedPageSetupDlg::ShowMargins() {
@@ -528,4 +576,84 @@ void CAdvancedPageSetupDlg::OnAlwaysUse() {
     return;
   m_callback(&m_working.record, kPageFormatStoreAsDefault);
   GotoDlgCtrl(GetDlgItem(platform::IDOK));
+}
+
+// A loaded face is found by its beginning and a size by its value; the
+// lists show nothing chosen when neither is there.
+void CAdvancedPageSetupDlg::RefreshFromRecord() {
+  const std::string_view wanted = m_working.font.FontName;
+  int face = -1;
+  for (size_t i = 0; i < m_faces.size() && face < 0; ++i)
+    if (m_faces[i].compare(0, wanted.size(), wanted) == 0) face = static_cast<int>(i);
+  Send(Item(kFaceComboId), platform::CB_SETCURSEL, static_cast<WPARAM>(face));
+  Send(Item(kFontSizeComboId), platform::CB_SETCURSEL,
+       static_cast<WPARAM>(FindItemData(Item(kFontSizeComboId), m_working.font.FontSize)));
+  ShowDirection();
+  ShowMargins();
+  ShowPageNumbers();
+  ShowRules();
+  ShowTabWidth();
+}
+
+void CAdvancedPageSetupDlg::OnStoreStyles() {
+  CPageStyleStoreDlg store(this);
+  int code = 0;
+  if (store.Run(code) != 1) return;
+  const int kind = code & kStoreKindMask;
+  const int which = code & kStoreWhichMask;
+  if (kind == kStoreLoad) {
+    if (!LoadStyle(store, which)) return;
+  } else {
+    RegisterStyle(store, which);
+  }
+  store.SaveStyles();
+}
+
+bool CAdvancedPageSetupDlg::LoadStyle(CPageStyleStoreDlg& store, int which) {
+  if (which == kStoreSpecial) {
+    if (m_callback) m_callback(&m_working.record, kPageFormatMachineDefault);
+  } else {
+    store.LoadChosen(m_working.record);
+  }
+  if (!m_strDevice.IsEmpty()) {
+    CPrinterInfo info;
+    if (info.Open(m_strDevice) == kPrinterOk) {
+      const int fit = info.FitPageSetup(m_working.record);
+      info.Close();
+      if (fit < 0) {
+        ShowMessageBox(kUnusableMessage, kPageSetupCaption, platform::MB_ICONHAND, 0);
+        EndDialog(platform::IDCANCEL);
+        return false;
+      }
+    }
+  }
+  RefreshFromRecord();
+  GotoDlgCtrl(GetDlgItem(platform::IDOK));
+  if (IsReaderSpeechOn() == 1) SpeakDialogText(kLoadedText, 1);
+  return true;
+}
+
+void CAdvancedPageSetupDlg::RegisterStyle(CPageStyleStoreDlg& store, int which) {
+  if (!ValidateInto()) return;
+  int stored = 0;
+  if (which == kStoreSpecial) {
+    char name[kStyleNameSize] = {};
+    if (ShowInputBox(kNamePrompt, kNewStyleCaption, kInitialStyleName, name, sizeof name, 1) ==
+        platform::IDOK) {
+      const std::string trimmed = TrimmedName(name);
+      const bool refused =
+          trimmed.empty() ||
+          std::any_of(std::begin(kReservedStyleNames), std::end(kReservedStyleNames),
+                      [&trimmed](const char* reserved) { return trimmed == reserved; });
+      if (refused) {
+        ShowMessageBox(kRefusedNameMessage, kNewStyleCaption, platform::MB_ICONHAND, 0);
+      } else {
+        stored = store.AddNew(trimmed.c_str(), m_working.record);
+      }
+    }
+  } else {
+    stored = store.OverwriteChosen(m_working.record);
+  }
+  GotoDlgCtrl(GetDlgItem(platform::IDOK));
+  if (stored != 0 && IsReaderSpeechOn() == 1) SpeakDialogText(kStoredText, 1);
 }

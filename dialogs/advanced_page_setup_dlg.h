@@ -21,6 +21,7 @@
 #include "views/page_setup.h"
 
 class CDlgControlSupport;
+class CPageStyleStoreDlg;
 
 inline constexpr platform::UINT kAdvancedPageSetupTemplateId = 204;
 inline constexpr int kPageNumbersOnRadioId = 2003;
@@ -84,10 +85,20 @@ class CAdvancedPageSetupDlg : public framework::CDialog {
   void OnAlwaysUse();
   void OnPageNumbersOn();
   void OnPageNumbersOff();
+  // "設定の記憶と読込": a style, or the default, loaded into the working
+  // record, or the working record stored under a name.
+  void OnStoreStyles();
+  // False when the printer cannot use the style: the dialog then ends.
+  bool LoadStyle(CPageStyleStoreDlg& store, int which);
+  void RegisterStyle(CPageStyleStoreDlg& store, int which);
+  // The controls set again from the working record after a load.
+  void RefreshFromRecord();
 
   void FillFaces();
   void FillSizes();
   void FillForms();
+  void ShowDirection();
+  void ShowTabWidth();
   void ShowMargins();
   void ShowPageNumbers();
   void EnablePageNumberControls(bool enable);
