@@ -32,6 +32,8 @@ inline constexpr UINT ID_FILE_PAGE_SETUP = 57605;
 inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 inline constexpr UINT ID_FILE_PRINT = 57607;
 inline constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
+inline constexpr UINT ID_EDIT_UNDO = 57643;
+inline constexpr UINT ID_EDIT_REDO = 57644;
 inline constexpr UINT ID_APP_ABOUT = 57664;
 inline constexpr UINT ID_APP_EXIT = 57665;
 
@@ -49,6 +51,13 @@ inline constexpr UINT ID_TOGGLE_YOMI_LINE_PARA = 32884;
 inline constexpr UINT ID_TOGGLE_INSERT = 34000;
 inline constexpr UINT ID_ONLINE_MANUAL = 35001;
 
+// The display's zoom.
+inline constexpr UINT ID_TOGGLE_ZOOM = 33248;
+inline constexpr UINT ID_ZOOM_RATE_FIRST = 33264;
+inline constexpr UINT ID_ZOOM_RATE_LAST = 33270;
+inline constexpr UINT ID_ZOOM_IN = 33280;
+inline constexpr UINT ID_ZOOM_OUT = 33281;
+
 // The view bars.
 inline constexpr UINT ID_VIEW_RULER = 33249;
 inline constexpr UINT ID_VIEW_STANDARD_BAR = 33250;
@@ -56,15 +65,27 @@ inline constexpr UINT ID_VIEW_FORMAT_BAR = 33251;
 inline constexpr UINT ID_VIEW_READING_BAR = 33252;
 inline constexpr UINT ID_VIEW_TABLE_BAR = 33253;
 
-// Commands the hook and the reader post.
-inline constexpr UINT ID_READ_ALL = 32848;
+// The reading commands; the hook and the reader post several.
+inline constexpr UINT ID_READ_FROM_CURSOR = 32848;
+inline constexpr UINT ID_READ_ALL = 32849;
 inline constexpr UINT ID_READ_LINE = 32850;
+inline constexpr UINT ID_READ_PARAGRAPH = 32851;
+inline constexpr UINT ID_READ_SELECTION = 32852;
 inline constexpr UINT ID_READ_CHAR_CODE = 32853;
 inline constexpr UINT ID_READ_CHAR_BRAILLE = 32854;
 inline constexpr UINT ID_READ_CHAR_ATTRIBUTES = 32855;
+inline constexpr UINT ID_READ_INPUT_STATE = 32856;
+inline constexpr UINT ID_READ_FILE_NAME = 32857;
+inline constexpr UINT ID_READ_PAGE_SETUP = 32858;
+inline constexpr UINT ID_READ_DATE_TIME = 32859;
 inline constexpr UINT ID_READ_LINE_BEFORE = 32860;
 inline constexpr UINT ID_READ_LINE_AFTER = 32861;
 inline constexpr UINT ID_READ_POSITION = 32862;
+inline constexpr UINT ID_READ_CELL = 32863;
+inline constexpr UINT ID_READ_ATTRIBUTES = 32864;
+inline constexpr UINT ID_TOGGLE_SPEECH_SPEED = 32880;
+inline constexpr UINT ID_SET_CURSOR_GUIDE = 32881;
+inline constexpr UINT ID_TOGGLE_LOOK_AHEAD_ECHO = 32882;
 inline constexpr UINT ID_FORMAT_CHAR_SIZE_CYCLE = 32986;
 inline constexpr UINT ID_DICTIONARY_SEARCH_CURSOR = 33301;
 

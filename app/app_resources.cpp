@@ -78,6 +78,20 @@ std::vector<MenuResourceItem> MainMenu() {
                     MenuCommand(ID_VIEW_FORMAT_BAR, "書式ツールバー(&F)"),
                     MenuCommand(ID_VIEW_READING_BAR, "読みと表示ツールバー(&Y)"),
                     MenuCommand(ID_VIEW_TABLE_BAR, "表罫線ツールバー(&T)"),
+                    MenuSeparator(),
+                    MenuCommand(ID_TOGGLE_ZOOM, "拡大画面(&Z)\tF6"),
+                    MenuPopup("拡大率(&M)",
+                              {
+                                  MenuCommand(ID_ZOOM_RATE_FIRST, "&1 拡大１"),
+                                  MenuCommand(ID_ZOOM_RATE_FIRST + 1, "&2 拡大２"),
+                                  MenuCommand(ID_ZOOM_RATE_FIRST + 2, "&3 拡大３"),
+                                  MenuCommand(ID_ZOOM_RATE_FIRST + 3, "&4 拡大４"),
+                                  MenuCommand(ID_ZOOM_RATE_FIRST + 4, "&5 拡大５"),
+                                  MenuCommand(ID_ZOOM_RATE_FIRST + 5, "&6 拡大６"),
+                                  MenuCommand(ID_ZOOM_RATE_LAST, "&7 拡大７"),
+                              }),
+                    MenuCommand(ID_ZOOM_IN, "拡大(&I)\tAlt+PgDn"),
+                    MenuCommand(ID_ZOOM_OUT, "縮小(&O)\tAlt+PgUp"),
                 }),
       MenuPopup("環境(&K)",
                 {
@@ -98,8 +112,16 @@ constexpr BYTE kCtrlShift = platform::FVIRTKEY | platform::FCONTROL | platform::
 constexpr BYTE kShift = platform::FVIRTKEY | platform::FSHIFT;
 constexpr BYTE kAlt = platform::FVIRTKEY | platform::FALT;
 constexpr BYTE kCtrlShiftAlt = kCtrlShift | platform::FALT;
+constexpr BYTE kCtrlAlt = platform::FVIRTKEY | platform::FCONTROL | platform::FALT;
+constexpr uint16_t kF2 = platform::VK_F1 + 1;
+constexpr uint16_t kF3 = platform::VK_F1 + 2;
 constexpr uint16_t kF4 = platform::VK_F1 + 3;
 constexpr uint16_t kF5 = platform::VK_F1 + 4;
+constexpr uint16_t kF6 = platform::VK_F1 + 5;
+constexpr uint16_t kF7 = platform::VK_F1 + 6;
+constexpr uint16_t kF8 = platform::VK_F1 + 7;
+constexpr uint16_t kF9 = platform::VK_F1 + 8;
+constexpr uint16_t kF10 = platform::VK_F1 + 9;
 constexpr uint16_t kF11 = platform::VK_F1 + 10;
 constexpr uint16_t kF12 = platform::VK_F1 + 11;
 
@@ -123,6 +145,27 @@ std::vector<ACCEL> Accelerators() {
       {kShift, kF5, 33311},
       {kAlt, kF11, 33302},
       {kAlt, kF4, ID_APP_EXIT},
+      {kKey, kF6, ID_TOGGLE_ZOOM},
+      {kAlt, platform::VK_NEXT, ID_ZOOM_IN},
+      {kAlt, platform::VK_PRIOR, ID_ZOOM_OUT},
+      {kAlt, kF10, ID_READ_FROM_CURSOR},
+      {kAlt, kF5, ID_READ_ALL},
+      {kAlt, kF8, ID_READ_LINE},
+      {kAlt, kF9, ID_READ_PARAGRAPH},
+      {kAlt, kF7, ID_READ_CELL},
+      {kCtrlAlt, 'H', ID_READ_LINE_BEFORE},
+      {kCtrlAlt, 'K', ID_READ_LINE_AFTER},
+      {kCtrlShift, 'W', ID_READ_DATE_TIME},
+      {kAlt, platform::VK_F1, ID_READ_FILE_NAME},
+      {kAlt, kF2, ID_READ_INPUT_STATE},
+      {kAlt, kF3, ID_READ_PAGE_SETUP},
+      {kKey, kF9, ID_READ_POSITION},
+      {kCtrlAlt, 'I', ID_READ_CHAR_CODE},
+      {kCtrlAlt, 'F', ID_READ_CHAR_BRAILLE},
+      {kKey, kF8, ID_SET_CURSOR_GUIDE},
+      {kKey, kF7, ID_TOGGLE_SPEECH_SPEED},
+      {kCtrlShift, 'E', ID_TOGGLE_LOOK_AHEAD_ECHO},
+      {kCtrlAlt, 'M', ID_READ_CHAR_ATTRIBUTES},
   };
 }
 

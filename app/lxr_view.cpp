@@ -1,21 +1,286 @@
 #include "app/lxr_view.h"
 
+#include <cstdio>
+
 #include "app/app_ids.h"
 #include "app/lxr_app.h"
+#include "app/lxr_doc.h"
+#include "app/main_frame.h"
+#include "engine/notifier.h"
+#include "engine/wp_commands.h"
+#include "framework/framework_ids.h"
+#include "framework/message_decoders.h"
 #include "framework/message_map.h"
+#include "model/text_navigator.h"
+#include "platform/input.h"
 #include "platform/spooler.h"
+#include "speech/speech_guide.h"
 #include "views/page_setup.h"
 #include "views/wp_doc.h"
+
+namespace {
+
+using platform::UINT;
+
+constexpr int kZoomNormal = 1;
+constexpr int kZoomSmallest = 3;
+constexpr int kZoomLargest = 15;
+constexpr int kZoomLastStep = 6;
+
+// The typed character by which a keyboard mode sees Delete.
+constexpr UINT kDeleteCharacter = 46;
+
+// The moves by one character and by one line.
+bool IsCharacterMove(int code) { return code == kMovePrevChar || code == kMoveNextChar; }
+bool IsLineMove(int code) { return code == kMoveLineUp || code == kMoveLineDown; }
+
+constexpr int kKeepRange = 1;
+constexpr int kDropRange = 0;
+constexpr int kRefreshSelection = 1;
+
+constexpr int kGuideInterrupt = 1;
+constexpr int kGuideMode = 4;
+constexpr int kGuideFlag = 1;
+
+// 通常画面, 拡大画面, 拡大 %d
+constexpr char kNormalScreenGuide[] = "\x92\xCA\x8F\xED\x89\xE6\x96\xCA";
+constexpr char kEnlargedScreenGuide[] = "\x8A\x67\x91\xE5\x89\xE6\x96\xCA";
+constexpr char kZoomStepGuide[] = "\x8A\x67\x91\xE5 %d";
+
+void Speak(const char* text) { SpeakGuide(text, kGuideInterrupt, kGuideMode, kGuideFlag); }
+
+}  // namespace
 
 IMPLEMENT_DYNCREATE(CLxrView, CVedWpView)
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CLxrView, CVedWpView)
+  framework::OnMessage<platform::WM_CHAR>(&CLxrView::OnChar),
+  framework::OnMessage<platform::WM_SETFOCUS>(&CLxrView::OnSetFocus),
+  framework::OnProgramMessage(WM_WPC_CARETMOVED, &CLxrView::OnEditNotify),
   framework::OnCommandId(app_ids::ID_FILE_PRINT_DIRECT, &CLxrView::OnFilePrintDirect),
+  framework::OnCommandId(app_ids::ID_EDIT_UNDO, &CLxrView::OnEditUndo),
+  framework::OnCommandId(app_ids::ID_EDIT_REDO, &CLxrView::OnEditRedo),
+  framework::OnCommandId(app_ids::ID_TOGGLE_ZOOM, &CLxrView::OnToggleZoom),
+  framework::OnCommandRange(app_ids::ID_ZOOM_RATE_FIRST, app_ids::ID_ZOOM_RATE_LAST, &CLxrView::OnZoomRate),
+  framework::OnCommandId(app_ids::ID_ZOOM_IN, &CLxrView::OnZoomIn),
+  framework::OnCommandId(app_ids::ID_ZOOM_OUT, &CLxrView::OnZoomOut),
+  framework::OnCommandId(app_ids::ID_READ_FROM_CURSOR, &CLxrView::OnReadFromCursor),
+  framework::OnCommandId(app_ids::ID_READ_ALL, &CLxrView::OnReadAll),
+  framework::OnCommandId(app_ids::ID_READ_LINE, &CLxrView::OnReadLine),
+  framework::OnCommandId(app_ids::ID_READ_PARAGRAPH, &CLxrView::OnReadParagraph),
+  framework::OnCommandId(app_ids::ID_READ_SELECTION, &CLxrView::OnReadSelection),
+  framework::OnCommandId(app_ids::ID_READ_CELL, &CLxrView::OnReadCell),
+  framework::OnCommandId(app_ids::ID_READ_LINE_BEFORE, &CLxrView::OnReadLineBeforeCursor),
+  framework::OnCommandId(app_ids::ID_READ_LINE_AFTER, &CLxrView::OnReadLineAfterCursor),
+  framework::OnCommandId(app_ids::ID_READ_DATE_TIME, &CLxrView::OnReadDateTime),
+  framework::OnCommandId(app_ids::ID_READ_FILE_NAME, &CLxrView::OnReadFileName),
+  framework::OnCommandId(app_ids::ID_READ_INPUT_STATE, &CLxrView::OnReadInputState),
+  framework::OnCommandId(app_ids::ID_READ_PAGE_SETUP, &CLxrView::OnReadPageSetup),
+  framework::OnCommandId(app_ids::ID_READ_POSITION, &CLxrView::OnReadCursorPosition),
+  framework::OnCommandId(app_ids::ID_READ_CHAR_CODE, &CLxrView::OnReadCharCode),
+  framework::OnCommandId(app_ids::ID_READ_CHAR_BRAILLE, &CLxrView::OnReadCharBraille),
+  framework::OnCommandId(app_ids::ID_SET_CURSOR_GUIDE, &CLxrView::OnSetCursorGuide),
+  framework::OnCommandId(app_ids::ID_TOGGLE_SPEECH_SPEED, &CLxrView::OnToggleSpeechSpeed),
+  framework::OnCommandId(app_ids::ID_TOGGLE_LOOK_AHEAD_ECHO, &CLxrView::OnToggleLookAheadEcho),
+  framework::OnCommandId(app_ids::ID_READ_CHAR_ATTRIBUTES, &CLxrView::OnReadAttributes),
+  framework::OnCommandId(app_ids::ID_READ_ATTRIBUTES, &CLxrView::OnReadAttributes),
 END_MESSAGE_MAP()
     // clang-format on
 
-    int CLxrView::PrintAllPages() {
+    CLxrView::CLxrView() {
+  ResetCharMemory();
+  ResetParagraphMemory();
+}
+
+CLxrView::~CLxrView() = default;
+
+CLxrDoc* CLxrView::GetLxrDoc() { return dynamic_cast<CLxrDoc*>(GetDocument()); }
+
+CLxrSettings* CLxrView::Settings() {
+  CLxrApp* app = GetLxrApp();
+  return app != nullptr ? &app->GetSettings() : nullptr;
+}
+
+int CLxrView::Edit(int code, intptr_t arg, intptr_t value) {
+  CVedWpCtrl* engine = Engine();
+  return engine != nullptr ? engine->EditCommand(code, arg, value) : 0;
+}
+
+// ---- The window
+
+bool CLxrView::PreCreateWindow(platform::CREATESTRUCT& cs) {
+  if (CLxrSettings* settings = Settings()) {
+    ApplyColours(settings->display.view, settings->display.ruler);
+    ApplyZoom();
+    ApplyDisplayOptions(settings->editing.options, settings->editing.ime);
+    ApplySpeechOptions(settings->voice);
+  }
+  return framework::CView::PreCreateWindow(cs);
+}
+
+bool CLxrView::PreTranslateMessage(platform::MSG* msg) {
+  // While a keyboard mode has the keys, Delete is its special choice.
+  if (SurfaceHasInput() == 0 && msg->message == platform::WM_KEYDOWN &&
+      msg->wParam == platform::VK_DELETE) {
+    platform::PostMessage(m_hWnd, platform::WM_CHAR, kDeleteCharacter, 0);
+    return true;
+  }
+  return CVedWpView::PreTranslateMessage(msg);
+}
+
+void CLxrView::OnDraw(framework::CDC*) {}
+
+void CLxrView::OnSetFocus(framework::CWnd* previous) {
+  CVedWpView::OnSetFocus(previous);
+  if (CMainFrame* frame = GetLxrApp() != nullptr ? GetLxrApp()->GetMainFrame() : nullptr) {
+    frame->UpdateStatusPanes();
+    frame->UpdateModePane();
+    frame->UpdatePositionPane();
+  }
+}
+
+// ---- Keyboard modes
+
+void CLxrView::StartOptionPrompt(std::unique_ptr<CViewKeyboardMode> mode) {
+  optionPrompt_ = std::move(mode);
+}
+
+void CLxrView::StartReplaceConfirm(std::unique_ptr<CViewKeyboardMode> mode) {
+  replaceConfirm_ = std::move(mode);
+}
+
+void CLxrView::OnPromptAccepted(UINT) {}
+void CLxrView::OnPromptSpecial(UINT) {}
+
+void CLxrView::OnChar(UINT character, UINT repeat, UINT flags) {
+  if (optionPrompt_ != nullptr) {
+    const UINT command = optionPrompt_->CommandId();
+    switch (optionPrompt_->OnKey(character, repeat, flags)) {
+      case kModeAccepted:
+        OnPromptAccepted(command);
+        StopRangeMarking(kKeepRange);
+        break;
+      case kModeSpecial:
+        OnPromptSpecial(command);
+        StopRangeMarking(kDropRange);
+        break;
+      case kModeCancelled:
+        StopRangeMarking(kDropRange);
+        break;
+      default:
+        return;
+    }
+    EndOptionPrompt();
+    return;
+  }
+  if (replaceConfirm_ != nullptr && replaceConfirm_->OnKey(character, repeat, flags) != 0)
+    EndReplaceConfirm();
+}
+
+void CLxrView::EndOptionPrompt() {
+  CancelSelection(kRefreshSelection);
+  ResumeEditInput();
+  optionPrompt_.reset();
+}
+
+void CLxrView::EndReplaceConfirm() {
+  CancelSelection(kRefreshSelection);
+  ResumeEditInput();
+  replaceConfirm_.reset();
+}
+
+// ---- Caret notification
+
+platform::LRESULT CLxrView::OnEditNotify(platform::WPARAM moveCode, platform::LPARAM record) {
+  CVedWpView::OnCaretChanged(moveCode, record);
+  if (CMainFrame* frame = GetLxrApp() != nullptr ? GetLxrApp()->GetMainFrame() : nullptr)
+    frame->UpdateFormatBar();
+  const CLxrSettings* settings = Settings();
+  if (settings == nullptr) return 0;
+  const int code = static_cast<int>(moveCode);
+  if (settings->values.i_YomiDetail == 1) {
+    if (IsCharacterMove(code)) {
+      if (settings->values.i_YomiDetailDiff == 1) {
+        DescribeCharAttributes();
+      } else {
+        DescribeCaretFormat(settings->values.i_YomiDetailFont == 1 ? 1 : 0, 1);
+      }
+      return 0;
+    }
+    ResetCharMemory();
+  }
+  if (settings->values.i_YomiLinePara == 1) {
+    if (IsLineMove(code)) {
+      DescribeParagraph();
+    } else {
+      ResetParagraphMemory();
+    }
+  }
+  return 0;
+}
+
+// ---- Editing
+
+void CLxrView::OnEditUndo() { Undo(); }
+void CLxrView::OnEditRedo() { Redo(); }
+
+// ---- Zoom
+
+int CLxrView::ZoomFactor(int enlarged, int step) {
+  if (enlarged == 0) return kZoomNormal;
+  const int factor = 2 * step + kZoomSmallest;
+  return factor < kZoomSmallest ? kZoomSmallest : factor > kZoomLargest ? kZoomLargest : factor;
+}
+
+void CLxrView::ApplyZoom() {
+  const CLxrSettings* settings = Settings();
+  if (settings == nullptr) return;
+  const ProgramValues& values = settings->values;
+  SetViewScale(values.i_ScreenStyle, ZoomFactor(values.i_ScreenZoom, values.i_ScreenZoomSize),
+               values.i_ScreenRuler, values.i_ScreenRuler);
+}
+
+void CLxrView::RefreshViews(int flags) {
+  if (CMainFrame* frame = GetLxrApp() != nullptr ? GetLxrApp()->GetMainFrame() : nullptr)
+    frame->RefreshAll(flags);
+}
+
+void CLxrView::OnToggleZoom() {
+  CLxrSettings* settings = Settings();
+  if (settings == nullptr) return;
+  int& enlarged = settings->values.i_ScreenZoom;
+  enlarged = enlarged == 0 ? 1 : 0;
+  RefreshViews(kRefreshLayout);
+  Speak(enlarged != 0 ? kEnlargedScreenGuide : kNormalScreenGuide);
+}
+
+void CLxrView::OnZoomRate(UINT id) {
+  CLxrSettings* settings = Settings();
+  if (settings == nullptr) return;
+  settings->values.i_ScreenZoomSize = static_cast<int>(id - app_ids::ID_ZOOM_RATE_FIRST);
+  if (settings->values.i_ScreenZoom != 0) RefreshViews(kRefreshLayout);
+}
+
+void CLxrView::StepZoom(int step) {
+  CLxrSettings* settings = Settings();
+  if (settings == nullptr) return;
+  int& zoom = settings->values.i_ScreenZoomSize;
+  zoom += step;
+  if (zoom > kZoomLastStep) zoom = 0;
+  if (zoom < 0) zoom = kZoomLastStep;
+  RefreshViews(kRefreshLayout);
+  char text[32] = {};
+  std::snprintf(text, sizeof(text), kZoomStepGuide, zoom + 1);
+  Speak(text);
+}
+
+void CLxrView::OnZoomIn() { StepZoom(1); }
+void CLxrView::OnZoomOut() { StepZoom(-1); }
+
+// ---- Printing
+
+int CLxrView::PrintAllPages() {
   auto* document = dynamic_cast<CVedWpDoc*>(GetDocument());
   if (document == nullptr) return kPrintFailed;
   CLxrApp* app = GetLxrApp();

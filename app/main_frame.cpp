@@ -7,6 +7,7 @@
 #include "app/guide_messages.h"
 #include "app/lxr_app.h"
 #include "app/lxr_doc.h"
+#include "app/lxr_view.h"
 #include "app/settings.h"
 #include "engine/wp_commands.h"
 #include "engine/wp_ctrl.h"
@@ -370,8 +371,10 @@ void CMainFrame::RefreshAll(int flags) {
       if ((flags & kRefreshColours) != 0)
         view->ApplyColours(settings->display.view, settings->display.ruler);
       if ((flags & kRefreshSpeech) != 0) view->ApplySpeechOptions(settings->voice);
-      if ((flags & kRefreshLayout) != 0)
+      if ((flags & kRefreshLayout) != 0) {
         view->SetRulerVisibility(settings->values.i_ScreenRuler, settings->values.i_ScreenRuler);
+        if (auto* lxrView = dynamic_cast<CLxrView*>(view)) lxrView->ApplyZoom();
+      }
     }
     if ((flags & kRefreshTableOptions) != 0) {
       if (auto* document = dynamic_cast<CLxrDoc*>(frame->GetActiveDocument())) {

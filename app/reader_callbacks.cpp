@@ -32,7 +32,7 @@ struct ReaderCommand {
 
 constexpr std::array kReaderCommands{
     ReaderCommand{"ReadCurPos", ID_READ_POSITION, Refusal::kCandidateList},
-    ReaderCommand{"ReadAll", ID_READ_ALL, Refusal::kNever},
+    ReaderCommand{"ReadAll", ID_READ_FROM_CURSOR, Refusal::kNever},
     ReaderCommand{"ReadCurCode", ID_READ_CHAR_CODE, Refusal::kNever},
     ReaderCommand{"ReadCurBraile", ID_READ_CHAR_BRAILLE, Refusal::kNever},
     ReaderCommand{"ReadCurLineFront", ID_READ_LINE_BEFORE, Refusal::kAnyComposition},

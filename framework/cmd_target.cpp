@@ -18,7 +18,7 @@ const MessageMap* CCmdTarget::GetMessageMap() const { return &GetThisMessageMap(
 bool CCmdTarget::OnCmdMsg(UINT id, UINT code, CCmdUI* cmdUI, CmdHandlerInfo* handlerInfo) {
   const bool update = code == CN_UPDATE_COMMAND_UI;
   const MessageMapEntry* entry = GetMessageMap()->Find([&](const MessageMapEntry& e) {
-    if (e.id != id) return false;
+    if (!e.Covers(id)) return false;
     return update ? e.kind == EntryKind::kUpdateCommandUI
                   : e.kind == EntryKind::kCommand && e.code == code;
   });
@@ -27,7 +27,7 @@ bool CCmdTarget::OnCmdMsg(UINT id, UINT code, CCmdUI* cmdUI, CmdHandlerInfo* han
     *handlerInfo = {this, entry};
     return true;
   }
-  entry->thunk(*this, HandlerCall{platform::WM_NULL, 0, 0, cmdUI});
+  entry->thunk(*this, HandlerCall{platform::WM_NULL, id, 0, cmdUI});
   return true;
 }
 

@@ -18,6 +18,8 @@ class CCmdUI {
   virtual void Enable(bool on = true);
   // 0 unchecked, 1 checked, 2 indeterminate.
   virtual void SetCheck(int check = 1);
+  // One of a group marked; shown as a check where no radio mark is drawn.
+  virtual void SetRadio(bool on = true) { SetCheck(on ? 1 : 0); }
   virtual void SetText(const char* text);
 
   // Asks the target for the command's update handler and runs it. Without

@@ -56,6 +56,12 @@ struct MessageMapEntry {
   UINT code = 0;
   UINT id = 0;
   HandlerThunk thunk;
+  // The last id of a command range from `id`; 0 for the one id.
+  UINT lastId = 0;
+
+  bool Covers(UINT commandId) const {
+    return lastId == 0 ? commandId == id : commandId >= id && commandId <= lastId;
+  }
 };
 
 class MessageMap {
@@ -86,6 +92,19 @@ MessageMapEntry OnCommandId(UINT id, void (T::*handler)()) {
             (static_cast<T&>(target).*handler)();
             return 0;
           }};
+}
+
+// Commands `first` to `last`, the handler told which one came (the
+// command id travels in the call's wParam).
+template <class T>
+MessageMapEntry OnCommandRange(UINT first, UINT last, void (T::*handler)(UINT id)) {
+  MessageMapEntry entry{EntryKind::kCommand, platform::WM_NULL, 0, first,
+                        [handler](CCmdTarget& target, const HandlerCall& call) -> LRESULT {
+                          (static_cast<T&>(target).*handler)(static_cast<UINT>(call.wParam));
+                          return 0;
+                        }};
+  entry.lastId = last;
+  return entry;
 }
 
 // A control's WM_COMMAND notification by its code, handled by the parent.

@@ -53,7 +53,7 @@ TEST_F(ReaderHookTest, ReadingCommandsPostTheirMenuCommandsAndOthersAreRefused) 
   };
   const Case cases[] = {
       {"ReadCurPos", 1, ID_READ_POSITION},
-      {"ReadAll", 1, ID_READ_ALL},
+      {"ReadAll", 1, ID_READ_FROM_CURSOR},
       {"ReadCurCode", 1, ID_READ_CHAR_CODE},
       {"ReadCurBraile", 1, ID_READ_CHAR_BRAILLE},
       {"ReadCurLineFront", 1, ID_READ_LINE_BEFORE},
