@@ -13,6 +13,7 @@
 #include "app/texts.h"
 #include "dialogs/file_open_save_dlg.h"
 #include "dialogs/input_dlg.h"
+#include "dialogs/page_setup_dlg.h"
 #include "framework/doc_template.h"
 #include "framework/message_box.h"
 #include "framework/resource_strings.h"
@@ -140,9 +141,14 @@ std::string CLxrApp::AskOpenName(const std::string& folder, const char* title, c
   return dialog.GetPathName(0);
 }
 
-// The page setup dialog comes with its own work; until then the page
-// stays as it is.
-int CLxrApp::RunPageSetupDialog(PageSetupRecord&) { return platform::IDCANCEL; }
+// The dialog measures on the printer the settings name; its default page
+// format is the settings' own.
+int CLxrApp::RunPageSetupDialog(PageSetupRecord& record) {
+  CPageSetupDlg dialog;
+  return dialog.Run(
+      record, settings_.printerName, settings_.printerPort,
+      [this](PageSetupRecord* page, int mode) { settings_.PageDefaultsCallback(*page, mode); });
+}
 
 void CLxrApp::SetStatusText(const char* text) {
   if (CMainFrame* frame = GetMainFrame()) frame->SetStatusText(text);
