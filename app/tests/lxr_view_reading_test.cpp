@@ -1,0 +1,302 @@
+// The view's reading commands and spoken descriptions, heard through the
+// recording screen reader in the running program.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_ids.h"
+#include "app/lxr_view.h"
+#include "model/text_navigator.h"
+#include "platform/date_time.h"
+#include "platform/sjis.h"
+#include "program_fixture.h"
+
+namespace apptest {
+namespace {
+
+using namespace app_ids;
+using speech_test::Hex;
+
+std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8).value(); }
+
+class LxrViewReadingTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    ASSERT_TRUE(Start(""));
+    view_ = dynamic_cast<CLxrView*>(MainFrame()->GetActiveLxrView());
+    ASSERT_NE(view_, nullptr);
+  }
+
+  int Edit(int code, intptr_t arg = 0, intptr_t value = 0) {
+    return ActiveDocument()->EditCommand(code, arg, value);
+  }
+  void Insert(const char* utf8) {
+    const std::string text = Sjis(utf8);
+    Edit(WPC_INSERT_TEXT, 1, reinterpret_cast<intptr_t>(text.c_str()));
+    driver_.RunUntilIdle();
+  }
+  void ToStart() {
+    Edit(WPC_MOVE, kMoveDocumentStart, 1);
+    driver_.RunUntilIdle();
+  }
+  // The reader's calls from `from` on, without the voice polls.
+  std::vector<std::string> CallsSince(size_t from) const {
+    const std::vector<std::string> all = reader_.Calls();
+    return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
+  }
+  // The last text handed to the reader's speech.
+  std::string LastRead() const {
+    const std::vector<std::string> all = reader_.Calls();
+    for (auto line = all.rbegin(); line != all.rend(); ++line)
+      if (line->rfind("VXTRPRead", 0) == 0) return *line;
+    return {};
+  }
+  static std::string Read(const char* utf8, const char* tail = " 4 1") {
+    return "VXTRPRead " + Hex(Sjis(utf8)) + tail;
+  }
+  // Runs the window thread until the reading run has ended and told so.
+  void FinishReading() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (view_->IsReading() && std::chrono::steady_clock::now() < deadline) {
+      driver_.RunUntilIdle();
+      std::this_thread::yield();
+    }
+    driver_.RunUntilIdle();
+    EXPECT_FALSE(view_->IsReading());
+  }
+
+  CLxrView* view_ = nullptr;
+};
+
+TEST(DescribeCharClassTest, WidthThenTheClassOfTheCharacter) {
+  struct Case {
+    const char* utf8;
+    const char* expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"あ", "ゼンカク ひらがな"},
+           {"ア", "ゼンカク かたかな"},
+           {"Ａ", "ゼンカク アルファベット 大文字"},
+           {"ｚ", "ゼンカク アルファベット 小文字"},
+           {"１", "ゼンカク 数字"},
+           {"、", "ゼンカク 記号"},
+           {"漢", "ゼンカク "},
+           {"a", "半角 アルファベット 小文字"},
+           {"Q", "半角 アルファベット 大文字"},
+           {"7", "半角 数字"},
+           {"?", "半角 記号"},
+           {"ｶ", "半角 かたかな"},
+           {"\t", "半角 制御文字"},
+           {" ", ""},
+           {"　", ""},
+           {"\r\n", ""},
+           {"", ""},
+       }) {
+    EXPECT_EQ(CLxrView::DescribeCharClass(Sjis(c.utf8).c_str()), Sjis(c.expected).c_str())
+        << c.expected;
+  }
+}
+
+TEST(DescribeFormatTest, OnlyTheFieldsThatDifferAreSpoken) {
+  CharFormat before;
+  before.heightScale = 100;
+  before.widthScale = 100;
+  CharFormat now = before;
+  std::strcpy(now.face, Sjis("明朝").c_str());
+  now.size = 105;
+  now.bold = 1;
+  now.color = 0x0000FF;
+  EXPECT_EQ(CLxrView::DescribeSizeAndStyle(now, before),
+            Sjis("明朝 10.5ポイント 強調 文字色 赤").c_str());
+  CharFormat sized = before;
+  sized.heightScale = 150;
+  sized.widthScale = 150;
+  EXPECT_EQ(CLxrView::DescribeSizeAndStyle(sized, before), Sjis("文字サイズ ２倍角").c_str());
+  sized.heightScale = 120;
+  sized.widthScale = 0;
+  sized.placement = 3;
+  EXPECT_EQ(CLxrView::DescribeSizeAndStyle(sized, before),
+            Sjis("縦120パーセント 横100パーセント 下付き").c_str());
+  CharFormat off = now;
+  off.bold = 0;
+  off.italic = 0;
+  off.size = 120;
+  EXPECT_EQ(CLxrView::DescribeSizeAndStyle(off, now), Sjis("12ポイント 強調解除").c_str());
+
+  CharDecoration plain;
+  CharDecoration decorated;
+  decorated.underline = 0x40;
+  decorated.shading = 2;
+  decorated.enclosure = 1;
+  decorated.color = 0x123456;
+  EXPECT_EQ(CLxrView::DescribeUnderlineShading(decorated, plain),
+            Sjis(" アンダーライン 波線 網かけ 右下がり 文字囲み 飾り文字色 色つき").c_str());
+  EXPECT_EQ(CLxrView::DescribeUnderlineShading(plain, decorated),
+            Sjis(" アンダーライン なし 網かけ なし 文字囲み解除 飾り文字色 黒").c_str());
+
+  CharDesign none;
+  CharDesign all;
+  all.hollow = all.reverse = all.shadow = 1;
+  EXPECT_EQ(CLxrView::DescribeDesign(all, none), Sjis(" なかぬき 反転 影付き").c_str());
+  EXPECT_EQ(CLxrView::DescribeDesign(none, all), Sjis(" なかぬき解除 反転解除 影付き解除").c_str());
+}
+
+TEST_F(LxrViewReadingTest, TheFullDescriptionSpeaksTheCharacterFirstThenWhatItIs) {
+  Insert("あ");
+  ToStart();
+  const size_t from = reader_.Calls().size();
+  Command(ID_READ_CHAR_ATTRIBUTES);
+  const std::vector<std::string> calls = CallsSince(from);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "VXTRCGuide " + Hex(Sjis("あ")) + " 6"),
+            calls.end());
+  const std::string last = LastRead();
+  // ゼンカク ひらがな, then the font against the reset reference.
+  EXPECT_EQ(last.rfind("VXTRPRead " + Hex(Sjis("ゼンカク ひらがな ")).substr(0, 37), 0), 0u)
+      << last;
+  EXPECT_NE(last.find(Hex(Sjis("ポイント")).substr(1, 16)), std::string::npos) << last;
+}
+
+TEST_F(LxrViewReadingTest, ALineEndIsAMarkAndNoCharacterGuide) {
+  Insert("a\r\nb");
+  ToStart();
+  Edit(WPC_MOVE, kMoveLineEnd, 1);
+  driver_.RunUntilIdle();
+  const size_t from = reader_.Calls().size();
+  Command(ID_READ_ATTRIBUTES);
+  const std::vector<std::string> calls = CallsSince(from);
+  for (const std::string& line : calls) EXPECT_EQ(line.rfind("VXTRCGuide", 0), std::string::npos);
+  EXPECT_EQ(LastRead(), "VXTRPRead " + Hex(Sjis("改行マーク ") + "\xFE") + " 4 1");
+}
+
+TEST_F(LxrViewReadingTest, AKeyWaitingDropsTheDescription) {
+  Insert("abc");
+  ToStart();
+  platform::keybd_event('X', 0, 0, 0);
+  const size_t from = reader_.Calls().size();
+  view_->DescribeCaretFormat(1, 1);
+  for (const std::string& line : CallsSince(from)) {
+    EXPECT_EQ(line.rfind("VXTRPRead", 0), std::string::npos) << line;
+    EXPECT_EQ(line.rfind("VXTRCGuide", 0), std::string::npos) << line;
+  }
+}
+
+TEST_F(LxrViewReadingTest, TheDescriptionWaitsForTheReaderAfterTheCharacter) {
+  Insert("abc");
+  ToStart();
+  reader_.SetSpeaking(0, 4);
+  const uint32_t before = clock_.TickCount();
+  view_->DescribeCaretFormat(0, 1);
+  // Four polls "speaking" after the character, 5 ms apart, then the text.
+  EXPECT_GE(clock_.TickCount() - before, 15u);
+  EXPECT_EQ(LastRead(), Read("半角 アルファベット 小文字"));
+}
+
+TEST_F(LxrViewReadingTest, InATableCellTheTableIsDescribed) {
+  Insert("x");
+  ActiveDocument()->TableCommand(WPC_CREATE_TABLE, 1, 2 << 16 | 2);
+  driver_.RunUntilIdle();
+  Insert("い");
+  Edit(WPC_MOVE, kMovePrevChar, 1);
+  driver_.RunUntilIdle();
+  Command(ID_READ_ATTRIBUTES);
+  const std::string last = LastRead();
+  EXPECT_NE(last.find(Hex(Sjis("表の配置 左配置 セルの上下余白 広い")).substr(1, 40)),
+            std::string::npos)
+      << last;
+}
+
+TEST_F(LxrViewReadingTest, DateAndTimeFileNameInputStateAndPosition) {
+  const platform::SYSTEMTIME fixed{2026, 12, 6, 12, 14, 5, 9, 0};
+  platform::ScopedLocalTime time(fixed);
+  size_t from = reader_.Calls().size();
+  Command(ID_READ_DATE_TIME);
+  Command(ID_READ_FILE_NAME);
+  Command(ID_READ_INPUT_STATE);
+  Command(ID_READ_POSITION);
+  Command(ID_SET_CURSOR_GUIDE);
+  Command(ID_TOGGLE_SPEECH_SPEED);
+  std::vector<std::string> said;
+  for (const std::string& line : CallsSince(from))
+    if (line.rfind("VXTRPRead", 0) == 0 || line.rfind("VXTRCommand", 0) == 0) said.push_back(line);
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      Read("2026年12月12日 土曜日 午後 2時5分9秒"),
+                      Read("新規"),
+                      "VXTRCommand " + Hex("ReadInputSts") + " 0 0",
+                      Read("1の1の1"),
+                      "VXTRCommand " + Hex("SetCurGuide") + " 0 0",
+                      "VXTRCommand " + Hex("SetSpeedToggle") + " 0 0",
+                  }));
+}
+
+TEST_F(LxrViewReadingTest, ThePageSetupIsReadFromTheDocument) {
+  PageSetupBlocks setup;
+  ASSERT_EQ(ActiveDocument()->GetPageSetup(setup.record), 0);
+  const size_t from = Spoken().size();
+  Command(ID_READ_PAGE_SETUP);
+  const std::vector<std::string> spoken = Spoken();
+  ASSERT_EQ(spoken.size(), from + 1);
+  std::string expected = setup.record.paperName + Sjis(" タテ");
+  expected += " " + std::to_string(setup.layout.Chars) + Sjis("の") +
+              std::to_string(setup.layout.Lines) + Sjis(" 横書き ") + setup.font.FontName;
+  EXPECT_EQ(spoken.back().substr(0, Hex(expected).size() - 1),
+            Hex(expected).substr(0, Hex(expected).size() - 1));
+}
+
+TEST_F(LxrViewReadingTest, LookAheadEchoTogglesItsBitAndSaysSo) {
+  CLxrSettings& settings = app_->GetSettings();
+  settings.voice.voiceMask = 0;
+  const size_t from = Spoken().size();
+  Command(ID_TOGGLE_LOOK_AHEAD_ECHO);
+  EXPECT_EQ(settings.voice.voiceMask & 1, 1);
+  EXPECT_EQ(view_->Speech().voiceMask & 1, 1) << "the views take the new voice settings";
+  Command(ID_TOGGLE_LOOK_AHEAD_ECHO);
+  EXPECT_EQ(settings.voice.voiceMask & 1, 0);
+  const std::vector<std::string> spoken = Spoken();
+  EXPECT_EQ(
+      std::vector<std::string>(spoken.begin() + static_cast<std::ptrdiff_t>(from), spoken.end()),
+      (std::vector<std::string>{Hex(Sjis("先読みエコー スル")), Hex(Sjis("先読みエコー しない"))}));
+}
+
+TEST_F(LxrViewReadingTest, AReadingRunEndsWithItsSignal) {
+  struct Case {
+    int stopped;
+    int mode;
+    std::vector<std::string> heard;
+  };
+  const std::string beep = "VXTRBeep 2 30 0";
+  for (const Case& c : std::vector<Case>{
+           {0, 4, {beep}},
+           {0, 1, {beep, beep, beep, Read("オワリ")}},
+           {1, 2, {Read("パス")}},
+           {0, 2, {beep, beep, beep, Read("オワリ")}},
+       }) {
+    const size_t from = reader_.Calls().size();
+    view_->OnReadingFinished(c.stopped, c.mode);
+    std::vector<std::string> heard;
+    for (const std::string& line : CallsSince(from))
+      if (line.rfind("VXTRBeep", 0) == 0 || line.rfind("VXTRPRead", 0) == 0) heard.push_back(line);
+    EXPECT_EQ(heard, c.heard) << c.mode;
+  }
+}
+
+TEST_F(LxrViewReadingTest, ALineReadingRunsAndBeepsOnceAtItsEnd) {
+  Insert("abc");
+  const size_t from = reader_.Calls().size();
+  Command(ID_READ_LINE);
+  FinishReading();
+  std::vector<std::string> beeps;
+  for (const std::string& line : CallsSince(from))
+    if (line.rfind("VXTRBeep", 0) == 0) beeps.push_back(line);
+  EXPECT_EQ(beeps, std::vector<std::string>{"VXTRBeep 2 30 0"});
+  EXPECT_TRUE(platform::IsWindowEnabled(MainFrame()->StandardBar().m_hWnd))
+      << "the reading commands are back";
+}
+
+}  // namespace
+}  // namespace apptest
