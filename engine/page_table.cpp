@@ -431,10 +431,19 @@ class CVedPageTable::Pagination final : public CPageLineVisitor {
     return std::min(fit, available);
   }
 
+  // What pagination reads of a record whose lines it places: kept before a
+  // new page is written over the record (its repaint rectangles are not
+  // needed and not copied).
+  struct OldPage {
+    CVedTextPos position;
+    int32_t lineCount = 0;
+    LineRun uniformLines;
+  };
+
   // The start of line `index` (0-based) of the page `old`, stepped to from
   // the nearer of its start and `nextStart`, the next page's start (empty
   // when there is none).
-  bool LineOfPage(const CVedPageRecord& old, const CVedTextPos& nextStart, int32_t index,
+  bool LineOfPage(const OldPage& old, const CVedTextPos& nextStart, int32_t index,
                   CVedTextPos* out) {
     const int32_t back = old.lineCount - index;
     if (!nextStart.IsEmpty() && back < index) {
@@ -448,7 +457,7 @@ class CVedPageTable::Pagination final : public CPageLineVisitor {
   bool PlaceRecordLines(Node record) {
     // What the record and the next one say, kept before a new page is
     // written over them.
-    const CVedPageRecord old = *record;
+    const OldPage old{record->position, record->lineCount, record->uniformLines};
     const Node next = std::next(record);
     const CVedTextPos nextStart = next != table_.records_.end() && next->IsValid() && next->attached
                                       ? next->position
