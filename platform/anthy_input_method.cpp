@@ -210,7 +210,7 @@ AnthyInputMethod::~AnthyInputMethod() = default;
 std::string AnthyInputMethod::Description() const { return "Lexora Anthy"; }
 
 DWORD AnthyInputMethod::Property(DWORD index) const {
-  return index == IGP_SETCOMPSTR ? SCS_CAP_COMPSTR : 0;
+  return index == IGP_SETCOMPSTR ? SCS_CAP_COMPSTR | SCS_CAP_SETRECONVERTSTRING : 0;
 }
 
 AnthyInputMethod::Session& AnthyInputMethod::SessionOf(HIMC context) {
@@ -330,6 +330,25 @@ void Resize(HIMC context, AnthyInputMethod::Session& session, int by) {
   Show(context, session, kAllParts);
 }
 
+// Text handed to reconvert becomes a conversion of its own, its first
+// clause's candidates shown at once, as a conversion by Space shows them
+// on the second press.
+bool Reconvert(HIMC context, AnthyInputMethod::Session& session, const std::string& text) {
+  const std::string utf8 = ToUtf8(text);
+  if (utf8.empty()) return false;
+  HideList(context, session);
+  session.Reset();
+  anthy_set_reconversion_mode(session.anthy, ANTHY_RECONVERT_ALWAYS);
+  if (!session.Convert(utf8)) {
+    session.Reset();
+    return false;
+  }
+  session.ChooseSpelling(utf8);
+  Show(context, session, kAllParts);
+  ShowList(context, session);
+  return true;
+}
+
 }  // namespace
 
 void AnthyInputMethod::ProcessKey(HIMC context, const ImeKey& key) {
@@ -435,6 +454,8 @@ bool AnthyInputMethod::Notify(HIMC context, DWORD action, DWORD index, DWORD val
 bool AnthyInputMethod::SetCompositionString(HIMC context, DWORD index, const std::string& text,
                                             const std::string& reading) {
   Session& session = SessionOf(context);
+  if (index == SCS_QUERYRECONVERTSTRING) return !text.empty();
+  if (index == SCS_SETRECONVERTSTRING) return Reconvert(context, session, text);
   if (index == SCS_CHANGEATTR) {
     if (session.stage != Stage::kConverting) return session.Composing();
     HideList(context, session);

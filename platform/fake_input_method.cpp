@@ -30,7 +30,10 @@ void FakeInputMethod::ShowCandidates(HWND window, DWORD index, const CandidateLi
 }
 
 DWORD FakeInputMethod::Property(DWORD index) const {
-  if (index == IGP_SETCOMPSTR) return setsCompositionStrings ? SCS_CAP_COMPSTR : 0;
+  if (index == IGP_SETCOMPSTR) {
+    return (setsCompositionStrings ? SCS_CAP_COMPSTR : 0) |
+           (reconverts ? SCS_CAP_SETRECONVERTSTRING : 0);
+  }
   return 0;
 }
 
@@ -56,7 +59,8 @@ bool FakeInputMethod::Notify(HIMC context, DWORD action, DWORD index, DWORD valu
 
 bool FakeInputMethod::SetCompositionString(HIMC context, DWORD index, const std::string& text,
                                            const std::string& reading) {
-  if (!setsCompositionStrings) return false;
+  const bool reconversion = index == SCS_QUERYRECONVERTSTRING || index == SCS_SETRECONVERTSTRING;
+  if (!(reconversion ? reconverts : setsCompositionStrings)) return false;
   setStrings.push_back({index, text, reading});
   if (index != SCS_SETSTR) return true;
   Composition composition;

@@ -36,8 +36,10 @@ class FakeInputMethod : public InputMethod {
   std::vector<ImeKey> processed;
   std::vector<Notice> notices;
   std::vector<SetString> setStrings;
-  // Whether it takes composition strings (IGP_SETCOMPSTR).
+  // Whether it takes composition strings and text to reconvert
+  // (IGP_SETCOMPSTR).
   bool setsCompositionStrings = true;
+  bool reconverts = false;
   std::string description = "Fake input method";
 
   std::string Description() const override { return description; }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/input.h"
 #include "platform/input_method.h"
@@ -122,6 +123,21 @@ WPARAM LastCharacter(const std::string& text) {
   return last;
 }
 
+// The part of a RECONVERTSTRING block to convert; nullopt when the
+// block's text or that part lies outside it.
+std::optional<std::string> ReconversionPart(const void* block, DWORD bytes) {
+  RECONVERTSTRING header;
+  if (block == nullptr || bytes < sizeof(header)) return std::nullopt;
+  std::memcpy(&header, block, sizeof(header));
+  const uint64_t textEnd = uint64_t{header.dwStrOffset} + header.dwStrLen;
+  const uint64_t partEnd = uint64_t{header.dwCompStrOffset} + header.dwCompStrLen;
+  if (header.dwSize > bytes || header.dwStrOffset < sizeof(header) || textEnd > header.dwSize ||
+      partEnd > header.dwStrLen)
+    return std::nullopt;
+  const char* text = static_cast<const char*>(block) + header.dwStrOffset;
+  return std::string(text + header.dwCompStrOffset, header.dwCompStrLen);
+}
+
 }  // namespace
 
 HIMC ImmCreateContext() {
@@ -220,6 +236,10 @@ bool ImmSetCompositionStringA(HIMC context, DWORD index, const void* composition
   InputMethod* method = Installed();
   if (method == nullptr || !WithContext(context, false, [](const InputContext&) { return true; }))
     return false;
+  if (index == SCS_QUERYRECONVERTSTRING || index == SCS_SETRECONVERTSTRING) {
+    const std::optional<std::string> part = ReconversionPart(composition, compositionBytes);
+    return part && method->SetCompositionString(context, index, *part, std::string());
+  }
   const auto text = [](const void* data, DWORD size) {
     return data == nullptr ? std::string() : std::string(static_cast<const char*>(data), size);
   };

@@ -81,11 +81,30 @@ inline constexpr DWORD CPS_CANCEL = 0x0004;
 // ImmSetCompositionStringA.
 inline constexpr DWORD SCS_SETSTR = GCS_COMPREADSTR | GCS_COMPSTR;
 inline constexpr DWORD SCS_CHANGEATTR = GCS_COMPREADATTR | GCS_COMPATTR;
+// With a RECONVERTSTRING block: whether the input method would reconvert
+// its text, and reconverting it.
+inline constexpr DWORD SCS_SETRECONVERTSTRING = 0x00010000;
+inline constexpr DWORD SCS_QUERYRECONVERTSTRING = 0x00020000;
+
+// The text to reconvert, in CP932, `dwStrLen` bytes at `dwStrOffset` from
+// the block's start; the part to convert is `dwCompStrLen` bytes at
+// `dwCompStrOffset` from the text's start.
+struct RECONVERTSTRING {
+  DWORD dwSize = 0;
+  DWORD dwVersion = 0;
+  DWORD dwStrLen = 0;
+  DWORD dwStrOffset = 0;
+  DWORD dwCompStrLen = 0;
+  DWORD dwCompStrOffset = 0;
+  DWORD dwTargetStrLen = 0;
+  DWORD dwTargetStrOffset = 0;
+};
 
 // ImmGetProperty.
 inline constexpr DWORD IGP_PROPERTY = 0x0004;
 inline constexpr DWORD IGP_SETCOMPSTR = 0x0018;
 inline constexpr DWORD SCS_CAP_COMPSTR = 0x0001;
+inline constexpr DWORD SCS_CAP_SETRECONVERTSTRING = 0x0004;
 
 // Composition and candidate window forms.
 inline constexpr DWORD CFS_DEFAULT = 0x0000;
@@ -150,7 +169,11 @@ bool ImmSetOpenStatus(HIMC context, bool open);
 // for no context, IMM_ERROR_GENERAL for a part it does not know.
 int32_t ImmGetCompositionStringA(HIMC context, DWORD index, void* buffer, DWORD bytes);
 // SCS_SETSTR (composition, then reading) or SCS_CHANGEATTR (attributes,
-// then reading attributes) handed to the input method.
+// then reading attributes) handed to the input method. For
+// SCS_QUERYRECONVERTSTRING and SCS_SETRECONVERTSTRING the composition is
+// a RECONVERTSTRING block of `compositionBytes`; the input method is
+// handed the part it names to convert, and a block whose parts lie
+// outside it is refused.
 bool ImmSetCompositionStringA(HIMC context, DWORD index, const void* composition,
                               DWORD compositionBytes, const void* reading, DWORD readingBytes);
 // NI_COMPOSITIONSTR with a CPS_* value, NI_OPENCANDIDATE and

@@ -217,6 +217,74 @@ TEST_F(AnthyInputMethodTest, BackspaceEditsTheReadingAndEmptyingItEnds) {
   EXPECT_EQ(Part(GCS_COMPSTR), Sjis("あ"));
 }
 
+// A RECONVERTSTRING block of `text` (CP932) whose part to convert is
+// `length` bytes from `offset`.
+std::vector<uint8_t> ReconversionBlock(const std::string& text, DWORD offset, DWORD length) {
+  RECONVERTSTRING header;
+  header.dwSize = static_cast<DWORD>(sizeof(header) + text.size() + 1);
+  header.dwStrLen = static_cast<DWORD>(text.size());
+  header.dwStrOffset = sizeof(header);
+  header.dwCompStrOffset = header.dwTargetStrOffset = offset;
+  header.dwCompStrLen = header.dwTargetStrLen = length;
+  std::vector<uint8_t> block(header.dwSize, 0);
+  std::memcpy(block.data(), &header, sizeof(header));
+  std::memcpy(block.data() + sizeof(header), text.data(), text.size());
+  return block;
+}
+
+bool SetReconversion(HIMC context, DWORD index, const std::vector<uint8_t>& block) {
+  return ImmSetCompositionStringA(context, index, block.data(), static_cast<DWORD>(block.size()),
+                                  nullptr, 0);
+}
+
+TEST_F(AnthyInputMethodTest, TextHandedToReconvertShowsItsConversionWithCandidates) {
+  EXPECT_NE(ime_.Property(IGP_SETCOMPSTR) & SCS_CAP_SETRECONVERTSTRING, 0u);
+  Key(VK_KANJI);
+  const std::string text = "ab" + Sjis("日本語");
+  const std::vector<uint8_t> block = ReconversionBlock(text, 2, 6);
+  ASSERT_TRUE(SetReconversion(context_, SCS_QUERYRECONVERTSTRING, block));
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, nullptr, 0), 0) << "only asked";
+  ASSERT_TRUE(SetReconversion(context_, SCS_SETRECONVERTSTRING, block));
+  EXPECT_EQ(Part(GCS_COMPSTR), Sjis("日本語")) << "the part to convert, spelt as it was";
+  EXPECT_EQ(Part(GCS_COMPATTR).front(), char{ATTR_TARGET_CONVERTED});
+  const DWORD size = ImmGetCandidateListA(context_, 0, nullptr, 0);
+  ASSERT_GT(size, kCandidateListHeaderBytes) << "the candidates show at once";
+  std::vector<uint8_t> list(size);
+  ImmGetCandidateListA(context_, 0, reinterpret_cast<CANDIDATELIST*>(list.data()), size);
+  EXPECT_GT(reinterpret_cast<const CANDIDATELIST*>(list.data())->dwCount, 1u);
+  ASSERT_FALSE(spoken_.empty());
+  EXPECT_EQ(spoken_.back().rfind(Part(GCS_COMPSTR) + " ", 0), 0u) << "the candidate is spoken";
+  Key(VK_RETURN);
+  EXPECT_EQ(results_, (std::vector<std::string>{Sjis("日本語")}));
+}
+
+TEST_F(AnthyInputMethodTest, AReconversionBlockThatDoesNotHoldItsPartsIsRefused) {
+  Key(VK_KANJI);
+  const std::string text = Sjis("日本語");
+  const auto patched = [&](size_t field, DWORD value) {
+    std::vector<uint8_t> block = ReconversionBlock(text, 0, 6);
+    std::memcpy(block.data() + field * sizeof(DWORD), &value, sizeof(value));
+    return block;
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> block;
+  } cases[] = {
+      {"shorter than its header", std::vector<uint8_t>(16, 0)},
+      {"a size past the bytes given", patched(0, 100)},
+      {"the text inside the header", patched(3, 8)},
+      {"the text past the block", patched(2, 64)},
+      {"the part past the text", patched(5, 4)},
+      {"nothing to convert", ReconversionBlock(text, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(SetReconversion(context_, SCS_QUERYRECONVERTSTRING, c.block)) << c.what;
+    EXPECT_FALSE(SetReconversion(context_, SCS_SETRECONVERTSTRING, c.block)) << c.what;
+  }
+  EXPECT_FALSE(ImmSetCompositionStringA(context_, SCS_SETRECONVERTSTRING, nullptr, 0, nullptr, 0));
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, nullptr, 0), 0);
+}
+
 TEST_F(AnthyInputMethodTest, MeasuredKeyToCompositionAndSpaceToCandidate) {
   Key(VK_KANJI);
   Type("watashinonamaeh");
