@@ -614,8 +614,10 @@ bool CLxrView::SpeakCaretLine() {
   Edit(WPC_GET_LINE_FTEXT, static_cast<intptr_t>(line.size()),
        reinterpret_cast<intptr_t>(line.data()));
   const std::string_view lineText(line.data());
+  // The unit from the caret on: a move by line puts the caret at the
+  // start of what is to be heard.
   std::array<char, kLineTextSize> unit{};
-  Edit(WPC_GET_UNIT_TEXT, static_cast<intptr_t>(unit.size()),
+  Edit(WPC_GET_UNIT_TEXT_2, static_cast<intptr_t>(unit.size()),
        reinterpret_cast<intptr_t>(unit.data()));
   const std::string_view unitText(unit.data());
   if (!lineText.empty() && lineText.front() != '\r' && lineText.front() != '\f') {

@@ -263,6 +263,37 @@ TEST_F(LxrViewReadingTest, LookAheadEchoTogglesItsBitAndSaysSo) {
       (std::vector<std::string>{Hex(Sjis("先読みエコー スル")), Hex(Sjis("先読みエコー しない"))}));
 }
 
+TEST_F(LxrViewReadingTest, MovingDownIntoAnEmptyLineSaysSoThenTheParagraph) {
+  CLxrSettings& settings = app_->GetSettings();
+  settings.values.i_YomiDetail = 0;
+  settings.values.i_YomiLinePara = 1;
+  SetReaderStatus(kLineMoveStatus.category, kLineMoveStatus.item, 1);
+  Insert("a\r\n\r\nb");
+  ToStart();
+  const size_t from = reader_.Calls().size();
+  Edit(WPC_MOVE, kMoveLineDown, 1);
+  driver_.RunUntilIdle();
+  std::vector<std::string> said;
+  for (const std::string& line : CallsSince(from))
+    if (line.rfind("VXTRPRead", 0) == 0) said.push_back(line);
+  // The engine's own echo of the move may come first.
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[said.size() - 2], Read("空行"));
+  // Every field differs from the memory after its reset.
+  EXPECT_EQ(said.back().rfind("VXTRPRead " + Hex(Sjis("左寄せ 行間 ")).substr(0, 25), 0), 0u)
+      << said.back();
+
+  // The same paragraph's format again: only the line.
+  const size_t again = reader_.Calls().size();
+  Edit(WPC_MOVE, kMoveLineDown, 1);
+  driver_.RunUntilIdle();
+  said.clear();
+  for (const std::string& line : CallsSince(again))
+    if (line.rfind("VXTRPRead", 0) == 0) said.push_back(line);
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back(), Read("b"));
+}
+
 TEST_F(LxrViewReadingTest, AReadingRunEndsWithItsSignal) {
   struct Case {
     int stopped;

@@ -122,6 +122,10 @@ TEST(LxrViewZoomTest, TheFactorIsOneOrTwiceTheStepPlusThreeWithinThreeToFifteen)
   }
 }
 
+TEST_F(LxrViewTest, TheWindowIsMadeWithTheUsersVoiceDefaults) {
+  EXPECT_EQ(view_->Speech(), Settings().voice);
+}
+
 TEST_F(LxrViewTest, ZoomCommandsStepAndWrapAndSayWhatTheyDid) {
   Settings().values.i_ScreenZoom = 0;
   Settings().values.i_ScreenZoomSize = 6;
