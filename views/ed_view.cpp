@@ -111,6 +111,7 @@ int CVedEdView::CreateEditSurfaceWindow(framework::CWnd* parent) {
                              kMarginCursorSize, MarginCursorAndMask(), MarginCursorXorMask());
   clipboardFormat_ =
       static_cast<uint16_t>(platform::RegisterClipboardFormatA(kClipboardFormatName));
+  dropTarget_.Register(m_hWnd);
   return 1;
 }
 
@@ -295,6 +296,7 @@ void CVedEdView::OnKillFocus(framework::CWnd*) {
 void CVedEdView::OnDestroy() {
   InsertGatheredText();
   StopDragScroll();
+  dropTarget_.Revoke();
   CView::OnDestroy();
 }
 

@@ -19,6 +19,7 @@
 #include "platform/gdi.h"
 #include "platform/region.h"
 #include "views/display_lines.h"
+#include "views/ed_view_drag.h"
 #include "views/edit_surface_records.h"
 #include "views/selection_regions.h"
 #include "views/surface_geometry.h"
@@ -123,6 +124,23 @@ class CVedEdView : public framework::CView {
   const CGlobalTextBuffer& GatheredText() const { return typed_; }
   int IsDragScrolling() const { return dragScroll_.running; }
 
+  // ---- Dragging the selection and dropping text (ed_view_drag.cpp)
+  // 1 when a drag ran and the press is done; 0 when it was only a click.
+  int StartDrag(int32_t x, int32_t y);
+  // Puts one format of the selection into the source; 1 on success.
+  int RenderFormat(platform::COleDataSource* source, uint32_t format);
+  int AcceptsData(const platform::COleDataObject* data) const;
+  // Inserts one offered format at the caret; 1 on success.
+  int DropFormat(platform::COleDataObject* data, uint32_t format);
+  platform::DROPEFFECT OnDragEnter(platform::COleDataObject* data, uint32_t keys,
+                                   platform::POINT point);
+  platform::DROPEFFECT OnDragOver(platform::COleDataObject* data, uint32_t keys,
+                                  platform::POINT point);
+  void OnDragLeave();
+  bool OnDrop(platform::COleDataObject* data, platform::DROPEFFECT effect, platform::POINT point);
+  int IsOwnDrag() const { return ownDrag_; }
+  int DragFinished() const { return dragFinished_; }
+
   // ---- The input method's composition, for the framework view
   int GetCompositionState() const { return lines_.GetCompositionState(); }
   int GetCompositionText(std::string* text) const { return lines_.GetCompositionText(text); }
@@ -182,7 +200,15 @@ class CVedEdView : public framework::CView {
   int ImeWindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM* lParam,
                     platform::LRESULT* result);
   // The own drag of the selection; false when no drag ran.
-  static bool TryOwnDrag(platform::POINT) { return false; }
+  bool TryOwnDrag(platform::POINT point) { return StartDrag(point.x, point.y) != 0; }
+  // The effect a drag's keys ask for: move, copy or none.
+  static platform::DROPEFFECT EffectOfKeys(uint32_t keys);
+  // Inserts the private format when offered, else plain text; on failure
+  // the surface is redrawn and false answered.
+  bool InsertDropped(platform::COleDataObject* data);
+  // Moves the caret and the view while the pointer is near an edge; true
+  // when the edge handled the point.
+  bool ScrollAtEdge(platform::POINT point);
 
   void DropOwnQueuedKeys();
   void ComputeMetrics();
@@ -230,6 +256,13 @@ class CVedEdView : public framework::CView {
   // Set when the own drag of the selection ended; the moves of that press
   // then select nothing.
   int dragFinished_ = 0;
+  // While the surface runs its own drag, and until that drag first enters
+  // the surface as a target.
+  uint8_t ownDrag_ = 0;
+  uint8_t noTarget_ = 0;
+  // The character cell the last drag-over moved the caret to.
+  CaretPoint lastDragCell_{};
+  CSurfaceDropTarget dropTarget_{*this};
   // The selection follows the pointer while it is held outside: a timer
   // on this thread steps it.
   struct DragScrollState {
