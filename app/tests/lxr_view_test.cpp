@@ -10,7 +10,10 @@
 
 #include "app/app_ids.h"
 #include "framework/cmd_ui.h"
+#include "framework/tool_bar.h"
 #include "model/text_navigator.h"
+#include "platform/menu.h"
+#include "platform/menu_window.h"
 #include "platform/sjis.h"
 #include "program_fixture.h"
 
@@ -244,6 +247,28 @@ TEST_F(LxrViewTest, ADisabledCommandIsDroppedWhateverSendsIt) {
   const std::string before = Text();
   Command(ID_EDIT_UNDO);
   EXPECT_EQ(Text(), before);
+}
+
+TEST_F(LxrViewTest, MenusAndToolbarsShowTheTablesAnswer) {
+  Settings().values.i_ScreenZoom = 0;
+  const platform::HMENU bar = platform::GetMenu(MainFrame()->m_hWnd);
+  constexpr int kViewMenu = 2;
+  const platform::HMENU view = platform::GetSubMenu(bar, kViewMenu);
+  MainFrame()->SendMessage(platform::WM_INITMENUPOPUP, static_cast<platform::WPARAM>(view),
+                           kViewMenu);
+  EXPECT_NE(platform::GetMenuState(view, ID_ZOOM_IN, platform::MF_BYCOMMAND) & platform::MF_GRAYED,
+            0u);
+  EXPECT_EQ(
+      platform::GetMenuState(view, ID_TOGGLE_ZOOM, platform::MF_BYCOMMAND) & platform::MF_GRAYED,
+      0u);
+
+  // The empty document's cut button is greyed by the idle update.
+  constexpr int kCutButton = 4;
+  app_->OnIdle(0);
+  EXPECT_NE(MainFrame()->StandardBar().GetButtonStyle(kCutButton) & framework::TBBS_DISABLED, 0u);
+  Insert("abc");
+  app_->OnIdle(0);
+  EXPECT_EQ(MainFrame()->StandardBar().GetButtonStyle(kCutButton) & framework::TBBS_DISABLED, 0u);
 }
 
 TEST_F(LxrViewTest, DeleteReachesThePromptAsItsSpecialKeyAndAnEndedModeGoes) {
