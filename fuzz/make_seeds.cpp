@@ -100,6 +100,18 @@ void EngineSeeds() {
       Save("clipboard", "own-" + p, static_cast<uint8_t>(1 | (place << 1)), own);
       Save("clipboard", "text-" + p, static_cast<uint8_t>(place << 1), text);
     }
+
+    // What a drag of everything offers another program: the selection in
+    // the private format and as plain text.
+    constexpr int kDragOwnFormat = 0x1000001;
+    constexpr int kDragPlainText = 0x1000100;
+    const Bytes ownDrop = engine.Write(WPC_WRITE_CONTENT, kDragOwnFormat);
+    const Bytes textDrop = engine.Write(WPC_WRITE_CONTENT, kDragPlainText);
+    for (int place = 0; place < 4; ++place) {
+      const std::string p = n + "-" + std::to_string(place);
+      Save("drop", "own-" + p, static_cast<uint8_t>(1 | (place << 1)), ownDrop);
+      Save("drop", "text-" + p, static_cast<uint8_t>(place << 1), textDrop);
+    }
   }
 }
 
