@@ -529,7 +529,11 @@ class CDocBunsObj : public CDocObjContainer {
   int SetCharFont(int undo, const CharFormat* record, ChangeRecord* result);
   int SetCharDecoration(int undo, const CharDecoration* record, ChangeRecord* result);
   int SetCharDesign(int undo, const CharDesign* record, ChangeRecord* result);
-  int SetCharFormat(int kind, int undo, const CharAttributes* record, ChangeRecord* result);
+  // With `keepSelection` false the caller drops the selection right after,
+  // so its ends are not carried through a font's reflow by anchors, whose
+  // search walks the whole text.
+  int SetCharFormat(int kind, int undo, const CharAttributes* record, ChangeRecord* result,
+                    bool keepSelection = true);
   // The attributes common to the selection, at the caret without one, or
   // at the moving position with `movingOnly` and a selection.
   int GetCharFont(int movingOnly, CharFormat* record);

@@ -94,15 +94,16 @@ int CDocBunsObj::SetCharDesign(int undo, const CharDesign* record, ChangeRecord*
 }
 
 int CDocBunsObj::SetCharFormat(int kind, int undo, const CharAttributes* record,
-                               ChangeRecord* result) {
+                               ChangeRecord* result, bool keepSelection) {
   if (result != nullptr) *result = ChangeRecord{};
   if (record == nullptr || !IsCharKind(kind)) return 0;
   if (CheckReadOnly() != 0 || !HasSelection()) return 0;
   // A font change reflows the lines, which moves the selection's ends:
   // their characters carry anchors through it.
   const bool reflows = kind == kCharKindAll || kind == kCharKindFont;
+  const bool anchored = reflows && keepSelection;
   RememberCaretState();
-  if (reflows) SaveSelectionAnchors();
+  if (anchored) SaveSelectionAnchors();
   BeginUndoRecording(undo);
   SaveBeforeEdit(undo, kEditSavedContent, kSaveSelection);
   LogAfterEdit(undo, kEditSavedContent, nullptr);
@@ -110,7 +111,7 @@ int CDocBunsObj::SetCharFormat(int kind, int undo, const CharAttributes* record,
   SaveBeforeEdit(undo, editType, 0);
   const EditResult applied = ApplyCharAttributes(kind, *record);
   if (applied.changed == 0) {
-    if (reflows) RestoreSelectionAnchors(0, 0);
+    if (anchored) RestoreSelectionAnchors(0, 0);
     CancelUndoRecording(undo);
     feedback_.Cue(kCueWarning, kCueInterrupt, kCueAsync);
     EndUndoRecording(undo);
@@ -130,7 +131,7 @@ int CDocBunsObj::SetCharFormat(int kind, int undo, const CharAttributes* record,
     snapshot_.caret = CVedTextPos{};
     display_.shown = CVedTextRange{};
     display_.cachedHeight = -1;
-    if (RestoreSelectionAnchors(1, 1) == 0) ResetSelection(0);
+    if (!anchored || RestoreSelectionAnchors(1, 1) == 0) ResetSelection(0);
   }
   // Undo puts the saved characters back over exactly the ones formatted,
   // not over the whole lines the result names for repainting. An end on a

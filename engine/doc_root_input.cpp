@@ -553,9 +553,11 @@ int CDocBunsObj::InsertTextRecord(const FormattedText* record, ChangeRecord* res
   const int changed = InsertText(record->text, 0, result, 1, &inserted, &insertedOnly);
   if (changed == 0) return 0;
   SetSelectionRange(0, &insertedOnly.rangeStart, &insertedOnly.rangeEnd);
+  // The selection goes again below, so a converter's thousands of records
+  // do not each look for its ends through the whole text.
   const CharAttributes format{record->font, record->decoration, record->design};
   if (format.font.mask != 0 || format.decoration.mask != 0 || format.design.mask != 0) {
-    SetCharFormat(0, 0, &format, nullptr);
+    SetCharFormat(kCharKindAll, 0, &format, nullptr, false);
   }
   if (record->layout != nullptr) SetParagraphLayout(0, record->layout, nullptr);
   ResetSelection(0);

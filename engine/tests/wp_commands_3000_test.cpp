@@ -518,6 +518,33 @@ TEST_F(EditCommandTest, FormattedSeriesKeepsEachRecordsFormatOnItsCharacters) {
   }
 }
 
+// Records whose sizes break the lines anew still follow one another: each
+// leaves the caret after its own text, where the next one goes in.
+TEST_F(EditCommandTest, FormattedSeriesWhoseSizesBreakLinesAnewKeepsItsOrder) {
+  const struct {
+    const char* text;
+    int32_t size;
+  } records[] = {
+      {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9\x82\xab", 120},  // あいうえおかき
+      {"\x82\xad\x82\xaf\x82\xb1\x82\xb3\x82\xb5\x82\xb7", 360},          // くけこさしす
+      {"ab", 120},
+      {"\x82\xb9\x82\xbb\x82\xbd\x82\xbf\x82\xc2\x82\xc4\x82\xc6", 240},  // せそたちつてと
+      {"cd", 120},
+  };
+  std::string expected;
+  for (const auto& one : records) {
+    CDocBunsObj::FormattedText record;
+    record.text = one.text;
+    record.font.mask = kMaskSize;
+    record.font.size = one.size;
+    Edit(WPC_INSERT_FORMATTED, 0, Pointer(&record));
+    expected += one.text;
+  }
+  Edit(WPC_INSERT_FORMATTED, 0, 0);
+  Type("z");
+  EXPECT_EQ(DocumentText(), expected + "z");
+}
+
 // A page break that goes in at the start of a wrapped line hangs at the
 // end of the line above, so the text keeps its height: the pages must
 // follow all the same, and so must every edit that takes the break out.
