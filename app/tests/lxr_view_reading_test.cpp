@@ -186,6 +186,32 @@ TEST_F(LxrViewReadingTest, AKeyWaitingDropsTheDescription) {
   }
 }
 
+TEST_F(LxrViewReadingTest, AKeyPressedWhileTheReaderSpeaksTheCharacterEndsTheWait) {
+  Insert("abc");
+  ToStart();
+  constexpr int kLongSpeech = 100000;
+  reader_.SetSpeaking(0, kLongSpeech);
+  bool pressed = false;
+  driver_.SetScript([&pressed] {
+    if (pressed) return false;
+    pressed = true;
+    platform::keybd_event('X', 0, 0, 0);
+    return true;
+  });
+  const size_t from = reader_.Calls().size();
+  const uint32_t before = clock_.TickCount();
+  view_->DescribeCaretFormat(1, 1);
+  EXPECT_TRUE(pressed);
+  EXPECT_LT(clock_.TickCount() - before, 9999u) << "the key ended the wait";
+  bool guided = false;
+  for (const std::string& line : CallsSince(from)) {
+    if (line.rfind("VXTRCGuide", 0) == 0) guided = true;
+    EXPECT_EQ(line.rfind("VXTRPRead", 0), std::string::npos) << "the description was dropped";
+  }
+  EXPECT_TRUE(guided);
+  reader_.SetSpeaking(0, 0);
+}
+
 TEST_F(LxrViewReadingTest, TheDescriptionWaitsForTheReaderAfterTheCharacter) {
   Insert("abc");
   ToStart();
