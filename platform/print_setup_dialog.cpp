@@ -149,6 +149,7 @@ void PrintSetup::OnInit() {
   const HWND printers = Item(kPrintSetupPrinter);
   for (size_t i = 0; i < printers_.size(); ++i)
     AddItem(printers, printers_[i].name, static_cast<LPARAM>(i), i == printer_);
+  if (request_.onlyThisPrinter) EnableWindow(printers, false);
   DEVMODEA wanted;
   if (request_.mode) {
     wanted = *request_.mode;

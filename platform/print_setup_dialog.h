@@ -41,6 +41,8 @@ struct PrintSetupRequest {
   // printer takes them; none for the printer's defaults. A mode of
   // another printer is taken as far as this one takes it.
   std::optional<DEVMODEA> mode;
+  // The printer's own properties: no other printer can be chosen.
+  bool onlyThisPrinter = false;
 };
 
 struct PrintSetupResult {

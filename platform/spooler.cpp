@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/muldiv.h"
 #include "platform/paths.h"
+#include "platform/print_setup_dialog.h"
 #include "platform/registry.h"
 #include "platform/sjis.h"
 
@@ -171,7 +172,7 @@ DEVMODEA DefaultDevMode(const PrinterModel& printer) {
   std::memcpy(mode.dmDeviceName, printer.name.data(),
               std::min(printer.name.size(), sizeof mode.dmDeviceName - 1));
   mode.dmFields = DM_PAPERSIZE | DM_DEFAULTSOURCE | (printer.turnsPaper ? DM_ORIENTATION : 0);
-  mode.dmOrientation = DMORIENT_PORTRAIT;
+  mode.dmOrientation = printer.turnsPaper ? printer.defaultOrientation : DMORIENT_PORTRAIT;
   mode.dmPaperSize = static_cast<int16_t>(printer.defaultPaper);
   mode.dmDefaultSource = static_cast<int16_t>(printer.defaultBin);
   return mode;
@@ -210,12 +211,41 @@ DEVMODEA MergedDevMode(const PrinterModel& printer, const DEVMODEA& in) {
   return mode;
 }
 
+// One level-2 record, its strings, then its DEVMODE on a boundary it can
+// be read at.
+bool WriteInfoTwo(const PrinterModel& printer, BYTE* buffer, DWORD size, DWORD* needed) {
+  const std::vector<std::vector<std::string>> strings = {
+      {printer.name, printer.port, printer.driver}};
+  const DWORD strings_end = InfoWriter<PRINTER_INFO_2A>::Needed(strings);
+  const DWORD modeAt =
+      (strings_end + alignof(DEVMODEA) - 1) / alignof(DEVMODEA) * alignof(DEVMODEA);
+  const DWORD required = modeAt + sizeof(DEVMODEA);
+  if (needed != nullptr) *needed = required;
+  if (buffer == nullptr || size < required) return false;
+  InfoWriter<PRINTER_INFO_2A> writer(buffer, 1);
+  PRINTER_INFO_2A* info = new (writer.Record(0)) PRINTER_INFO_2A;
+  info->pPrinterName = writer.String(printer.name);
+  info->pPortName = writer.String(printer.port);
+  info->pDriverName = writer.String(printer.driver);
+  info->pDevMode = new (buffer + modeAt) DEVMODEA(DefaultDevMode(printer));
+  info->Attributes = printer.attributes;
+  return true;
+}
+
 int32_t PackExtent(SIZE extent) {
   return static_cast<int32_t>((static_cast<uint32_t>(extent.cy) << 16) |
                               static_cast<uint16_t>(extent.cx));
 }
 
 int32_t DevicePixels(int32_t tenthMm, int32_t dpi) { return MulDiv(tenthMm, dpi, kTenthMmPerInch); }
+
+constexpr char kPrinterDefaultsKey[] = "Software\\Lexora\\Printers\\";
+constexpr char kDefaultPaperValue[] = "PaperSize";
+constexpr char kDefaultSourceValue[] = "DefaultSource";
+constexpr char kDefaultOrientationValue[] = "Orientation";
+
+std::vector<PrinterModel> SpoolerPrinters();
+void ApplyStoredDefaults(PrinterModel& printer);
 
 }  // namespace
 
@@ -264,10 +294,19 @@ std::unique_ptr<JobOutput> PdfFileOutput(const std::string& docName,
 }
 
 std::vector<PrinterModel> CurrentPrinters() {
+  std::shared_ptr<const std::vector<PrinterModel>> override;
   {
     const std::lock_guard lock(g_mutex);
-    if (g_override != nullptr) return *g_override;
+    override = g_override;
   }
+  std::vector<PrinterModel> printers = override != nullptr ? *override : SpoolerPrinters();
+  for (PrinterModel& printer : printers) ApplyStoredDefaults(printer);
+  return printers;
+}
+
+namespace {
+
+std::vector<PrinterModel> SpoolerPrinters() {
   std::vector<PrinterModel> printers = CupsPrinters();
   // A queue of the built-in printer's name could never be opened.
   std::erase_if(printers, [](const PrinterModel& p) { return p.name == kPdfPrinterName; });
@@ -279,6 +318,25 @@ std::vector<PrinterModel> CurrentPrinters() {
   printers.push_back(std::move(pdf));
   return printers;
 }
+
+// Where the printer's defaults chosen in its properties are kept.
+std::string DefaultsKey(const PrinterModel& printer) { return kPrinterDefaultsKey + printer.name; }
+
+void ApplyStoredDefaults(PrinterModel& printer) {
+  const Registry& registry = CurrentRegistry();
+  const std::string key = DefaultsKey(printer);
+  const auto paper = registry.ReadDword(RegistryHive::kCurrentUser, key, kDefaultPaperValue);
+  if (paper && printer.FindPaper(static_cast<WORD>(*paper)) != nullptr)
+    printer.defaultPaper = static_cast<WORD>(*paper);
+  const auto bin = registry.ReadDword(RegistryHive::kCurrentUser, key, kDefaultSourceValue);
+  if (bin && HasBin(printer, static_cast<WORD>(*bin))) printer.defaultBin = static_cast<WORD>(*bin);
+  const auto orientation =
+      registry.ReadDword(RegistryHive::kCurrentUser, key, kDefaultOrientationValue);
+  if (orientation && (*orientation == DMORIENT_PORTRAIT || *orientation == DMORIENT_LANDSCAPE))
+    printer.defaultOrientation = static_cast<int16_t>(*orientation);
+}
+
+}  // namespace
 
 std::optional<PrinterModel> FindPrinter(const std::string& name) {
   for (PrinterModel& printer : CurrentPrinters()) {
@@ -330,10 +388,35 @@ bool GetPrinterA(HANDLE printer, DWORD level, BYTE* buffer, DWORD size, DWORD* n
   {
     const std::lock_guard lock(g_mutex);
     const auto found = g_handles.find(printer);
-    if (found == g_handles.end() || level != 5) return false;
+    if (found == g_handles.end() || (level != 2 && level != 5)) return false;
     one.push_back(found->second);
   }
+  if (level == 2) return WriteInfoTwo(one.front(), buffer, size, needed);
   return WriteInfos(one, level, buffer, size, needed);
+}
+
+bool SetPrinterA(HANDLE printer, DWORD level, BYTE* buffer, DWORD) {
+  if (level != 2 || buffer == nullptr) return false;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(buffer);
+  if (info->pDevMode == nullptr) return false;
+  std::optional<PrinterModel> model;
+  {
+    const std::lock_guard lock(g_mutex);
+    const auto found = g_handles.find(printer);
+    if (found != g_handles.end()) model = found->second;
+  }
+  if (!model) return false;
+  const DEVMODEA taken = MergedDevMode(*model, *info->pDevMode);
+  Registry& registry = CurrentRegistry();
+  const std::string key = DefaultsKey(*model);
+  const bool written =
+      registry.WriteDword(RegistryHive::kCurrentUser, key, kDefaultPaperValue,
+                          static_cast<WORD>(taken.dmPaperSize)) &&
+      registry.WriteDword(RegistryHive::kCurrentUser, key, kDefaultSourceValue,
+                          static_cast<WORD>(taken.dmDefaultSource)) &&
+      registry.WriteDword(RegistryHive::kCurrentUser, key, kDefaultOrientationValue,
+                          static_cast<DWORD>(taken.dmOrientation));
+  return written && registry.Flush();
 }
 
 bool ClosePrinter(HANDLE printer) {
@@ -390,7 +473,25 @@ int32_t DeviceCapabilitiesA(const char* device, const char*, WORD capability, ch
   }
 }
 
-int32_t DocumentPropertiesA(HWND, HANDLE printer, const char* device, DEVMODEA* out,
+namespace {
+
+// The printer's properties: the print-setup dialog held to the printer.
+int32_t PromptProperties(HWND window, const PrinterModel& printer, DEVMODEA* out,
+                         const DEVMODEA* in, DWORD mode) {
+  PrintSetupRequest request;
+  request.owner = window;
+  request.printer = printer.name;
+  request.onlyThisPrinter = true;
+  if ((mode & DM_IN_BUFFER) != 0 && in != nullptr) request.mode = *in;
+  const PrintSetupResult result = RunPrintSetup(request);
+  if (result.answer != IDOK) return result.answer == IDCANCEL ? IDCANCEL : -1;
+  if ((mode & DM_OUT_BUFFER) != 0 && out != nullptr) *out = result.mode;
+  return IDOK;
+}
+
+}  // namespace
+
+int32_t DocumentPropertiesA(HWND window, HANDLE printer, const char* device, DEVMODEA* out,
                             const DEVMODEA* in, DWORD mode) {
   std::optional<PrinterModel> model;
   {
@@ -401,7 +502,8 @@ int32_t DocumentPropertiesA(HWND, HANDLE printer, const char* device, DEVMODEA* 
   if (!model && device != nullptr) model = FindPrinter(device);
   if (!model) return -1;
   if (mode == 0) return sizeof(DEVMODEA);
-  if ((mode & ~(DM_IN_BUFFER | DM_OUT_BUFFER)) != 0) return -1;
+  if ((mode & ~(DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT)) != 0) return -1;
+  if ((mode & DM_IN_PROMPT) != 0) return PromptProperties(window, *model, out, in, mode);
   const bool merge = (mode & DM_IN_BUFFER) != 0;
   if (merge && in == nullptr) return -1;
   if ((mode & DM_OUT_BUFFER) != 0) {

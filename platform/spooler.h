@@ -46,6 +46,7 @@ inline constexpr WORD DMBIN_AUTO = 7;
 inline constexpr DWORD PRINTER_ATTRIBUTE_DEFAULT = 0x4;
 inline constexpr DWORD PRINTER_ATTRIBUTE_HIDDEN = 0x20;
 inline constexpr DWORD PRINTER_ATTRIBUTE_LOCAL = 0x40;
+inline constexpr DWORD PRINTER_ATTRIBUTE_WORK_OFFLINE = 0x400;
 
 // A paper the printer takes, with the edges it cannot print on.
 struct PaperForm {
@@ -101,6 +102,7 @@ struct PrinterModel {
   std::vector<PaperBin> bins;
   WORD defaultPaper = DMPAPER_A4;
   WORD defaultBin = DMBIN_AUTO;
+  int16_t defaultOrientation = 1;  // DMORIENT_PORTRAIT
   int32_t dpi = 600;
   bool turnsPaper = true;  // whether the driver offers landscape
   // The user-defined sizes it takes; none when both are empty.
@@ -165,6 +167,32 @@ struct PRINTER_INFO_5A {
   DWORD TransmissionRetryTimeout = 0;
 };
 
+// The fields the spooler fills: the name, port and driver, the default
+// DEVMODE (laid out after the strings) and the attributes.
+struct PRINTER_INFO_2A {
+  char* pServerName = nullptr;
+  char* pPrinterName = nullptr;
+  char* pShareName = nullptr;
+  char* pPortName = nullptr;
+  char* pDriverName = nullptr;
+  char* pComment = nullptr;
+  char* pLocation = nullptr;
+  DEVMODEA* pDevMode = nullptr;
+  char* pSepFile = nullptr;
+  char* pPrintProcessor = nullptr;
+  char* pDatatype = nullptr;
+  char* pParameters = nullptr;
+  void* pSecurityDescriptor = nullptr;
+  DWORD Attributes = 0;
+  DWORD Priority = 0;
+  DWORD DefaultPriority = 0;
+  DWORD StartTime = 0;
+  DWORD UntilTime = 0;
+  DWORD Status = 0;
+  DWORD cJobs = 0;
+  DWORD AveragePPM = 0;
+};
+
 // Levels 4 and 5: the records, then the strings they point at, in
 // `buffer`. False with `needed` set when the buffer is too small (or
 // null); `returned` counts the records.
@@ -172,8 +200,13 @@ bool EnumPrintersA(DWORD flags, const char* name, DWORD level, BYTE* buffer, DWO
                    DWORD* needed, DWORD* returned);
 
 bool OpenPrinterA(const char* name, HANDLE* printer, const void* defaults);
-// Level 5, laid out as EnumPrintersA lays out one record.
+// Level 5, laid out as EnumPrintersA lays out one record; level 2 with
+// the printer's default DEVMODE after its strings.
 bool GetPrinterA(HANDLE printer, DWORD level, BYTE* buffer, DWORD size, DWORD* needed);
+// Level 2: the DEVMODE's paper, source and orientation, as far as the
+// printer takes them, become the printer's defaults; the program keeps
+// them in the user's registry under "Software\Lexora\Printers\<name>".
+bool SetPrinterA(HANDLE printer, DWORD level, BYTE* buffer, DWORD command);
 bool ClosePrinter(HANDLE printer);
 
 inline constexpr WORD DC_PAPERS = 2;
@@ -218,13 +251,16 @@ struct DEVMODEA {
 };
 
 inline constexpr DWORD DM_OUT_BUFFER = 2;
+inline constexpr DWORD DM_IN_PROMPT = 4;
 inline constexpr DWORD DM_IN_BUFFER = 8;
 
 // Without a mode, the size of the DEVMODE. DM_OUT_BUFFER writes the
 // printer's default, with DM_IN_BUFFER first changed by the fields `in`
 // names, as far as the printer takes them (a paper or size it cannot take
 // is answered with its default); answers IDOK, or -1 for an unknown
-// printer or mode.
+// printer or mode. DM_IN_PROMPT shows the printer's properties (the
+// print-setup dialog held to this printer, started on `in`) and answers
+// IDCANCEL when the user cancels them.
 int32_t DocumentPropertiesA(HWND window, HANDLE printer, const char* device, DEVMODEA* out,
                             const DEVMODEA* in, DWORD mode);
 

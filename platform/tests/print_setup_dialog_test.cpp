@@ -18,6 +18,7 @@
 #include "platform/global_memory.h"
 #include "platform/input.h"
 #include "platform/message_driver.h"
+#include "platform/registry.h"
 #include "platform/sjis.h"
 #include "platform/sound.h"
 #include "platform/synthetic_fonts.h"
@@ -443,6 +444,54 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"NoPrinter", kPrintDlgSize, PD_PRINTSETUP, false,
                                   PDERR_NODEFAULTPRN}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+// The printer's own properties: shown held to the printer, and once set
+// they are its defaults, kept for the user.
+TEST_F(PrintSetupDialogTest, APrintersPropertiesAreShownForItAloneAndSetAsItsDefaults) {
+  MemoryRegistry registry;
+  const ScopedRegistry scopedRegistry(registry);
+  HANDLE laser = 0;
+  ASSERT_TRUE(OpenPrinterA(kLaser, &laser, nullptr));
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterA(laser, 2, nullptr, 0, &needed));
+  std::vector<BYTE> info(needed);
+  ASSERT_TRUE(GetPrinterA(laser, 2, info.data(), needed, &needed));
+  auto* two = reinterpret_cast<PRINTER_INFO_2A*>(info.data());
+  EXPECT_STREQ(two->pPrinterName, kLaser);
+  EXPECT_STREQ(two->pPortName, "LPT1:");
+  EXPECT_EQ(two->Attributes & PRINTER_ATTRIBUTE_DEFAULT, PRINTER_ATTRIBUTE_DEFAULT);
+  ASSERT_NE(two->pDevMode, nullptr);
+  EXPECT_EQ(two->pDevMode->dmOrientation, DMORIENT_PORTRAIT);
+
+  bool printerChoosable = true;
+  Answer([&](HWND dialog) {
+    printerChoosable = IsWindowEnabled(GetDlgItem(dialog, kPrintSetupPrinter));
+    SendMessage(dialog, WM_NEXTDLGCTL, GetDlgItem(dialog, kPrintSetupLandscape), 1);
+    Press(VK_SPACE);
+  });
+  Answer([](HWND) { Press(VK_RETURN); });
+  DEVMODEA chosen;
+  EXPECT_EQ(DocumentPropertiesA(owner_, laser, kLaser, &chosen, two->pDevMode,
+                                DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER),
+            IDOK);
+  ExpectAllAnswered();
+  EXPECT_FALSE(printerChoosable);
+  EXPECT_EQ(chosen.dmOrientation, DMORIENT_LANDSCAPE);
+
+  *two->pDevMode = chosen;
+  EXPECT_TRUE(SetPrinterA(laser, 2, info.data(), 0));
+  ClosePrinter(laser);
+  DEVMODEA defaults;
+  ASSERT_EQ(DocumentPropertiesA(0, 0, kLaser, &defaults, nullptr, DM_OUT_BUFFER), IDOK);
+  EXPECT_EQ(defaults.dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(registry.ReadDword(RegistryHive::kCurrentUser, "Software\\Lexora\\Printers\\Laser",
+                               "Orientation"),
+            DWORD{DMORIENT_LANDSCAPE});
+
+  Answer([](HWND) { Press(VK_ESCAPE); });
+  EXPECT_EQ(DocumentPropertiesA(owner_, 0, kLaser, &chosen, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER),
+            IDCANCEL);
+}
 
 TEST(PrintSetupCupsTest, TheQueuesOfACupsServerAreChosenFrom) {
   const std::string reason = cups_test::SkipReason();
