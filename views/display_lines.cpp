@@ -28,11 +28,12 @@ CDisplayLineList::CDisplayLineList(const SurfaceGeometry* surface)
     : surface_(surface),
       msImeReconvert_(platform::RegisterWindowMessage(kMsImeReconvertName)),
       atokReconvert_(platform::RegisterWindowMessage(kAtokReconvertName)),
-      imeControl_(kImeControlModule) {
+      imeControl_(platform::ime_control_module::kModule) {
   lines_.reserve(kLineBlock);
   if (imeControl_.IsLoaded()) {
-    imeReconvert_ = imeControl_.Bind<ZNIMEReconvertFn>("ZNIMEReconvert");
-    canImeReconvert_ = imeControl_.Bind<ZNCanIMEReconvertFn>("ZNCanIMEReconvert");
+    imeReconvert_ = imeControl_.Bind<ZNIMEReconvertFn>(platform::ime_control_module::kReconvert);
+    canImeReconvert_ =
+        imeControl_.Bind<ZNCanIMEReconvertFn>(platform::ime_control_module::kCanReconvert);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "engine/caret_point.h"
 #include "platform/archive.h"
 #include "platform/gdi.h"
+#include "platform/ime_control_module.h"
 #include "platform/imm.h"
 #include "platform/module.h"
 #include "platform/windef.h"
@@ -83,10 +84,8 @@ inline constexpr int32_t kHorzScrollRange = 1000;
 inline constexpr int32_t kSlotPositions = 1000;
 
 // The input method's reconversion entry points of the IME-control module.
-using ZNCanIMEReconvertFn = int (*)(platform::HWND window, int* answer);
-using ZNIMEReconvertFn = int (*)(platform::HWND window, const char* text);
-
-inline constexpr char kImeControlModule[] = "DADOVADU.DLL";
+using ZNCanIMEReconvertFn = platform::ime_control_module::CanReconvertFn;
+using ZNIMEReconvertFn = platform::ime_control_module::ReconvertFn;
 
 class CVedEdView;
 
