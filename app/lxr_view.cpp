@@ -120,8 +120,10 @@ bool CLxrView::PreCreateWindow(platform::CREATESTRUCT& cs) {
 }
 
 bool CLxrView::PreTranslateMessage(platform::MSG* msg) {
-  // While a keyboard mode has the keys, Delete is its special choice.
-  if (SurfaceHasInput() == 0 && msg->message == platform::WM_KEYDOWN &&
+  // While a keyboard mode has the keys, Delete is its special choice; a
+  // reading run, which also takes the keys, is stopped by it as by any key.
+  const bool modeRuns = optionPrompt_ != nullptr || replaceConfirm_ != nullptr;
+  if (modeRuns && SurfaceHasInput() == 0 && msg->message == platform::WM_KEYDOWN &&
       msg->wParam == platform::VK_DELETE) {
     platform::PostMessage(m_hWnd, platform::WM_CHAR, kDeleteCharacter, 0);
     return true;
