@@ -11,9 +11,10 @@
 namespace converters::word {
 namespace {
 
-// UTF-8 text, lines without wrapping (antiword's "no wrapping" loses the
-// end of a short document, so the widest width it takes stands for it).
-constexpr char kAntiword[] = "antiword -m UTF-8.txt -w 2000 ";
+// UTF-8 text, each paragraph on one line: any width antiword wraps at
+// (it takes no more than about 150 columns) would cut a long paragraph
+// into several.
+constexpr char kAntiword[] = "antiword -m UTF-8.txt -w 0 ";
 constexpr char kUnknownCharacter[] = "?";
 constexpr uint32_t kSucceeded = 0;
 

@@ -93,6 +93,24 @@ TEST_F(DocToTxtModuleTest, AWordDocumentBecomesItsParagraphs) {
   EXPECT_EQ(paragraphs, 120u);
 }
 
+// Paragraphs of 225 characters, far wider than any line antiword wraps.
+TEST_F(DocToTxtModuleTest, AWordDocumentsLongParagraphsStayWhole) {
+  const fs::path source = fs::path(LEXORA_CONVERTER_TEST_DATA) / "long_paragraphs.doc";
+  ASSERT_EQ(convert_(source.c_str(), (dir_ / "out.rtf").c_str()), 0);
+  const auto document = converters::rtf::Read(ReadAll(dir_ / "out.rtf"));
+  ASSERT_TRUE(document);
+  std::string text;
+  for (const auto& run : document->runs) text += run.text;
+  constexpr int kSentences = 25;
+  std::string longParagraph;  // 長い段落の文です。 again and again
+  for (int i = 0; i < kSentences; ++i)
+    longParagraph += "\x92\xB7\x82\xA2\x92\x69\x97\x8E\x82\xCC\x95\xB6\x82\xC5\x82\xB7\x81\x42";
+  const std::string shortParagraph = "\x92\x5A\x82\xA2\x92\x69\x97\x8E";  // 短い段落
+  const std::string last = "\x8F\x49\x82\xED\x82\xE8";                    // 終わり
+  EXPECT_EQ(text, longParagraph + "\r\n" + shortParagraph + "\r\n" + longParagraph + "\r\n" + last +
+                      "\r\n");
+}
+
 TEST_F(DocToTxtModuleTest, AFileAntiwordDoesNotReadFails) {
   std::ofstream(dir_ / "not.doc") << "plain words, no Word document";
   EXPECT_NE(convert_((dir_ / "not.doc").c_str(), (dir_ / "out.rtf").c_str()), 0);
