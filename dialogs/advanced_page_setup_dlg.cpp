@@ -645,11 +645,11 @@ void CAdvancedPageSetupDlg::RegisterStyle(CPageStyleStoreDlg& store, int which) 
           trimmed.empty() ||
           std::any_of(std::begin(kReservedStyleNames), std::end(kReservedStyleNames),
                       [&trimmed](const char* reserved) { return trimmed == reserved; });
-      if (refused) {
+      // A name a style has already is refused aloud like a reserved one,
+      // so that nothing is left unstored without a word.
+      if (!refused) stored = store.AddNew(trimmed.c_str(), m_working.record);
+      if (stored == 0)
         ShowMessageBox(kRefusedNameMessage, kNewStyleCaption, platform::MB_ICONHAND, 0);
-      } else {
-        stored = store.AddNew(trimmed.c_str(), m_working.record);
-      }
     }
   } else {
     stored = store.OverwriteChosen(m_working.record);

@@ -278,6 +278,24 @@ TEST_F(PageStyleStoreTest, AStyleIsStoredThroughTheWholeChainAndRecalledNextTime
   EXPECT_NE(FileText().find(Sjis("StyleName=横長\r\nPaperWidth=2970\r\nPaperHeight=2100\r\n")),
             std::string::npos);
 
+  // The same name again is refused aloud, and nothing is said done.
+  const size_t spoken = Spoken().size();
+  refusal.clear();
+  toStore("横長");
+  Answer(kMessageBoxTemplateId, [&](HWND box) {
+    refusal = GetWindowText(GetDlgItem(box, kMessageBoxTextId));
+    TypeAll({{VK_RETURN}});
+  });
+  Answer(kAdvancedPageSetupTemplateId, [](HWND dialog) { PressButton(dialog, IDCANCEL); });
+  Answer(kPageSetupTemplateId, [](HWND dialog) { PressButton(dialog, IDCANCEL); });
+  {
+    CPageSetupDlg dialog;
+    EXPECT_EQ(dialog.Run(page_.record, nullptr, nullptr, nullptr), IDCANCEL);
+  }
+  ExpectAllAnswered();
+  EXPECT_EQ(refusal, Sjis("指定された名前では登録できません。"));
+  EXPECT_EQ(Spoken().size(), spoken);
+
   // Next time: a portrait A4 record with both rules on loads the style.
   PageSetupBlocks next;
   next.layout.KinsokuTop = -1;
