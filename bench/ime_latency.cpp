@@ -28,6 +28,7 @@
 
 #include "bench_engine.h"
 #include "framed_surface.h"
+#include "median.h"
 #include "platform/anthy_input_method.h"
 #include "platform/caret.h"
 #include "platform/clock.h"
@@ -80,13 +81,6 @@ int64_t NowMicros() {
   return std::chrono::duration_cast<Micros>(Clock::now().time_since_epoch()).count();
 }
 double Ms(int64_t micros) { return static_cast<double>(micros) / 1000.0; }
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 bool PollUntil(ServerObserver& observer, unsigned long window, const Band& band,
                const std::vector<char>& reference, bool same) {

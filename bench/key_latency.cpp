@@ -25,6 +25,7 @@
 
 #include "bench_engine.h"
 #include "framed_surface.h"
+#include "median.h"
 #include "platform/clock.h"
 #include "platform/display_backend.h"
 #include "platform/x11/x11_backend.h"
@@ -137,13 +138,6 @@ void Observe(const std::string& displayName, unsigned long window, const Band& b
     observer->Release(ServerObserver::Key::kBackSpace);
     if (!PollUntil(*observer, window, band, before, true)) ++figures.failures;
   }
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 int Measure(int keys) {

@@ -39,6 +39,7 @@
 #include "app/main_frame.h"
 #include "bench_engine.h"
 #include "framework/view.h"
+#include "median.h"
 #include "platform/display_backend.h"
 #include "platform/file_registry.h"
 #include "platform/paint.h"
@@ -77,13 +78,6 @@ int64_t NowNs() {
 }
 
 double Ms(int64_t ns) { return static_cast<double>(ns) / 1e6; }
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 fs::path ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
