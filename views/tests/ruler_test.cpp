@@ -210,6 +210,33 @@ TEST_F(RulerTest, TheCaretsColumnAndLineAreInvertedOnTheRulers) {
   EXPECT_EQ(RulerPixel(vert(), 10, caret.top + 2), kBand);
 }
 
+TEST_F(RulerTest, TheViewsRulerColoursReachBothRulersAndComeBack) {
+  ViewColourSet colours;
+  view_->SaveDisplayState(&colours, nullptr);
+  const RulerColourPair pair{kTick, kBand};
+  view_->ApplyColours(colours, pair);
+  Pump();
+  EXPECT_EQ(horz().Colours(), (RulerColours{kTick, kTick, kBand}));
+  EXPECT_EQ(vert().Colours(), (RulerColours{kTick, kTick, kBand}));
+  RulerColourPair saved;
+  view_->SaveDisplayState(nullptr, &saved);
+  EXPECT_EQ(saved.text, kTick);
+  EXPECT_EQ(saved.background, kBand);
+  EXPECT_EQ(RulerPixel(horz(), TickX(3), kTickRow), kTick);
+}
+
+TEST_F(RulerTest, InContinuousViewTheVerticalRulerIsAPlainFace) {
+  UseColours();
+  view_->SetViewMode(0, 1, 1, 1);
+  EXPECT_EQ(view_->VertRulerVisible(), 0) << "continuous view shows no vertical ruler";
+  view_->SetRulerVisibility(1, 1);
+  vert().Update();
+  Pump();
+  const COLORREF face = platform::GetSysColor(platform::COLOR_BTNFACE);
+  for (int32_t y : {5, 40, 120}) EXPECT_EQ(RulerPixel(vert(), 10, y), face) << y;
+  EXPECT_FALSE(vert().MarkShown());
+}
+
 // ---- The markers
 
 TEST_F(RulerTest, MarkersStandWhereTheParagraphsIndentsAre) {
