@@ -355,5 +355,25 @@ TEST_F(LxrViewReadingTest, ALineReadingRunsAndBeepsOnceAtItsEnd) {
       << "the reading commands are back";
 }
 
+TEST_F(LxrViewReadingTest, OnARuledLineItsKindThicknessAndColourAreSpoken) {
+  CLxrSettings& settings = app_->GetSettings();
+  settings.values.s_DefKsenSize1 = 5;
+  settings.values.s_DefKsenSize2 = 10;
+  settings.values.s_DefKsenSize3 = 20;
+  Insert("x");
+  ActiveDocument()->TableCommand(WPC_CREATE_TABLE, 1, 2 << 16 | 2);
+  // The caret may stand on the table's rules.
+  const uint8_t freeCaret[2] = {1, 0};
+  ActiveDocument()->TableCommand(WPC_SET_TABLE_LINE_KIND, 1, reinterpret_cast<intptr_t>(freeCaret));
+  Edit(WPC_MOVE, kMoveLineUp, 1);
+  driver_.RunUntilIdle();
+  Command(ID_READ_ATTRIBUTES);
+  EXPECT_EQ(LastRead(), Read("実線 ほそ線 線色 黒 表の配置 左配置 セルの上下余白 広い"));
+  // A thickness none of the three names is said in points.
+  settings.values.s_DefKsenSize2 = 15;
+  Command(ID_READ_ATTRIBUTES);
+  EXPECT_EQ(LastRead(), Read("実線 1ポイント 線色 黒 表の配置 左配置 セルの上下余白 広い"));
+}
+
 }  // namespace
 }  // namespace apptest
