@@ -86,8 +86,9 @@ void Speak(const char* text, int interrupt = kGuideInterrupt) {
   SpeakGuide(text, interrupt, kGuideMode, kGuideFlag);
 }
 
-// " " between phrases, none before the first.
+// " " between phrases, none before the first; an empty phrase adds nothing.
 void Join(CString& text, std::string_view phrase) {
+  if (phrase.empty()) return;
   if (!text.IsEmpty()) text += " ";
   text += phrase;
 }

@@ -375,5 +375,22 @@ TEST_F(LxrViewReadingTest, OnARuledLineItsKindThicknessAndColourAreSpoken) {
   EXPECT_EQ(LastRead(), Read("実線 1ポイント 線色 黒 表の配置 左配置 セルの上下余白 広い"));
 }
 
+TEST_F(LxrViewReadingTest, TheDifferenceDescriptionSpeaksOnlyWhatChanged) {
+  CLxrSettings& settings = app_->GetSettings();
+  settings.values.i_YomiDetail = 1;
+  settings.values.i_YomiDetailDiff = 1;
+  settings.values.i_YomiDetailFont = 1;
+  Insert("aあ");
+  ToStart();
+  Edit(WPC_MOVE, kMoveNextChar, 1);
+  driver_.RunUntilIdle();
+  // The first character after a reset: its font is new.
+  EXPECT_NE(LastRead().find(Hex(Sjis("ポイント")).substr(1, 16)), std::string::npos) << LastRead();
+  EXPECT_NE(view_->Memory().font.size, 0) << "the memory took the character's font";
+  Edit(WPC_MOVE, kMovePrevChar, 1);
+  driver_.RunUntilIdle();
+  EXPECT_EQ(LastRead(), Read("半角 アルファベット 小文字"));
+}
+
 }  // namespace
 }  // namespace apptest
