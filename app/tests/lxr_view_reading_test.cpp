@@ -392,5 +392,20 @@ TEST_F(LxrViewReadingTest, TheDifferenceDescriptionSpeaksOnlyWhatChanged) {
   EXPECT_EQ(LastRead(), Read("半角 アルファベット 小文字"));
 }
 
+TEST_F(LxrViewReadingTest, ReadingFromTheCursorWithASelectionReadsTheSelection) {
+  Insert("abc def");
+  ToStart();
+  Edit(WPC_MOVE_EXTEND, kMoveNextWord, 1);
+  driver_.RunUntilIdle();
+  const size_t from = reader_.Calls().size();
+  Command(ID_READ_FROM_CURSOR);
+  FinishReading();
+  std::vector<std::string> heard;
+  for (const std::string& line : CallsSince(from))
+    if (line.rfind("VXTRBeep", 0) == 0 || line == Read("オワリ")) heard.push_back(line);
+  // A selection run ends with one beep, not with the end of the text.
+  EXPECT_EQ(heard, std::vector<std::string>{"VXTRBeep 2 30 0"});
+}
+
 }  // namespace
 }  // namespace apptest
