@@ -194,8 +194,14 @@ int CDisplayLineList::ReconvertText(const char* text) {
   if (*rest == '\0') return 0;
   std::strcpy(ImeTextBuffer, rest);
   int answer = 0;
-  if (canImeReconvert_(imeSurface_->m_hWnd, &answer) == 0) return 0;
-  imeReconvert_(imeSurface_->m_hWnd, ImeTextBuffer);
+  // A reconversion the input method did not take is no success: the
+  // caller then says what became of the text itself, and nothing stays
+  // behind for the input method to ask for.
+  if (canImeReconvert_(imeSurface_->m_hWnd, &answer) == 0 ||
+      imeReconvert_(imeSurface_->m_hWnd, ImeTextBuffer) == 0) {
+    ImeTextBuffer[0] = '\0';
+    return 0;
+  }
   return 1;
 }
 

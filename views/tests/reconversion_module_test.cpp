@@ -184,6 +184,7 @@ TEST_F(AnthyReconversionTest, TheSurfaceRefusesWhatItCannotHandOver) {
   const std::string before = DocumentText();
   const std::string text = Sjis("日本語");
   EXPECT_EQ(Lines().ReconvertText(text.c_str()), 0) << "the input method is closed";
+  EXPECT_STREQ(ImeTextBuffer, "");
   Key(platform::VK_KANJI);
   const struct {
     const char* what;
@@ -197,6 +198,8 @@ TEST_F(AnthyReconversionTest, TheSurfaceRefusesWhatItCannotHandOver) {
     EXPECT_EQ(Lines().ReconvertText(c.text.c_str()), 0) << c.what;
     EXPECT_FALSE(ImeCompositionWindow().Exists()) << c.what;
   }
+  EXPECT_EQ(Lines().ReconvertText("\x82"), 0) << "text the input method cannot take";
+  EXPECT_STREQ(ImeTextBuffer, "") << "nothing left to answer the input method from";
   Type("ka");
   ASSERT_TRUE(ImeCompositionWindow().Exists());
   EXPECT_EQ(Lines().ReconvertText(text.c_str()), 0) << "a composition shows";
