@@ -222,7 +222,7 @@ class Reader {
       Unicode(value);
     } else if (s.destination != Destination::kText) {
       return;
-    } else if (word == "par" || word == "line") {
+    } else if (word == "par" || word == "line" || IsCellEnd(word)) {
       Paragraph();
     } else if (word == "page") {
       AppendRaw(std::string(1, kPageBreak));
@@ -260,6 +260,10 @@ class Reader {
     if (word == "margb") page.marginBottom = twips;
     if (word == "landscape") page.landscape = true;
   }
+
+  // A table's cells become paragraphs of their own, so that the texts of
+  // neighbouring cells do not run together.
+  static bool IsCellEnd(std::string_view word) { return word == "cell" || word == "nestcell"; }
 
   static bool IsSkippedDestination(std::string_view word) {
     for (std::string_view skipped : kSkippedDestinations) {

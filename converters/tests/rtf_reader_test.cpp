@@ -68,6 +68,7 @@ TEST(RtfReaderTest, TextFromEveryKindOfCharacter) {
       {"{\\rtf1 \\{\\}\\\\\\~}", "{}\\ "},
       {"{\\rtf1{\\*\\generator x;}{\\info{\\title t}}{\\stylesheet{s}}{\\*\\unknown u}a}", "a"},
       {"{\\rtf1 raw\r\n text}", "raw text"},
+      {"{\\rtf1\\trowd\\cellx900\\cellx1800\\intbl a\\cell b\\cell\\row c}", "a\r\nb\r\nc"},
   };
   for (const Case& c : cases) {
     const auto document = Read(c.rtf);
