@@ -27,6 +27,7 @@
 
 // They include Xlib.
 #include "platform/x11/clipboard_selection.h"
+#include "platform/x11/xdnd_target.h"
 #include "platform/x11/input_method.h"
 
 // Xlib's macros (StandardCursor, None, Bool) would clash with our names, so
@@ -182,6 +183,7 @@ struct X11Backend::State {
   KeyboardLayout layout = KeyboardLayout::kUs;
   unsigned numLockMask = 0;
   std::unique_ptr<ClipboardSelection> selection;
+  std::unique_ptr<XdndTarget> drops;
   std::unique_ptr<InputMethod> inputMethod;
 
   ~State() {
@@ -286,7 +288,7 @@ struct X11Backend::State {
 };
 
 void X11Backend::State::Handle(const XEvent& event) {
-  if (selection->Handle(event)) return;
+  if (selection->Handle(event) || drops->Handle(event)) return;
   const HWND window = HandleOf(event.xany.window);
   if (window == kNoWindow) return;
   switch (event.type) {
@@ -545,6 +547,7 @@ std::unique_ptr<X11Backend> X11Backend::Connect(const char* displayName) {
   state->hasShape = XShapeQueryExtension(display, &shapeEvent, &shapeError) == True;
   state->gc = XCreateGC(display, RootWindow(display, state->screen), 0, nullptr);
   state->selection = std::make_unique<ClipboardSelection>(display);
+  state->drops = std::make_unique<XdndTarget>(display);
   state->inputMethod = std::make_unique<InputMethod>(display, kWindowEvents);
   return std::unique_ptr<X11Backend>(new X11Backend(std::move(state)));
 }
@@ -567,6 +570,7 @@ void X11Backend::CreateNativeWindow(HWND window, const RECT& rect) {
                     static_cast<unsigned>(std::max(rect.Height(), 1)), 0, CopyFromParent,
                     InputOutput, CopyFromParent, mask, &attributes);
   XSetWMProtocols(s.display, native, &s.wmDeleteWindow, 1);
+  s.drops->MarkAware(native);
   XSizeHints hints{};
   hints.flags = USPosition | USSize;
   hints.x = rect.left;

@@ -1,0 +1,181 @@
+// Text dragged in from another program on an X server of the test's own:
+// a child process plays the other program, offering UTF-8 text by XDND
+// over the view's editing surface, and the text lands in the document in
+// CP932 at the drop point.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display_fixture.h"
+#include "framed_view.h"
+#include "platform/archive.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/window.h"
+
+// Xlib last: its macros would clash with our names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace views_display {
+namespace {
+
+constexpr platform::RECT kFrameRect{0, 0, 600, 400};
+constexpr char kTitle[] = "Drops";
+constexpr char kDropped[] = "\xE3\x81\x82xy";  // "あxy" in UTF-8
+constexpr char kDroppedSjis[] = "\x82\xA0xy";
+constexpr long kXdndVersion = 5;
+constexpr int kChildPatienceMs = 5000;
+
+// The other program: one XDND drag of the text to the root point over
+// `target`, answering the request for the data; exits 0 when the drop
+// was taken.
+[[noreturn]] void DragInFromAnotherProgram(const std::string& displayName, Window target, int x,
+                                           int y) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) _exit(2);
+  const Window source =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  auto atom = [&](const char* name) { return XInternAtom(display, name, False); };
+  const Atom text = atom("text/plain;charset=utf-8");
+  XSetSelectionOwner(display, atom("XdndSelection"), source, CurrentTime);
+  auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = atom(type);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(source);
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    event.xclient.data.l[4] = l4;
+    XSendEvent(display, target, False, NoEventMask, &event);
+    XFlush(display);
+  };
+  send("XdndEnter", kXdndVersion << 24, static_cast<long>(text), None, None);
+  send("XdndPosition", 0, (static_cast<long>(x) << 16) | y, CurrentTime,
+       static_cast<long>(atom("XdndActionMove")));
+  bool dropped = false;
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  while (poll(&connection, 1, kChildPatienceMs) > 0) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == ClientMessage && event.xclient.message_type == atom("XdndStatus") &&
+          !dropped) {
+        if ((event.xclient.data.l[1] & 1) == 0) _exit(3);
+        send("XdndDrop", 0, CurrentTime, 0, 0);
+        dropped = true;
+      } else if (event.type == SelectionRequest) {
+        const XSelectionRequestEvent& request = event.xselectionrequest;
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = None;
+        if (request.target == text) {
+          XChangeProperty(display, request.requestor, request.property, text, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(kDropped),
+                          static_cast<int>(std::char_traits<char>::length(kDropped)));
+          reply.xselection.property = request.property;
+        }
+        XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+        XFlush(display);
+      } else if (event.type == ClientMessage &&
+                 event.xclient.message_type == atom("XdndFinished")) {
+        _exit((event.xclient.data.l[1] & 1) != 0 ? 0 : 4);
+      }
+    }
+  }
+  _exit(5);
+}
+
+class DropDisplayTest : public platform::x11::DisplayFixture {
+ protected:
+  void SetUp() override {
+    DisplayFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    platform::Clock& real = platform::ProcessClock();
+    environment_ = std::make_unique<doc_root_test::TestEnvironment>();
+    // The other program answers in real time: the wait for its data must
+    // give it that.
+    realTime_ = std::make_unique<platform::ScopedClock>(real);
+  }
+  void TearDown() override {
+    framed_.reset();
+    realTime_.reset();
+    environment_.reset();
+    DisplayFixture::TearDown();
+  }
+
+  bool RunUntil(const std::function<bool()>& done) {
+    return PumpUntil([&] {
+      if (framed_ != nullptr) framed_->Run();
+      return done();
+    });
+  }
+
+  std::string DocumentText() {
+    platform::CMemFile file;
+    {
+      platform::CArchive archive(&file, platform::CArchive::kStore);
+      framed_->engine()->DocumentCommand(WPC_WRITE_BARE_CONTENT, CDocBunsObj::kStreamPlainText,
+                                         &archive);
+      archive.Close();
+    }
+    return std::string(reinterpret_cast<const char*>(file.Data()), file.GetLength());
+  }
+
+  std::unique_ptr<doc_root_test::TestEnvironment> environment_;
+  std::unique_ptr<platform::ScopedClock> realTime_;
+  std::unique_ptr<FramedView> framed_;
+};
+
+TEST_F(DropDisplayTest, TextDraggedInFromAnotherProgramIsInsertedWhereItIsDropped) {
+  framed_ = std::make_unique<FramedView>(kFrameRect, kTitle, std::vector<std::string>{"abcd"});
+  ASSERT_TRUE(platform::IsWindow(framed_->frame()));
+  const unsigned long native = backend_->NativeWindowOf(framed_->frame());
+  ASSERT_TRUE(WaitUntilViewable(native));
+  CVedEdView& surface = *framed_->surface();
+  ASSERT_TRUE(RunUntil([&] { return surface.Engine() != nullptr; }));
+
+  // Before the third character: the caret's place there, in root pixels
+  // (the frame stands at the root's origin).
+  framed_->engine()->EditCommand(WPC_MOVE, kMoveNextChar, 2);
+  platform::RECT caret{};
+  ASSERT_TRUE(RunUntil([&] { return surface.GetCaretWindowRect(&caret) != 0; }));
+  platform::POINT drop{caret.left + 1, (caret.top + caret.bottom) / 2};
+  platform::MapWindowPoints(surface.m_hWnd, framed_->frame(), &drop, 1);
+  framed_->engine()->EditCommand(WPC_MOVE, kMoveDocumentStart, 0);
+
+  const std::string name = server_->name();
+  const pid_t child = fork();
+  if (child == 0) DragInFromAnotherProgram(name, native, drop.x, drop.y);
+  const std::string wanted = std::string("ab") + kDroppedSjis + "cd";
+  EXPECT_TRUE(RunUntil([&] { return DocumentText() == wanted; })) << DocumentText();
+  int status = 0;
+  bool exited = false;
+  RunUntil([&] {
+    exited = waitpid(child, &status, WNOHANG) == child;
+    return exited;
+  });
+  if (!exited) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  EXPECT_TRUE(exited && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the other program heard the drop taken: " << WEXITSTATUS(status);
+}
+
+}  // namespace
+}  // namespace views_display
