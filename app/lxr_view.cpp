@@ -291,6 +291,11 @@ int CLxrView::PrintAllPages() {
     printer = app->GetSettings().printerName.GetString();
   PageSetupBlocks setup;
   if (document->GetPageSetup(setup.record) != 0) return kPrintFailed;
+  // What the printer cannot take as it is (a page number placed for the
+  // page before it was turned) is fitted and laid out before the job.
+  const int changes = document->QueryPrinterPageSetup(printer, setup.record);
+  if (changes < 0) return kPrintFailed;
+  if (changes > 0 && document->ApplyPageSetup(setup.record, 1) != 0) return kPrintFailed;
   // The PDF goes beside the document, named after it.
   const framework::CString name =
       document->GetPathName().IsEmpty() ? document->GetTitle() : document->GetPathName();

@@ -3,6 +3,11 @@
 // document; a cancelled dialog leaves the page as it was.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/app_ids.h"
 #include "dialogs/page_setup_dlg.h"
 #include "platform/dialog.h"
 #include "platform/spooler.h"
@@ -11,6 +16,15 @@
 
 namespace apptest {
 namespace {
+
+std::string RunTool(const std::string& command) {
+  std::string output;
+  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (pipe == nullptr) return output;
+  char chunk[256];
+  while (fgets(chunk, sizeof(chunk), pipe.get()) != nullptr) output += chunk;
+  return output;
+}
 
 class PageSetupCommandTest : public ProgramTest {
  protected:
@@ -74,6 +88,23 @@ TEST_F(PageSetupCommandTest, TheChosenOrientationIsLaidOutInTheDocument) {
   EXPECT_EQ(after.orientation, kOrientationLandscape);
   EXPECT_EQ(after.width, before.height);
   EXPECT_EQ(after.height, before.width);
+}
+
+// The page the user turned is the page that comes out of the printer.
+TEST_F(PageSetupCommandTest, TheChosenOrientationIsThePrintedPage) {
+  WriteFile(Home() / "turned.txt", "turned");
+  ASSERT_NE(app_->OpenDocumentFile("C:\\turned.txt"), nullptr);
+  driver_.RunUntilIdle();
+
+  AnswerLandscape(driver_, platform::IDOK);
+  ActiveDocument()->PageSetup(nullptr, 1);
+  driver_.RunUntilIdle();
+  ASSERT_EQ(Applied().orientation, kOrientationLandscape);
+
+  Command(app_ids::ID_FILE_PRINT_DIRECT);
+  const std::string details = RunTool("pdfinfo '" + (Home() / "turned.pdf").string() + "'");
+  EXPECT_NE(details.find("Pages:           1"), std::string::npos) << details;
+  EXPECT_NE(details.find("841.92 x 595.32 pts (A4)"), std::string::npos) << details;
 }
 
 }  // namespace
