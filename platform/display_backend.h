@@ -15,6 +15,8 @@
 
 namespace platform {
 
+class DragData;
+
 class DisplayBackend {
  public:
   virtual ~DisplayBackend() = default;
@@ -56,6 +58,13 @@ class DisplayBackend {
   // The formats another program offers that the program knows: CF_TEXT
   // and the registered ones.
   virtual std::vector<uint32_t> ForeignClipboardFormats() = 0;
+  // A drag of ours over a screen point outside our windows: the effect
+  // (a DROPEFFECT) the program there would carry out, none where no
+  // program takes drops; leaving that program, and dropping on it, which
+  // answers the effect it carried out.
+  virtual uint32_t ForeignDragOver(const DragData& data, POINT screen, uint32_t allowed) = 0;
+  virtual void ForeignDragLeave() = 0;
+  virtual uint32_t ForeignDrop() = 0;
 };
 
 class HeadlessBackend : public DisplayBackend {
@@ -78,6 +87,10 @@ class HeadlessBackend : public DisplayBackend {
   bool OwnsClipboard() const override { return true; }
   std::optional<std::string> ForeignClipboardData(uint32_t) override { return std::nullopt; }
   std::vector<uint32_t> ForeignClipboardFormats() override { return {}; }
+  // Without a display there are no other programs to drag to.
+  uint32_t ForeignDragOver(const DragData&, POINT, uint32_t) override { return 0; }
+  void ForeignDragLeave() override {}
+  uint32_t ForeignDrop() override { return 0; }
 
  private:
   static constexpr int kNoDescriptor = -1;

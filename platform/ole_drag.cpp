@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/display_backend.h"
 #include "platform/input.h"
 #include "platform/message_loop.h"
 #include "platform/window.h"
@@ -120,9 +121,16 @@ class DragLoop {
       if (PtInRect(startRect_, screen)) return;
       started_ = true;
     }
+    // Outside our windows another program may take the drop.
+    if (WindowFromPoint(screen) == kNoWindow) {
+      if (target_ != nullptr) Leave();
+      foreign_ = true;
+      effect_ = CurrentDisplay().ForeignDragOver(*data_, screen, allowed_) & allowed_;
+      return;
+    }
     POINT client{};
     COleDropTarget* target = TargetAt(screen, &client);
-    if (target != target_) {
+    if (target != target_ || foreign_) {
       Leave();
       target_ = target;
       if (target_ != nullptr) {
@@ -135,7 +143,9 @@ class DragLoop {
 
   void Leave() {
     if (target_ != nullptr) target_->OnDragLeave();
+    if (foreign_) CurrentDisplay().ForeignDragLeave();
     target_ = nullptr;
+    foreign_ = false;
     effect_ = DROPEFFECT_NONE;
   }
 
@@ -143,7 +153,16 @@ class DragLoop {
     finished_ = true;
     if (!started_) return;
     Move(screen, keys | MK_LBUTTON);
-    if (target_ == nullptr) return;
+    // The other program's answer may still be on its way: it decides.
+    if (foreign_) {
+      foreign_ = false;
+      result_ = CurrentDisplay().ForeignDrop() & allowed_;
+      return;
+    }
+    if (target_ == nullptr) {
+      Leave();
+      return;
+    }
     if (effect_ == DROPEFFECT_NONE) {
       Leave();
       return;
@@ -168,6 +187,8 @@ class DragLoop {
   bool finished_ = false;
   HWND sink_ = kNoWindow;
   COleDropTarget* target_ = nullptr;
+  // Over another program's window rather than ours.
+  bool foreign_ = false;
   DROPEFFECT effect_ = DROPEFFECT_NONE;
   DROPEFFECT result_ = DROPEFFECT_NONE;
   POINT last_{};

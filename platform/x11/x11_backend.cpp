@@ -27,6 +27,7 @@
 
 // They include Xlib.
 #include "platform/x11/clipboard_selection.h"
+#include "platform/x11/xdnd_source.h"
 #include "platform/x11/xdnd_target.h"
 #include "platform/x11/input_method.h"
 
@@ -184,10 +185,12 @@ struct X11Backend::State {
   unsigned numLockMask = 0;
   std::unique_ptr<ClipboardSelection> selection;
   std::unique_ptr<XdndTarget> drops;
+  std::unique_ptr<XdndSource> dragOut;
   std::unique_ptr<InputMethod> inputMethod;
 
   ~State() {
     selection.reset();
+    dragOut.reset();
     inputMethod.reset();
     for (const auto& [handle, native] : windows) XDestroyWindow(display, native.window);
     for (const auto& [shape, cursor] : cursors) XFreeCursor(display, cursor);
@@ -288,7 +291,7 @@ struct X11Backend::State {
 };
 
 void X11Backend::State::Handle(const XEvent& event) {
-  if (selection->Handle(event) || drops->Handle(event)) return;
+  if (selection->Handle(event) || drops->Handle(event) || dragOut->Handle(event)) return;
   const HWND window = HandleOf(event.xany.window);
   if (window == kNoWindow) return;
   switch (event.type) {
@@ -548,6 +551,7 @@ std::unique_ptr<X11Backend> X11Backend::Connect(const char* displayName) {
   state->gc = XCreateGC(display, RootWindow(display, state->screen), 0, nullptr);
   state->selection = std::make_unique<ClipboardSelection>(display);
   state->drops = std::make_unique<XdndTarget>(display);
+  state->dragOut = std::make_unique<XdndSource>(display);
   state->inputMethod = std::make_unique<InputMethod>(display, kWindowEvents);
   return std::unique_ptr<X11Backend>(new X11Backend(std::move(state)));
 }
@@ -779,6 +783,14 @@ std::optional<std::string> X11Backend::ForeignClipboardData(uint32_t format) {
 }
 
 std::vector<uint32_t> X11Backend::ForeignClipboardFormats() { return state_->selection->Formats(); }
+
+uint32_t X11Backend::ForeignDragOver(const DragData& data, POINT screen, uint32_t allowed) {
+  return state_->dragOut->Over(data, screen, allowed);
+}
+
+void X11Backend::ForeignDragLeave() { state_->dragOut->Leave(); }
+
+uint32_t X11Backend::ForeignDrop() { return state_->dragOut->Drop(); }
 
 bool X11Backend::InputMethodOpen() const { return state_->inputMethod->IsOpen(); }
 

@@ -37,6 +37,9 @@ class X11Backend : public DisplayBackend {
   bool OwnsClipboard() const override;
   std::optional<std::string> ForeignClipboardData(uint32_t format) override;
   std::vector<uint32_t> ForeignClipboardFormats() override;
+  uint32_t ForeignDragOver(const DragData& data, POINT screen, uint32_t allowed) override;
+  void ForeignDragLeave() override;
+  uint32_t ForeignDrop() override;
 
   // Whether a desktop input method serves the program.
   bool InputMethodOpen() const;

@@ -1,7 +1,8 @@
-// Text dragged in from another program on an X server of the test's own:
-// a child process plays the other program, offering UTF-8 text by XDND
-// over the view's editing surface, and the text lands in the document in
-// CP932 at the drop point.
+// Drag and drop with another program on an X server of the test's own: a
+// child process plays the other program, offering UTF-8 text by XDND over
+// the view's editing surface, where the text lands in the document in
+// CP932 at the drop point, or taking the selection dragged out to its
+// window with the pointer, which it gets as UTF-8.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -100,6 +101,73 @@ constexpr int kChildPatienceMs = 5000;
   _exit(5);
 }
 
+// The other program's window, below the frame.
+constexpr int kOtherTop = 410;
+constexpr int kOtherHeight = 60;
+constexpr int kScreenWidth = 640;
+
+// The other program: a window that takes XDND drops of UTF-8 text; it
+// writes a line when it shows, then what was dropped, and exits 0 once it
+// told the source the drop was taken.
+[[noreturn]] void TakeADropAsAnotherProgram(const std::string& displayName, int out) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) _exit(2);
+  auto atom = [&](const char* name) { return XInternAtom(display, name, False); };
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, kOtherTop,
+                                            kScreenWidth, kOtherHeight, 0, 0, 0);
+  const long version = kXdndVersion;
+  XChangeProperty(display, window, atom("XdndAware"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&version), 1);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
+  XMapWindow(display, window);
+  XSync(display, False);
+  if (write(out, "shown\n", 6) != 6) _exit(3);
+  const Atom text = atom("text/plain;charset=utf-8");
+  Window source = None;
+  auto reply = [&](const char* type, long accepted) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = source;
+    event.xclient.message_type = atom(type);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(window);
+    event.xclient.data.l[1] = accepted;
+    event.xclient.data.l[2] = static_cast<long>(atom("XdndActionCopy"));
+    event.xclient.data.l[4] = static_cast<long>(atom("XdndActionCopy"));
+    XSendEvent(display, source, False, NoEventMask, &event);
+    XFlush(display);
+  };
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  while (XPending(display) > 0 || poll(&connection, 1, kChildPatienceMs) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == ClientMessage && event.xclient.message_type == atom("XdndEnter")) {
+      source = static_cast<Window>(event.xclient.data.l[0]);
+    } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndPosition")) {
+      reply("XdndStatus", 1);
+    } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndDrop")) {
+      XConvertSelection(display, atom("XdndSelection"), text, atom("DROPPED"), window,
+                        static_cast<Time>(event.xclient.data.l[2]));
+      XFlush(display);
+    } else if (event.type == SelectionNotify && event.xselection.property != None) {
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0;
+      unsigned long after = 0;
+      unsigned char* data = nullptr;
+      XGetWindowProperty(display, window, atom("DROPPED"), 0, 0x10000, True, AnyPropertyType, &type,
+                         &format, &count, &after, &data);
+      if (data != nullptr && write(out, data, count) != static_cast<ssize_t>(count)) _exit(4);
+      if (data != nullptr) XFree(data);
+      reply("XdndFinished", 1);
+      _exit(0);
+    }
+  }
+  _exit(5);
+}
+
 class DropDisplayTest : public platform::x11::DisplayFixture {
  protected:
   void SetUp() override {
@@ -175,6 +243,64 @@ TEST_F(DropDisplayTest, TextDraggedInFromAnotherProgramIsInsertedWhereItIsDroppe
   }
   EXPECT_TRUE(exited && WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "the other program heard the drop taken: " << WEXITSTATUS(status);
+}
+
+TEST_F(DropDisplayTest, ASelectionDraggedOutToAnotherProgramArrivesThereAsText) {
+  framed_ = std::make_unique<FramedView>(kFrameRect, kTitle,
+                                         std::vector<std::string>{"a\x82\xA0"
+                                                                  "bcd"});
+  ASSERT_TRUE(platform::IsWindow(framed_->frame()));
+  const unsigned long native = backend_->NativeWindowOf(framed_->frame());
+  ASSERT_TRUE(WaitUntilViewable(native));
+  CVedEdView& surface = *framed_->surface();
+  ASSERT_TRUE(RunUntil([&] { return surface.Engine() != nullptr; }));
+
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string name = server_->name();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    TakeADropAsAnotherProgram(name, ends[1]);
+  }
+  close(ends[1]);
+  std::string heard;
+  auto hear = [&] {
+    pollfd readable{ends[0], POLLIN, 0};
+    while (poll(&readable, 1, 0) > 0) {
+      char piece[64];
+      const ssize_t got = read(ends[0], piece, sizeof piece);
+      if (got <= 0) break;
+      heard.append(piece, static_cast<size_t>(got));
+    }
+    return heard;
+  };
+  ASSERT_TRUE(RunUntil([&] { return hear().starts_with("shown\n"); }));
+
+  // The first two characters selected; the press inside the first.
+  CVedWpCtrl& engine = *framed_->engine();
+  engine.EditCommand(WPC_MOVE, kMoveNextChar, 1);
+  platform::RECT first{};
+  ASSERT_TRUE(RunUntil([&] { return surface.GetCaretWindowRect(&first) != 0; }));
+  engine.EditCommand(WPC_MOVE, kMoveDocumentStart, 0);
+  engine.EditCommand(WPC_MOVE_EXTEND, kMoveNextChar, 1);
+  engine.EditCommand(WPC_MOVE_EXTEND, kMoveNextChar, 1);
+  ASSERT_TRUE(RunUntil([&] { return engine.EditCommand(WPC_HAS_SELECTION, 0, 0) != 0; }));
+  platform::POINT press{first.left - 3, (first.top + first.bottom) / 2};
+  platform::MapWindowPoints(surface.m_hWnd, framed_->frame(), &press, 1);
+  const std::string before = DocumentText();
+  ASSERT_TRUE(Run("xdotool mousemove " + std::to_string(press.x) + " " + std::to_string(press.y) +
+                  " mousedown 1 mousemove " + std::to_string(press.x + 20) + " " +
+                  std::to_string(press.y) + " mousemove 300 " +
+                  std::to_string(kOtherTop + kOtherHeight / 2) + " mouseup 1"));
+  EXPECT_TRUE(RunUntil([&] { return hear().size() > 6; })) << heard;
+  // "aあ" in UTF-8, whatever the engine put in the selection after it.
+  EXPECT_TRUE(heard.substr(6).starts_with("a\xE3\x81\x82")) << heard;
+  EXPECT_EQ(DocumentText(), before) << "what went to another program stays";
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+  close(ends[0]);
 }
 
 }  // namespace
