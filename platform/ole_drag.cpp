@@ -217,6 +217,12 @@ void COleDataSource::CacheGlobalData(uint32_t format, HGLOBAL block) {
 
 bool COleDataSource::HasFormat(uint32_t format) const { return blocks_.contains(format); }
 
+std::vector<uint32_t> COleDataSource::Formats() const {
+  std::vector<uint32_t> formats;
+  for (const auto& [format, block] : blocks_) formats.push_back(format);
+  return formats;
+}
+
 std::optional<std::vector<uint8_t>> COleDataSource::Bytes(uint32_t format) const {
   const auto at = blocks_.find(format);
   if (at == blocks_.end()) return std::nullopt;

@@ -35,6 +35,8 @@ class DragData {
  public:
   virtual ~DragData() = default;
   virtual bool HasFormat(uint32_t format) const = 0;
+  // Every format offered, CF_TEXT and the registered ones.
+  virtual std::vector<uint32_t> Formats() const = 0;
   // nullopt when the format is not offered or cannot be read.
   virtual std::optional<std::vector<uint8_t>> Bytes(uint32_t format) const = 0;
 };
@@ -63,6 +65,7 @@ class COleDataSource : public DragData {
   // Takes the block; a block cached before for the format is freed.
   void CacheGlobalData(uint32_t format, HGLOBAL block);
   bool HasFormat(uint32_t format) const override;
+  std::vector<uint32_t> Formats() const override;
   std::optional<std::vector<uint8_t>> Bytes(uint32_t format) const override;
   bool IsEmpty() const { return blocks_.empty(); }
 

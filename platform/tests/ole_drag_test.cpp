@@ -43,6 +43,9 @@ TEST(DataSourceTest, EachFormatKeepsTheLastBlockCached) {
   COleDataSource source;
   source.CacheGlobalData(CF_TEXT, BlockOf("old"));
   source.CacheGlobalData(CF_TEXT, BlockOf("new"));
+  const uint32_t own = RegisterClipboardFormatA("drag test format");
+  source.CacheGlobalData(own, BlockOf("own"));
+  EXPECT_EQ(source.Formats(), (std::vector<uint32_t>{CF_TEXT, own}));
   const COleDataObject data(&source);
   EXPECT_TRUE(data.IsDataAvailable(CF_TEXT));
   EXPECT_FALSE(data.IsDataAvailable(CF_TEXT + 1));

@@ -63,7 +63,8 @@ XdndSource::XdndSource(Display* display)
       actionMove_(XInternAtom(display, "XdndActionMove", False)),
       utf8Text_(XInternAtom(display, "text/plain;charset=utf-8", False)),
       utf8String_(XInternAtom(display, "UTF8_STRING", False)),
-      targets_(XInternAtom(display, "TARGETS", False)) {}
+      targets_(XInternAtom(display, "TARGETS", False)),
+      typeList_(XInternAtom(display, "XdndTypeList", False)) {}
 
 XdndSource::~XdndSource() { XDestroyWindow(display_, window_); }
 
@@ -93,6 +94,8 @@ Window XdndSource::AwareWindowAt(POINT root) const {
   return 0;
 }
 
+// Text first, then each registered format under its name, which another
+// instance of the program knows.
 std::vector<Atom> XdndSource::Types() const {
   std::vector<Atom> types;
   if (data_ == nullptr) return types;
@@ -100,7 +103,20 @@ std::vector<Atom> XdndSource::Types() const {
     types.push_back(utf8Text_);
     types.push_back(utf8String_);
   }
+  for (uint32_t format : data_->Formats()) {
+    const std::string name = ClipboardFormatName(format);
+    if (!name.empty()) types.push_back(XInternAtom(display_, name.c_str(), False));
+  }
   return types;
+}
+
+std::optional<uint32_t> XdndSource::RegisteredFormatOf(Atom target) const {
+  if (data_ == nullptr) return std::nullopt;
+  for (uint32_t format : data_->Formats()) {
+    const std::string name = ClipboardFormatName(format);
+    if (!name.empty() && XInternAtom(display_, name.c_str(), True) == target) return format;
+  }
+  return std::nullopt;
 }
 
 void XdndSource::Send(Window to, Atom type, long l1, long l2, long l3, long l4) const {
@@ -137,6 +153,9 @@ DROPEFFECT XdndSource::Over(const DragData& data, POINT root, DROPEFFECT allowed
       return DROPEFFECT_NONE;
     }
     XSetSelectionOwner(display_, selection_, window_, CurrentTime);
+    XChangeProperty(display_, window_, typeList_, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(types.data()),
+                    static_cast<int>(types.size()));
     long listed[kListedTypes] = {None, None, None};
     for (size_t i = 0; i < types.size() && i < kListedTypes; ++i) {
       listed[i] = static_cast<long>(types[i]);
@@ -225,7 +244,13 @@ bool XdndSource::Handle(const XEvent& event) {
 }
 
 std::optional<std::string> XdndSource::Convert(Atom target) const {
-  if (data_ == nullptr || (target != utf8Text_ && target != utf8String_)) return std::nullopt;
+  if (data_ == nullptr) return std::nullopt;
+  if (const std::optional<uint32_t> format = RegisteredFormatOf(target)) {
+    const std::optional<std::vector<uint8_t>> bytes = data_->Bytes(*format);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+  }
+  if (target != utf8Text_ && target != utf8String_) return std::nullopt;
   const std::optional<std::vector<uint8_t>> bytes = data_->Bytes(CF_TEXT);
   if (!bytes) return std::nullopt;
   return SjisToUtf8(TextOf(*bytes));

@@ -1,7 +1,8 @@
 // Our drags into other programs by the XDND protocol: over a window of
 // another program that takes drops, that program is told of the drag and
 // the drop, and asks for the data, which goes as UTF-8 text made from
-// CF_TEXT in CP932. What was dragged stays where it was.
+// CF_TEXT in CP932 or, for another instance of this program, in each
+// registered format under its name. What was dragged stays where it was.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -39,6 +40,8 @@ class XdndSource {
   void Send(Window to, Atom type, long l1, long l2, long l3, long l4) const;
   void Answer(const XSelectionRequestEvent& request) const;
   std::optional<std::string> Convert(Atom target) const;
+  // The registered format offered under the target's name.
+  std::optional<uint32_t> RegisteredFormatOf(Atom target) const;
   std::vector<Atom> Types() const;
   DROPEFFECT EffectOf(Atom action) const;
   // Answers the protocol's traffic until `done` holds; false when the
@@ -67,6 +70,7 @@ class XdndSource {
   Atom utf8Text_;
   Atom utf8String_;
   Atom targets_;
+  Atom typeList_;
 };
 
 }  // namespace platform::x11

@@ -195,6 +195,19 @@ std::optional<Atom> XdndTarget::TargetFor(uint32_t format) const {
 
 bool XdndTarget::HasFormat(uint32_t format) const { return TargetFor(format).has_value(); }
 
+std::vector<uint32_t> XdndTarget::Formats() const {
+  std::vector<uint32_t> formats;
+  if (HasFormat(CF_TEXT)) formats.push_back(CF_TEXT);
+  for (Atom type : types_) {
+    char* name = XGetAtomName(display_, type);
+    if (name == nullptr) continue;
+    const uint32_t format = FindClipboardFormat(name);
+    XFree(name);
+    if (format != 0 && format != CF_TEXT) formats.push_back(format);
+  }
+  return formats;
+}
+
 std::optional<std::vector<uint8_t>> XdndTarget::Bytes(uint32_t format) const {
   const std::optional<Atom> target = TargetFor(format);
   if (!target) return std::nullopt;

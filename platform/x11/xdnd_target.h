@@ -28,6 +28,7 @@ class XdndTarget : public DragData {
   bool Handle(const XEvent& event);
 
   bool HasFormat(uint32_t format) const override;
+  std::vector<uint32_t> Formats() const override;
   std::optional<std::vector<uint8_t>> Bytes(uint32_t format) const override;
 
  private:

@@ -17,6 +17,7 @@
 #include "display_fixture.h"
 #include "framed_view.h"
 #include "platform/archive.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/window.h"
@@ -107,9 +108,11 @@ constexpr int kOtherHeight = 60;
 constexpr int kScreenWidth = 640;
 
 // The other program: a window that takes XDND drops of UTF-8 text; it
-// writes a line when it shows, then what was dropped, and exits 0 once it
-// told the source the drop was taken.
-[[noreturn]] void TakeADropAsAnotherProgram(const std::string& displayName, int out) {
+// writes a line when it shows, another when the drag offers the format
+// named `own`, then what was dropped, and exits 0 once it told the source
+// the drop was taken.
+[[noreturn]] void TakeADropAsAnotherProgram(const std::string& displayName, const std::string& own,
+                                            int out) {
   Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) _exit(2);
   auto atom = [&](const char* name) { return XInternAtom(display, name, False); };
@@ -145,6 +148,12 @@ constexpr int kScreenWidth = 640;
     XNextEvent(display, &event);
     if (event.type == ClientMessage && event.xclient.message_type == atom("XdndEnter")) {
       source = static_cast<Window>(event.xclient.data.l[0]);
+      const Atom ownType = atom(own.c_str());
+      for (int i = 2; i <= 4; ++i) {
+        if (static_cast<Atom>(event.xclient.data.l[i]) == ownType && write(out, "own\n", 4) != 4) {
+          _exit(6);
+        }
+      }
     } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndPosition")) {
       reply("XdndStatus", 1);
     } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndDrop")) {
@@ -258,10 +267,12 @@ TEST_F(DropDisplayTest, ASelectionDraggedOutToAnotherProgramArrivesThereAsText) 
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   const std::string name = server_->name();
+  const std::string own = platform::ClipboardFormatName(surface.ClipboardFormat());
+  ASSERT_FALSE(own.empty());
   const pid_t child = fork();
   if (child == 0) {
     close(ends[0]);
-    TakeADropAsAnotherProgram(name, ends[1]);
+    TakeADropAsAnotherProgram(name, own, ends[1]);
   }
   close(ends[1]);
   std::string heard;
@@ -288,15 +299,18 @@ TEST_F(DropDisplayTest, ASelectionDraggedOutToAnotherProgramArrivesThereAsText) 
   ASSERT_TRUE(RunUntil([&] { return engine.EditCommand(WPC_HAS_SELECTION, 0, 0) != 0; }));
   platform::POINT press{first.left - 3, (first.top + first.bottom) / 2};
   platform::MapWindowPoints(surface.m_hWnd, framed_->frame(), &press, 1);
-  const std::string before = DocumentText();
+  const std::string document = DocumentText();
   ASSERT_TRUE(Run("xdotool mousemove " + std::to_string(press.x) + " " + std::to_string(press.y) +
                   " mousedown 1 mousemove " + std::to_string(press.x + 20) + " " +
                   std::to_string(press.y) + " mousemove 300 " +
                   std::to_string(kOtherTop + kOtherHeight / 2) + " mouseup 1"));
-  EXPECT_TRUE(RunUntil([&] { return hear().size() > 6; })) << heard;
+  constexpr char kHeardBefore[] = "shown\nown\n";
+  const size_t before = std::char_traits<char>::length(kHeardBefore);
+  EXPECT_TRUE(RunUntil([&] { return hear().size() > before; })) << heard;
+  EXPECT_TRUE(heard.starts_with(kHeardBefore)) << "the private format is offered by its name";
   // "aあ" in UTF-8, whatever the engine put in the selection after it.
-  EXPECT_TRUE(heard.substr(6).starts_with("a\xE3\x81\x82")) << heard;
-  EXPECT_EQ(DocumentText(), before) << "what went to another program stays";
+  EXPECT_TRUE(heard.substr(before).starts_with("a\xE3\x81\x82")) << heard;
+  EXPECT_EQ(DocumentText(), document) << "what went to another program stays";
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
