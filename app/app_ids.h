@@ -17,6 +17,10 @@ inline constexpr UINT IDR_LXCTYPE = 145;
 inline constexpr UINT IDR_READING_TOOLBAR = 160;
 inline constexpr UINT IDR_FORMAT_TOOLBAR = 161;
 inline constexpr UINT IDR_TABLE_TOOLBAR = 162;
+// The reduced menu and keys of the option prompt; the keys of the replace
+// confirmation.
+inline constexpr UINT IDR_PROMPT_MENU = 146;
+inline constexpr UINT IDR_REPLACE_CONFIRM_KEYS = 147;
 // The splash bitmap.
 inline constexpr UINT IDB_STARTUP_LOGO = 102;
 // The application title, which names the profile.

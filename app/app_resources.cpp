@@ -169,6 +169,119 @@ std::vector<ACCEL> Accelerators() {
   };
 }
 
+// The commands a keyboard mode leaves to the user: reading, jumping and
+// the display. Ctrl+Tab goes to an id nothing handles, so that switching
+// documents cannot leave a mode behind in the window it belonged to.
+constexpr UINT kInertCommand = 40000;
+constexpr UINT kJumpToPage = 32944;
+constexpr UINT kJumpToTop = 32951;
+constexpr UINT kJumpToEnd = 32950;
+constexpr UINT kJumpNextPage = 32952;
+constexpr UINT kJumpPreviousPage = 32953;
+constexpr UINT kJumpBack = 32947;
+constexpr UINT kNextInputCharSize = 33095;
+constexpr UINT kViewStatusBar = 59393;
+
+std::vector<MenuResourceItem> PromptMenu() {
+  return {
+      MenuPopup("ファイル(&F)", {MenuCommand(ID_APP_EXIT, "終了(&X)\tAlt+F4")}),
+      MenuPopup("読み(&Y)",
+                {
+                    MenuCommand(ID_READ_SELECTION, "範囲読み(&S)"),
+                    MenuCommand(ID_READ_PARAGRAPH, "段落読み(&P)\tAlt+F9"),
+                    MenuCommand(ID_READ_LINE, "行読み(&L)\tAlt+F8"),
+                }),
+      MenuPopup("編集(&E)", {MenuPopup("ジャンプ(&J)",
+                                       {
+                                           MenuCommand(kJumpToPage, "ページ指定(&P)...\tCtrl+J"),
+                                           MenuCommand(kJumpToTop, "文頭(&T)\tAlt+Home"),
+                                           MenuCommand(kJumpToEnd, "文末(&E)\tAlt+End"),
+                                           MenuCommand(kJumpNextPage, "次ページ(&N)\tAlt+Right"),
+                                           MenuCommand(kJumpPreviousPage, "前ページ(&B)\tAlt+Left"),
+                                       })}),
+      MenuPopup("表示(&V)",
+                {
+                    MenuCommand(ID_TOGGLE_ZOOM, "拡大画面(&Z)\tF6"),
+                    MenuPopup("拡大率(&M)",
+                              {
+                                  MenuCommand(ID_ZOOM_RATE_FIRST, "&1 拡大１"),
+                                  MenuCommand(ID_ZOOM_RATE_FIRST + 1, "&2 拡大２"),
+                                  MenuCommand(ID_ZOOM_RATE_FIRST + 2, "&3 拡大３"),
+                                  MenuCommand(ID_ZOOM_RATE_FIRST + 3, "&4 拡大４"),
+                                  MenuCommand(ID_ZOOM_RATE_FIRST + 4, "&5 拡大５"),
+                                  MenuCommand(ID_ZOOM_RATE_FIRST + 5, "&6 拡大６"),
+                                  MenuCommand(ID_ZOOM_RATE_LAST, "&7 拡大７"),
+                              }),
+                    MenuSeparator(),
+                    MenuCommand(ID_VIEW_STANDARD_BAR, "標準ツールバー(&S)"),
+                    MenuCommand(ID_VIEW_FORMAT_BAR, "書式ツールバー(&F)"),
+                    MenuCommand(ID_VIEW_READING_BAR, "読みと表示ツールバー(&Y)"),
+                    MenuCommand(ID_VIEW_TABLE_BAR, "表罫線ツールバー(&T)"),
+                    MenuCommand(kViewStatusBar, "ステータスバー(&B)"),
+                    MenuCommand(ID_VIEW_RULER, "ルーラーバー(&R)"),
+                }),
+      MenuPopup("ヘルプ(&H)",
+                {
+                    MenuCommand(ID_ONLINE_MANUAL, "オンラインマニュアル(&M)\tF1"),
+                    MenuCommand(ID_APP_ABOUT, "バージョン情報(&A)..."),
+                }),
+  };
+}
+
+std::vector<ACCEL> PromptAccelerators() {
+  return {
+      {kCtrlShift, 'E', ID_TOGGLE_LOOK_AHEAD_ECHO},
+      {kCtrlAlt, 'F', ID_READ_CHAR_BRAILLE},
+      {kCtrl, 'G', ID_TOGGLE_ZOOM},
+      {kKey, kF6, ID_TOGGLE_ZOOM},
+      {kCtrlShift, 'G', ID_TOGGLE_YOMI_DETAIL},
+      {kCtrlAlt, 'H', ID_READ_LINE_BEFORE},
+      {kCtrlAlt, 'I', ID_READ_CHAR_CODE},
+      {kCtrl, 'J', kJumpToPage},
+      {kCtrlAlt, 'J', ID_READ_LINE},
+      {kAlt, kF8, ID_READ_LINE},
+      {kCtrlAlt, 'K', ID_READ_LINE_AFTER},
+      {kCtrlShift, 'L', ID_TOGGLE_YOMI_LINE_PARA},
+      {kCtrlAlt, 'M', ID_READ_CHAR_ATTRIBUTES},
+      {kAlt, platform::VK_END, kJumpToEnd},
+      {kAlt, platform::VK_HOME, kJumpToTop},
+      {kCtrlShiftAlt, platform::VK_HOME, kJumpBack},
+      {kAlt, platform::VK_LEFT, kJumpPreviousPage},
+      {kAlt, platform::VK_RIGHT, kJumpNextPage},
+      {kKey, platform::VK_F1, ID_ONLINE_MANUAL},
+      {kAlt, platform::VK_F1, ID_READ_FILE_NAME},
+      {kAlt, kF2, ID_READ_INPUT_STATE},
+      {kAlt, kF3, ID_READ_PAGE_SETUP},
+      {kKey, kF3, kNextInputCharSize},
+      {kAlt, kF5, ID_READ_ALL},
+      {kKey, kF7, ID_TOGGLE_SPEECH_SPEED},
+      {kKey, kF8, ID_SET_CURSOR_GUIDE},
+      {kKey, kF9, ID_READ_POSITION},
+      {kCtrlAlt, kF9, ID_READ_POSITION},
+      {kAlt, kF9, ID_READ_PARAGRAPH},
+      {kAlt, kF10, ID_READ_FROM_CURSOR},
+      {kKey, platform::VK_INSERT, ID_TOGGLE_INSERT},
+      {kAlt, platform::VK_NEXT, ID_ZOOM_IN},
+      {kAlt, platform::VK_PRIOR, ID_ZOOM_OUT},
+      {kCtrl, platform::VK_TAB, kInertCommand},
+      {kCtrlShift, 'W', ID_READ_DATE_TIME},
+  };
+}
+
+std::vector<ACCEL> ReplaceConfirmAccelerators() {
+  return {
+      {kCtrl, 'G', ID_TOGGLE_ZOOM},
+      {kKey, kF6, ID_TOGGLE_ZOOM},
+      {kKey, platform::VK_F1, ID_ONLINE_MANUAL},
+      {kKey, kF9, ID_READ_POSITION},
+      {kCtrlAlt, kF9, ID_READ_POSITION},
+      {kKey, platform::VK_INSERT, ID_TOGGLE_INSERT},
+      {kAlt, platform::VK_NEXT, ID_ZOOM_IN},
+      {kAlt, platform::VK_PRIOR, ID_ZOOM_OUT},
+      {kCtrl, platform::VK_TAB, kInertCommand},
+  };
+}
+
 }  // namespace
 
 bool RegisterProgramResources() {
@@ -177,6 +290,11 @@ bool RegisterProgramResources() {
     registered = framework::RegisterMenu(id, MainMenu()) && registered;
     registered = framework::RegisterAccelerators(id, Accelerators()) && registered;
   }
+  registered = framework::RegisterMenu(IDR_PROMPT_MENU, PromptMenu()) && registered;
+  registered = framework::RegisterAccelerators(IDR_PROMPT_MENU, PromptAccelerators()) && registered;
+  registered =
+      framework::RegisterAccelerators(IDR_REPLACE_CONFIRM_KEYS, ReplaceConfirmAccelerators()) &&
+      registered;
   registered = framework::RegisterToolBar(
                    IDR_MAINFRAME,
                    {{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, framework::ID_SEPARATOR,
