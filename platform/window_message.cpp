@@ -162,12 +162,25 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 
 bool KillTimer(HWND window, UINT_PTR id) { return CurrentTimers().Kill(window, id); }
 
-bool PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
-  DeliverSentMessages();
-  const bool removing = (remove & PM_REMOVE) != 0;
+namespace {
+
+bool TakeMessage(MSG* msg, HWND window, UINT first, UINT last, bool removing) {
   return CurrentQueue()->TakePosted(msg, window, first, last, removing) ||
          TakeInput(msg, window, first, last, removing) || TakePaint(msg, window, first, last) ||
          CurrentTimers().TakeDue(msg, window, first, last, removing);
+}
+
+}  // namespace
+
+bool PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
+  DeliverSentMessages();
+  const bool removing = (remove & PM_REMOVE) != 0;
+  if (TakeMessage(msg, window, first, last, removing)) return true;
+  // The display may hold events it has already read, where its descriptor
+  // no longer shows them (a clipboard question answered while keys came
+  // in): a loop that never has to wait would otherwise never see them.
+  CurrentDisplay().HandleEvents();
+  return TakeMessage(msg, window, first, last, removing);
 }
 
 namespace {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/display_backend.h"
 #include "platform/input.h"
 #include "platform/message_driver.h"
 #include "platform/window.h"
@@ -92,6 +94,28 @@ TEST_F(MessageLoopTest, NestedLoopEndsOnAQueuedKeyDownAndLeavesIt) {
   EXPECT_TRUE(handled_.empty()) << "the key was queued from the start";
   MSG msg;
   ASSERT_TRUE(PeekMessage(&msg, kNoWindow, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+}
+
+// A display that has already read a key from its server: the key waits in
+// the display's own queue, where its descriptor no longer shows it.
+class DisplayHoldingAKey : public HeadlessBackend {
+ public:
+  void HandleEvents() override {
+    if (std::exchange(holding_, false)) keybd_event('A', 0, 0, 0);
+  }
+
+ private:
+  bool holding_ = true;
+};
+
+TEST_F(MessageLoopTest, AKeyTheDisplayHoldsIsTakenByALoopThatNeverWaits) {
+  DisplayHoldingAKey display;
+  const ScopedDisplay shown(display);
+  SetFocus(window_);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>('A'));
 }
 
 TEST_F(MessageLoopTest, NestedLoopEndsAtItsTimeOnTheClock) {

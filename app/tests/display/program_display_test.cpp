@@ -167,11 +167,7 @@ class ProgramDisplayTest : public DisplayFixture {
   pid_t program_ = 0;
 };
 
-// Held back: since the application view took its reading commands and
-// enabling table, keys sent to the program on a real X server reach no
-// document (typing and F12 alike), while the headless program tests type
-// and save through the same keys. The fault is open; this test shows it.
-TEST_F(ProgramDisplayTest, DISABLED_TextTypedAndSavedInTheOwnFormatIsThereAfterAStartAgain) {
+TEST_F(ProgramDisplayTest, TextTypedAndSavedInTheOwnFormatIsThereAfterAStartAgain) {
   fs::create_directories(Home());
   std::ofstream(Home() / "memo.txt", std::ios::binary) << "abc";
 
