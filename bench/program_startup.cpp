@@ -48,12 +48,9 @@
 #include "platform/window.h"
 #include "platform/window_message.h"
 #include "platform/x11/x11_backend.h"
+#include "server_observer.h"
 #include "view_documents.h"
 #include "xvfb.h"
-
-// Xlib's macros would clash with our names, so its headers come last.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -86,7 +83,7 @@ fs::path ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path
 // The view of the active document and its pixels on the server.
 class DocumentWatch {
  public:
-  explicit DocumentWatch(Display* observer) : observer_(observer) {}
+  explicit DocumentWatch(platform::x11::ServerObserver& observer) : observer_(observer) {}
 
   // The active document's view, null while there is none.
   static platform::HWND ActiveView(CLxrApp& app) {
@@ -112,22 +109,7 @@ class DocumentWatch {
     platform::RECT area{};
     if (!platform::GetWindowRect(view, &area)) return {};
     // Only what lies on the screen can be read back.
-    area.left = std::max(area.left, 0);
-    area.top = std::max(area.top, 0);
-    area.right = std::min(area.right, DisplayWidth(observer_, DefaultScreen(observer_)));
-    area.bottom = std::min(area.bottom, DisplayHeight(observer_, DefaultScreen(observer_)));
-    if (area.Width() <= 0 || area.Height() <= 0) return {};
-    XImage* image = XGetImage(observer_, DefaultRootWindow(observer_), area.left, area.top,
-                              static_cast<unsigned>(area.Width()),
-                              static_cast<unsigned>(area.Height()), AllPlanes, ZPixmap);
-    if (image == nullptr) return {};
-    std::vector<unsigned long> pixels;
-    pixels.reserve(static_cast<size_t>(area.Width()) * static_cast<size_t>(area.Height()));
-    for (int y = 0; y < area.Height(); ++y) {
-      for (int x = 0; x < area.Width(); ++x) pixels.push_back(XGetPixel(image, x, y));
-    }
-    XDestroyImage(image);
-    return pixels;
+    return observer_.ScreenPixels(area);
   }
 
   static bool HasInk(const std::vector<unsigned long>& pixels) {
@@ -138,7 +120,7 @@ class DocumentWatch {
   }
 
  private:
-  Display* observer_;
+  platform::x11::ServerObserver& observer_;
 };
 
 // Handles what is queued, as the program's loop does, then waits a
@@ -175,9 +157,9 @@ int RunChild(const std::string& first, const std::string& longDocument, int repo
   platform::ScopedRegistry useRegistry(registry);
   const std::unique_ptr<platform::DisplayBackend> display = platform::x11::OpenDisplayBackend();
   platform::ScopedDisplay useDisplay(*display);
-  Display* observer = XOpenDisplay(nullptr);
+  std::unique_ptr<platform::x11::ServerObserver> observer = platform::x11::ServerObserver::Open("");
   if (observer == nullptr) return EXIT_FAILURE;
-  const DocumentWatch watch(observer);
+  const DocumentWatch watch(*observer);
   std::optional<int64_t> started;
   std::optional<int64_t> opened;
   int64_t initialised = 0;
@@ -211,7 +193,7 @@ int RunChild(const std::string& first, const std::string& longDocument, int repo
     }
     app.ExitInstance();
   }
-  XCloseDisplay(observer);
+  observer.reset();
   registry.Flush();
   const std::string report = std::to_string(started.value_or(0)) + " " +
                              std::to_string(initialised) + " " +

@@ -21,10 +21,7 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/window.h"
-
-// Xlib last: its macros would clash with our names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "xdnd_test_client.h"
 
 namespace views_display {
 namespace {
@@ -33,149 +30,11 @@ constexpr platform::RECT kFrameRect{0, 0, 600, 400};
 constexpr char kTitle[] = "Drops";
 constexpr char kDropped[] = "\xE3\x81\x82xy";  // "あxy" in UTF-8
 constexpr char kDroppedSjis[] = "\x82\xA0xy";
-constexpr long kXdndVersion = 5;
-constexpr int kChildPatienceMs = 5000;
-
-// The other program: one XDND drag of the text to the root point over
-// `target`, answering the request for the data; exits 0 when the drop
-// was taken.
-[[noreturn]] void DragInFromAnotherProgram(const std::string& displayName, Window target, int x,
-                                           int y) {
-  Display* display = XOpenDisplay(displayName.c_str());
-  if (display == nullptr) _exit(2);
-  const Window source =
-      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-  auto atom = [&](const char* name) { return XInternAtom(display, name, False); };
-  const Atom text = atom("text/plain;charset=utf-8");
-  XSetSelectionOwner(display, atom("XdndSelection"), source, CurrentTime);
-  auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = target;
-    event.xclient.message_type = atom(type);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(source);
-    event.xclient.data.l[1] = l1;
-    event.xclient.data.l[2] = l2;
-    event.xclient.data.l[3] = l3;
-    event.xclient.data.l[4] = l4;
-    XSendEvent(display, target, False, NoEventMask, &event);
-    XFlush(display);
-  };
-  send("XdndEnter", kXdndVersion << 24, static_cast<long>(text), None, None);
-  send("XdndPosition", 0, (static_cast<long>(x) << 16) | y, CurrentTime,
-       static_cast<long>(atom("XdndActionMove")));
-  bool dropped = false;
-  pollfd connection{ConnectionNumber(display), POLLIN, 0};
-  while (poll(&connection, 1, kChildPatienceMs) > 0) {
-    while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
-      if (event.type == ClientMessage && event.xclient.message_type == atom("XdndStatus") &&
-          !dropped) {
-        if ((event.xclient.data.l[1] & 1) == 0) _exit(3);
-        send("XdndDrop", 0, CurrentTime, 0, 0);
-        dropped = true;
-      } else if (event.type == SelectionRequest) {
-        const XSelectionRequestEvent& request = event.xselectionrequest;
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = request.requestor;
-        reply.xselection.selection = request.selection;
-        reply.xselection.target = request.target;
-        reply.xselection.time = request.time;
-        reply.xselection.property = None;
-        if (request.target == text) {
-          XChangeProperty(display, request.requestor, request.property, text, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(kDropped),
-                          static_cast<int>(std::char_traits<char>::length(kDropped)));
-          reply.xselection.property = request.property;
-        }
-        XSendEvent(display, request.requestor, False, NoEventMask, &reply);
-        XFlush(display);
-      } else if (event.type == ClientMessage &&
-                 event.xclient.message_type == atom("XdndFinished")) {
-        _exit((event.xclient.data.l[1] & 1) != 0 ? 0 : 4);
-      }
-    }
-  }
-  _exit(5);
-}
 
 // The other program's window, below the frame.
 constexpr int kOtherTop = 410;
 constexpr int kOtherHeight = 60;
 constexpr int kScreenWidth = 640;
-
-// The other program: a window that takes XDND drops of UTF-8 text; it
-// writes a line when it shows, another when the drag offers the format
-// named `own`, then what was dropped, and exits 0 once it told the source
-// the drop was taken.
-[[noreturn]] void TakeADropAsAnotherProgram(const std::string& displayName, const std::string& own,
-                                            int out) {
-  Display* display = XOpenDisplay(displayName.c_str());
-  if (display == nullptr) _exit(2);
-  auto atom = [&](const char* name) { return XInternAtom(display, name, False); };
-  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, kOtherTop,
-                                            kScreenWidth, kOtherHeight, 0, 0, 0);
-  const long version = kXdndVersion;
-  XChangeProperty(display, window, atom("XdndAware"), XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&version), 1);
-  XSetWindowAttributes attributes{};
-  attributes.override_redirect = True;
-  XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
-  XMapWindow(display, window);
-  XSync(display, False);
-  if (write(out, "shown\n", 6) != 6) _exit(3);
-  const Atom text = atom("text/plain;charset=utf-8");
-  Window source = None;
-  auto reply = [&](const char* type, long accepted) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = source;
-    event.xclient.message_type = atom(type);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(window);
-    event.xclient.data.l[1] = accepted;
-    event.xclient.data.l[2] = static_cast<long>(atom("XdndActionCopy"));
-    event.xclient.data.l[4] = static_cast<long>(atom("XdndActionCopy"));
-    XSendEvent(display, source, False, NoEventMask, &event);
-    XFlush(display);
-  };
-  pollfd connection{ConnectionNumber(display), POLLIN, 0};
-  while (XPending(display) > 0 || poll(&connection, 1, kChildPatienceMs) > 0) {
-    XEvent event;
-    XNextEvent(display, &event);
-    if (event.type == ClientMessage && event.xclient.message_type == atom("XdndEnter")) {
-      source = static_cast<Window>(event.xclient.data.l[0]);
-      const Atom ownType = atom(own.c_str());
-      for (int i = 2; i <= 4; ++i) {
-        if (static_cast<Atom>(event.xclient.data.l[i]) == ownType && write(out, "own\n", 4) != 4) {
-          _exit(6);
-        }
-      }
-    } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndPosition")) {
-      reply("XdndStatus", 1);
-    } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndDrop")) {
-      XConvertSelection(display, atom("XdndSelection"), text, atom("DROPPED"), window,
-                        static_cast<Time>(event.xclient.data.l[2]));
-      XFlush(display);
-    } else if (event.type == SelectionNotify && event.xselection.property != None) {
-      Atom type = None;
-      int format = 0;
-      unsigned long count = 0;
-      unsigned long after = 0;
-      unsigned char* data = nullptr;
-      XGetWindowProperty(display, window, atom("DROPPED"), 0, 0x10000, True, AnyPropertyType, &type,
-                         &format, &count, &after, &data);
-      if (data != nullptr && write(out, data, count) != static_cast<ssize_t>(count)) _exit(4);
-      if (data != nullptr) XFree(data);
-      reply("XdndFinished", 1);
-      _exit(0);
-    }
-  }
-  _exit(5);
-}
 
 class DropDisplayTest : public platform::x11::DisplayFixture {
  protected:
@@ -237,7 +96,7 @@ TEST_F(DropDisplayTest, TextDraggedInFromAnotherProgramIsInsertedWhereItIsDroppe
 
   const std::string name = server_->name();
   const pid_t child = fork();
-  if (child == 0) DragInFromAnotherProgram(name, native, drop.x, drop.y);
+  if (child == 0) platform::x11::DragTextInAsAnotherProgram(name, native, drop.x, drop.y, kDropped);
   const std::string wanted = std::string("ab") + kDroppedSjis + "cd";
   EXPECT_TRUE(RunUntil([&] { return DocumentText() == wanted; })) << DocumentText();
   int status = 0;
@@ -272,7 +131,8 @@ TEST_F(DropDisplayTest, ASelectionDraggedOutToAnotherProgramArrivesThereAsText) 
   const pid_t child = fork();
   if (child == 0) {
     close(ends[0]);
-    TakeADropAsAnotherProgram(name, own, ends[1]);
+    platform::x11::TakeADropAsAnotherProgram(name, own, ends[1], kOtherTop, kScreenWidth,
+                                             kOtherHeight);
   }
   close(ends[1]);
   std::string heard;

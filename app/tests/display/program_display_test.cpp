@@ -11,16 +11,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "display_fixture.h"
-
-// Xlib's macros would clash with our names, so its headers come last.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "server_observer.h"
 
 extern char** environ;
 
@@ -60,6 +58,8 @@ class ProgramDisplayTest : public DisplayFixture {
           std::pair{"XDG_RUNTIME_DIR", root_ / "runtime"}})
       environment_.push_back(std::string(name) + "=" + value.string());
     environment_.push_back(std::string("DISPLAY=") + server_->name());
+    windows_ = platform::x11::ServerObserver::Open(server_->name());
+    ASSERT_NE(windows_, nullptr);
   }
   void TearDown() override {
     if (program_ > 0) {
@@ -68,6 +68,7 @@ class ProgramDisplayTest : public DisplayFixture {
     }
     std::error_code error;
     if (!root_.empty()) fs::remove_all(root_, error);
+    windows_.reset();
     DisplayFixture::TearDown();
   }
 
@@ -112,42 +113,11 @@ class ProgramDisplayTest : public DisplayFixture {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  // The title the server has for the window (UTF-8), empty without one.
-  std::string TitleOf(Window window) {
-    const Atom name = XInternAtom(observer_, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(observer_, "UTF8_STRING", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(observer_, window, name, 0, 1024, False, utf8, &type, &format, &count,
-                           &left, &data) != Success ||
-        data == nullptr)
-      return {};
-    std::string title(reinterpret_cast<const char*>(data), count);
-    XFree(data);
-    return title;
-  }
-
   // A top-level window on the screen with the title, once there is one.
-  std::optional<Window> WaitForWindow(const std::string& title) {
-    std::optional<Window> found;
+  std::optional<unsigned long> WaitForWindow(const std::string& title) {
+    std::optional<unsigned long> found;
     PumpUntil([&] {
-      Window root = 0;
-      Window parent = 0;
-      Window* children = nullptr;
-      unsigned count = 0;
-      if (XQueryTree(observer_, DefaultRootWindow(observer_), &root, &parent, &children, &count) ==
-          0)
-        return false;
-      for (unsigned at = 0; at < count && !found; ++at) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(observer_, children[at], &attributes) != 0 &&
-            attributes.map_state == IsViewable && TitleOf(children[at]) == title)
-          found = children[at];
-      }
-      XFree(children);
+      found = windows_->ViewableTopLevelTitled(title);
       return found.has_value();
     });
     return found;
@@ -165,6 +135,8 @@ class ProgramDisplayTest : public DisplayFixture {
   fs::path root_;
   std::vector<std::string> environment_;
   pid_t program_ = 0;
+  // Where the test looks for the program's windows by their titles.
+  std::unique_ptr<platform::x11::ServerObserver> windows_;
 };
 
 TEST_F(ProgramDisplayTest, TextTypedAndSavedInTheOwnFormatIsThereAfterAStartAgain) {
@@ -172,7 +144,7 @@ TEST_F(ProgramDisplayTest, TextTypedAndSavedInTheOwnFormatIsThereAfterAStartAgai
   std::ofstream(Home() / "memo.txt", std::ios::binary) << "abc";
 
   ASSERT_TRUE(StartProgram(Home() / "memo.txt"));
-  const std::optional<Window> first = WaitForWindow(std::string("memo.txt") + kTitleSuffix);
+  const std::optional<unsigned long> first = WaitForWindow(std::string("memo.txt") + kTitleSuffix);
   ASSERT_TRUE(first) << "the document window never showed";
   FocusOnServer(*first);
   ASSERT_TRUE(Run("xdotool type --delay 10 hello"));
@@ -186,7 +158,7 @@ TEST_F(ProgramDisplayTest, TextTypedAndSavedInTheOwnFormatIsThereAfterAStartAgai
   EXPECT_EQ(WaitForExit(), 0);
 
   ASSERT_TRUE(StartProgram(Home() / "memo.lxc"));
-  const std::optional<Window> second = WaitForWindow(std::string("memo.lxc") + kTitleSuffix);
+  const std::optional<unsigned long> second = WaitForWindow(std::string("memo.lxc") + kTitleSuffix);
   ASSERT_TRUE(second) << "the saved document did not open";
   FocusOnServer(*second);
   ASSERT_TRUE(SaveAs("back.txt"));

@@ -25,10 +25,28 @@ KeySym SymbolOf(ServerObserver::Key key) {
   return XK_BackSpace;
 }
 
+// The title the server has for the window (UTF-8), empty without one.
+std::string TitleOf(Display* display, Window window) {
+  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &count, &left,
+                         &data) != Success ||
+      data == nullptr)
+    return {};
+  std::string title(reinterpret_cast<const char*>(data), count);
+  XFree(data);
+  return title;
+}
+
 }  // namespace
 
 std::unique_ptr<ServerObserver> ServerObserver::Open(const std::string& displayName) {
-  Display* display = XOpenDisplay(displayName.c_str());
+  Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
   if (display == nullptr) return nullptr;
   return std::unique_ptr<ServerObserver>(new ServerObserver(display));
 }
@@ -54,6 +72,25 @@ std::vector<char> ServerObserver::Grab(unsigned long window, const RECT& area, i
   return pixels;
 }
 
+std::vector<unsigned long> ServerObserver::ScreenPixels(RECT area) {
+  area.left = std::max(area.left, 0);
+  area.top = std::max(area.top, 0);
+  area.right = std::min(area.right, DisplayWidth(display_, DefaultScreen(display_)));
+  area.bottom = std::min(area.bottom, DisplayHeight(display_, DefaultScreen(display_)));
+  if (area.Width() <= 0 || area.Height() <= 0) return {};
+  XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.left, area.top,
+                            static_cast<unsigned>(area.Width()),
+                            static_cast<unsigned>(area.Height()), AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<unsigned long> pixels;
+  pixels.reserve(static_cast<size_t>(area.Width()) * static_cast<size_t>(area.Height()));
+  for (int y = 0; y < area.Height(); ++y) {
+    for (int x = 0; x < area.Width(); ++x) pixels.push_back(XGetPixel(image, x, y));
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
 bool ServerObserver::Viewable(unsigned long window) {
   Window root = 0;
   Window parent = 0;
@@ -66,6 +103,24 @@ bool ServerObserver::Viewable(unsigned long window) {
   XWindowAttributes attributes{};
   return found && XGetWindowAttributes(display_, window, &attributes) != 0 &&
          attributes.map_state == IsViewable;
+}
+
+std::optional<unsigned long> ServerObserver::ViewableTopLevelTitled(const std::string& title) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0)
+    return std::nullopt;
+  std::optional<unsigned long> found;
+  for (unsigned at = 0; at < count && !found; ++at) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, children[at], &attributes) != 0 &&
+        attributes.map_state == IsViewable && TitleOf(display_, children[at]) == title)
+      found = children[at];
+  }
+  XFree(children);
+  return found;
 }
 
 void ServerObserver::Focus(unsigned long window) {
