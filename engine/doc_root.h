@@ -582,6 +582,9 @@ class CDocBunsObj : public CDocObjContainer {
   CVedTextPos anchor_;  // empty: no selection
   CVedTextPos savedCaret_;
   CVedTextPos savedAnchor_;
+  // The unit of the selection kept while range marking runs: the caret's
+  // moves then set selectionUnit_ but leave the kept ends as they were.
+  int32_t savedSelectionUnit_ = 0;
   int32_t selectionOrder_ = 0;  // -1 caret first, 0 equal, 1 caret last
   CVedTextPos selectionCaretEnd_;
   CVedTextPos selectionAnchorEnd_;

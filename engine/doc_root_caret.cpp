@@ -405,6 +405,7 @@ int CDocBunsObj::BeginRangeMarking() {
   if (rangeMarking_ != 0) return 1;
   savedCaret_ = caret_;
   savedAnchor_ = anchor_;
+  savedSelectionUnit_ = selectionUnit_;
   rangeMarking_ = 1;
   return static_cast<int>(Notify(WM_WPC_MARKSTART, 0, 0));
 }
@@ -414,6 +415,8 @@ void CDocBunsObj::EndRangeMarking(int keep) {
   if (keep == 0) {
     caret_ = savedCaret_;
     anchor_ = savedAnchor_;
+    // The selection put back is the one marking began with, in its unit.
+    selectionUnit_ = savedSelectionUnit_;
     SetCursor(&caret_);
     // Vertical moves go on from the column of the caret put back, not from
     // where it stood while marking.

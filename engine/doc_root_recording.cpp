@@ -231,7 +231,12 @@ CVedTextRange CDocBunsObj::SelectedContent() {
   // Whole-unit selections (a found match, select-all, a widened range) and
   // snapped line or paragraph selections name their last character
   // themselves.
-  const bool characterWise = selectionUnit_ == 1 && selectionStartCode_ != kMoveWholeUnit;
+  // While range marking runs the ends are still those of the selection
+  // marking began with, though the caret's moves have set selectionUnit_
+  // since; their unit is the one they were made with, or a dragged
+  // selection would take in the character after its end.
+  const int32_t unit = rangeMarking_ != 0 ? savedSelectionUnit_ : selectionUnit_;
+  const bool characterWise = unit == 1 && selectionStartCode_ != kMoveWholeUnit;
   if (!characterWise || range.start == range.end) return range;
   CVedTextPos last;
   if (StepCharacter(kMovePrevChar, range.end, &last) &&

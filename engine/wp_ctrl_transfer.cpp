@@ -63,6 +63,15 @@ class PlaceHolder {
   bool attached_ = false;
 };
 
+// The point a replayed transfer inserts at, taken at its line's middle:
+// the paragraph layout that an undo puts back may shift the lines below
+// by a few twips, and the line's top would then lie in the gap above it.
+CaretPoint TargetPoint(CaretPoint point) {
+  const int32_t bottom = point.rect.bottom;
+  if (bottom > point.rect.top) point.rect.top += (bottom - point.rect.top) / 2;
+  return point;
+}
+
 }  // namespace
 
 void CVedWpCtrl::AddTransferUndoStep(int direction, int kind, const ParaFormat* paragraph) {
@@ -160,6 +169,11 @@ int CVedWpCtrl::TransferSelection(int direction, int copy, platform::CMemFile& c
   const CVedTextPos placed = place.Resolve();
   place.Detach();
   root_->SelectRange(&placed, nullptr, 0);
+  // The insertion's undo step starts its range at the caret before the
+  // insertion: where the text now goes in, not where the caret stood
+  // before a moved source ahead of it was taken out.
+  UpdateCaretLocation(nullptr);
+  SaveEditSnapshot();
   return InsertTransferred(direction, copy, content);
 }
 
@@ -191,23 +205,22 @@ void CVedWpCtrl::ReplayTransfer(int direction, TransferReplayRecord* record) {
   if (record == nullptr || record->archive == nullptr) return;
   ScopedQuietNotifier quiet(notifier_, kCaretAndContentBits);
   const int wasOn = root_->SetSpeechEnabled(0);
-  MoveToPoint(0, kMoveToPoint, &record->target.first);
-  const CVedTextPos target = root_->Caret();
-  {
-    PlaceHolder place(*root_, target);
-    MoveToPoint(0, kMoveToPoint, &record->source.first);
-    MoveCaret(1, kMoveWholeUnit, 1);
-    MoveToPoint(1, kMoveToPoint, &record->source.second);
-    SaveEditSnapshot();
-    ChangeRecord deleted;
-    if (root_->HasSelection() && root_->DeleteSelectionForMove(1, direction, &deleted) != 0) {
-      AfterEdit(&deleted, 0, 0, 0, 0, 0);
-      AddTransferUndoStep(direction, kTransferSourceDeleted, nullptr);
-    }
-    const CVedTextPos placed = place.Resolve();
-    place.Detach();
-    root_->SelectRange(&placed, nullptr, 0);
+  // The source goes first: the target was recorded as the place where the
+  // paired half took its text out, so it holds in the document as it is
+  // once this source is out again, whichever way the text moved.
+  MoveToPoint(0, kMoveToPoint, &record->source.first);
+  MoveCaret(1, kMoveWholeUnit, 1);
+  MoveToPoint(1, kMoveToPoint, &record->source.second);
+  SaveEditSnapshot();
+  ChangeRecord deleted;
+  if (root_->HasSelection() && root_->DeleteSelectionForMove(1, direction, &deleted) != 0) {
+    AfterEdit(&deleted, 0, 0, 0, 0, 0);
+    AddTransferUndoStep(direction, kTransferSourceDeleted, nullptr);
   }
+  const CaretPoint target = TargetPoint(record->target.after);
+  MoveToPoint(0, kMoveToPoint, &target);
+  UpdateCaretLocation(nullptr);
+  SaveEditSnapshot();
   EditResult inserted;
   const int read = root_->InsertFromArchive(kTransferReadFlags | DirectionFlags(direction),
                                             *record->archive, &inserted, 0);

@@ -472,6 +472,50 @@ TEST_F(EditCommandTest, TransferCopiesOrMovesTheMarkedRangeToTheCaretAndSaysWhic
   }
 }
 
+// A move takes exactly the marked characters, wherever the caret is, and
+// its undo and redo give back exactly the text before and after it: a
+// drag within the document is this move.
+TEST_F(EditCommandTest, MovingTheMarkedRangeTakesExactlyItsCharactersAndUndoesExactly) {
+  struct Case {
+    const char* name;
+    const char* text;
+    PageLineColumn from;
+    PageLineColumn to;
+    PageLineColumn target;
+    const char* moved;
+  };
+  const Case cases[] = {
+      {"forward in a line", "abcdefgh", {1, 1, 2}, {1, 1, 4}, {1, 1, 6}, "adebcfgh"},
+      {"backward in a line", "abcdefgh", {1, 1, 5}, {1, 1, 7}, {1, 1, 2}, "aefbcdgh"},
+      {"forward over a break", "abcd\r\nefgh", {1, 1, 2}, {1, 1, 4}, {1, 2, 3}, "ad\r\nefbcgh"},
+      {"backward over a break", "abcd\r\nefgh", {1, 2, 2}, {1, 2, 4}, {1, 1, 2}, "afgbcd\r\neh"},
+  };
+  for (const Case& c : cases) {
+    engine.DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr);
+    Type(c.text);
+    GoTo(c.from);
+    GoTo(c.to, WPC_GOTO_EXTEND, 1);
+    ASSERT_EQ(Fetch(WPC_GET_RANGE_TEXT).size(), 2u) << c.name;
+    // As a drag does it: the range stays marked while the caret goes to
+    // the drop point.
+    Edit(WPC_BEGIN_MARKING);
+    GoTo(c.target);
+    Edit(WPC_END_MARKING, 0, 0);
+    EXPECT_EQ(Fetch(WPC_GET_RANGE_TEXT).size(), 2u) << c.name << ": a cancelled drag";
+    Edit(WPC_BEGIN_MARKING);
+    GoTo(c.target);
+    EXPECT_EQ(Edit(WPC_TRANSFER, 1, 0), 0) << c.name;
+    Edit(WPC_END_MARKING, 1, 0);
+    EXPECT_EQ(DocumentText(), c.moved) << c.name;
+    Edit(WPC_UNDO);
+    EXPECT_EQ(DocumentText(), c.text) << c.name << ": undone";
+    Edit(WPC_REDO);
+    EXPECT_EQ(DocumentText(), c.moved) << c.name << ": redone";
+    Edit(WPC_UNDO);
+    EXPECT_EQ(DocumentText(), c.text) << c.name << ": undone again";
+  }
+}
+
 TEST_F(EditCommandTest, FurtherEditsOfTheKeyboardAndTheInputMethod) {
   Type("ab");
   Edit(WPC_INSERT_PAGE_BREAK, 1);

@@ -3,7 +3,6 @@
 // cases called as the loop calls them, and what a foreign payload can do.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,18 +129,17 @@ TEST_F(DragTest, DraggingTheSelectionWithinTheSurfaceMovesItAsOneEdit) {
   ObjectDescription info{};
   ASSERT_EQ(surface().GetHitInfo(press.x, press.y, &info), kHitInfoInSelection);
   DragAlong(press, {{press.x + 10, press.y}, drop});
-  // The engine's move of the marked range: the same characters, the
-  // selection's now after the drop point, in one edit.
-  const std::string after = Text();
-  std::string sortedBefore = kLine;
-  std::string sortedAfter = after;
-  std::sort(sortedBefore.begin(), sortedBefore.end());
-  std::sort(sortedAfter.begin(), sortedAfter.end());
-  EXPECT_EQ(sortedAfter, sortedBefore);
-  EXPECT_GT(after.find(moved), after.find('e')) << after;
-  EXPECT_EQ(after.substr(0, 1), "a");
-  EXPECT_NE(engine().EditCommand(WPC_CAN_UNDO, 0, 0), 0);
+  // The engine's move of the marked range: exactly the selected
+  // characters, now before the one the drop landed in, in one edit that
+  // undo and redo take back and make again exactly.
+  EXPECT_EQ(moved, "bc");
+  EXPECT_EQ(Text(), "adefbcgh");
   EXPECT_EQ(surface().IsOwnDrag(), 0);
+  ASSERT_NE(engine().EditCommand(WPC_CAN_UNDO, 0, 0), 0);
+  engine().EditCommand(WPC_UNDO, 0, 0);
+  EXPECT_EQ(Text(), kLine);
+  engine().EditCommand(WPC_REDO, 0, 0);
+  EXPECT_EQ(Text(), "adefbcgh");
 }
 
 TEST_F(DragTest, CtrlCopiesTheSelection) {
