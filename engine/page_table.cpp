@@ -261,6 +261,55 @@ bool CVedPageTable::LineCountsHold(Node from, Node to) {
   return true;
 }
 
+bool CVedPageTable::PageHolds(Node page) {
+  if (!page->IsValid() || page->lineCount <= 0) return false;
+  CVedTextPos line = page->position;
+  int32_t used = 0;
+  bool pageBreak = false;
+  for (int32_t i = 0; i < page->lineCount; ++i) {
+    if (i > 0 && !StepLines(&line, kLineNext, 1)) return false;
+    // The heights the lines hold are read, as a record check reads them,
+    // rather than measured for a page: where the two differ (a table's
+    // rows against its bands) the page seems not to hold and is laid out
+    // again, which is never wrong.
+    LineMetrics metrics;
+    root_->GetLineMetrics(&metrics, &line);
+    if (pageBreak || !FitsOnPage(used, metrics)) return false;
+    pageBreak = metrics.endKind == kLineEndPageBreak;
+    used += metrics.height;
+  }
+  if (used != page->usedHeight) return false;
+  const Node nextPage = std::next(page);
+  CVedTextPos following;
+  if (root_->StepPageLine(&line, kLineNext, &following) == 0 || following == line) {
+    return nextPage == records_.end();
+  }
+  if (nextPage == records_.end() || !nextPage->IsValid() || !(following == nextPage->position)) {
+    return false;
+  }
+  if (pageBreak) return true;
+  LineMetrics metrics;
+  root_->GetLineMetrics(&metrics, &following);
+  return !FitsOnPage(used, metrics);
+}
+
+bool CVedPageTable::PagesHold(const ChangeRecord& change) {
+  const CVedTextPos& reach = ReachOf(change);
+  CVedTextPos lastLine;
+  if (reach.IsEmpty() || root_->StepPageLine(&reach, kLineThis, &lastLine) == 0) return false;
+  // A change within one line that keeps the height keeps that line's.
+  if (lastLine == change.lineStart) return true;
+  // From the page before the change's, whose page end its first line may
+  // now move across, to the last page that begins among the lines the
+  // edit laid out again.
+  const Node first = FirstTouchedNode(change);
+  for (Node node = first; node != records_.end(); ++node) {
+    if (node != first && root_->ComparePositions(&node->position, &reach) == kCompareAfter) break;
+    if (!PageHolds(node)) return false;
+  }
+  return true;
+}
+
 bool CVedPageTable::FitsOnPage(int32_t used, const LineMetrics& line) const {
   // A line too tall for any page stays on the page it begins rather than
   // leaving an empty page before it.
@@ -563,11 +612,14 @@ int CVedPageTable::Repaginate(const ChangeRecord* change) {
   Node lastMoved = records_.end();
   Node unchangedFrom = records_.end();
   const bool anyInvalid = RefreshRecords(*change, &lastMoved, &unchangedFrom);
+  // Lines that traded height among themselves leave the document's height
+  // as it was but not the pages'.
+  const bool linesResized = change->heightChanged != 0 || !PagesHold(*change);
   // A page break that went in or came out moves the page starts after it
   // even where the height stays. Where nothing else asks for pagination,
   // lines may still have moved between the pages.
   const bool paginate =
-      change->heightChanged != 0 || change->pageBreakChanged != 0 || anyInvalid ||
+      linesResized || change->pageBreakChanged != 0 || anyInvalid ||
       (lastMoved != records_.end() && !LineCountsHold(FirstTouchedNode(*change), lastMoved));
   if (paginate) {
     int32_t number = 0;
@@ -582,7 +634,7 @@ int CVedPageTable::Repaginate(const ChangeRecord* change) {
     start = start == records_.end() ? FirstNode() : EarliestStart(start);
     // A page's first line that became shorter may now fit on the page
     // before, so that page is laid out again too.
-    if (change->heightChanged != 0 && start != records_.begin() && start != records_.end() &&
+    if (linesResized && start != records_.begin() && start != records_.end() &&
         start->position == change->lineStart) {
       --start;
     }

@@ -134,6 +134,15 @@ class CVedPageTable {
   // still holds as many lines as it was given.
   bool LineCountsHold(Node from, Node to);
   bool LineCountHolds(Node page);
+  // A reflow over several lines may keep the document's height and every
+  // page start and still trade height between lines, so that the lines no
+  // longer fill their pages as they did. True when every page from the one
+  // before the change to the last that begins among the lines the edit laid
+  // out again still holds its lines as the pages are laid out.
+  bool PagesHold(const ChangeRecord& change);
+  // True when the page's lines fit on it, add up to its height, end where
+  // the next page begins, and the next page's first line would not fit.
+  bool PageHolds(Node page);
   // The lines of a page whose start line was lost belong to no page until
   // they are paginated again: pagination starts no later than the page
   // before the first invalid record.

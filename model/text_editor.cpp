@@ -1021,6 +1021,11 @@ int CTextEditor::ApplyCharFont(const CharFormat& format, const CVedTextPos* from
   const CVedTextPos rangeStart = ChangedFrom(first);
   int32_t heightDelta = 0;
   if (ReflowRange(first, last, &heightDelta) == 0 || RefreshNodes(&last) == 0) return 0;
+  // A character set larger or smaller re-breaks the lines after it, which
+  // may trade height among themselves well past the characters changed.
+  out->relaidEnd = CVedTextPos();
+  const TextNodes relaid = RelaidLine();
+  if (relaid.line != kNoNode) CTextNavigator::MakePosition(relaid, &out->relaidEnd);
   out->changed = visited;
   out->rangeStart = rangeStart;
   CTextNavigator::MakePosition(last, &out->rangeEnd);

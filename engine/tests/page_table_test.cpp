@@ -30,6 +30,9 @@ constexpr platform::RECT kTextArea{1000, 1500, 1000 + kTextWidth, 1500 + 20000};
 constexpr char kWideChar[] = "\x82\xa0";  // あ
 constexpr char kParagraphEnd[] = "\r";
 constexpr char kPageBreak[] = "\x0c";
+// あい「う」え、お。: marks that may not begin or end a line.
+constexpr char kPunctuatedSentence[] =
+    "\x82\xa0\x82\xa2\x81\x75\x82\xa4\x81\x76\x82\xa6\x81\x41\x82\xa8\x81\x42";
 // DeleteChar's kind for the character at the caret.
 constexpr int kDeleteAtCaret = 1;
 constexpr int kDeleteBeforeCaret = 2;
@@ -665,6 +668,48 @@ TEST_F(PageTableTest, PagesFollowTypingInLongParagraphsOfPunctuatedText) {
     if (HasFailure()) return;
   }
   ExpectOnlyPageStartsAnchored(LaidOutLineCount());
+}
+
+// The mixed series over long punctuated paragraphs. A character taken out
+// there re-breaks the lines after it, and the lines that held larger type
+// may each move up by one line, so that the document keeps its height and
+// every page start keeps its line while the pages' heights change.
+TEST_F(PageTableTest, PagesFollowASeriesOfEditsInLongParagraphsOfPunctuatedText) {
+  constexpr int kParagraphs = 4;
+  SetTextHeight(HeightFor(4));
+  std::string text;
+  for (int i = 0; i < kParagraphs; ++i) {
+    if (i > 0) text += kParagraphEnd;
+    for (int n = 0; n < 40 + 13 * i; ++n) text += kPunctuatedSentence;
+  }
+  doc.TypeIntoFirst(text);
+  table.FirstPage();
+  RunSeriesOfEdits(300, 20261212u);
+}
+
+// The shortest series found so far that trades height between lines: at
+// its eighth edit a character taken out moves the larger type up a line.
+TEST_F(PageTableTest, ALineThatTookTheLargerTypeOfTheLineBelowMovesThePageEnd) {
+  SetTextHeight(HeightFor(4));
+  std::string text;
+  for (int n = 0; n < 10; ++n) text += kPunctuatedSentence;
+  doc.TypeIntoFirst(text);
+  table.FirstPage();
+  RunSeriesOfEdits(8, 21u);
+}
+
+// A type change re-breaks the lines after the characters it changed: the
+// pages follow as far as those lines go.
+TEST_F(PageTableTest, PagesFollowTheLinesATypeChangeBreaksAgain) {
+  SetTextHeight(HeightFor(4));
+  std::string text;
+  for (int i = 0; i < 2; ++i) {
+    if (i > 0) text += kParagraphEnd;
+    for (int n = 0; n < 10; ++n) text += kPunctuatedSentence;
+  }
+  doc.TypeIntoFirst(text);
+  table.FirstPage();
+  RunSeriesOfEdits(60, 30u);
 }
 
 TEST_F(PageTableTest, EveryLaterPageStartOfAParagraphFollowsTypingInIt) {
