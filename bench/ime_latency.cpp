@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_display.h"
 #include "bench_engine.h"
 #include "framed_surface.h"
 #include "median.h"
@@ -187,20 +188,13 @@ Band CompositionBand(platform::HWND frame) {
 }
 
 int Measure(int keys) {
-  const std::unique_ptr<platform::x11::Xvfb> server = platform::x11::Xvfb::Start();
-  if (server == nullptr) {
-    std::fprintf(stderr, "Xvfb could not be started\n");
-    return EXIT_FAILURE;
-  }
+  const std::optional<BenchDisplay> display = StartBenchDisplay();
+  if (!display) return EXIT_FAILURE;
+  const std::unique_ptr<platform::x11::Xvfb>& server = display->server;
+  const std::unique_ptr<platform::x11::X11Backend>& backend = display->backend;
   char anthyHome[] = "/tmp/lexora-ime-latency-XXXXXX";
   if (mkdtemp(anthyHome) == nullptr || !platform::AnthyInputMethod::StartAnthy(anthyHome)) {
     std::fprintf(stderr, "Anthy does not start\n");
-    return EXIT_FAILURE;
-  }
-  const std::unique_ptr<platform::x11::X11Backend> backend =
-      platform::x11::X11Backend::Connect(server->name().c_str());
-  if (backend == nullptr) {
-    std::fprintf(stderr, "no connection to %s\n", server->name().c_str());
     return EXIT_FAILURE;
   }
   const platform::ScopedDisplay scoped(*backend);
