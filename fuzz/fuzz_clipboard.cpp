@@ -14,32 +14,6 @@
 #include "fuzz_support.h"
 #include "platform/clipboard.h"
 
-namespace {
-
-void Populate(lexora_fuzz::Engine& engine, int kind) {
-  engine.Type("ABC\r\x82\xA0\x82\xA2\x82\xA4\rDEF");
-  engine.Move(kMoveLineUp);
-  switch (kind) {
-    case 1:
-      engine.MoveExtend(kMoveLineStart);
-      engine.MoveExtend(kMoveLineUp);
-      break;
-    case 2:
-      engine.CreateTable(2, 2);
-      engine.Type("\x82\xA9");
-      break;
-    case 3:
-      engine.CreateTable(2, 2);
-      engine.Move(kMoveDocumentStart);
-      engine.MoveExtend(kMoveLineDown, 2);
-      break;
-    default:
-      break;
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t choice = data[0];
@@ -47,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   lexora_fuzz::Process process;
   lexora_fuzz::Engine engine;
-  Populate(engine, (choice >> 1) & 3);
+  engine.PlaceForInsertion((choice >> 1) & 3, 1);
   const uint32_t format = (choice & 1) != 0 ? lexora_fuzz::OwnClipboardFormat() : platform::CF_TEXT;
   lexora_fuzz::PutOnClipboard(format, block);
 

@@ -19,27 +19,6 @@ namespace {
 constexpr int kInsertOwnFormat = 0x30001;
 constexpr int kInsertPlainText = 0x30100;
 
-void Populate(lexora_fuzz::Engine& engine, int kind) {
-  engine.Type("ABC\r\x82\xA0\x82\xA2\x82\xA4\rDEF");
-  engine.Move(kMoveLineUp);
-  switch (kind) {
-    case 1:
-      engine.MoveExtend(kMoveLineStart);
-      break;
-    case 2:
-      engine.CreateTable(2, 2);
-      engine.Type("\x82\xA9");
-      break;
-    case 3:
-      engine.CreateTable(2, 2);
-      engine.Move(kMoveDocumentStart);
-      engine.MoveExtend(kMoveLineDown, 2);
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   lexora_fuzz::Process process;
   lexora_fuzz::Engine engine;
-  Populate(engine, (choice >> 1) & 3);
+  engine.PlaceForInsertion((choice >> 1) & 3, 0);
   const int flags = (choice & 1) != 0 ? kInsertOwnFormat : kInsertPlainText;
   lexora_fuzz::InputArchive archive(payload);
   if (engine->DocumentCommand(WPC_INSERT_CONTENT, flags, &*archive) == 0) engine.Exercise();

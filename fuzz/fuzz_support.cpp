@@ -151,6 +151,28 @@ std::vector<uint8_t> Engine::Write(int code, int flags) {
   return std::vector<uint8_t>(file.Data(), file.Data() + file.GetLength());
 }
 
+void Engine::PlaceForInsertion(int kind, int selectionLinesUp) {
+  Type("ABC\r\x82\xA0\x82\xA2\x82\xA4\rDEF");
+  Move(kMoveLineUp);
+  switch (kind) {
+    case 1:
+      MoveExtend(kMoveLineStart);
+      if (selectionLinesUp > 0) MoveExtend(kMoveLineUp, selectionLinesUp);
+      break;
+    case 2:
+      CreateTable(2, 2);
+      Type("\x82\xA9");
+      break;
+    case 3:
+      CreateTable(2, 2);
+      Move(kMoveDocumentStart);
+      MoveExtend(kMoveLineDown, 2);
+      break;
+    default:
+      break;
+  }
+}
+
 void Engine::Exercise() {
   Write(WPC_SAVE_DOCUMENT, kLoadHeader);
   Write(WPC_WRITE_BARE_CONTENT, CDocBunsObj::kStreamPlainText);

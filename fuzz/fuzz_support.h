@@ -110,6 +110,11 @@ class Engine {
   // After a load: the document is stored, read as text, walked, edited and
   // painted, so that damage a load left behind shows.
   void Exercise();
+  // Three lines with the caret in the middle one, then, by kind: 0 as it
+  // is; 1 a selection from the caret back to its line's start and
+  // `selectionLinesUp` lines more; 2 the caret in a table's cell; 3 a
+  // selection that ends in a table. Where pasted or dropped bytes go in.
+  void PlaceForInsertion(int kind, int selectionLinesUp);
 
  private:
   CVedWpCtrl engine_;
