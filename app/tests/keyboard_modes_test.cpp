@@ -13,14 +13,12 @@
 #include "app/replace_confirm_mode.h"
 #include "platform/menu_window.h"
 #include "platform/sjis.h"
-#include "program_fixture.h"
+#include "view_fixture.h"
 
 namespace apptest {
 namespace {
 
 using speech_test::Hex;
-
-std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8).value(); }
 
 constexpr platform::UINT kRangeCommand = 33040;
 constexpr platform::UINT kTab = 9;
@@ -53,26 +51,9 @@ TEST(ChoiceListTest, StopsAtAnEntryWithoutACommaOrWithoutANumber) {
   EXPECT_STREQ(list.Name(), "");
 }
 
-class KeyboardModesTest : public ProgramTest {
+class KeyboardModesTest : public ViewTest {
  protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    ASSERT_TRUE(Start(""));
-    view_ = dynamic_cast<CLxrView*>(MainFrame()->GetActiveLxrView());
-    ASSERT_NE(view_, nullptr);
-  }
-  int Edit(int code, intptr_t arg = 0, intptr_t value = 0) {
-    return ActiveDocument()->EditCommand(code, arg, value);
-  }
-  void Insert(const char* utf8) {
-    const std::string text = Sjis(utf8);
-    Edit(WPC_INSERT_TEXT, 1, reinterpret_cast<intptr_t>(text.c_str()));
-    driver_.RunUntilIdle();
-  }
-  void Home() {
-    Edit(WPC_MOVE, kMoveDocumentStart, 1);
-    driver_.RunUntilIdle();
-  }
+  void Home() { Move(kMoveDocumentStart); }
   // The prompt of a range command: from, to, confirm, with the special
   // choice "解除".
   COptionPromptMode* StartPrompt(const char* special = "解除",
@@ -115,7 +96,6 @@ class KeyboardModesTest : public ProgramTest {
     return beeps;
   }
 
-  CLxrView* view_ = nullptr;
   std::string special_;
 };
 

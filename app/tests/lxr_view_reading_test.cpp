@@ -13,7 +13,7 @@
 #include "model/text_navigator.h"
 #include "platform/date_time.h"
 #include "platform/sjis.h"
-#include "program_fixture.h"
+#include "view_fixture.h"
 
 namespace apptest {
 namespace {
@@ -21,29 +21,9 @@ namespace {
 using namespace app_ids;
 using speech_test::Hex;
 
-std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8).value(); }
-
-class LxrViewReadingTest : public ProgramTest {
+class LxrViewReadingTest : public ViewTest {
  protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    ASSERT_TRUE(Start(""));
-    view_ = dynamic_cast<CLxrView*>(MainFrame()->GetActiveLxrView());
-    ASSERT_NE(view_, nullptr);
-  }
-
-  int Edit(int code, intptr_t arg = 0, intptr_t value = 0) {
-    return ActiveDocument()->EditCommand(code, arg, value);
-  }
-  void Insert(const char* utf8) {
-    const std::string text = Sjis(utf8);
-    Edit(WPC_INSERT_TEXT, 1, reinterpret_cast<intptr_t>(text.c_str()));
-    driver_.RunUntilIdle();
-  }
-  void ToStart() {
-    Edit(WPC_MOVE, kMoveDocumentStart, 1);
-    driver_.RunUntilIdle();
-  }
+  void ToStart() { Move(kMoveDocumentStart); }
   // The reader's calls from `from` on, without the voice polls.
   std::vector<std::string> CallsSince(size_t from) const {
     const std::vector<std::string> all = reader_.Calls();
@@ -69,8 +49,6 @@ class LxrViewReadingTest : public ProgramTest {
     driver_.RunUntilIdle();
     EXPECT_FALSE(view_->IsReading());
   }
-
-  CLxrView* view_ = nullptr;
 };
 
 TEST(DescribeCharClassTest, WidthThenTheClassOfTheCharacter) {

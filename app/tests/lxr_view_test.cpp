@@ -15,15 +15,13 @@
 #include "platform/menu.h"
 #include "platform/menu_window.h"
 #include "platform/sjis.h"
-#include "program_fixture.h"
+#include "view_fixture.h"
 
 namespace apptest {
 namespace {
 
 using namespace app_ids;
 using speech_test::Hex;
-
-std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8).value(); }
 
 // A keyboard mode that answers what the test tells it and notes its keys.
 class ScriptedMode : public CViewKeyboardMode {
@@ -43,28 +41,9 @@ class ScriptedMode : public CViewKeyboardMode {
   int state_;
 };
 
-class LxrViewTest : public ProgramTest {
+class LxrViewTest : public ViewTest {
  protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    ASSERT_TRUE(Start(""));
-    view_ = dynamic_cast<CLxrView*>(MainFrame()->GetActiveLxrView());
-    ASSERT_NE(view_, nullptr);
-  }
-
   CLxrSettings& Settings() { return app_->GetSettings(); }
-  int Edit(int code, intptr_t arg = 0, intptr_t value = 0) {
-    return ActiveDocument()->EditCommand(code, arg, value);
-  }
-  void Insert(const char* utf8) {
-    const std::string text = Sjis(utf8);
-    Edit(WPC_INSERT_TEXT, 1, reinterpret_cast<intptr_t>(text.c_str()));
-    driver_.RunUntilIdle();
-  }
-  void Move(int code) {
-    Edit(WPC_MOVE, code, 1);
-    driver_.RunUntilIdle();
-  }
   struct State {
     bool enabled;
     int check;
@@ -105,7 +84,6 @@ class LxrViewTest : public ProgramTest {
     return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
   }
 
-  CLxrView* view_ = nullptr;
   std::vector<platform::UINT> keys_;
 };
 
