@@ -18,6 +18,7 @@ namespace {
 
 constexpr mode_t kProfileMode = 0644;
 constexpr char kWindowsLineEnd[] = "\r\n";
+constexpr char kUnixLineEnd[] = "\n";
 constexpr int kDecimalBase = 10;
 
 bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
@@ -79,7 +80,7 @@ class Profile {
     if (!text) return;
     const size_t firstEnd = text->find('\n');
     if (firstEnd != std::string::npos && (firstEnd == 0 || (*text)[firstEnd - 1] != '\r'))
-      lineEnd_ = "\n";
+      lineEnd_ = kUnixLineEnd;
     std::string_view rest = *text;
     while (!rest.empty()) {
       const size_t end = rest.find('\n');
@@ -166,14 +167,17 @@ class Profile {
 
   bool Save() const {
     std::string text;
-    for (const Line& line : lines_) text += line.text + lineEnd_;
+    for (const Line& line : lines_) {
+      text += line.text;
+      text += lineEnd_;
+    }
     return WriteFileAtomically(path_, text, kProfileMode);
   }
 
  private:
   std::string path_;
   std::vector<Line> lines_;
-  std::string lineEnd_ = kWindowsLineEnd;
+  std::string_view lineEnd_ = kWindowsLineEnd;
 };
 
 // The file a profile name stands for: a system path, drive and all.
