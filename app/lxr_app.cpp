@@ -5,7 +5,6 @@
 #include "app/app_ids.h"
 #include "app/app_resources.h"
 #include "app/child_frame.h"
-#include "app/companion_programs.h"
 #include "app/guide_messages.h"
 #include "app/lxr_view.h"
 #include "app/main_frame.h"
@@ -386,16 +385,5 @@ void CLxrApp::TakeInstanceRequests() {
   while (std::optional<std::string> request = instanceListener_->TakeRequest()) {
     BringWindowToFront(m_pMainWnd->m_hWnd);
     if (!request->empty()) OpenDocumentDialog(request->c_str(), 1, nullptr, nullptr, 0, 0);
-  }
-}
-
-void CLxrApp::StartCompanionPrograms() { StartCompanions(settings_); }
-
-void CLxrApp::StopCompanionPrograms() {
-  StopCompanions();
-  instanceListener_.reset();
-  if (instanceMutex_ != 0) {
-    platform::CloseHandle(instanceMutex_);
-    instanceMutex_ = 0;
   }
 }
