@@ -1,0 +1,42 @@
+#include "dialogs/number_entry.h"
+
+#include <cstdio>
+
+#include "dialogs/dlg_control_support.h"
+#include "platform/button.h"
+#include "platform/dialog.h"
+#include "platform/window.h"
+
+namespace {
+
+// (1～%d)
+constexpr char kOneToBoundFormat[] = "(1\x81\x60%d)";
+constexpr int kMessageBytes = 256;
+
+}  // namespace
+
+int PressOkOnEnter(framework::CWnd* edit, intptr_t when) {
+  framework::CWnd* dialog = edit != nullptr ? edit->GetParent() : nullptr;
+  if (dialog == nullptr) return 0;
+  if (when == kOkWhenFilled && platform::GetWindowText(edit->GetSafeHwnd()).empty()) return 0;
+  const platform::HWND ok = platform::GetDlgItem(dialog->GetSafeHwnd(), platform::IDOK);
+  if (ok == platform::kNoWindow) return 0;
+  platform::PostMessage(dialog->GetSafeHwnd(), platform::WM_COMMAND,
+                        platform::MakeWParam(platform::IDOK, platform::BN_CLICKED),
+                        static_cast<platform::LPARAM>(ok));
+  return 1;
+}
+
+std::string OneToBoundText(int bound) { return FormatWithNumber(kOneToBoundFormat, bound); }
+
+void ShowFieldError(framework::CDialog& dialog, CDlgControlSupport* support, int fieldId,
+                    int labelId, const char* message) {
+  dialog.GotoDlgCtrl(dialog.GetDlgItem(fieldId));
+  ShowDialogError(support, &dialog, labelId, message, message);
+}
+
+std::string FormatWithNumber(const char* format, int number) {
+  char text[kMessageBytes] = {};
+  std::snprintf(text, sizeof text, format, number);
+  return text;
+}

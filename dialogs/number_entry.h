@@ -1,0 +1,39 @@
+// What the small number-entry dialogs of the format and table commands
+// share: Enter in a field that confirms the dialog, the "(1～n)" text
+// beside a field, and a refusal shown at the field's label with the focus
+// put back in the field.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "framework/dialog.h"
+
+class CDlgControlSupport;
+
+// The value given with PressOkOnEnter: whether an empty field confirms too.
+inline constexpr intptr_t kOkEvenWhenEmpty = 0;
+inline constexpr intptr_t kOkWhenFilled = 1;
+
+// An Enter handler for an edit: posts IDOK to the edit's dialog (with
+// kOkWhenFilled only when the edit holds text); 1 when it did.
+int PressOkOnEnter(framework::CWnd* edit, intptr_t when);
+
+// "(1～bound)", in CP932.
+std::string OneToBoundText(int bound);
+
+// Moves the focus to the field and reports the message at the label,
+// spoken as it is shown.
+void ShowFieldError(framework::CDialog& dialog, CDlgControlSupport* support, int fieldId,
+                    int labelId, const char* message);
+
+// The message with the number put in for its %d.
+std::string FormatWithNumber(const char* format, int number);
+
+// What CDlgControlSupport::CheckNumber answers for a number outside the
+// range: below it or above it.
+inline constexpr int kNumberBelowRange = 1;
+inline constexpr int kNumberAboveRange = 2;
+inline bool IsOutOfRange(int checked) {
+  return checked == kNumberBelowRange || checked == kNumberAboveRange;
+}
