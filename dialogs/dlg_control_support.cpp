@@ -387,6 +387,15 @@ void ShowDialogError(CDlgControlSupport* support, framework::CDialog* dialog, in
   ShowPlainMessage(dialog, message);
 }
 
+int PostOkWhenFilled(CWnd* control, intptr_t) {
+  if (control == nullptr || platform::GetWindowTextLength(control->GetSafeHwnd()) == 0) return 0;
+  const HWND dialog = platform::GetParent(control->GetSafeHwnd());
+  platform::PostMessage(
+      dialog, platform::WM_COMMAND, platform::MakeWParam(platform::IDOK, platform::BN_CLICKED),
+      static_cast<platform::LPARAM>(platform::GetDlgItem(dialog, platform::IDOK)));
+  return 1;
+}
+
 int SetMainImeOpenStatus(CWnd* window, int status, int* previous) {
   const HWND handle = window != nullptr ? window->GetSafeHwnd() : platform::kNoWindow;
   const platform::HIMC context = platform::ImmGetContext(handle);

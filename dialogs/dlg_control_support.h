@@ -128,6 +128,11 @@ class CDlgControlSupport {
   std::vector<std::unique_ptr<CKeyListCtrl>> m_listCtrls;
 };
 
+// An Enter handler: when the control holds text, presses the dialog's OK
+// (a posted WM_COMMAND IDOK from the OK button) and takes the key; an
+// empty control lets Enter go on as Tab.
+int PostOkWhenFilled(framework::CWnd* control, intptr_t unused);
+
 // A validation error of a dialog that may have no support object (its
 // creation failed): through the object when there is one, else the plain
 // message box with the dialog's title ("エラー" without a dialog).
