@@ -93,4 +93,27 @@ inline constexpr UINT ID_TOGGLE_LOOK_AHEAD_ECHO = 32882;
 inline constexpr UINT ID_FORMAT_CHAR_SIZE_CYCLE = 32986;
 inline constexpr UINT ID_DICTIONARY_SEARCH_CURSOR = 33301;
 
+// The table commands: creating and deleting a table, its rows and
+// columns, its column widths, its lines, placement and cell margins.
+inline constexpr UINT ID_TABLE_CREATE = 33200;
+inline constexpr UINT ID_TABLE_DELETE = 33201;
+inline constexpr UINT ID_TABLE_INSERT_ROW = 33202;
+inline constexpr UINT ID_TABLE_DELETE_ROW = 33203;
+inline constexpr UINT ID_TABLE_INSERT_COLUMN = 33204;
+inline constexpr UINT ID_TABLE_DELETE_COLUMN = 33205;
+inline constexpr UINT ID_TABLE_COLUMN_WIDTH = 33206;
+inline constexpr UINT ID_TABLE_WIDEN_COLUMN = 33207;
+inline constexpr UINT ID_TABLE_NARROW_COLUMN = 33208;
+inline constexpr UINT ID_TABLE_LINE_TYPE = 33209;
+inline constexpr UINT ID_TABLE_PLACEMENT = 33210;
+inline constexpr UINT ID_TABLE_CELL_MARGIN_NARROW = 33211;
+inline constexpr UINT ID_TABLE_CELL_MARGIN_WIDE = 33212;
+// The three line thicknesses, finest first.
+inline constexpr UINT ID_TABLE_LINE_FINEST = 33213;
+inline constexpr UINT ID_TABLE_LINE_THIN = 33214;
+inline constexpr UINT ID_TABLE_LINE_THICK = 33215;
+inline constexpr UINT ID_TABLE_ALIGN_LEFT = 33216;
+inline constexpr UINT ID_TABLE_ALIGN_CENTER = 33217;
+inline constexpr UINT ID_TABLE_ALIGN_RIGHT = 33218;
+
 }  // namespace app_ids

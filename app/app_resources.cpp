@@ -39,6 +39,43 @@ constexpr std::array kStrings{
     framework::StringResource{1029, "指定の文書は 現在 編集中です。"},
 };
 
+MenuResourceItem TableMenu() {
+  return MenuPopup("表罫線(&K)",
+                   {
+                       MenuCommand(ID_TABLE_CREATE, "表罫線の作成(&C)...\tCtrl+K"),
+                       MenuCommand(ID_TABLE_DELETE, "表罫線の削除(&D)\tCtrl+Shift+K"),
+                       MenuSeparator(),
+                       MenuCommand(ID_TABLE_INSERT_ROW, "行の挿入(&R)"),
+                       MenuCommand(ID_TABLE_DELETE_ROW, "行の削除(&E)"),
+                       MenuCommand(ID_TABLE_INSERT_COLUMN, "列の挿入(&I)"),
+                       MenuCommand(ID_TABLE_DELETE_COLUMN, "列の削除(&L)"),
+                       MenuSeparator(),
+                       MenuCommand(ID_TABLE_COLUMN_WIDTH, "列幅の変更(&W)..."),
+                       MenuCommand(ID_TABLE_WIDEN_COLUMN, "列幅を広げる(&G)"),
+                       MenuCommand(ID_TABLE_NARROW_COLUMN, "列幅を狭める(&N)"),
+                       MenuSeparator(),
+                       MenuCommand(ID_TABLE_LINE_TYPE, "線の種類(&T)"),
+                       MenuPopup("線の太さ(&B)",
+                                 {
+                                     MenuCommand(ID_TABLE_LINE_FINEST, "極細線(&1)"),
+                                     MenuCommand(ID_TABLE_LINE_THIN, "ほそ線(&2)"),
+                                     MenuCommand(ID_TABLE_LINE_THICK, "太線(&3)"),
+                                 }),
+                       MenuCommand(ID_TABLE_PLACEMENT, "配置の切り替え(&P)"),
+                       MenuPopup("表の配置(&A)",
+                                 {
+                                     MenuCommand(ID_TABLE_ALIGN_LEFT, "左配置(&L)"),
+                                     MenuCommand(ID_TABLE_ALIGN_CENTER, "センター配置(&C)"),
+                                     MenuCommand(ID_TABLE_ALIGN_RIGHT, "右配置(&R)"),
+                                 }),
+                       MenuPopup("セルの上下余白(&M)",
+                                 {
+                                     MenuCommand(ID_TABLE_CELL_MARGIN_NARROW, "狭い(&N)"),
+                                     MenuCommand(ID_TABLE_CELL_MARGIN_WIDE, "広い(&W)"),
+                                 }),
+                   });
+}
+
 std::vector<MenuResourceItem> MainMenu() {
   return {
       MenuPopup(
@@ -93,6 +130,10 @@ std::vector<MenuResourceItem> MainMenu() {
                     MenuCommand(ID_ZOOM_IN, "拡大(&I)\tAlt+PgDn"),
                     MenuCommand(ID_ZOOM_OUT, "縮小(&O)\tAlt+PgUp"),
                 }),
+      // The format menu (the context menu's fourth entry, with the table menu
+      // after it) and the table menu.
+      MenuPopup("書式(&T)", {}),
+      TableMenu(),
       MenuPopup("環境(&K)",
                 {
                     MenuCommand(ID_TOGGLE_YOMI_DETAIL, "識別読み(&D)\tCtrl+Shift+G"),
@@ -166,6 +207,9 @@ std::vector<ACCEL> Accelerators() {
       {kKey, kF7, ID_TOGGLE_SPEECH_SPEED},
       {kCtrlShift, 'E', ID_TOGGLE_LOOK_AHEAD_ECHO},
       {kCtrlAlt, 'M', ID_READ_CHAR_ATTRIBUTES},
+      // The table commands.
+      {kCtrl, 'K', ID_TABLE_CREATE},
+      {kCtrlShift, 'K', ID_TABLE_DELETE},
   };
 }
 

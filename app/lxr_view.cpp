@@ -85,6 +85,22 @@ BEGIN_MESSAGE_MAP(CLxrView, CVedWpView)
   framework::OnCommandId(app_ids::ID_TOGGLE_LOOK_AHEAD_ECHO, &CLxrView::OnToggleLookAheadEcho),
   framework::OnCommandId(app_ids::ID_READ_CHAR_ATTRIBUTES, &CLxrView::OnReadAttributes),
   framework::OnCommandId(app_ids::ID_READ_ATTRIBUTES, &CLxrView::OnReadAttributes),
+  framework::OnCommandId(app_ids::ID_TABLE_DELETE, &CLxrView::OnDeleteTable),
+  framework::OnCommandId(app_ids::ID_TABLE_INSERT_ROW, &CLxrView::OnInsertRow),
+  framework::OnCommandId(app_ids::ID_TABLE_DELETE_ROW, &CLxrView::OnDeleteRow),
+  framework::OnCommandId(app_ids::ID_TABLE_INSERT_COLUMN, &CLxrView::OnInsertColumn),
+  framework::OnCommandId(app_ids::ID_TABLE_DELETE_COLUMN, &CLxrView::OnDeleteColumn),
+  framework::OnCommandId(app_ids::ID_TABLE_COLUMN_WIDTH, &CLxrView::OnColumnWidth),
+  framework::OnCommandId(app_ids::ID_TABLE_WIDEN_COLUMN, &CLxrView::OnWidenColumn),
+  framework::OnCommandId(app_ids::ID_TABLE_NARROW_COLUMN, &CLxrView::OnNarrowColumn),
+  framework::OnCommandId(app_ids::ID_TABLE_LINE_TYPE, &CLxrView::OnTableLineType),
+  framework::OnCommandId(app_ids::ID_TABLE_PLACEMENT, &CLxrView::OnTablePlacement),
+  framework::OnCommandId(app_ids::ID_TABLE_CELL_MARGIN_NARROW, &CLxrView::OnCellMarginNarrow),
+  framework::OnCommandId(app_ids::ID_TABLE_CELL_MARGIN_WIDE, &CLxrView::OnCellMarginWide),
+  framework::OnCommandRange(app_ids::ID_TABLE_LINE_FINEST, app_ids::ID_TABLE_LINE_THICK, &CLxrView::OnTableLineThickness),
+  framework::OnCommandId(app_ids::ID_TABLE_ALIGN_LEFT, &CLxrView::OnTableAlignLeft),
+  framework::OnCommandId(app_ids::ID_TABLE_ALIGN_CENTER, &CLxrView::OnTableAlignCenter),
+  framework::OnCommandId(app_ids::ID_TABLE_ALIGN_RIGHT, &CLxrView::OnTableAlignRight),
 END_MESSAGE_MAP()
     // clang-format on
 

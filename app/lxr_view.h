@@ -168,6 +168,26 @@ class CLxrView : public CVedWpView {
   void OnToggleLookAheadEcho();
   void OnReadAttributes();
 
+  // ---- Table commands and the context menu (lxr_view_table.cpp)
+  void OnContextMenuAt(int x, int y, int where, const ObjectDescription& info) override;
+  void OnCreateTable();
+  void OnTableLineType();
+  void OnTableLineThickness(platform::UINT id);
+  void OnInsertColumn();
+  void OnDeleteColumn();
+  void OnInsertRow();
+  void OnDeleteRow();
+  void OnColumnWidth();
+  void OnNarrowColumn();
+  void OnWidenColumn();
+  void OnTablePlacement();
+  void OnTableAlignLeft();
+  void OnTableAlignCenter();
+  void OnTableAlignRight();
+  void OnCellMarginNarrow();
+  void OnCellMarginWide();
+  void OnDeleteTable();
+
  private:
   CLxrSettings* Settings();
   int Edit(int code, intptr_t arg = 0, intptr_t value = 0);
@@ -194,6 +214,11 @@ class CLxrView : public CVedWpView {
   // false when nothing was spoken.
   bool SpeakCaretLine();
   bool WaitForSilence() const;
+  // Table commands: the engine's answer, 0 without one.
+  intptr_t Table(int code, int direction = 0, intptr_t value = 0);
+  // The caret's table takes the placement, speaking its name when it did.
+  void PlaceTable(int32_t placement);
+  void SetCellMargins(bool narrow);
 
   std::unique_ptr<CViewKeyboardMode> optionPrompt_;
   std::unique_ptr<CViewKeyboardMode> replaceConfirm_;
