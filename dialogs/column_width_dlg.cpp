@@ -75,7 +75,7 @@ bool CColumnWidthDlg::OnInitDialog() {
   platform::SetDlgItemText(m_hWnd, kColumnWidthRangeId, OneToBoundText(m_nBound).c_str());
   m_pSupport = std::make_unique<CDlgControlSupport>();
   if (m_pSupport->Attach(this) != 0)
-    m_pSupport->SetEditEnterHandler(kColumnWidthEditId, PressOkOnEnter, kOkWhenFilled);
+    m_pSupport->SetEditEnterHandler(kColumnWidthEditId, PostOkWhenFilled, 0);
   return true;
 }
 

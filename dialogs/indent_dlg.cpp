@@ -125,7 +125,7 @@ bool CIndentDlg::OnInitDialog() {
   }
   m_pSupport = std::make_unique<CDlgControlSupport>();
   if (m_pSupport->Attach(this) != 0)
-    m_pSupport->SetEditEnterHandler(kLineEndIndentEditId, PressOkOnEnter, kOkEvenWhenEmpty);
+    m_pSupport->SetEditEnterHandler(kLineEndIndentEditId, PressOkOnEnter, 0);
   return true;
 }
 

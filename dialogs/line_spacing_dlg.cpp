@@ -98,7 +98,7 @@ bool CLineSpacingDlg::OnInitDialog() {
   m_nSpacing = 0;
   m_pSupport = std::make_unique<CDlgControlSupport>();
   if (m_pSupport->Attach(this) != 0)
-    m_pSupport->SetEditEnterHandler(kSpacingEditId, PressOkOnEnter, kOkEvenWhenEmpty);
+    m_pSupport->SetEditEnterHandler(kSpacingEditId, PressOkOnEnter, 0);
   return true;
 }
 

@@ -15,10 +15,9 @@ constexpr int kMessageBytes = 256;
 
 }  // namespace
 
-int PressOkOnEnter(framework::CWnd* edit, intptr_t when) {
+int PressOkOnEnter(framework::CWnd* edit, intptr_t) {
   framework::CWnd* dialog = edit != nullptr ? edit->GetParent() : nullptr;
   if (dialog == nullptr) return 0;
-  if (when == kOkWhenFilled && platform::GetWindowText(edit->GetSafeHwnd()).empty()) return 0;
   const platform::HWND ok = platform::GetDlgItem(dialog->GetSafeHwnd(), platform::IDOK);
   if (ok == platform::kNoWindow) return 0;
   platform::PostMessage(dialog->GetSafeHwnd(), platform::WM_COMMAND,

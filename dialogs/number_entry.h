@@ -11,13 +11,9 @@
 
 class CDlgControlSupport;
 
-// The value given with PressOkOnEnter: whether an empty field confirms too.
-inline constexpr intptr_t kOkEvenWhenEmpty = 0;
-inline constexpr intptr_t kOkWhenFilled = 1;
-
-// An Enter handler for an edit: posts IDOK to the edit's dialog (with
-// kOkWhenFilled only when the edit holds text); 1 when it did.
-int PressOkOnEnter(framework::CWnd* edit, intptr_t when);
+// An Enter handler for an edit: posts IDOK to the edit's dialog, whatever
+// the edit holds; 1 when it did.
+int PressOkOnEnter(framework::CWnd* edit, intptr_t unused);
 
 // "(1～bound)", in CP932.
 std::string OneToBoundText(int bound);

@@ -1,4 +1,5 @@
-// The line spacing, indent and column width dialogs worked by keys: what
+// The line spacing, indent, table creation and column width dialogs
+// worked by keys: what
 // each shows, what it reads back from what was typed, and each refusal
 // shown at its field's label, spoken, with the focus back in the field
 // and the caller's values untouched.
@@ -12,6 +13,7 @@
 #include "dialogs/indent_dlg.h"
 #include "dialogs/line_spacing_dlg.h"
 #include "dialogs/message_box_dlg.h"
+#include "dialogs/table_create_dlg.h"
 #include "page_dialogs_test_support.h"
 #include "platform/dialog.h"
 #include "platform/up_down.h"
@@ -339,6 +341,81 @@ TEST_F(NumberDialogsTest, EnterInAnEmptyWidthDoesNotConfirm) {
   ExpectAnswered("empty enter");
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(width, 3);
+}
+
+// ---- Table creation
+
+TEST_F(NumberDialogsTest, TheTableDialogShowsBothRangesAndTakesBothCounts) {
+  Range rows;
+  Range columns;
+  std::string rowsText;
+  std::string columnsText;
+  std::string shown[2];
+  driver_.AnswerDialog(kTableCreateTemplateId, [&](HWND dialog) {
+    rows = SpinRange(dialog, kTableRowsSpinId);
+    columns = SpinRange(dialog, kTableColumnsSpinId);
+    rowsText = Text(dialog, kTableRowsRangeId);
+    columnsText = Text(dialog, kTableColumnsRangeId);
+    shown[0] = Text(dialog, kTableRowsEditId);
+    shown[1] = Text(dialog, kTableColumnsEditId);
+    FocusItem(dialog, kTableRowsEditId);
+    Retype("3");
+  });
+  driver_.AnswerDialog(kTableCreateTemplateId, [](HWND dialog) {
+    FocusItem(dialog, kTableColumnsEditId);
+    Retype("4");
+    TypeAll({{VK_RETURN}});
+  });
+  int rowCount = 4;
+  int columnCount = 3;
+  CTableCreateDlg dialog;
+  EXPECT_EQ(dialog.Run(rowCount, columnCount, 999, 199), IDOK);
+  ExpectAnswered("table");
+  EXPECT_EQ(rows.lower, 1);
+  EXPECT_EQ(rows.upper, 999);
+  EXPECT_EQ(columns.lower, 1);
+  EXPECT_EQ(columns.upper, 199);
+  EXPECT_EQ(rowsText, Sjis("(1～999)"));
+  EXPECT_EQ(columnsText, Sjis("(1～199)"));
+  EXPECT_EQ(shown[0], "4");
+  EXPECT_EQ(shown[1], "3");
+  EXPECT_EQ(rowCount, 3);
+  EXPECT_EQ(columnCount, 4);
+}
+
+TEST_F(NumberDialogsTest, ACountOutsideItsRangeOrNoneIsRefusedAtItsLabel) {
+  const struct {
+    const char* rows;
+    const char* columns;
+    int field;
+    const char* message;
+    int bound;
+  } cases[] = {
+      {"3", "200", kTableColumnsEditId, "列数は 1から %dの範囲で指定します", 199},
+      {"0", "200", kTableRowsEditId, "行数は 1から %dの範囲で指定します", 999},
+      {"", "4", kTableRowsEditId, "行数を指定してください", 0},
+      {"3", "", kTableColumnsEditId, "列数を指定してください", 0},
+      {"3", "0", kTableColumnsEditId, "列数は 1から %dの範囲で指定します", 199},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.rows) + "x" + c.columns;
+    driver_.AnswerDialog(kTableCreateTemplateId, [&](HWND dialog) {
+      SetDlgItemText(dialog, kTableRowsEditId, c.rows);
+      SetDlgItemText(dialog, kTableColumnsEditId, c.columns);
+      PressButton(dialog, IDOK);
+    });
+    Refusal refusal;
+    driver_.AnswerDialog(kTableCreateTemplateId, NoteFocusAndLeave(refusal, c.field));
+    int rows = 4;
+    int columns = 3;
+    CTableCreateDlg dialog;
+    EXPECT_EQ(dialog.Run(rows, columns, 999, 199), IDCANCEL) << what;
+    ExpectAnswered(what.c_str());
+    ExpectSpoken(Formatted(c.message, c.bound), what.c_str());
+    EXPECT_EQ(refusal.focus, refusal.field) << what;
+    EXPECT_EQ(rows, 4) << what;
+    EXPECT_EQ(columns, 3) << what;
+  }
 }
 
 }  // namespace
