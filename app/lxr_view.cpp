@@ -85,6 +85,7 @@ BEGIN_MESSAGE_MAP(CLxrView, CVedWpView)
   framework::OnCommandId(app_ids::ID_TOGGLE_LOOK_AHEAD_ECHO, &CLxrView::OnToggleLookAheadEcho),
   framework::OnCommandId(app_ids::ID_READ_CHAR_ATTRIBUTES, &CLxrView::OnReadAttributes),
   framework::OnCommandId(app_ids::ID_READ_ATTRIBUTES, &CLxrView::OnReadAttributes),
+  framework::OnCommandId(app_ids::ID_TABLE_CREATE, &CLxrView::OnCreateTable),
   framework::OnCommandId(app_ids::ID_TABLE_DELETE, &CLxrView::OnDeleteTable),
   framework::OnCommandId(app_ids::ID_TABLE_INSERT_ROW, &CLxrView::OnInsertRow),
   framework::OnCommandId(app_ids::ID_TABLE_DELETE_ROW, &CLxrView::OnDeleteRow),

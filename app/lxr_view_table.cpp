@@ -15,6 +15,7 @@
 #include "app/main_frame.h"
 #include "app/view_context_menu.h"
 #include "dialogs/column_width_dlg.h"
+#include "dialogs/table_create_dlg.h"
 #include "engine/doc_root.h"
 #include "engine/doc_style.h"
 #include "engine/wp_commands.h"
@@ -33,7 +34,11 @@ using TableAttributes = CDocBunsObj::TableAttributes;
 constexpr int kRecordUndo = 1;
 constexpr int kQuery = 0;
 
+constexpr int kMostTableRows = 999;
+constexpr int kMostTableColumns = 199;
 constexpr int kWidestColumn = 999;
+constexpr uint32_t kCountBits = 0xFFFF;
+constexpr int kRowsShift = 16;
 // Narrowing stops at two characters; widening has no limit of its own.
 constexpr int32_t kNarrowestToNarrow = 3;
 
@@ -83,6 +88,23 @@ intptr_t CLxrView::Table(int code, int direction, intptr_t value) {
 }
 
 // ---- Rows, columns and the whole table
+
+// The counts chosen become the next table's defaults whether or not the
+// engine makes this one.
+void CLxrView::OnCreateTable() {
+  CLxrSettings* settings = Settings();
+  if (settings == nullptr) return;
+  int& rows = settings->values.s_DefKesenLines;
+  int& columns = settings->values.s_DefKesenColumn;
+  CTableCreateDlg dialog;
+  if (dialog.Run(rows, columns, kMostTableRows, kMostTableColumns) != platform::IDOK) {
+    SpeakTemplate(GuideTemplate::kCancelled);
+    return;
+  }
+  const uint32_t size = (static_cast<uint32_t>(rows) & kCountBits) << kRowsShift |
+                        (static_cast<uint32_t>(columns) & kCountBits);
+  Table(WPC_CREATE_TABLE, kRecordUndo, static_cast<intptr_t>(size));
+}
 
 void CLxrView::OnInsertColumn() { Table(WPC_INSERT_COLUMN, kRecordUndo); }
 void CLxrView::OnDeleteColumn() { Table(WPC_DELETE_COLUMN, kRecordUndo); }

@@ -1,0 +1,397 @@
+// The view's table commands in the running program: a table made from
+// the dialog (its counts kept as the next defaults, also when the engine
+// refuses), its rows, columns and widths with their guards, the cycles of
+// its line thickness and placement, its cell margins, and the context
+// menu whose commands go the frame's way through the enabling table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app_ids.h"
+#include "app/view_context_menu.h"
+#include "dialogs/column_width_dlg.h"
+#include "dialogs/table_create_dlg.h"
+#include "engine/doc_root.h"
+#include "engine/doc_style.h"
+#include "framework/cmd_ui.h"
+#include "model/line_style.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "view_fixture.h"
+
+namespace apptest {
+namespace {
+
+using namespace app_ids;
+using speech_test::Hex;
+
+class LxrViewTableTest : public ViewTest {
+ protected:
+  CLxrSettings& Settings() { return app_->GetSettings(); }
+
+  // A table of the size at the caret, typed into a document with a line.
+  void MakeTable(int rows, int columns) {
+    Insert("x");
+    ActiveDocument()->TableCommand(WPC_CREATE_TABLE, 1, rows << 16 | columns);
+    driver_.RunUntilIdle();
+  }
+  intptr_t Table(int code, intptr_t value = 0) {
+    return ActiveDocument()->TableCommand(code, 0, value);
+  }
+  CDocBunsObj::TableAttributes Attributes() {
+    CDocBunsObj::TableAttributes record;
+    EXPECT_NE(Table(WPC_GET_TABLE_ATTRIBUTES, reinterpret_cast<intptr_t>(&record)), 0);
+    return record;
+  }
+  int32_t Thickness() {
+    const CDocBunsObj::TableAttributes record = Attributes();
+    LineStyleAttributes line;
+    std::memcpy(&line, record.layout.lineStyle, sizeof line);
+    return line.thickness;
+  }
+  DocStyle Style() {
+    DocStyle style;
+    view_->Engine()->StyleCommand(WPC_GET_APPLIED_DOCSTYLE, nullptr, &style);
+    return style;
+  }
+  int Check(platform::UINT id) {
+    framework::CCmdUI cmdUI(id);
+    EXPECT_TRUE(view_->UpdateCommand(&cmdUI)) << id;
+    return cmdUI.m_nCheck;
+  }
+  size_t SpokenCount() { return Spoken().size(); }
+  std::vector<std::string> SpokenSince(size_t from) {
+    const std::vector<std::string> all = Spoken();
+    return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
+  }
+  // The command, and what it spoke.
+  std::vector<std::string> CommandSpeaking(platform::UINT id) {
+    const size_t from = SpokenCount();
+    Command(id);
+    return SpokenSince(from);
+  }
+  // The creation dialog's answer: the counts typed, then OK.
+  void AnswerTable(const char* rows, const char* columns, std::string* shownRows = nullptr,
+                   std::string* shownColumns = nullptr) {
+    driver_.AnswerDialog(kTableCreateTemplateId, [=](platform::HWND dialog) {
+      if (shownRows != nullptr)
+        *shownRows = platform::GetWindowText(platform::GetDlgItem(dialog, kTableRowsEditId));
+      if (shownColumns != nullptr)
+        *shownColumns = platform::GetWindowText(platform::GetDlgItem(dialog, kTableColumnsEditId));
+      platform::SetDlgItemText(dialog, kTableRowsEditId, rows);
+      platform::SetDlgItemText(dialog, kTableColumnsEditId, columns);
+      platform::PostMessage(dialog, platform::WM_COMMAND, platform::IDOK, 0);
+    });
+  }
+  // Whether the spoken text (in hex) is the cancelled command's guide.
+  static bool SaysPass(const std::string& spoken) {
+    const std::string pass = Hex(Sjis("パス "));
+    return spoken.rfind(pass.substr(0, pass.size() - 1), 0) == 0;
+  }
+  void OpenContextMenuByKey() {
+    view_->SendMessage(platform::WM_CONTEXTMENU, static_cast<platform::WPARAM>(view_->m_hWnd),
+                       platform::MakeLParam(0xFFFF, 0xFFFF));
+    driver_.RunUntilIdle();
+  }
+};
+
+// ---- Creation
+
+TEST_F(LxrViewTableTest, TheDialogMakesTheTableAndItsCountsBecomeTheNextDefaults) {
+  Settings().values.s_DefKesenLines = 4;
+  Settings().values.s_DefKesenColumn = 3;
+  Insert("x");
+  std::string shownRows;
+  std::string shownColumns;
+  AnswerTable("3", "4", &shownRows, &shownColumns);
+  Command(ID_TABLE_CREATE);
+  EXPECT_TRUE(driver_.mismatch().empty()) << driver_.mismatch();
+  EXPECT_EQ(shownRows, "4");
+  EXPECT_EQ(shownColumns, "3");
+  EXPECT_EQ(Table(WPC_GET_TABLE_ROWS), 3);
+  EXPECT_EQ(Table(WPC_GET_TABLE_COLUMNS), 4);
+  EXPECT_EQ(Settings().values.s_DefKesenLines, 3);
+  EXPECT_EQ(Settings().values.s_DefKesenColumn, 4);
+  Type("ab");
+  EXPECT_NE(Text().find("ab"), std::string::npos) << "typed into the first cell";
+}
+
+TEST_F(LxrViewTableTest, TheCountsAreKeptAlsoWhenTheEngineRefusesTheTable) {
+  Insert("x");
+  ActiveDocument()->SetReadOnly(true);
+  AnswerTable("5", "6");
+  Command(ID_TABLE_CREATE);
+  EXPECT_EQ(Table(WPC_GET_TABLE_ROWS), 0) << "no table was made";
+  EXPECT_EQ(Settings().values.s_DefKesenLines, 5);
+  EXPECT_EQ(Settings().values.s_DefKesenColumn, 6);
+}
+
+TEST_F(LxrViewTableTest, ACancelledDialogSaysPassAndKeepsTheDefaults) {
+  Settings().values.s_DefKesenLines = 4;
+  Settings().values.s_DefKesenColumn = 3;
+  Insert("x");
+  driver_.AnswerDialog(kTableCreateTemplateId, [](platform::HWND dialog) {
+    platform::PostMessage(dialog, platform::WM_COMMAND, platform::IDCANCEL, 0);
+  });
+  const std::vector<std::string> spoken = CommandSpeaking(ID_TABLE_CREATE);
+  ASSERT_FALSE(spoken.empty());
+  EXPECT_TRUE(SaysPass(spoken.back())) << spoken.back();
+  EXPECT_EQ(Table(WPC_GET_TABLE_ROWS), 0);
+  EXPECT_EQ(Settings().values.s_DefKesenLines, 4);
+  EXPECT_EQ(Settings().values.s_DefKesenColumn, 3);
+}
+
+// ---- Rows, columns and widths
+
+TEST_F(LxrViewTableTest, RowsAndColumnsAreInsertedAndDeletedAndTheTableGoes) {
+  // A new table fills the text width: a column is deleted before one can
+  // be inserted.
+  MakeTable(2, 3);
+  const struct {
+    platform::UINT command;
+    intptr_t rows;
+    intptr_t columns;
+  } steps[] = {
+      {ID_TABLE_INSERT_ROW, 3, 3},
+      {ID_TABLE_DELETE_COLUMN, 3, 2},
+      {ID_TABLE_INSERT_COLUMN, 3, 3},
+      {ID_TABLE_DELETE_ROW, 2, 3},
+  };
+  for (const auto& step : steps) {
+    Command(step.command);
+    EXPECT_EQ(Table(WPC_GET_TABLE_ROWS), step.rows) << step.command;
+    EXPECT_EQ(Table(WPC_GET_TABLE_COLUMNS), step.columns) << step.command;
+  }
+  Command(ID_TABLE_DELETE);
+  EXPECT_EQ(Table(WPC_GET_TABLE_ROWS), 0);
+}
+
+TEST_F(LxrViewTableTest, NarrowingStopsAtTwoCharactersAndWideningHasNoLimitOfItsOwn) {
+  MakeTable(1, 3);
+  const struct {
+    int32_t width;
+    platform::UINT command;
+    int32_t after;
+  } cases[] = {
+      {3, ID_TABLE_NARROW_COLUMN, 2}, {2, ID_TABLE_NARROW_COLUMN, 2},
+      {1, ID_TABLE_NARROW_COLUMN, 1}, {4, ID_TABLE_WIDEN_COLUMN, 5},
+      {1, ID_TABLE_WIDEN_COLUMN, 2},
+  };
+  for (const auto& c : cases) {
+    ActiveDocument()->TableCommand(WPC_SET_COLUMN_WIDTH, 1, c.width);
+    ASSERT_EQ(Table(WPC_GET_COLUMN_WIDTH), c.width) << "the engine takes " << c.width;
+    Command(c.command);
+    EXPECT_EQ(Table(WPC_GET_COLUMN_WIDTH), c.after) << c.width << " " << c.command;
+  }
+}
+
+TEST_F(LxrViewTableTest, TheColumnWidthDialogShowsTheWidthAndSetsTheOneTyped) {
+  MakeTable(1, 3);
+  ActiveDocument()->TableCommand(WPC_SET_COLUMN_WIDTH, 1, 6);
+  std::string shown;
+  std::string range;
+  driver_.AnswerDialog(kColumnWidthTemplateId, [&](platform::HWND dialog) {
+    shown = platform::GetWindowText(platform::GetDlgItem(dialog, kColumnWidthEditId));
+    range = platform::GetWindowText(platform::GetDlgItem(dialog, kColumnWidthRangeId));
+    platform::SetDlgItemText(dialog, kColumnWidthEditId, "4");
+    platform::PostMessage(dialog, platform::WM_COMMAND, platform::IDOK, 0);
+  });
+  Command(ID_TABLE_COLUMN_WIDTH);
+  EXPECT_EQ(shown, "6");
+  EXPECT_EQ(range, Sjis("(1～999)"));
+  EXPECT_EQ(Table(WPC_GET_COLUMN_WIDTH), 4);
+
+  driver_.AnswerDialog(kColumnWidthTemplateId, [](platform::HWND dialog) {
+    platform::PostMessage(dialog, platform::WM_COMMAND, platform::IDCANCEL, 0);
+  });
+  const std::vector<std::string> spoken = CommandSpeaking(ID_TABLE_COLUMN_WIDTH);
+  ASSERT_FALSE(spoken.empty());
+  EXPECT_TRUE(SaysPass(spoken.back())) << spoken.back();
+  EXPECT_EQ(Table(WPC_GET_COLUMN_WIDTH), 4);
+}
+
+// ---- Lines, placement and margins
+
+TEST_F(LxrViewTableTest, TheLineTypeCyclesThroughTheThreeThicknesses) {
+  Settings().values.s_DefKsenSize1 = 5;
+  Settings().values.s_DefKsenSize2 = 10;
+  Settings().values.s_DefKsenSize3 = 15;
+  MakeTable(2, 2);
+  const struct {
+    int32_t thickness;
+    const char* spoken;
+    platform::UINT marked;
+  } cycle[] = {
+      {15, "太線", ID_TABLE_LINE_THICK},  // a new table's lines are the second thickness
+      {5, "極細線", ID_TABLE_LINE_FINEST},
+      {10, "ほそ線", ID_TABLE_LINE_THIN},
+  };
+  for (const auto& step : cycle) {
+    EXPECT_EQ(CommandSpeaking(ID_TABLE_LINE_TYPE),
+              std::vector<std::string>{Hex(Sjis(step.spoken))});
+    EXPECT_EQ(Thickness(), step.thickness);
+    for (platform::UINT id = ID_TABLE_LINE_FINEST; id <= ID_TABLE_LINE_THICK; ++id)
+      EXPECT_EQ(Check(id), id == step.marked ? 1 : 0) << step.spoken << " " << id;
+  }
+  // A thickness none of the three settings has goes back to the first.
+  Settings().values.s_DefKsenSize2 = 12;
+  EXPECT_EQ(CommandSpeaking(ID_TABLE_LINE_TYPE), std::vector<std::string>{Hex(Sjis("極細線"))});
+  EXPECT_EQ(Thickness(), 5);
+}
+
+TEST_F(LxrViewTableTest, EachThicknessIsSetByItsOwnCommandAndOnlyTheLinesChange) {
+  MakeTable(2, 2);
+  Command(ID_TABLE_ALIGN_RIGHT);
+  const CDocBunsObj::TableAttributes before = Attributes();
+  const struct {
+    platform::UINT command;
+    int32_t* setting;
+    const char* spoken;
+  } cases[] = {
+      {ID_TABLE_LINE_THICK, &Settings().values.s_DefKsenSize3, "太線"},
+      {ID_TABLE_LINE_FINEST, &Settings().values.s_DefKsenSize1, "極細線"},
+      {ID_TABLE_LINE_THIN, &Settings().values.s_DefKsenSize2, "ほそ線"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CommandSpeaking(c.command), std::vector<std::string>{Hex(Sjis(c.spoken))});
+    EXPECT_EQ(Thickness(), *c.setting) << c.spoken;
+    const CDocBunsObj::TableAttributes after = Attributes();
+    EXPECT_EQ(after.layout.placement, before.layout.placement) << c.spoken;
+    EXPECT_EQ(after.layout.horizontalRuleHeight, before.layout.horizontalRuleHeight) << c.spoken;
+    LineStyleAttributes line;
+    LineStyleAttributes first;
+    std::memcpy(&line, after.layout.lineStyle, sizeof line);
+    std::memcpy(&first, before.layout.lineStyle, sizeof first);
+    EXPECT_EQ(line.visible, first.visible) << "the lines stay drawn";
+    EXPECT_EQ(line.b, first.b) << "their kind stays";
+  }
+}
+
+TEST_F(LxrViewTableTest, ThePlacementCyclesLeftCentreRightAndEachIsMarked) {
+  MakeTable(2, 2);
+  Command(ID_TABLE_CELL_MARGIN_NARROW);
+  const int32_t margin = Attributes().layout.horizontalRuleHeight;
+  const struct {
+    int32_t placement;
+    const char* spoken;
+  } cycle[] = {{2, "センター配置"}, {3, "右配置"}, {1, "左配置"}, {2, "センター配置"}};
+  for (const auto& step : cycle) {
+    EXPECT_EQ(CommandSpeaking(ID_TABLE_PLACEMENT),
+              std::vector<std::string>{Hex(Sjis(step.spoken))});
+    EXPECT_EQ(Attributes().layout.placement, step.placement);
+    EXPECT_EQ(Attributes().layout.horizontalRuleHeight, margin) << "the margins stay";
+    for (int32_t place = 1; place <= 3; ++place)
+      EXPECT_EQ(Check(ID_TABLE_ALIGN_LEFT + static_cast<platform::UINT>(place) - 1),
+                place == step.placement ? 1 : 0)
+          << step.spoken;
+  }
+  EXPECT_EQ(CommandSpeaking(ID_TABLE_ALIGN_LEFT), std::vector<std::string>{Hex(Sjis("左配置"))});
+  EXPECT_EQ(Attributes().layout.placement, 1);
+}
+
+TEST_F(LxrViewTableTest, NarrowCellMarginsAreHalfTheStandardAndWideOnesTheWhole) {
+  MakeTable(2, 2);
+  const int32_t standard = CLxrView::StandardCellMargin(Style());
+  ASSERT_GT(standard, 1);
+  EXPECT_EQ(CommandSpeaking(ID_TABLE_CELL_MARGIN_NARROW),
+            std::vector<std::string>{Hex(Sjis("変更"))});
+  EXPECT_EQ(Attributes().layout.horizontalRuleHeight, standard / 2);
+  EXPECT_EQ(Attributes().layout.verticalRuleWidth, Style().charPitch);
+  EXPECT_EQ(Check(ID_TABLE_CELL_MARGIN_NARROW), 1);
+  EXPECT_EQ(Check(ID_TABLE_CELL_MARGIN_WIDE), 0);
+  EXPECT_EQ(CommandSpeaking(ID_TABLE_CELL_MARGIN_WIDE),
+            std::vector<std::string>{Hex(Sjis("変更"))});
+  EXPECT_EQ(Attributes().layout.horizontalRuleHeight, standard);
+  EXPECT_EQ(Check(ID_TABLE_CELL_MARGIN_NARROW), 0);
+  EXPECT_EQ(Check(ID_TABLE_CELL_MARGIN_WIDE), 1);
+}
+
+TEST_F(LxrViewTableTest, OutsideATableTheTableCommandsDoNothing) {
+  Insert("abc");
+  const std::string before = Text();
+  const size_t from = SpokenCount();
+  for (platform::UINT id = ID_TABLE_DELETE; id <= ID_TABLE_ALIGN_RIGHT; ++id) Command(id);
+  EXPECT_EQ(Text(), before);
+  EXPECT_EQ(SpokenSince(from), std::vector<std::string>{});
+  EXPECT_TRUE(driver_.mismatch().empty()) << "no dialog opened";
+}
+
+// ---- The context menu
+
+TEST_F(LxrViewTableTest, TheContextMenuBorrowsTheFormatAndTableMenusAndDestroysEachMenuOnce) {
+  platform::HMENU popup = platform::kNoMenu;
+  platform::HMENU loaded = platform::kNoMenu;
+  platform::HMENU format = platform::kNoMenu;
+  platform::HMENU table = platform::kNoMenu;
+  {
+    const CViewContextMenu menu;
+    popup = menu.Popup();
+    loaded = menu.Loaded();
+    ASSERT_NE(popup, platform::kNoMenu);
+    ASSERT_EQ(platform::GetMenuItemCount(popup), 6);
+    const struct {
+      platform::UINT id;
+      const char* text;
+    } commands[] = {{57635, "切り取り(&T)\tCtrl+X"},
+                    {57634, "コピー(&C)\tCtrl+C"},
+                    {57637, "貼り付け(&P)\tCtrl+V"}};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(platform::GetMenuItemID(popup, i), commands[i].id);
+      char text[64] = {};
+      platform::GetMenuString(popup, static_cast<platform::UINT>(i), text, sizeof text,
+                              platform::MF_BYPOSITION);
+      EXPECT_EQ(std::string(text), Sjis(commands[i].text));
+    }
+    EXPECT_NE(platform::GetMenuState(popup, 3, platform::MF_BYPOSITION) & platform::MF_SEPARATOR,
+              0u);
+    format = platform::GetSubMenu(popup, 4);
+    table = platform::GetSubMenu(popup, 5);
+    EXPECT_EQ(format, platform::GetSubMenu(loaded, 3));
+    EXPECT_EQ(table, platform::GetSubMenu(loaded, 4));
+    const struct {
+      platform::HMENU menu;
+      int position;
+      const char* text;
+    } captions[] = {{popup, 4, "書式(&F)"},
+                    {popup, 5, "表罫線(&K)"},
+                    {loaded, 3, "書式(&T)"},
+                    {loaded, 4, "表罫線(&K)"}};
+    for (const auto& caption : captions) {
+      char text[64] = {};
+      platform::GetMenuString(caption.menu, static_cast<platform::UINT>(caption.position), text,
+                              sizeof text, platform::MF_BYPOSITION);
+      EXPECT_EQ(std::string(text), Sjis(caption.text));
+    }
+    EXPECT_NE(platform::GetMenuState(table, ID_TABLE_CREATE, platform::MF_BYCOMMAND),
+              platform::kNoMenuItem);
+  }
+  for (const platform::HMENU gone : {popup, loaded, format, table})
+    EXPECT_FALSE(platform::IsMenu(gone)) << gone;
+}
+
+TEST_F(LxrViewTableTest, AContextMenuCommandGoesTheFramesWayAndADisabledOneDoesNothing) {
+  // Outside a table the table menu's entries are disabled: choosing one
+  // leaves the menu open until it is closed.
+  Insert("abc");
+  const std::string before = Text();
+  for (const platform::BYTE key :
+       {platform::BYTE{'K'}, platform::BYTE{'D'}, platform::BYTE{platform::VK_ESCAPE},
+        platform::BYTE{platform::VK_ESCAPE}})
+    Press(key);
+  OpenContextMenuByKey();
+  EXPECT_EQ(Text(), before);
+
+  // In a table the same keys delete it.
+  MakeTable(2, 2);
+  ASSERT_EQ(Table(WPC_GET_TABLE_ROWS), 2);
+  Press('K');
+  Press('D');
+  OpenContextMenuByKey();
+  EXPECT_EQ(Table(WPC_GET_TABLE_ROWS), 0);
+  EXPECT_TRUE(driver_.mismatch().empty()) << driver_.mismatch();
+}
+
+}  // namespace
+}  // namespace apptest
