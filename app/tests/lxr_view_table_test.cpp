@@ -17,6 +17,7 @@
 #include "engine/doc_style.h"
 #include "framework/cmd_ui.h"
 #include "model/line_style.h"
+#include "model/text_navigator.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "view_fixture.h"
@@ -90,6 +91,19 @@ class LxrViewTableTest : public ViewTest {
     const std::string pass = Hex(Sjis("パス "));
     return spoken.rfind(pass.substr(0, pass.size() - 1), 0) == 0;
   }
+  // The key with Ctrl held, taken as the program's loop takes keys.
+  void PressCtrl(platform::BYTE vk) {
+    platform::keybd_event(platform::VK_CONTROL, 0, 0, 0);
+    Press(vk);
+    platform::keybd_event(platform::VK_CONTROL, 0, platform::KEYEVENTF_KEYUP, 0);
+    platform::MSG msg{};
+    while (platform::PeekMessage(&msg, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) {
+      if (app_->PreTranslateMessage(&msg)) continue;
+      platform::TranslateMessage(&msg);
+      platform::DispatchMessage(&msg);
+    }
+    driver_.RunUntilIdle();
+  }
   void OpenContextMenuByKey() {
     view_->SendMessage(platform::WM_CONTEXTMENU, static_cast<platform::WPARAM>(view_->m_hWnd),
                        platform::MakeLParam(0xFFFF, 0xFFFF));
@@ -106,8 +120,9 @@ TEST_F(LxrViewTableTest, TheDialogMakesTheTableAndItsCountsBecomeTheNextDefaults
   std::string shownRows;
   std::string shownColumns;
   AnswerTable("3", "4", &shownRows, &shownColumns);
-  Command(ID_TABLE_CREATE);
+  PressCtrl('K');
   EXPECT_TRUE(driver_.mismatch().empty()) << driver_.mismatch();
+  EXPECT_EQ(driver_.pendingAnswers(), 0u) << "Ctrl+K opened the dialog";
   EXPECT_EQ(shownRows, "4");
   EXPECT_EQ(shownColumns, "3");
   EXPECT_EQ(Table(WPC_GET_TABLE_ROWS), 3);
@@ -115,7 +130,17 @@ TEST_F(LxrViewTableTest, TheDialogMakesTheTableAndItsCountsBecomeTheNextDefaults
   EXPECT_EQ(Settings().values.s_DefKesenLines, 3);
   EXPECT_EQ(Settings().values.s_DefKesenColumn, 4);
   Type("ab");
-  EXPECT_NE(Text().find("ab"), std::string::npos) << "typed into the first cell";
+  const std::string typed = Text();
+  EXPECT_NE(typed.find("ab"), std::string::npos) << "typed into the first cell";
+
+  // The saved document holds the table with what was typed into it.
+  ASSERT_TRUE(ActiveDocument()->DoSave("C:\\table.lxc", true));
+  ASSERT_TRUE(ActiveDocument()->OnOpenDocument("C:\\table.lxc"));
+  driver_.RunUntilIdle();
+  EXPECT_EQ(Text(), typed);
+  Move(kMoveLineDown);
+  EXPECT_EQ(Table(WPC_GET_TABLE_ROWS), 3);
+  EXPECT_EQ(Table(WPC_GET_TABLE_COLUMNS), 4);
 }
 
 TEST_F(LxrViewTableTest, TheCountsAreKeptAlsoWhenTheEngineRefusesTheTable) {
@@ -383,13 +408,17 @@ TEST_F(LxrViewTableTest, AContextMenuCommandGoesTheFramesWayAndADisabledOneDoesN
   OpenContextMenuByKey();
   EXPECT_EQ(Text(), before);
 
-  // In a table the same keys delete it.
+  // In a table the table menu's entries run, all of them.
   MakeTable(2, 2);
   ASSERT_EQ(Table(WPC_GET_TABLE_ROWS), 2);
   Press('K');
+  Press('R');
+  OpenContextMenuByKey();
+  EXPECT_EQ(Table(WPC_GET_TABLE_ROWS), 3) << "a row inserted";
+  Press('K');
   Press('D');
   OpenContextMenuByKey();
-  EXPECT_EQ(Table(WPC_GET_TABLE_ROWS), 0);
+  EXPECT_EQ(Table(WPC_GET_TABLE_ROWS), 0) << "the table deleted";
   EXPECT_TRUE(driver_.mismatch().empty()) << driver_.mismatch();
 }
 
