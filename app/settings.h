@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "dialogs/color_pattern.h"
 #include "framework/cstring.h"
 #include "framework/mdi_wnd.h"
 #include "platform/registry_api.h"
@@ -18,15 +19,8 @@
 
 // ---- Colour patterns.
 
-inline constexpr int kColorPatternNameSize = 64;
 inline constexpr int kViewPatternCount = 9;
 inline constexpr int kImePatternCount = 4;
-
-struct ColorPattern {
-  char name[kColorPatternNameSize] = {};
-  platform::COLORREF first = 0;   // background
-  platform::COLORREF second = 0;  // text
-};
 
 using ViewColorPatterns = std::array<ColorPattern, kViewPatternCount>;
 using ImeColorPatterns = std::array<ColorPattern, kImePatternCount>;

@@ -69,6 +69,8 @@ UINT ImmGetDescriptionA(HKL layout, char* description, UINT size) {
   return description != nullptr ? CopyText(text, description, size) : 0;
 }
 
+bool ImmConfigureIMEA(HKL, HWND, DWORD, void*) { return false; }
+
 UINT ImmGetRegisterWordStyleA(HKL layout, UINT count, STYLEBUFA* styles) {
   const WordDictionary* dictionary = DictionaryOf(layout);
   if (dictionary == nullptr) return 0;

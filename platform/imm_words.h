@@ -33,6 +33,13 @@ UINT ImmGetDescriptionA(HKL layout, char* description, UINT size);
 // without an input method.
 DWORD ImmGetProperty(HKL layout, DWORD index);
 
+// ImmConfigureIMEA's modes.
+inline constexpr DWORD IME_CONFIG_GENERAL = 1;
+// Opens the layout's input method's own properties over `owner`. The
+// input methods here keep no properties of their own to show, so the
+// answer is false and nothing opens.
+bool ImmConfigureIMEA(HKL layout, HWND owner, DWORD mode, void* data);
+
 inline constexpr UINT STYLE_DESCRIPTION_SIZE = 32;
 struct STYLEBUFA {
   DWORD dwStyle = 0;
