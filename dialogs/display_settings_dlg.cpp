@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "dialogs/color_sample_static.h"
 #include "dialogs/dlg_control_support.h"
 #include "platform/combo_box.h"
 #include "platform/imm_words.h"
+#include "platform/paint.h"
 #include "platform/static_control.h"
 #include "platform/window.h"
 
@@ -120,12 +122,16 @@ int CDisplaySettingsDlg::Run(uint32_t& packed, const ColorPattern* patterns, int
 bool CDisplaySettingsDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_nShown = FillPatterns();
+  int index = static_cast<int>(PatternIndexOf(m_packed));
   if (m_nShown > 0) {
-    int index = static_cast<int>(PatternIndexOf(m_packed));
     if (index >= m_nShown) index = 0;
     platform::SendDlgItemMessage(m_hWnd, kPatternComboId, platform::CB_SETCURSEL,
                                  static_cast<WPARAM>(index), 0);
+  }
+  CreateSample();
+  if (m_pSample != nullptr && m_nShown > 0) {
     ShowPattern(index);
+    m_pSample->FitFont();
   }
   CheckFlagBoxes(m_hWnd, m_boxes, m_packed);
   m_pSupport = std::make_unique<CDlgControlSupport>();
@@ -144,14 +150,32 @@ int CDisplaySettingsDlg::FillPatterns() {
   return added;
 }
 
-void CDisplaySettingsDlg::ShowPattern(int) {}
+// A dialog whose sample cannot be made goes on without it.
+void CDisplaySettingsDlg::CreateSample() {
+  m_pSample = std::make_unique<CColorSampleStatic>();
+  if (!m_pSample->SubclassWindow(platform::GetDlgItem(m_hWnd, kPatternSampleId))) m_pSample.reset();
+}
 
-void CDisplaySettingsDlg::OnDestroy() { m_pSupport.reset(); }
+void CDisplaySettingsDlg::ShowPattern(int index) {
+  const ColorPattern& pattern = m_patterns[index];
+  m_pSample->SetBackColour(pattern.first);
+  m_pSample->SetTextColour(pattern.second);
+}
+
+void CDisplaySettingsDlg::OnDestroy() {
+  m_pSupport.reset();
+  if (m_pSample != nullptr && platform::IsWindow(m_pSample->GetSafeHwnd()))
+    m_pSample->UnsubclassWindow();
+  m_pSample.reset();
+}
 
 void CDisplaySettingsDlg::OnPatternChosen() {
   const auto index =
       platform::SendDlgItemMessage(m_hWnd, kPatternComboId, platform::CB_GETCURSEL, 0, 0);
-  if (index >= 0 && index < m_nShown) ShowPattern(static_cast<int>(index));
+  if (m_pSample == nullptr || index < 0 || index >= m_nShown) return;
+  ShowPattern(static_cast<int>(index));
+  platform::RedrawWindow(m_pSample->GetSafeHwnd(), nullptr, nullptr,
+                         platform::RDW_UPDATENOW | platform::RDW_ERASE | platform::RDW_INVALIDATE);
 }
 
 void CDisplaySettingsDlg::OnOK() {

@@ -14,6 +14,7 @@
 #include "framework/dialog.h"
 #include "platform/dialog_template.h"
 
+class CColorSampleStatic;
 class CDlgControlSupport;
 
 inline constexpr platform::UINT kDisplaySettingsTemplateId = 215;
@@ -75,6 +76,8 @@ class CDisplaySettingsDlg : public framework::CDialog {
   void OnPatternChosen();
   // The number of names the combo box took.
   int FillPatterns();
+  void CreateSample();
+  // Gives the sample the pattern's colours.
   void ShowPattern(int index);
 
   const platform::DialogTemplate& m_template;
@@ -83,6 +86,7 @@ class CDisplaySettingsDlg : public framework::CDialog {
   const ColorPattern* m_patterns = nullptr;
   int m_nPatterns = 0;
   int m_nShown = 0;
+  std::unique_ptr<CColorSampleStatic> m_pSample;
   std::unique_ptr<CDlgControlSupport> m_pSupport;
 };
 

@@ -24,6 +24,7 @@
 #include "platform/combo_box.h"
 #include "platform/dialog.h"
 #include "platform/file_chooser.h"
+#include "platform/gdi.h"
 #include "platform/module.h"
 #include "platform/paths.h"
 #include "platform/window.h"
@@ -47,6 +48,19 @@ bool Shown(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id))
 // Clicks the check box at once, so that several are clicked in one turn
 // of a script.
 void Toggle(HWND dialog, int id) { SendMessage(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+// The colour in the sample's corner, painted afresh.
+COLORREF SampleBackground(HWND dialog) {
+  UpdateWindow(dialog);
+  RECT placed;
+  GetWindowRect(GetDlgItem(dialog, kPatternSampleId), &placed);
+  POINT corner{placed.right - 1, placed.bottom - 1};
+  ScreenToClient(dialog, &corner);
+  const HDC dc = GetDC(dialog);
+  const COLORREF colour = GetPixel(dc, corner.x, corner.y);
+  ReleaseDC(dialog, dc);
+  return colour;
+}
 
 class EnvironmentSettingsDlgTest : public page_dialogs_test::PageDialogTest {
  protected:
@@ -196,11 +210,15 @@ TEST_F(EnvironmentSettingsDlgTest,
 
 TEST_F(EnvironmentSettingsDlgTest, SwitchesAndAnotherPatternChosenByKeysComeBackOnOkOnly) {
   for (const bool confirm : {true, false}) {
-    driver_.AnswerDialog(kDisplaySettingsTemplateId, [](HWND dialog) {
+    COLORREF first = 0;
+    COLORREF chosen = 0;
+    driver_.AnswerDialog(kDisplaySettingsTemplateId, [&](HWND dialog) {
+      first = SampleBackground(dialog);
       FocusItem(dialog, kPatternComboId);
       TypeAll({{VK_SPACE}, {VK_RETURN}});  // the next pattern, the list closed
     });
-    driver_.AnswerDialog(kDisplaySettingsTemplateId, [confirm](HWND dialog) {
+    driver_.AnswerDialog(kDisplaySettingsTemplateId, [&](HWND dialog) {
+      chosen = SampleBackground(dialog);
       Toggle(dialog, kDraftCheckId);
       Toggle(dialog, kFontConvCheckId);
       if (confirm)
@@ -214,14 +232,18 @@ TEST_F(EnvironmentSettingsDlgTest, SwitchesAndAnotherPatternChosenByKeysComeBack
     ExpectAllAnswered();
     EXPECT_EQ(packed,
               confirm ? PackPatternValue(1, kDisplayDraft) : PackPatternValue(0, kDisplayFontConv));
+    EXPECT_EQ(first, kPatterns[0].first) << "the sample shows the pattern given";
+    EXPECT_EQ(chosen, kPatterns[1].first) << "and then the one chosen";
   }
 }
 
 TEST_F(EnvironmentSettingsDlgTest, WithoutPatternsTheSwitchesAreStillTakenAndThePatternKept) {
   for (const int count : {0, -1}) {
     std::string shown = "?";
+    COLORREF sample = 0;
     driver_.AnswerDialog(kDisplaySettingsTemplateId, [&](HWND dialog) {
       shown = SelectedText(GetDlgItem(dialog, kPatternComboId));
+      sample = SampleBackground(dialog);
       Toggle(dialog, kEditMarkCheckId);
       PressButton(dialog, IDOK);
     });
@@ -230,6 +252,7 @@ TEST_F(EnvironmentSettingsDlgTest, WithoutPatternsTheSwitchesAreStillTakenAndThe
     EXPECT_EQ(dialog.Run(packed, count == 0 ? kPatterns : nullptr, count), IDOK);
     ExpectAllAnswered();
     EXPECT_EQ(shown, "");
+    EXPECT_EQ(sample, GetSysColor(COLOR_BTNFACE)) << "no colours of a pattern";
     EXPECT_EQ(packed, PackPatternValue(4, kDisplayEditMark));
   }
 }
