@@ -116,4 +116,11 @@ inline constexpr UINT ID_TABLE_ALIGN_LEFT = 33216;
 inline constexpr UINT ID_TABLE_ALIGN_CENTER = 33217;
 inline constexpr UINT ID_TABLE_ALIGN_RIGHT = 33218;
 
+// The environment settings dialogs.
+inline constexpr UINT ID_SETTINGS_READING = 33299;
+inline constexpr UINT ID_SETTINGS_DISPLAY = 33300;
+inline constexpr UINT ID_SETTINGS_FILE_EDIT = 33307;
+inline constexpr UINT ID_SETTINGS_IME = 33308;
+inline constexpr UINT ID_SETTINGS_OPTION_SOFT = 33309;
+
 }  // namespace app_ids

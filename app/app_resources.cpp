@@ -138,6 +138,12 @@ std::vector<MenuResourceItem> MainMenu() {
                 {
                     MenuCommand(ID_TOGGLE_YOMI_DETAIL, "識別読み(&D)\tCtrl+Shift+G"),
                     MenuCommand(ID_TOGGLE_YOMI_LINE_PARA, "段落書式読み(&L)\tCtrl+Shift+L"),
+                    MenuSeparator(),
+                    MenuCommand(ID_SETTINGS_READING, "読みの設定..."),
+                    MenuCommand(ID_SETTINGS_DISPLAY, "画面表示の設定..."),
+                    MenuCommand(ID_SETTINGS_FILE_EDIT, "ファイルと編集の設定..."),
+                    MenuCommand(ID_SETTINGS_IME, "日本語入力の設定..."),
+                    MenuCommand(ID_SETTINGS_OPTION_SOFT, "オプションソフトの設定..."),
                 }),
       MenuPopup("ヘルプ(&H)",
                 {

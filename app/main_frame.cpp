@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app_ids.h"
+#include "app/environment_settings.h"
 #include "app/guide_messages.h"
 #include "app/lxr_app.h"
 #include "app/lxr_doc.h"
@@ -57,9 +58,6 @@ constexpr char kLineParaOn[] =
 constexpr char kLineParaOff[] =
     "\x92\x69\x97\x8E\x8F\x91\x8E\xAE\x93\xC7\x82\xDD \x82\xB5\x82\xC8\x82\xA2";  // 段落書式読み
                                                                                   // しない
-// The voice-mask bits the two reading toggles move.
-constexpr int32_t kVoiceDetailBit = 0x40;
-constexpr int32_t kVoiceLineParaBit = 0x80;
 
 CLxrSettings* Settings() {
   CLxrApp* app = GetLxrApp();
@@ -103,6 +101,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   framework::OnUpdateUI(ID_VIEW_TABLE_BAR, &CMainFrame::OnUpdateViewBar),
   framework::OnCommandId(ID_TOGGLE_YOMI_DETAIL, &CMainFrame::OnToggleYomiDetail),
   framework::OnCommandId(ID_TOGGLE_YOMI_LINE_PARA, &CMainFrame::OnToggleYomiLinePara),
+  framework::OnCommandId(ID_SETTINGS_READING, &CMainFrame::OnReadingSettings),
+  framework::OnCommandId(ID_SETTINGS_DISPLAY, &CMainFrame::OnDisplaySettings),
+  framework::OnCommandId(ID_SETTINGS_IME, &CMainFrame::OnImeSettings),
+  framework::OnCommandId(ID_SETTINGS_FILE_EDIT, &CMainFrame::OnFileEditSettings),
+  framework::OnCommandId(ID_SETTINGS_OPTION_SOFT, &CMainFrame::OnOptionSoftSettings),
+  framework::OnUpdateUI(ID_SETTINGS_OPTION_SOFT, &CMainFrame::OnUpdateOptionSoftSettings),
 END_MESSAGE_MAP()
     // clang-format on
 
@@ -390,10 +394,7 @@ void CMainFrame::OnToggleYomiDetail() {
   CLxrSettings* settings = Settings();
   if (settings == nullptr) return;
   settings->values.i_YomiDetail = settings->values.i_YomiDetail != 0 ? 0 : 1;
-  if (settings->values.i_YomiDetail != 0)
-    settings->voice.voiceMask &= ~kVoiceDetailBit;
-  else
-    settings->voice.voiceMask |= kVoiceDetailBit;
+  MarkVoiceReading(*settings, kVoiceDetailBit, settings->values.i_YomiDetail != 0);
   SpeakGuide(settings->values.i_YomiDetail != 0 ? kYomiDetailOn : kYomiDetailOff,
              kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
   RefreshAll(kRefreshSpeech);
@@ -403,10 +404,7 @@ void CMainFrame::OnToggleYomiLinePara() {
   CLxrSettings* settings = Settings();
   if (settings == nullptr) return;
   settings->values.i_YomiLinePara = settings->values.i_YomiLinePara != 0 ? 0 : 1;
-  if (settings->values.i_YomiLinePara != 0)
-    settings->voice.voiceMask &= ~kVoiceLineParaBit;
-  else
-    settings->voice.voiceMask |= kVoiceLineParaBit;
+  MarkVoiceReading(*settings, kVoiceLineParaBit, settings->values.i_YomiLinePara != 0);
   SpeakGuide(settings->values.i_YomiLinePara != 0 ? kLineParaOn : kLineParaOff,
              kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
   RefreshAll(kRefreshSpeech);

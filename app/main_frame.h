@@ -104,6 +104,13 @@ class CMainFrame : public framework::CMDIFrameWnd, public CMessageShell {
   void OnUpdateViewBar(framework::CCmdUI* cmdUI);
   void OnToggleYomiDetail();
   void OnToggleYomiLinePara();
+  // The environment settings dialogs (main_frame_settings.cpp).
+  void OnReadingSettings();
+  void OnDisplaySettings();
+  void OnImeSettings();
+  void OnFileEditSettings();
+  void OnOptionSoftSettings();
+  void OnUpdateOptionSoftSettings(framework::CCmdUI* cmdUI);
 
  private:
   framework::CControlBar* BarOfCommand(platform::UINT id);

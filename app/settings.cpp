@@ -143,26 +143,32 @@ const ColorPattern& CLxrSettings::ImePattern() const {
   return imePatterns[static_cast<size_t>(values.i_GTB_ImeColorNumber)];
 }
 
+void CLxrSettings::ApplyViewPattern(const ColorPattern& pattern) {
+  display.view.colours.display.background = pattern.first;
+  display.view.colours.display.text = pattern.second;
+  display.ruler.text = pattern.second;
+  display.ruler.background = pattern.first;
+}
+
+void CLxrSettings::ApplyImePattern(const ColorPattern& pattern) {
+  for (size_t clause = 0; clause < std::size(editing.ime.clauses); ++clause) {
+    ImeClauseStyle& style = editing.ime.clauses[clause];
+    style.text = IsPlainClause(clause) ? pattern.second : pattern.first;
+    style.background = IsPlainClause(clause) ? pattern.first : pattern.second;
+  }
+}
+
 void CLxrSettings::ReadViewDefaults() {
   ApplyDefaults(DisplayValueTable(), &display);
-  const ColorPattern& view = ViewPattern();
-  display.view.colours.display.background = view.first;
-  display.view.colours.display.text = view.second;
+  ApplyViewPattern(ViewPattern());
   display.view.desk = platform::GetSysColor(platform::COLOR_APPWORKSPACE);
   display.view.pageBorder = platform::GetSysColor(platform::COLOR_3DDKSHADOW);
   display.view.marks = platform::GetSysColor(platform::COLOR_3DLIGHT);
   display.view.shadow = platform::GetSysColor(platform::COLOR_3DDKSHADOW);
-  display.ruler.text = view.second;
-  display.ruler.background = view.first;
 
   ApplyDefaults(EditingValueTable(), &editing);
   editing.options.options.options[kInsertModeByte] = kInsertModeOn;
-  const ColorPattern& ime = ImePattern();
-  for (size_t clause = 0; clause < std::size(editing.ime.clauses); ++clause) {
-    ImeClauseStyle& style = editing.ime.clauses[clause];
-    style.text = IsPlainClause(clause) ? ime.second : ime.first;
-    style.background = IsPlainClause(clause) ? ime.first : ime.second;
-  }
+  ApplyImePattern(ImePattern());
 
   ApplyDefaults(VoiceValueTable(), &voice);
   if (values.i_YomiDetail != 0) voice.voiceMask = static_cast<int32_t>(kVoiceMaskDetailed);

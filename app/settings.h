@@ -173,6 +173,13 @@ class CLxrSettings {
   platform::LONG WriteNumberSetting(const char* name, uint32_t value);
   platform::LONG WriteStringSetting(const char* name, const char* text);
 
+  // The pattern's colours for the document's paper and text and the
+  // rulers.
+  void ApplyViewPattern(const ColorPattern& pattern);
+  // The pattern's colours for the composition's clauses, every other one
+  // reversed.
+  void ApplyImePattern(const ColorPattern& pattern);
+
   // The companion's program: its folder and file, or the folder alone,
   // or empty.
   framework::CString GetProductPath(const char* directoriesKey);
