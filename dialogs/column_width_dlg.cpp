@@ -68,7 +68,7 @@ int CColumnWidthDlg::Run(int* width, int bound) {
 bool CColumnWidthDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   const platform::HWND spin = platform::GetDlgItem(m_hWnd, kColumnWidthSpinId);
-  SetUpDownRange(spin, 1, m_nBound);
+  SetSpinRange(spin, 1, m_nBound);
   SetUpDownPos(spin, m_nWidth);
   platform::SendDlgItemMessage(m_hWnd, kColumnWidthEditId, platform::EM_LIMITTEXT, kWidthTextLimit,
                                0);

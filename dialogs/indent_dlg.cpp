@@ -118,7 +118,7 @@ bool CIndentDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   for (size_t i = 0; i < kFields.size(); ++i) {
     const platform::HWND spin = platform::GetDlgItem(m_hWnd, kFields[i].spin);
-    SetUpDownRange(spin, 0, m_nBound);
+    SetSpinRange(spin, 0, m_nBound);
     SetUpDownPos(spin, m_nIndents[i]);
     platform::SendDlgItemMessage(m_hWnd, kFields[i].edit, platform::EM_LIMITTEXT, kIndentTextLimit,
                                  0);

@@ -1,8 +1,10 @@
 #include "dialogs/number_entry.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "dialogs/dlg_control_support.h"
+#include "dialogs/up_down_range.h"
 #include "platform/button.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
@@ -12,6 +14,7 @@ namespace {
 // (1～%d)
 constexpr char kOneToBoundFormat[] = "(1\x81\x60%d)";
 constexpr int kMessageBytes = 256;
+constexpr int kSpinCap = 0x7FFF;
 
 }  // namespace
 
@@ -24,6 +27,10 @@ int PressOkOnEnter(framework::CWnd* edit, intptr_t) {
                         platform::MakeWParam(platform::IDOK, platform::BN_CLICKED),
                         static_cast<platform::LPARAM>(ok));
   return 1;
+}
+
+void SetSpinRange(platform::HWND spin, int lower, int bound) {
+  SetUpDownRange(spin, lower, std::clamp(bound, lower, kSpinCap));
 }
 
 std::string OneToBoundText(int bound) { return FormatWithNumber(kOneToBoundFormat, bound); }

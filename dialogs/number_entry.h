@@ -8,12 +8,17 @@
 #include <string>
 
 #include "framework/dialog.h"
+#include "platform/windef.h"
 
 class CDlgControlSupport;
 
 // An Enter handler for an edit: posts IDOK to the edit's dialog, whatever
 // the edit holds; 1 when it did.
 int PressOkOnEnter(framework::CWnd* edit, intptr_t unused);
+
+// The up-down control's range from `lower` to `bound`, the bound held to
+// the most the control can hold (32767).
+void SetSpinRange(platform::HWND spin, int lower, int bound);
 
 // "(1～bound)", in CP932.
 std::string OneToBoundText(int bound);

@@ -298,6 +298,23 @@ TEST_F(NumberDialogsTest, TheColumnWidthShowsItsRangeAndTakesAWidthWithinIt) {
   EXPECT_EQ(width, 12);
 }
 
+TEST_F(NumberDialogsTest, ABoundPastWhatTheUpDownHoldsStopsItsArrowsThereButIsShownWhole) {
+  Range range;
+  std::string rangeText;
+  driver_.AnswerDialog(kColumnWidthTemplateId, [&](HWND dialog) {
+    range = SpinRange(dialog, kColumnWidthSpinId);
+    rangeText = Text(dialog, kColumnWidthRangeId);
+    TypeAll({{VK_ESCAPE}});
+  });
+  int width = 7;
+  CColumnWidthDlg dialog;
+  EXPECT_EQ(dialog.Run(&width, 40000), IDCANCEL);
+  ExpectAnswered("wide bound");
+  EXPECT_EQ(range.lower, 1);
+  EXPECT_EQ(range.upper, 32767);
+  EXPECT_EQ(rangeText, Sjis("(1～40000)"));
+}
+
 TEST_F(NumberDialogsTest, AWidthOutsideTheRangeOrNoneIsRefusedAtTheLabel) {
   const struct {
     const char* typed;
