@@ -35,7 +35,6 @@ inline constexpr UINT ID_FILE_SAVE_AS = 57604;
 inline constexpr UINT ID_FILE_PAGE_SETUP = 57605;
 inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 inline constexpr UINT ID_FILE_PRINT = 57607;
-inline constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
 inline constexpr UINT ID_EDIT_UNDO = 57643;
 inline constexpr UINT ID_EDIT_REDO = 57644;
 inline constexpr UINT ID_APP_ABOUT = 57664;
@@ -122,5 +121,36 @@ inline constexpr UINT ID_SETTINGS_DISPLAY = 33300;
 inline constexpr UINT ID_SETTINGS_FILE_EDIT = 33307;
 inline constexpr UINT ID_SETTINGS_IME = 33308;
 inline constexpr UINT ID_SETTINGS_OPTION_SOFT = 33309;
+
+// The view's edit, find and file commands.
+inline constexpr UINT ID_EDIT_FIND = 57636;
+inline constexpr UINT ID_EDIT_REPLACE = 57641;
+inline constexpr UINT ID_EDIT_SELECT_ALL = 57642;
+inline constexpr UINT ID_FILE_SAVE_FLOPPY = 32801;
+inline constexpr UINT ID_FILE_INSERT = 32802;
+inline constexpr UINT ID_FIND_NEXT = 32912;
+inline constexpr UINT ID_FIND_PREVIOUS = 32913;
+inline constexpr UINT ID_COPY_RANGE = 32914;
+inline constexpr UINT ID_MOVE_RANGE = 32915;
+inline constexpr UINT ID_DELETE_TO_LINE_END = 32916;
+inline constexpr UINT ID_DELETE_TO_END = 32917;
+inline constexpr UINT ID_INSERT_LINE = 32918;
+inline constexpr UINT ID_DELETE_LINE = 32919;
+inline constexpr UINT ID_DELETE_ALL = 32920;
+inline constexpr UINT ID_SEND_BY_MAIL = 33310;
+inline constexpr UINT ID_DICTIONARY_SEARCH_RANGE = 33303;
+// The jumps: the page jump dialog, then moves by a fixed code.
+inline constexpr UINT ID_JUMP_FIRST = 32944;
+inline constexpr UINT ID_JUMP_TO_PAGE = 32944;
+inline constexpr UINT ID_JUMP_DOCUMENT_START = 32945;
+inline constexpr UINT ID_JUMP_DOCUMENT_END = 32946;
+inline constexpr UINT ID_JUMP_PAGE_START = 32947;
+inline constexpr UINT ID_JUMP_NEXT_PAGE = 32948;
+inline constexpr UINT ID_JUMP_PREVIOUS_PAGE = 32949;
+inline constexpr UINT ID_JUMP_TEXT_END = 32950;
+inline constexpr UINT ID_JUMP_TEXT_START = 32951;
+inline constexpr UINT ID_JUMP_COLUMN_STOP_RIGHT = 32952;
+inline constexpr UINT ID_JUMP_COLUMN_STOP_LEFT = 32953;
+inline constexpr UINT ID_JUMP_LAST = 32955;
 
 }  // namespace app_ids

@@ -9,12 +9,14 @@
 #include "app/lxr_view.h"
 #include "app/main_frame.h"
 #include "app/open_filters.h"
+#include "app/print_progress_dlg.h"
 #include "app/reg_string_list.h"
 #include "app/registry_key.h"
 #include "app/rescue_menu.h"
 #include "app/startup_logo.h"
 #include "app/texts.h"
 #include "dialogs/user_data_folder.h"
+#include "engine/wp_commands.h"
 #include "framework/cmd_ui.h"
 #include "framework/doc_template.h"
 #include "framework/frame_wnd.h"
@@ -233,14 +235,15 @@ framework::CDocument* CLxrApp::OpenDocumentFile(const char* path) {
   return document;
 }
 
+// Every page, one copy, to the settings' printer, without the print
+// dialog; the program ends afterwards.
 bool CLxrApp::PrintShellDocument(framework::CDocument* document,
                                  const framework::CCommandLineInfo&) {
-  auto* lxrView = document == nullptr || document->GetViews().empty()
-                      ? nullptr
-                      : dynamic_cast<CLxrView*>(document->GetViews().front());
-  if (lxrView == nullptr || m_pMainWnd == nullptr) return false;
-  m_pMainWnd->SendMessage(platform::WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
-  return true;
+  auto* lxrDocument = dynamic_cast<CLxrDoc*>(document);
+  if (lxrDocument == nullptr) return false;
+  const int pages = lxrDocument->EditCommand(WPC_GET_PAGE_COUNT, 0, 0);
+  CPrintProgressDlg progress;
+  return progress.RunPrintLoop(*lxrDocument, 1, 1, pages) == kPrintLoopRan;
 }
 
 void CLxrApp::AddToRecentFileList(const char* path) {

@@ -84,6 +84,13 @@ enum PositionTextKind : int {
   kPositionRange = 3,   // the selection from its start to its end, by its unit
 };
 
+// The option word of the engine's searches.
+enum FindOptionBits : int {
+  kFindExactMatch = 0x1,  // the find dialog's exact-match option
+  kFindSelectMatch = 0x2,
+  kFindBackwards = 0x4,
+};
+
 class CLxrDoc : public CVedWpDoc {
   DECLARE_DYNCREATE(CLxrDoc)
 
@@ -137,9 +144,9 @@ class CLxrDoc : public CVedWpDoc {
   // Copies (Duplicate) or moves the marked range to the caret.
   int DuplicateRange();
   int MoveRange();
-  // The next match of `text` (the first from the caret when `first` is
-  // set); 0 when there is none, which is shown and said.
-  int FindAgain(const char* text, int option, int first);
+  // The next match of `text` on from the current one, before it with
+  // `backwards`; 0 when there is none, which is shown and said.
+  int FindAgain(const char* text, int option, int backwards);
   // The format of newly typed text: face, size, expansions, bold, italic.
   void GetCharAttributes(CharFormat& out);
   // 1 when the selection took the record; 0 when the engine refuses it

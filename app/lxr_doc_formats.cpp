@@ -121,9 +121,11 @@ int CLxrDoc::DuplicateRange() { return EditCommand(WPC_TRANSFER, kUndoable, kDup
 
 int CLxrDoc::MoveRange() { return EditCommand(WPC_TRANSFER, kUndoable, kMove); }
 
-int CLxrDoc::FindAgain(const char* text, int option, int first) {
-  const int found = EditCommand(first != 0 ? WPC_FIND : WPC_FIND_NEXT, option != 0 ? 1 : 0,
-                                reinterpret_cast<intptr_t>(text));
+int CLxrDoc::FindAgain(const char* text, int option, int backwards) {
+  // The search always leaves the current match behind; the engine reads
+  // the direction from the option word.
+  const int word = (option != 0 ? kFindExactMatch : 0) | (backwards != 0 ? kFindBackwards : 0);
+  const int found = EditCommand(WPC_FIND_NEXT, word, reinterpret_cast<intptr_t>(text));
   if (found == 0) {
     ShowStatus(kNotFoundMessage);
     SpeakGuideText(kNotFoundMessage, kInterrupt);

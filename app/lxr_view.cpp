@@ -58,7 +58,6 @@ BEGIN_MESSAGE_MAP(CLxrView, CVedWpView)
   framework::OnMessage<platform::WM_CHAR>(&CLxrView::OnChar),
   framework::OnMessage<platform::WM_SETFOCUS>(&CLxrView::OnSetFocus),
   framework::OnProgramMessage(WM_WPC_CARETMOVED, &CLxrView::OnEditNotify),
-  framework::OnCommandId(app_ids::ID_FILE_PRINT_DIRECT, &CLxrView::OnFilePrintDirect),
   framework::OnCommandId(app_ids::ID_EDIT_UNDO, &CLxrView::OnEditUndo),
   framework::OnCommandId(app_ids::ID_EDIT_REDO, &CLxrView::OnEditRedo),
   framework::OnCommandId(app_ids::ID_TOGGLE_ZOOM, &CLxrView::OnToggleZoom),
@@ -102,6 +101,23 @@ BEGIN_MESSAGE_MAP(CLxrView, CVedWpView)
   framework::OnCommandId(app_ids::ID_TABLE_ALIGN_LEFT, &CLxrView::OnTableAlignLeft),
   framework::OnCommandId(app_ids::ID_TABLE_ALIGN_CENTER, &CLxrView::OnTableAlignCenter),
   framework::OnCommandId(app_ids::ID_TABLE_ALIGN_RIGHT, &CLxrView::OnTableAlignRight),
+  framework::OnCommandId(framework::ID_EDIT_CUT, &CLxrView::OnEditCut),
+  framework::OnCommandId(framework::ID_EDIT_COPY, &CLxrView::OnEditCopy),
+  framework::OnCommandId(app_ids::ID_EDIT_SELECT_ALL, &CLxrView::OnEditSelectAll),
+  framework::OnCommandId(app_ids::ID_FIND_PREVIOUS, &CLxrView::OnFindPrevious),
+  framework::OnCommandId(app_ids::ID_FIND_NEXT, &CLxrView::OnFindNext),
+  framework::OnCommandRange(app_ids::ID_JUMP_FIRST, app_ids::ID_JUMP_LAST, &CLxrView::OnJumpToPage),
+  framework::OnCommandId(app_ids::ID_COPY_RANGE, &CLxrView::OnCopyRange),
+  framework::OnCommandId(app_ids::ID_MOVE_RANGE, &CLxrView::OnMoveRange),
+  framework::OnCommandId(app_ids::ID_DELETE_TO_LINE_END, &CLxrView::OnCtrlDelete),
+  framework::OnCommandId(app_ids::ID_DELETE_TO_END, &CLxrView::OnDeleteToEnd),
+  framework::OnCommandId(app_ids::ID_INSERT_LINE, &CLxrView::OnAltInsert),
+  framework::OnCommandId(app_ids::ID_DELETE_LINE, &CLxrView::OnAltDelete),
+  framework::OnCommandId(app_ids::ID_DELETE_ALL, &CLxrView::OnDeleteAll),
+  framework::OnCommandId(app_ids::ID_FILE_INSERT, &CLxrView::OnInsertFile),
+  framework::OnCommandId(app_ids::ID_FILE_SAVE_FLOPPY, &CLxrView::OnSaveToFloppy),
+  framework::OnCommandId(app_ids::ID_FILE_PAGE_SETUP, &CLxrView::OnPageSetup),
+  framework::OnCommandId(app_ids::ID_SEND_BY_MAIL, &CLxrView::OnSendByMail),
 END_MESSAGE_MAP()
     // clang-format on
 
@@ -169,7 +185,7 @@ void CLxrView::StartReplaceConfirm(std::unique_ptr<CViewKeyboardMode> mode) {
   replaceConfirm_ = std::move(mode);
 }
 
-void CLxrView::OnPromptAccepted(UINT) {}
+void CLxrView::OnPromptAccepted(UINT command) { AcceptRangePrompt(command); }
 void CLxrView::OnPromptSpecial(UINT) {}
 
 void CLxrView::OnChar(UINT character, UINT repeat, UINT flags) {
@@ -296,40 +312,3 @@ void CLxrView::StepZoom(int step) {
 
 void CLxrView::OnZoomIn() { StepZoom(1); }
 void CLxrView::OnZoomOut() { StepZoom(-1); }
-
-// ---- Printing
-
-int CLxrView::PrintAllPages() {
-  auto* document = dynamic_cast<CVedWpDoc*>(GetDocument());
-  if (document == nullptr) return kPrintFailed;
-  CLxrApp* app = GetLxrApp();
-  const char* printer = platform::kPdfPrinterName;
-  if (app != nullptr && !app->GetSettings().printerName.IsEmpty())
-    printer = app->GetSettings().printerName.GetString();
-  PageSetupBlocks setup;
-  if (document->GetPageSetup(setup.record) != 0) return kPrintFailed;
-  // What the printer cannot take as it is (a page number placed for the
-  // page before it was turned) is fitted and laid out before the job.
-  const int changes = document->QueryPrinterPageSetup(printer, setup.record);
-  if (changes < 0) return kPrintFailed;
-  if (changes > 0 && document->ApplyPageSetup(setup.record, 1) != 0) return kPrintFailed;
-  // The PDF goes beside the document, named after it.
-  const framework::CString name =
-      document->GetPathName().IsEmpty() ? document->GetTitle() : document->GetPathName();
-  const int pages = document->StartPrintJob(0, printer, setup.record, name.GetString());
-  if (pages <= 0) {
-    document->EndPrintJob();
-    return pages;
-  }
-  int result = pages;
-  for (int page = 1; page <= pages; ++page) {
-    if (document->PrintPage(page) != 0) {
-      result = kPrintFailed;
-      break;
-    }
-  }
-  if (document->EndPrintJob() != 0) result = kPrintFailed;
-  return result;
-}
-
-void CLxrView::OnFilePrintDirect() { PrintAllPages(); }

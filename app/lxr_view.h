@@ -69,10 +69,6 @@ class CLxrView : public CVedWpView {
 
   CLxrDoc* GetLxrDoc();
 
-  // All pages, one copy, on the settings' printer (the built-in PDF
-  // printer without one); the pages printed, or a negative code.
-  int PrintAllPages();
-
   // ---- Zoom: the settings' display mode and step, also after a refresh.
   void ApplyZoom();
   // The zoom factor of the settings: 1 normal, else 3 to 15 by the step.
@@ -134,7 +130,6 @@ class CLxrView : public CVedWpView {
   void OnChar(platform::UINT character, platform::UINT repeat, platform::UINT flags);
   void OnSetFocus(framework::CWnd* previous);
   platform::LRESULT OnEditNotify(platform::WPARAM moveCode, platform::LPARAM record);
-  void OnFilePrintDirect();
   void OnEditUndo();
   void OnEditRedo();
   void OnToggleZoom();
@@ -146,6 +141,26 @@ class CLxrView : public CVedWpView {
   // choice; the range commands add theirs.
   virtual void OnPromptAccepted(platform::UINT command);
   virtual void OnPromptSpecial(platform::UINT command);
+
+  // ---- Edit and find commands (lxr_view_edit.cpp)
+  void OnEditCut();
+  void OnEditCopy();
+  void OnEditSelectAll();
+  void OnFindPrevious();
+  void OnFindNext();
+  void OnJumpToPage(platform::UINT id);
+  void OnCopyRange();
+  void OnMoveRange();
+  void OnCtrlDelete();
+  void OnDeleteToEnd();
+  void OnAltInsert();
+  void OnAltDelete();
+  void OnDeleteAll();
+  // ---- File commands (lxr_view_file.cpp)
+  void OnInsertFile();
+  void OnSaveToFloppy();
+  void OnPageSetup();
+  void OnSendByMail();
 
   // ---- Reading commands (lxr_view_reading.cpp)
   void OnReadFromCursor();
@@ -219,6 +234,20 @@ class CLxrView : public CVedWpView {
   // The caret's table takes the placement, speaking its name when it did.
   void PlaceTable(int32_t placement);
   void SetCellMargins(bool narrow);
+
+  // The accept actions of the edit and file commands' prompts; false for
+  // a command that is not theirs.
+  bool AcceptRangePrompt(platform::UINT command);
+  // Starts the option prompt of `command` and speaks `first`, or the full
+  // prompt when it is empty.
+  void StartRangePrompt(platform::UINT command, const char* title, const char* steps,
+                        const char* units, const char* first);
+  void TransferRange(platform::UINT command);
+  // Prints `count` pages from `first` (0: the selection or every page)
+  // through the print progress window.
+  void PrintPages(int first, int count);
+  // The selected text as the dictionary and the find dialogs take it.
+  framework::CString SelectedSearchText();
 
   std::unique_ptr<CViewKeyboardMode> optionPrompt_;
   std::unique_ptr<CViewKeyboardMode> replaceConfirm_;

@@ -5,6 +5,7 @@
 #include "app/app_ids.h"
 #include "app/guide_messages.h"
 #include "app/lxr_app.h"
+#include "app/lxr_doc.h"
 #include "app/main_frame.h"
 #include "engine/wp_commands.h"
 #include "framework/resource_accelerators.h"
@@ -24,8 +25,6 @@ constexpr int kModeEnded = -1;
 constexpr UINT kIdleMessageId = 57345;
 
 constexpr int kUndoDirection = 1;
-constexpr int kFindSelectMatch = 2;
-constexpr int kFindDialogOption = 1;
 
 struct Choice {
   char text[32];
@@ -146,7 +145,7 @@ int CReplaceConfirmMode::OnKey(UINT character, UINT, UINT) {
 
 bool CReplaceConfirmMode::FindStep(bool fromReplacement) {
   const int speech = Edit(WPC_SET_SPEECH, 0, 0);
-  const int option = option_ != 0 ? kFindSelectMatch | kFindDialogOption : kFindSelectMatch;
+  const int option = option_ != 0 ? kFindSelectMatch | kFindExactMatch : kFindSelectMatch;
   // The first search and the one after a replacement start at the caret
   // and take the character there; on from a skipped match the search
   // leaves the match behind. The engine reads 4 in the option word as

@@ -262,8 +262,9 @@ TEST_F(LxrDocFormatsTest, FindAgainSaysWhenNothingIsFound) {
   RecordingDoc document;
   Type(document, "abcabc");
   Move(document, kMoveDocumentStart);
-  EXPECT_NE(document.FindAgain("bc", 0, 1), 0);
   EXPECT_NE(document.FindAgain("bc", 0, 0), 0);
+  EXPECT_NE(document.FindAgain("bc", 0, 0), 0);
+  EXPECT_NE(document.FindAgain("bc", 0, 1), 0);
   EXPECT_TRUE(document.guides.empty());
   EXPECT_EQ(document.FindAgain("xyz", 0, 0), 0);
   const std::string message = Sjis("検索文字が見つかりません。");

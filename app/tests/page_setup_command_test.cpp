@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_ids.h"
+#include "app/print_progress_dlg.h"
 #include "dialogs/page_setup_dlg.h"
 #include "platform/dialog.h"
 #include "platform/spooler.h"
@@ -101,7 +101,8 @@ TEST_F(PageSetupCommandTest, TheChosenOrientationIsThePrintedPage) {
   driver_.RunUntilIdle();
   ASSERT_EQ(Applied().orientation, kOrientationLandscape);
 
-  Command(app_ids::ID_FILE_PRINT_DIRECT);
+  CPrintProgressDlg progress;
+  ASSERT_EQ(progress.RunPrintLoop(*ActiveDocument(), 1, 0, 0), kPrintLoopRan);
   const std::string details = RunTool("pdfinfo '" + (Home() / "turned.pdf").string() + "'");
   EXPECT_NE(details.find("Pages:           1"), std::string::npos) << details;
   EXPECT_NE(details.find("841.92 x 595.32 pts (A4)"), std::string::npos) << details;

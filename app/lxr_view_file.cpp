@@ -1,0 +1,248 @@
+// The view's file commands: inserting a file at the caret, saving to the
+// removable disk, page setup, printing (the print dialog, then the print
+// progress window), handing the text to the mail program, and looking a
+// word up in the dictionary program.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "app/app_ids.h"
+#include "app/guide_messages.h"
+#include "app/lxr_app.h"
+#include "app/lxr_doc.h"
+#include "app/lxr_view.h"
+#include "app/lxr_view_edit_texts.h"
+#include "app/open_filters.h"
+#include "app/option_prompt_mode.h"
+#include "app/print_progress_dlg.h"
+#include "app/registry_key.h"
+#include "dialogs/file_open_save_dlg.h"
+#include "engine/wp_commands.h"
+#include "platform/archive.h"
+#include "platform/file.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/sjis.h"
+#include "speech/speech_guide.h"
+
+namespace {
+
+using framework::CString;
+using platform::UINT;
+namespace texts = lxr_edit_texts;
+
+constexpr int kDictionaryTextLimit = 254;
+constexpr int kCutAtLineEnd = 1;
+constexpr size_t kArchiveBuffer = 4096;
+constexpr int kFolderBytes = 260;
+
+// The load command's flags for text inserted at the caret, undoable.
+constexpr int kInsertOwnFormat = kLoadInsert | kLoadUndo | kLoadHeader;
+constexpr int kInsertPlainText =
+    kLoadInsert | kLoadUndo | static_cast<int>(CDocBunsObj::kStreamPlainText);
+constexpr char kOwnExtension[] = ".lxc";
+
+constexpr char kMailKey[] = "Software\\ZNT\\Postara\\Directories";
+constexpr char kMailValue[] = "ProductDir";
+
+constexpr int kQueued = 0;
+
+CLxrApp* App() { return GetLxrApp(); }
+
+// The extension with its dot, lower-cased; empty when there is none.
+std::string LowerExtension(std::string_view path) {
+  const std::string extension = SplitPathPart(std::string(path).c_str(), 6).GetString();
+  std::string lower = extension;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+// Whether `extension` is a whole entry of the "|"-separated list.
+bool IsRefusedForInsert(const std::string& extension) {
+  if (extension.empty()) return false;
+  for (const std::string& entry : platform::SplitDbcs(texts::kRefusedInsertExtensions, '|'))
+    if (!entry.empty() && entry == extension) return true;
+  return false;
+}
+
+// Shows the refusal; true when the file may be inserted.
+bool MayInsert(const char* path) {
+  const std::string extension = LowerExtension(path != nullptr ? path : "");
+  if (!IsRefusedForInsert(extension)) return true;
+  char text[128] = {};
+  std::snprintf(text, sizeof(text), texts::kRefusedInsertMessage, extension.c_str());
+  ShowMessageText(text, nullptr, platform::MB_ICONEXCLAMATION);
+  return false;
+}
+
+// The file dialog's check: a refused type keeps the dialog open.
+int CheckInsertedFile(const char* path, uint32_t) { return MayInsert(path) ? 1 : 0; }
+
+// The mail program's folder with its separator, empty when it is not
+// installed.
+std::string MailProgramFolder() {
+  CRegistryKey key(platform::HKEY_LOCAL_MACHINE);
+  char folder[kFolderBytes] = {};
+  if (key.Open(kMailKey, nullptr, platform::KEY_READ) == 0 ||
+      key.QueryString(kMailValue, folder, sizeof(folder)) == 0)
+    return {};
+  std::string text = folder;
+  if (!text.empty() && text.back() != '\\') text += '\\';
+  return text;
+}
+
+std::string MailFileFolder() {
+  char folder[kFolderBytes] = {};
+  const platform::DWORD length = platform::GetTempPath(sizeof(folder), folder);
+  if (length > 0 && length < sizeof(folder)) return folder;
+  CLxrApp* app = App();
+  return app != nullptr ? std::string(app->GetUserDataFolder().GetString()) : std::string();
+}
+
+}  // namespace
+
+CString CLxrView::SelectedSearchText() {
+  CLxrDoc* document = GetLxrDoc();
+  return document != nullptr ? document->GetTextForDictionary(kDictionaryTextLimit, kCutAtLineEnd)
+                             : CString();
+}
+
+// ---- Insert a file
+
+void CLxrView::OnInsertFile() {
+  CLxrDoc* document = GetLxrDoc();
+  CLxrApp* app = App();
+  if (document == nullptr || app == nullptr || Engine() == nullptr) return;
+  CString folder = SplitPathPart(document->GetPathName(), 3);
+  if (folder.IsEmpty()) folder = app->GetSettings().values.i_DocumentDir;
+  const std::string filter = DefaultOpenFilter(app->GetSettings().values.s_ExLoadFilter);
+  const CString title = app->GetMenuItemText(app_ids::ID_FILE_INSERT, 0);
+  std::string path;
+  {
+    CFileOpenSaveDlg dialog(1, nullptr, nullptr, folder, filter.c_str(), platform::kNoWindow);
+    if (!title.IsEmpty()) dialog.SetWindowText(title, kFileTextTitle);
+    const bool checked = dialog.SetCheckCallback(&CheckInsertedFile) != 0;
+    // Without the dialog's own check a refused type is asked for again.
+    for (;;) {
+      if (dialog.DoModal() != platform::IDOK) break;
+      path = dialog.GetPathName(0);
+      if (checked || MayInsert(path.c_str())) break;
+      path.clear();
+    }
+  }
+  if (path.empty()) {
+    SpeakTemplate(GuideTemplate::kCancelled);
+    return;
+  }
+  if (framework::CWnd* main = app->m_pMainWnd) main->UpdateWindow();
+  const std::optional<std::string> hostPath = platform::HostPath(path);
+  try {
+    platform::CFile file;
+    if (!hostPath || !file.Open(*hostPath, platform::CFile::kModeRead))
+      throw platform::CFileException(platform::CFileException::kFileNotFound, path);
+    SpeakGuide(texts::kLoadStartGuide, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
+    const int flags = LowerExtension(path) == kOwnExtension ? kInsertOwnFormat : kInsertPlainText;
+    int result = kWpcOk;
+    {
+      platform::CArchive archive(&file, platform::CArchive::kLoad, kArchiveBuffer);
+      result = Engine()->DocumentCommand(WPC_LOAD_DOCUMENT, flags, &archive);
+    }
+    file.Close();
+    if (result != kWpcOk) {
+      CString text;
+      text.FormatMessage(texts::kReadErrorMessage, {int64_t{result}});
+      ShowMessageText(text, nullptr, platform::MB_ICONEXCLAMATION);
+    }
+    SpeakTemplate(texts::kLoadEndGuide, kQueued, kShellGuideMode, kShellGuideFlag);
+  } catch (const platform::CFileException& failure) {
+    CString text = texts::kReadErrorHead;
+    text += texts::kDetailsLabel;
+    text += failure.what();
+    ShowMessageText(text, nullptr, platform::MB_ICONEXCLAMATION);
+    SpeakTemplate(GuideTemplate::kCompleted);
+  }
+}
+
+// ---- Save to the removable disk, page setup
+
+void CLxrView::OnSaveToFloppy() {
+  CLxrDoc* document = GetLxrDoc();
+  CLxrApp* app = App();
+  if (document == nullptr || app == nullptr) return;
+  const CString root = app->GetFloppyPath(app->GetMenuItemText(app_ids::ID_FILE_SAVE_FLOPPY, 0));
+  if (root.IsEmpty()) {
+    SpeakTemplate(GuideTemplate::kCancelled);
+    return;
+  }
+  document->DoSave(root, true);
+}
+
+void CLxrView::OnPageSetup() {
+  if (CLxrDoc* document = GetLxrDoc()) document->PageSetup(nullptr, 1);
+}
+
+// ---- Print
+
+void CLxrView::PrintPages(int first, int count) {
+  CLxrDoc* document = GetLxrDoc();
+  if (document == nullptr) return;
+  CPrintProgressDlg progress;
+  const int result = progress.RunPrintLoop(*document, printCopies, first, count);
+  Edit(WPC_REPAINT_ALL);
+  if (result != kPrintLoopRan)
+    SpeakGuide(texts::kPassWord, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
+}
+
+// ---- Mail
+
+void CLxrView::OnSendByMail() {
+  CLxrDoc* document = GetLxrDoc();
+  const std::string programFolder = MailProgramFolder();
+  if (document == nullptr || programFolder.empty()) return;
+  const std::string file = MailFileFolder() + texts::kMailFileName;
+  const std::string program = programFolder + texts::kMailProgramName;
+  // The export is the document's own save, silent, as plain text; the
+  // document stays as modified as it was, whatever happens to the file.
+  const bool wasModified = document->IsModified();
+  bool written = false;
+  try {
+    const std::optional<std::string> hostPath = platform::HostPath(file);
+    platform::CFile out;
+    if (!hostPath ||
+        !out.Open(*hostPath, platform::CFile::kModeCreate | platform::CFile::kModeWrite))
+      throw platform::CFileException(platform::CFileException::kAccessDenied, file);
+    document->SetSilent(true);
+    platform::CArchive archive(&out, platform::CArchive::kStore, kArchiveBuffer);
+    document->Serialize(archive);
+    archive.Flush();
+    archive.Close();
+    out.Close();
+    written = true;
+  } catch (const platform::CFileException&) {
+  } catch (const platform::CArchiveException&) {
+  }
+  document->SetSilent(false);
+  document->SetModifiedFlag(wasModified);
+  if (!written) {
+    ShowMessageText(texts::kMailFileFailed, nullptr, platform::MB_ICONSTOP);
+    return;
+  }
+  char commandLine[3 * kFolderBytes] = {};
+  std::snprintf(commandLine, sizeof(commandLine), texts::kMailCommandLine, program.c_str(),
+                file.c_str(),
+                static_cast<unsigned>(App() != nullptr && App()->m_pMainWnd != nullptr
+                                          ? App()->m_pMainWnd->m_hWnd
+                                          : platform::kNoWindow));
+  platform::STARTUPINFO startup;
+  platform::GetStartupInfo(&startup);
+  platform::PROCESS_INFORMATION process;
+  if (!platform::CreateProcess(nullptr, commandLine, nullptr, nullptr, false, 0, nullptr, nullptr,
+                               &startup, &process)) {
+    ShowMessageText(texts::kStartFailed, nullptr, platform::MB_ICONSTOP);
+    return;
+  }
+  platform::CloseHandle(process.hThread);
+  platform::CloseHandle(process.hProcess);
+}
