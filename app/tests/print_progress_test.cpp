@@ -1,0 +1,289 @@
+// Printing through the print progress window in the running program: the
+// pages of each copy in turn into the PDF printer's file, the progress
+// text, cancelling, waiting messages taken before a page prints, printers
+// that cannot start or that fail a page, and printing from the command
+// line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/guide_messages.h"
+#include "app/print_progress_dlg.h"
+#include "dialogs/message_box_dlg.h"
+#include "platform/spooler.h"
+#include "platform/tests/private_cupsd.h"
+#include "program_fixture.h"
+#include "views/printer_info.h"
+
+namespace apptest {
+namespace {
+
+using speech_test::Hex;
+
+inline std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8).value(); }
+
+std::string RunTool(const std::string& command) {
+  return platform::cups_test::RunTool(command + " 2>/dev/null");
+}
+
+int PdfPages(const std::filesystem::path& pdf) {
+  const std::string info = RunTool("pdfinfo '" + pdf.string() + "'");
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
+std::string PdfPageText(const std::filesystem::path& pdf, int page) {
+  const std::string number = std::to_string(page);
+  std::string text =
+      RunTool("pdftotext -f " + number + " -l " + number + " '" + pdf.string() + "' -");
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\f' || text.back() == ' '))
+    text.pop_back();
+  return text;
+}
+
+class PrintProgressTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    UsePrinter(platform::MakePdfPrinter());
+  }
+  void TearDown() override {
+    if (helper_ != platform::kNoWindow) platform::DestroyWindow(helper_);
+    ProgramTest::TearDown();
+  }
+
+  // The printer becomes the only one, the default; the program starts
+  // with it when it has not yet.
+  void UsePrinter(platform::PrinterModel printer) {
+    printer.attributes |= platform::PRINTER_ATTRIBUTE_DEFAULT;
+    printers_.reset();
+    printers_ = std::make_unique<platform::ScopedPrinters>(
+        std::vector<platform::PrinterModel>{std::move(printer)});
+  }
+  // A document of `pages` pages, "PAGE1", "PAGE2", ..., one a page,
+  // opened from C:\pages.txt; its PDF goes beside it.
+  void OpenPages(int pages, const std::string& commandLine = "") {
+    std::string text;
+    for (int page = 1; page <= pages; ++page)
+      text += (page > 1 ? "\f" : "") + std::string("PAGE") + std::to_string(page);
+    WriteFile(Home() / "pages.txt", text);
+    ASSERT_TRUE(Start(commandLine));
+    ASSERT_NE(app_->OpenDocumentFile("C:\\pages.txt"), nullptr);
+    driver_.RunUntilIdle();
+    ASSERT_EQ(ActiveDocument()->EditCommand(WPC_GET_PAGE_COUNT, 0, 0), pages);
+    CLxrSettings& settings = app_->GetSettings();
+    ASSERT_EQ(CPrinterInfo::GetDefaultPrinter(settings.printerName, settings.printerPort), 1);
+  }
+  std::filesystem::path Pdf() const { return Home() / "pages.pdf"; }
+
+  int PagesPrinted() const {
+    int beeps = 0;
+    for (const std::string& line : reader_.Calls())
+      if (line == "VXTRBeep 2 20 0") ++beeps;
+    return beeps;
+  }
+  // A window of the test's own that `handle` answers.
+  void MakeHelper(std::function<void(platform::UINT)> handle) {
+    handle_ = std::move(handle);
+    helper_ = platform::CreateWindowHandle(
+        [this](platform::HWND, platform::UINT message, platform::WPARAM, platform::LPARAM) {
+          if (message == platform::WM_TIMER || message >= platform::WM_USER) handle_(message);
+          return platform::LRESULT{0};
+        });
+  }
+  // The progress window while it shows; none else.
+  static platform::HWND ProgressWindow() {
+    const platform::MessageDriver::ActiveDialog active = platform::MessageDriver::CurrentDialog();
+    return active.templateId == static_cast<int32_t>(kPrintProgressTemplateId)
+               ? active.window
+               : platform::kNoWindow;
+  }
+  static std::string ProgressText() {
+    char text[128] = {};
+    platform::GetDlgItemText(ProgressWindow(), kPrintProgressId, text, sizeof(text));
+    return text;
+  }
+  // The next message box is closed; its text is kept.
+  void ReadMessage(std::string* text) {
+    driver_.AnswerDialog(kMessageBoxTemplateId, [text](platform::HWND box) {
+      *text = platform::GetWindowText(platform::GetDlgItem(box, kMessageBoxTextId));
+      platform::PostMessage(box, platform::WM_COMMAND, kMessageBoxFirstButtonId, 0);
+    });
+  }
+  std::string LastSpoken() {
+    const std::vector<std::string> spoken = Spoken();
+    return spoken.empty() ? std::string() : spoken.back();
+  }
+  std::string Filled(const char* utf8) { return FillGuideTemplate(Sjis(utf8).c_str()).GetString(); }
+  int Run(int copies, int first, int count) {
+    CPrintProgressDlg progress;
+    const int result = progress.RunPrintLoop(*ActiveDocument(), copies, first, count);
+    driver_.RunUntilIdle();
+    return result;
+  }
+
+  std::unique_ptr<platform::ScopedPrinters> printers_;
+  platform::HWND helper_ = platform::kNoWindow;
+  std::function<void(platform::UINT)> handle_;
+};
+
+TEST_F(PrintProgressTest, EachCopyPrintsItsPagesInTurnAndTheProgressSaysWhichAndHowManyLeft) {
+  OpenPages(3);
+  std::vector<std::string> progress;
+  // A timer due at once comes after each page: the loop takes one waiting
+  // message after printing.
+  MakeHelper([&progress](platform::UINT) { progress.push_back(ProgressText()); });
+  platform::SetTimer(helper_, 1, 1, nullptr);
+  const size_t spokenBefore = Spoken().size();
+  EXPECT_EQ(Run(2, 0, 0), kPrintLoopRan);
+  platform::KillTimer(helper_, 1);
+  const auto text = [](int page, int copies) {
+    char line[64] = {};
+    std::snprintf(line, sizeof(line), Sjis("%d ページを印刷中　残り %d 部  ").c_str(), page,
+                  copies);
+    return std::string(line);
+  };
+  EXPECT_EQ(progress, (std::vector<std::string>{text(1, 2), text(2, 2), text(3, 2), text(1, 1),
+                                                text(2, 1), text(3, 1)}));
+  EXPECT_EQ(PagesPrinted(), 6);
+  ASSERT_EQ(PdfPages(Pdf()), 6);
+  EXPECT_EQ(PdfPageText(Pdf(), 2), "PAGE2");
+  EXPECT_EQ(PdfPageText(Pdf(), 4), "PAGE1");
+  const std::vector<std::string> spoken = Spoken();
+  ASSERT_GT(spoken.size(), spokenBefore);
+  EXPECT_EQ(spoken[spokenBefore], Hex(Sjis("印刷 開始")));
+  EXPECT_EQ(spoken.back(), Hex(Filled("印刷 終わり %dd% %cp%")));
+  EXPECT_TRUE(platform::IsWindowEnabled(MainFrame()->m_hWnd));
+}
+
+TEST_F(PrintProgressTest, APageRangePrintsOnlyItsPages) {
+  OpenPages(4);
+  EXPECT_EQ(Run(1, 2, 2), kPrintLoopRan);
+  ASSERT_EQ(PdfPages(Pdf()), 2);
+  EXPECT_EQ(PdfPageText(Pdf(), 1), "PAGE2");
+  EXPECT_EQ(PdfPageText(Pdf(), 2), "PAGE3");
+}
+
+TEST_F(PrintProgressTest, CancelStopsAfterThePageThatIsPrinting) {
+  OpenPages(10);
+  // The timer falls due while the third page waits its pause.
+  MakeHelper([this](platform::UINT) {
+    platform::KillTimer(helper_, 1);
+    platform::SendMessage(ProgressWindow(), platform::WM_COMMAND, platform::IDCANCEL, 0);
+  });
+  platform::SetTimer(helper_, 1, 200, nullptr);
+  EXPECT_EQ(Run(1, 0, 0), kPrintLoopRan);
+  EXPECT_EQ(PagesPrinted(), 3);
+  EXPECT_EQ(PdfPages(Pdf()), 3);
+  EXPECT_EQ(LastSpoken(), Hex(Filled("印刷 中止 %dd% %cp%")));
+  EXPECT_TRUE(platform::IsWindowEnabled(MainFrame()->m_hWnd));
+}
+
+TEST_F(PrintProgressTest, NoPagePrintsWhileMessagesWait) {
+  OpenPages(2);
+  std::vector<int> printedAtEach;
+  MakeHelper([this, &printedAtEach](platform::UINT) {
+    printedAtEach.push_back(PagesPrinted());
+    if (printedAtEach.size() < 5) platform::PostMessage(helper_, platform::WM_USER, 0, 0);
+  });
+  platform::PostMessage(helper_, platform::WM_USER, 0, 0);
+  EXPECT_EQ(Run(1, 0, 0), kPrintLoopRan);
+  EXPECT_EQ(printedAtEach, (std::vector<int>{0, 0, 0, 0, 0}));
+  EXPECT_EQ(PagesPrinted(), 2) << "the queue drained and the pages followed";
+}
+
+TEST_F(PrintProgressTest, APageThePrinterFailsStopsTheJobAndIsExplained) {
+  platform::PrinterModel failing = platform::MakePdfPrinter();
+  failing.faults.failStartPage = 2;
+  UsePrinter(failing);
+  OpenPages(3);
+  std::string message;
+  ReadMessage(&message);
+  EXPECT_EQ(Run(1, 0, 0), kPrintLoopRan);
+  EXPECT_EQ(driver_.pendingAnswers(), 0u);
+  EXPECT_EQ(PagesPrinted(), 2) << "page 3 is not tried";
+  const CLxrSettings& settings = app_->GetSettings();
+  EXPECT_EQ(message.rfind(Sjis("印刷エラー ( -1 ) \n"), 0), 0u) << message;
+  EXPECT_NE(message.find(std::string(settings.printerName.GetString()) + " \n\n"),
+            std::string::npos);
+  const std::vector<std::string> spoken = Spoken();
+  EXPECT_NE(std::find(spoken.begin(), spoken.end(), Hex(Filled("印刷 中止 %dd% %cp%"))),
+            spoken.end());
+  EXPECT_EQ(std::find(spoken.begin(), spoken.end(), Hex(Filled("印刷 終わり %dd% %cp%"))),
+            spoken.end());
+}
+
+TEST_F(PrintProgressTest, APrinterThatCannotStartIsExplainedWithItsNameAndPort) {
+  struct Case {
+    bool noPrinter;
+    const char* printerShown;
+  };
+  for (const Case c : {Case{false, nullptr}, Case{true, "プリンタは選択されていません。"}}) {
+    platform::PrinterModel refusing = platform::MakePdfPrinter();
+    refusing.faults.refuseStartDoc = true;
+    refusing.port = "LPT9:";
+    UsePrinter(refusing);
+    if (!app_) OpenPages(1);
+    CLxrSettings& settings = app_->GetSettings();
+    if (c.noPrinter) settings.printerName.Empty();
+    std::string message;
+    ReadMessage(&message);
+    EXPECT_EQ(Run(1, 0, 0), kPrintLoopNotStarted);
+    EXPECT_EQ(driver_.pendingAnswers(), 0u);
+    const std::string printer =
+        c.printerShown != nullptr ? Sjis(c.printerShown) : settings.printerName.GetString();
+    EXPECT_EQ(message.rfind(Sjis("印刷エラー ( "), 0), 0u) << message;
+    EXPECT_NE(message.find(Sjis("設定されている機種 \n") + printer + " \n\n"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find(Sjis("接続ポート \n") + settings.printerPort.GetString()),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(LastSpoken(), Hex(Filled("%dd% %cp%")));
+    EXPECT_EQ(PagesPrinted(), 0);
+  }
+}
+
+TEST_F(PrintProgressTest, TheCommandLinePrintsEveryPageAndTheProgramEnds) {
+  WriteFile(Home() / "pages.txt", "PAGE1\fPAGE2");
+  EXPECT_FALSE(Start("/p \"C:\\pages.txt\""));
+  ASSERT_EQ(PdfPages(Pdf()), 2);
+  EXPECT_EQ(PdfPageText(Pdf(), 2), "PAGE2");
+}
+
+TEST_F(PrintProgressTest, AQueueOfAPrivateCupsdGetsTheDocument) {
+  namespace cups = platform::cups_test;
+  const std::string skip = cups::SkipReason();
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  cups::PrivateCupsd cupsd;
+  const std::string failure = cupsd.Start();
+  if (!failure.empty()) GTEST_SKIP() << failure;
+  const cups::ScopedCupsServer server(cupsd.socket());
+  printers_.reset();
+  const std::string title = "lexora-print-loop-" + std::to_string(getpid());
+  WriteFile(Home() / (title + ".txt"), "PAGE1\fPAGE2\fPAGE3");
+  ASSERT_TRUE(Start(""));
+  ASSERT_NE(app_->OpenDocumentFile(("C:\\" + title + ".txt").c_str()), nullptr);
+  driver_.RunUntilIdle();
+  app_->GetSettings().printerName = cups::kQueue;
+  EXPECT_EQ(Run(1, 0, 0), kPrintLoopRan);
+  const std::filesystem::path written = cups::WaitForOutput(title);
+  ASSERT_FALSE(written.empty()) << "no PDF from cups-pdf in " << cups::CupsPdfFolder();
+  EXPECT_EQ(PdfPages(written), 3);
+  // cups-pdf's filters may turn the text into outlines: then its ink is
+  // looked for on the page.
+  const std::string page2 = PdfPageText(written, 2);
+  if (page2.empty()) {
+    EXPECT_GT(
+        cups::DarkPixels(RunTool("pdftoppm -r 72 -gray -f 2 -l 2 '" + written.string() + "'")), 20);
+  } else {
+    EXPECT_EQ(page2, "PAGE2");
+  }
+  std::filesystem::remove(written);
+}
+
+}  // namespace
+}  // namespace apptest
