@@ -257,7 +257,8 @@ bool CLxrDoc::SaveModified() {
 
 bool CLxrDoc::DoSave(const char* path, bool) {
   CString name = path != nullptr ? path : "";
-  bool askName = name.IsEmpty();
+  // A folder given (a removable disk's root) is where the dialog starts.
+  bool askName = name.IsEmpty() || PathPart(name, 5).IsEmpty();
   if (!askName && IsListed(LowerExtension(name), kRefusedSaveExtensions)) {
     CString text;
     text.FormatMessage(kRefusedExtensionMessage, {std::string_view(name.GetString())});

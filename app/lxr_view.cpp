@@ -117,7 +117,10 @@ BEGIN_MESSAGE_MAP(CLxrView, CVedWpView)
   framework::OnCommandId(app_ids::ID_FILE_INSERT, &CLxrView::OnInsertFile),
   framework::OnCommandId(app_ids::ID_FILE_SAVE_FLOPPY, &CLxrView::OnSaveToFloppy),
   framework::OnCommandId(app_ids::ID_FILE_PAGE_SETUP, &CLxrView::OnPageSetup),
+  framework::OnCommandId(app_ids::ID_FILE_PRINT, &CLxrView::OnFilePrint),
   framework::OnCommandId(app_ids::ID_SEND_BY_MAIL, &CLxrView::OnSendByMail),
+  framework::OnCommandId(app_ids::ID_DICTIONARY_SEARCH_CURSOR, &CLxrView::OnDictionarySearchFromCursor),
+  framework::OnCommandId(app_ids::ID_DICTIONARY_SEARCH_RANGE, &CLxrView::OnDictionarySearchRange),
 END_MESSAGE_MAP()
     // clang-format on
 

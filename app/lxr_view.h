@@ -160,7 +160,10 @@ class CLxrView : public CVedWpView {
   void OnInsertFile();
   void OnSaveToFloppy();
   void OnPageSetup();
+  void OnFilePrint();
   void OnSendByMail();
+  void OnDictionarySearchFromCursor();
+  void OnDictionarySearchRange();
 
   // ---- Reading commands (lxr_view_reading.cpp)
   void OnReadFromCursor();
@@ -246,6 +249,7 @@ class CLxrView : public CVedWpView {
   // Prints `count` pages from `first` (0: the selection or every page)
   // through the print progress window.
   void PrintPages(int first, int count);
+  void SearchDictionaryRange();
   // The selected text as the dictionary and the find dialogs take it.
   framework::CString SelectedSearchText();
 

@@ -2,7 +2,6 @@
 // the option prompt marks), select all, the deletes, the jumps (which
 // extend a range while the prompt marks one), and copying or moving a
 // range. The find, replace and page-jump dialogs run from here too.
-#include <cstdio>
 #include <memory>
 
 #include "app/app_ids.h"
@@ -12,6 +11,7 @@
 #include "app/lxr_view.h"
 #include "app/lxr_view_edit_texts.h"
 #include "app/option_prompt_mode.h"
+#include "dialogs/page_jump_dlg.h"
 #include "engine/doc_root.h"
 #include "engine/wp_commands.h"
 #include "model/text_navigator.h"
@@ -23,11 +23,6 @@ namespace {
 using framework::CString;
 using platform::UINT;
 namespace texts = lxr_edit_texts;
-
-// The prompt's units: character, line, page.
-constexpr int kUnitCharacter = 1;
-constexpr int kUnitLine = 2;
-constexpr int kUnitPage = 4;
 
 // Select all: the whole-unit move by the select-all mode.
 constexpr int kSelectAllMode = 5;
@@ -43,34 +38,19 @@ constexpr int kDeleteSelection = 0;
 constexpr int kMoveUnitStart = 21;
 constexpr int kMoveUnitEnd = 22;
 
+// The highest line the page jump dialog offers.
+constexpr int kJumpLineBound = 999;
+
 constexpr int kSpeechOff = 0;
 constexpr int kCaretLocation = 0;
-
-constexpr size_t kListBytes = 160;
 
 void Speak(const char* text) {
   SpeakGuide(text, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
 }
 
-CString Steps(const char* form, int a, int b) {
-  char text[kListBytes] = {};
-  std::snprintf(text, sizeof(text), form, a, b);
-  return CString(text);
+CString Units() {
+  return CChoiceList::Format(texts::kUnitsList, {kUnitCharacter, kUnitLine, kUnitPage});
 }
-
-CString Steps(const char* form, int a, int b, int c) {
-  char text[kListBytes] = {};
-  std::snprintf(text, sizeof(text), form, a, b, c);
-  return CString(text);
-}
-
-CString Steps(const char* form, int a, int b, int c, int d) {
-  char text[kListBytes] = {};
-  std::snprintf(text, sizeof(text), form, a, b, c, d);
-  return CString(text);
-}
-
-CString Units() { return Steps(texts::kUnitsList, kUnitCharacter, kUnitLine, kUnitPage); }
 
 // The move code of each jump command that moves by one.
 struct JumpMove {
@@ -142,6 +122,9 @@ bool CLxrView::AcceptRangePrompt(UINT command) {
     case app_ids::ID_FILE_PRINT:
       PrintPages(0, 0);
       return true;
+    case app_ids::ID_DICTIONARY_SEARCH_RANGE:
+      SearchDictionaryRange();
+      return true;
     default:
       return false;
   }
@@ -152,14 +135,16 @@ bool CLxrView::AcceptRangePrompt(UINT command) {
 void CLxrView::OnEditCut() {
   if (Cut() != kEditNothingToDo) return;
   StartRangePrompt(framework::ID_EDIT_CUT, texts::kCutTitle,
-                   Steps(texts::kFromToConfirmSteps, kStepRangeStart, kStepRangeEnd, kStepConfirm),
+                   CChoiceList::Format(texts::kFromToConfirmSteps,
+                                       {kStepRangeStart, kStepRangeEnd, kStepConfirm}),
                    Units(), nullptr);
 }
 
 void CLxrView::OnEditCopy() {
   if (Copy() != kEditNothingToDo) return;
   StartRangePrompt(framework::ID_EDIT_COPY, texts::kCopyTitle,
-                   Steps(texts::kFromToSteps, kStepRangeStart, kStepConfirm), Units(), nullptr);
+                   CChoiceList::Format(texts::kFromToSteps, {kStepRangeStart, kStepConfirm}),
+                   Units(), nullptr);
 }
 
 void CLxrView::OnEditSelectAll() {
@@ -203,7 +188,15 @@ void CLxrView::OnJumpToPage(UINT id) {
     goTo({location.caret.page, 1, 1});
     return;
   }
-  SpeakTemplate(GuideTemplate::kCancelled);
+  // The page jump dialog for 32944 and the ids no move is given for.
+  int page = 1;
+  int line = 1;
+  CPageJumpDlg dialog;
+  if (dialog.Run(page, line, Edit(WPC_GET_PAGE_COUNT), kJumpLineBound) != platform::IDOK) {
+    SpeakTemplate(GuideTemplate::kCancelled);
+    return;
+  }
+  goTo({page, line, 1});
 }
 
 // ---- Copying and moving a range
@@ -215,7 +208,8 @@ void CLxrView::TransferRange(UINT command) {
   CLxrDoc* document = GetLxrDoc();
   if (document != nullptr && document->HasSelection() != 0) {
     // The range is already there: the prompt asks only where it goes.
-    StartRangePrompt(command, title, Steps(texts::kWhereConfirmSteps, kStepRangeEnd, kStepConfirm),
+    StartRangePrompt(command, title,
+                     CChoiceList::Format(texts::kWhereConfirmSteps, {kStepRangeEnd, kStepConfirm}),
                      "", nullptr);
     StartRangeMarking();
     CString first = document->GetPositionText(kPositionRange);
@@ -223,10 +217,11 @@ void CLxrView::TransferRange(UINT command) {
     Speak(first.GetString());
     return;
   }
-  StartRangePrompt(command, title,
-                   Steps(texts::kFromToWhereConfirmSteps, kStepRangeStart, kStepRangeToMove,
-                         kStepRangeEnd, kStepConfirm),
-                   Units(), nullptr);
+  StartRangePrompt(
+      command, title,
+      CChoiceList::Format(texts::kFromToWhereConfirmSteps,
+                          {kStepRangeStart, kStepRangeToMove, kStepRangeEnd, kStepConfirm}),
+      Units(), nullptr);
 }
 
 void CLxrView::OnCopyRange() { TransferRange(app_ids::ID_COPY_RANGE); }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/app_ids.h"
+#include "app/companion_programs.h"
 #include "app/guide_messages.h"
 #include "app/lxr_app.h"
 #include "app/lxr_doc.h"
@@ -17,6 +18,7 @@
 #include "app/print_progress_dlg.h"
 #include "app/registry_key.h"
 #include "dialogs/file_open_save_dlg.h"
+#include "dialogs/print_options_dlg.h"
 #include "engine/wp_commands.h"
 #include "platform/archive.h"
 #include "platform/file.h"
@@ -47,12 +49,19 @@ constexpr char kMailKey[] = "Software\\ZNT\\Postara\\Directories";
 constexpr char kMailValue[] = "ProductDir";
 
 constexpr int kQueued = 0;
+// The parts of a path SplitPathPart gives.
+constexpr int kPartDriveAndFolder = 3;
+constexpr int kPartExtension = 6;
+constexpr int kCaretLocation = 0;
+// The short unit at the caret that the dictionary looks up.
+constexpr int kUnitTextBytes = 512;
 
 CLxrApp* App() { return GetLxrApp(); }
 
 // The extension with its dot, lower-cased; empty when there is none.
 std::string LowerExtension(std::string_view path) {
-  const std::string extension = SplitPathPart(std::string(path).c_str(), 6).GetString();
+  const std::string extension =
+      SplitPathPart(std::string(path).c_str(), kPartExtension).GetString();
   std::string lower = extension;
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -115,7 +124,7 @@ void CLxrView::OnInsertFile() {
   CLxrDoc* document = GetLxrDoc();
   CLxrApp* app = App();
   if (document == nullptr || app == nullptr || Engine() == nullptr) return;
-  CString folder = SplitPathPart(document->GetPathName(), 3);
+  CString folder = SplitPathPart(document->GetPathName(), kPartDriveAndFolder);
   if (folder.IsEmpty()) folder = app->GetSettings().values.i_DocumentDir;
   const std::string filter = DefaultOpenFilter(app->GetSettings().values.s_ExLoadFilter);
   const CString title = app->GetMenuItemText(app_ids::ID_FILE_INSERT, 0);
@@ -195,6 +204,50 @@ void CLxrView::PrintPages(int first, int count) {
     SpeakGuide(texts::kPassWord, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
 }
 
+void CLxrView::OnFilePrint() {
+  CLxrDoc* document = GetLxrDoc();
+  if (document == nullptr) return;
+  const bool selected = document->HasSelection() != 0;
+  const int pages = Edit(WPC_GET_PAGE_COUNT);
+  PrintOptionsRecord record;
+  record.rangeKind = selected ? kPrintRangeSelection | kPrintRangeFixed : kPrintRangeAll;
+  record.highestPage = pages;
+  CPrintOptionsDlg dialog;
+  if (dialog.Run(record) != platform::IDOK) {
+    SpeakTemplate(GuideTemplate::kCancelled);
+    return;
+  }
+  printCopies = record.copies;
+  if (selected) {
+    PrintPages(0, 0);
+    return;
+  }
+  switch (record.rangeKind & ~kPrintRangeFixed) {
+    case kPrintRangeAll:
+      PrintPages(1, pages);
+      break;
+    case kPrintRangeCurrentPage: {
+      LocationRecord location;
+      Edit(WPC_GET_LOCATION, kCaretLocation, reinterpret_cast<intptr_t>(&location));
+      PrintPages(location.caret.page, 1);
+      break;
+    }
+    case kPrintRangePages:
+      PrintPages(record.fromPage, record.toPage - record.fromPage + 1);
+      break;
+    case kPrintRangeSelection: {
+      const CString steps = CChoiceList::Format(
+          texts::kPrintRangeSteps, {kStepRangeStart, kStepRangeEnd, printCopies, kStepConfirm});
+      const CString units =
+          CChoiceList::Format(texts::kUnitsList, {kUnitCharacter, kUnitLine, kUnitPage});
+      StartRangePrompt(app_ids::ID_FILE_PRINT, texts::kPrintTitle, steps, units, nullptr);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 // ---- Mail
 
 void CLxrView::OnSendByMail() {
@@ -245,4 +298,43 @@ void CLxrView::OnSendByMail() {
   }
   platform::CloseHandle(process.hThread);
   platform::CloseHandle(process.hProcess);
+}
+
+// ---- The dictionary program
+
+void CLxrView::OnDictionarySearchFromCursor() {
+  const CLxrSettings* settings = Settings();
+  if (settings == nullptr) return;
+  const char* path = settings->dictionaryPath;
+  if (GetImeCompositionState() != 0) {
+    // The word being composed is looked up; it comes back when the
+    // dictionary could not take it.
+    compositionCaptured = SuspendImeComposition();
+    CString text;
+    GetImeCompositionText(text);
+    if (!RequestDictionarySearch(path, kDictionaryLookUpWord, text)) ResumeImeComposition();
+    return;
+  }
+  char word[kUnitTextBytes] = {};
+  if (Edit(WPC_GET_UNIT_TEXT_2, sizeof(word), reinterpret_cast<intptr_t>(word)) == 0)
+    RequestDictionarySearch(path, kDictionaryLookUpWord, word);
+}
+
+void CLxrView::OnDictionarySearchRange() {
+  CLxrDoc* document = GetLxrDoc();
+  if (document != nullptr && document->HasSelection() != 0) {
+    SearchDictionaryRange();
+    return;
+  }
+  const CString steps = CChoiceList::Format(texts::kFromToConfirmSteps,
+                                            {kStepRangeStart, kStepRangeEnd, kStepConfirm});
+  const CString units = CChoiceList::Format(texts::kCharacterUnitList, {kUnitCharacter});
+  StartRangePrompt(app_ids::ID_DICTIONARY_SEARCH_RANGE, texts::kDictionaryTitle, steps, units,
+                   nullptr);
+}
+
+void CLxrView::SearchDictionaryRange() {
+  const CLxrSettings* settings = Settings();
+  if (settings != nullptr)
+    RequestDictionarySearch(settings->dictionaryPath, kDictionaryLookUp, SelectedSearchText());
 }

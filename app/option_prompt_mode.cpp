@@ -55,6 +55,19 @@ void Append(CString& text, const char* part) {
 
 // ---- Choice lists
 
+CString CChoiceList::Format(const char* form, std::initializer_list<int> values) {
+  std::string text = form != nullptr ? form : "";
+  size_t at = 0;
+  for (const int value : values) {
+    at = text.find("%d", at);
+    if (at == std::string::npos) break;
+    const std::string number = std::to_string(value);
+    text.replace(at, 2, number);
+    at += number.size();
+  }
+  return CString(text.c_str());
+}
+
 void CChoiceList::Parse(const char* text) {
   count_ = 0;
   index_ = 0;

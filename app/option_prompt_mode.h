@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 
 #include "app/lxr_view.h"
 #include "framework/cstring.h"
@@ -31,10 +32,20 @@ enum PromptStep : int {
   kStateSpecial = 5,
 };
 
+// The units a range is marked by (the unit list's values).
+enum PromptUnit : int {
+  kUnitCharacter = 1,
+  kUnitLine = 2,
+  kUnitPage = 4,
+};
+
 // A list of choices given as "name,value|name,value|...".
 class CChoiceList {
  public:
   static constexpr int kMaxEntries = 20;
+  // The list text with each "%d" of `form` replaced, in turn, by the
+  // values.
+  static framework::CString Format(const char* form, std::initializer_list<int> values);
   // Stops at an entry without ",", a value that is no integer, or after
   // kMaxEntries.
   void Parse(const char* text);
