@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dialogs/column_width_dlg.h"
+#include "dialogs/guide_wnd.h"
 #include "dialogs/indent_dlg.h"
 #include "dialogs/line_spacing_dlg.h"
 #include "dialogs/message_box_dlg.h"
@@ -52,13 +53,31 @@ class NumberDialogsTest : public page_dialogs_test::PageDialogTest {
   struct Refusal {
     HWND focus = kNoWindow;
     HWND field = kNoWindow;
+    bool guideUnderLabel = false;
   };
-  // The answer that looks where the focus went after a refusal, then
-  // leaves the dialog.
-  std::function<void(HWND)> NoteFocusAndLeave(Refusal& refusal, int field) {
-    return [&refusal, field](HWND dialog) {
+  // The guide window an error shows, among the dialog's children.
+  static HWND FindGuide(HWND dialog) {
+    for (HWND window = GetTopWindow(dialog); window != kNoWindow;
+         window = GetWindow(window, GW_HWNDNEXT)) {
+      std::string className;
+      GetClassName(window, &className);
+      if (className == kGuideClassName && IsWindowVisible(window)) return window;
+    }
+    return kNoWindow;
+  }
+  // The answer that looks where the focus went after a refusal and where
+  // the guide stands, then leaves the dialog.
+  std::function<void(HWND)> NoteFocusAndLeave(Refusal& refusal, int field, int label) {
+    return [&refusal, field, label](HWND dialog) {
       refusal.focus = GetFocus();
       refusal.field = GetDlgItem(dialog, field);
+      RECT labelRect{};
+      RECT guideRect{};
+      const HWND guide = FindGuide(dialog);
+      GetWindowRect(GetDlgItem(dialog, label), &labelRect);
+      GetWindowRect(guide, &guideRect);
+      refusal.guideUnderLabel = guide != kNoWindow && guideRect.left == labelRect.left &&
+                                guideRect.top == labelRect.bottom + 2;
       TypeAll({{VK_ESCAPE}});
     };
   }
@@ -131,13 +150,15 @@ TEST_F(NumberDialogsTest, ASpacingThatIsNoNumberIsRefusedAtItsLabel) {
       PressButton(dialog, IDOK);
     });
     Refusal refusal;
-    driver_.AnswerDialog(kLineSpacingTemplateId, NoteFocusAndLeave(refusal, kSpacingEditId));
+    driver_.AnswerDialog(kLineSpacingTemplateId,
+                         NoteFocusAndLeave(refusal, kSpacingEditId, kSpacingLabelId));
     int spacing = 15;
     CLineSpacingDlg dialog;
     EXPECT_EQ(dialog.Run(&spacing), IDCANCEL) << c.typed;
     ExpectAnswered(c.typed);
     ExpectSpoken(Sjis(c.message), c.typed);
     EXPECT_EQ(refusal.focus, refusal.field) << c.typed;
+    EXPECT_TRUE(refusal.guideUnderLabel) << c.typed;
     EXPECT_EQ(spacing, 15) << c.typed;
   }
 }
@@ -213,7 +234,8 @@ TEST_F(NumberDialogsTest, ALineStartAndTheLineEndMayNotPassTheBoundTogether) {
         boxCaption = GetWindowText(box);
         TypeAll({{VK_RETURN}});
       });
-      driver_.AnswerDialog(kIndentTemplateId, NoteFocusAndLeave(refusal, kFirstIndentEditId));
+      driver_.AnswerDialog(kIndentTemplateId,
+                           NoteFocusAndLeave(refusal, kFirstIndentEditId, kFirstIndentLabelId));
     }
     uint16_t first = 1;
     uint16_t following = 2;
@@ -240,13 +262,19 @@ TEST_F(NumberDialogsTest, ALineStartAndTheLineEndMayNotPassTheBoundTogether) {
 }
 
 TEST_F(NumberDialogsTest, AnEmptyIndentIsRefusedAtItsOwnLabel) {
-  for (const int field : {kFirstIndentEditId, kFollowingIndentEditId, kLineEndIndentEditId}) {
+  const struct {
+    int field;
+    int label;
+  } fields[] = {{kFirstIndentEditId, kFirstIndentLabelId},
+                {kFollowingIndentEditId, kFollowingIndentLabelId},
+                {kLineEndIndentEditId, kLineEndIndentLabelId}};
+  for (const auto [field, label] : fields) {
     driver_.AnswerDialog(kIndentTemplateId, [field](HWND dialog) {
       SetDlgItemText(dialog, field, "");
       PressButton(dialog, IDOK);
     });
     Refusal refusal;
-    driver_.AnswerDialog(kIndentTemplateId, NoteFocusAndLeave(refusal, field));
+    driver_.AnswerDialog(kIndentTemplateId, NoteFocusAndLeave(refusal, field, label));
     uint16_t first = 1;
     uint16_t following = 1;
     uint16_t lineEnd = 0;
@@ -255,6 +283,7 @@ TEST_F(NumberDialogsTest, AnEmptyIndentIsRefusedAtItsOwnLabel) {
     ExpectAnswered("empty");
     ExpectSpoken(Sjis("インデント幅を 桁数で指定してください。"), "empty");
     EXPECT_EQ(refusal.focus, refusal.field) << field;
+    EXPECT_TRUE(refusal.guideUnderLabel) << field;
   }
 }
 
@@ -330,13 +359,15 @@ TEST_F(NumberDialogsTest, AWidthOutsideTheRangeOrNoneIsRefusedAtTheLabel) {
       PressButton(dialog, IDOK);
     });
     Refusal refusal;
-    driver_.AnswerDialog(kColumnWidthTemplateId, NoteFocusAndLeave(refusal, kColumnWidthEditId));
+    driver_.AnswerDialog(kColumnWidthTemplateId,
+                         NoteFocusAndLeave(refusal, kColumnWidthEditId, kColumnWidthLabelId));
     int width = 4;
     CColumnWidthDlg dialog;
     EXPECT_EQ(dialog.Run(&width, 20), IDCANCEL) << c.typed;
     ExpectAnswered(c.typed);
     ExpectSpoken(Formatted(c.message, 20), c.typed);
     EXPECT_EQ(refusal.focus, refusal.field) << c.typed;
+    EXPECT_TRUE(refusal.guideUnderLabel) << c.typed;
     EXPECT_EQ(width, 4) << c.typed;
   }
 }
@@ -404,15 +435,15 @@ TEST_F(NumberDialogsTest, ACountOutsideItsRangeOrNoneIsRefusedAtItsLabel) {
   const struct {
     const char* rows;
     const char* columns;
-    int field;
+    bool atColumns;
     const char* message;
     int bound;
   } cases[] = {
-      {"3", "200", kTableColumnsEditId, "列数は 1から %dの範囲で指定します", 199},
-      {"0", "200", kTableRowsEditId, "行数は 1から %dの範囲で指定します", 999},
-      {"", "4", kTableRowsEditId, "行数を指定してください", 0},
-      {"3", "", kTableColumnsEditId, "列数を指定してください", 0},
-      {"3", "0", kTableColumnsEditId, "列数は 1から %dの範囲で指定します", 199},
+      {"3", "200", true, "列数は 1から %dの範囲で指定します", 199},
+      {"0", "200", false, "行数は 1から %dの範囲で指定します", 999},
+      {"", "4", false, "行数を指定してください", 0},
+      {"3", "", true, "列数を指定してください", 0},
+      {"3", "0", true, "列数は 1から %dの範囲で指定します", 199},
   };
   for (const auto& c : cases) {
     const std::string what = std::string(c.rows) + "x" + c.columns;
@@ -422,7 +453,10 @@ TEST_F(NumberDialogsTest, ACountOutsideItsRangeOrNoneIsRefusedAtItsLabel) {
       PressButton(dialog, IDOK);
     });
     Refusal refusal;
-    driver_.AnswerDialog(kTableCreateTemplateId, NoteFocusAndLeave(refusal, c.field));
+    driver_.AnswerDialog(
+        kTableCreateTemplateId,
+        NoteFocusAndLeave(refusal, c.atColumns ? kTableColumnsEditId : kTableRowsEditId,
+                          c.atColumns ? kTableColumnsLabelId : kTableRowsLabelId));
     int rows = 4;
     int columns = 3;
     CTableCreateDlg dialog;
@@ -430,6 +464,7 @@ TEST_F(NumberDialogsTest, ACountOutsideItsRangeOrNoneIsRefusedAtItsLabel) {
     ExpectAnswered(what.c_str());
     ExpectSpoken(Formatted(c.message, c.bound), what.c_str());
     EXPECT_EQ(refusal.focus, refusal.field) << what;
+    EXPECT_TRUE(refusal.guideUnderLabel) << what;
     EXPECT_EQ(rows, 4) << what;
     EXPECT_EQ(columns, 3) << what;
   }
