@@ -142,12 +142,15 @@ class CLxrView : public CVedWpView {
   virtual void OnPromptAccepted(platform::UINT command);
   virtual void OnPromptSpecial(platform::UINT command);
 
-  // ---- Edit and find commands (lxr_view_edit.cpp)
+  // ---- Edit commands (lxr_view_edit.cpp), find and replace
+  // (lxr_view_find.cpp)
   void OnEditCut();
   void OnEditCopy();
   void OnEditSelectAll();
+  void OnEditFind();
   void OnFindPrevious();
   void OnFindNext();
+  void OnEditReplace();
   void OnJumpToPage(platform::UINT id);
   void OnCopyRange();
   void OnMoveRange();

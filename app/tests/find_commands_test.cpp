@@ -1,0 +1,159 @@
+// Find and replace from the view in the running program, on a document
+// with three matches: the find dialog's search forward, find next and
+// previous from there, the replace confirmation's searches from the
+// caret, and the histories the dialogs leave behind whatever the answer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_ids.h"
+#include "app/guide_messages.h"
+#include "app/reg_string_list.h"
+#include "app/texts.h"
+#include "dialogs/find_dlg.h"
+#include "platform/button.h"
+#include "view_fixture.h"
+
+namespace apptest {
+namespace {
+
+using speech_test::Hex;
+
+constexpr platform::UINT kEnter = 13;
+constexpr platform::UINT kSpace = 32;
+
+class FindCommandsTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    Insert("xbxxbxxbx");
+    Move(kMoveDocumentStart);
+  }
+  void Key(platform::UINT character) {
+    view_->SendMessage(platform::WM_CHAR, character, 0);
+    driver_.RunUntilIdle();
+  }
+  int CaretColumn() {
+    LocationRecord location;
+    Edit(WPC_GET_LOCATION, 0, reinterpret_cast<intptr_t>(&location));
+    return location.caret.column;
+  }
+  // The next find or replace dialog: the texts typed, then the button.
+  void Answer(platform::UINT templateId, std::string search, std::string replacement, int button,
+              bool clearHistories = false) {
+    driver_.AnswerDialog(static_cast<int32_t>(templateId), [=](platform::HWND dialog) {
+      if (clearHistories) {
+        for (const int id : {kFindHistoryClearId, kReplaceHistoryClearId})
+          if (platform::HWND clear = platform::GetDlgItem(dialog, id))
+            platform::SendMessage(
+                dialog, platform::WM_COMMAND,
+                platform::MakeWParam(static_cast<platform::UINT>(id), platform::BN_CLICKED),
+                static_cast<platform::LPARAM>(clear));
+      }
+      platform::SetDlgItemText(dialog, kFindTextComboId, search.c_str());
+      if (templateId == kReplaceTemplateId)
+        platform::SetDlgItemText(dialog, kReplaceTextComboId, replacement.c_str());
+      platform::PostMessage(dialog, platform::WM_COMMAND, static_cast<platform::WPARAM>(button), 0);
+    });
+  }
+  static std::vector<std::string> History(const char* value) {
+    CRegStringList list(value, kSettingsKey, platform::HKEY_CURRENT_USER);
+    list.Load();
+    std::vector<std::string> entries;
+    for (int i = 0; i < list.GetCount(); ++i) entries.push_back(list.GetAt(i).GetString());
+    return entries;
+  }
+  void ExpectAllAnswered() {
+    EXPECT_FALSE(driver_.starved());
+    EXPECT_EQ(driver_.mismatch(), "");
+    EXPECT_EQ(driver_.pendingAnswers(), 0u);
+  }
+  std::string LastSpoken() {
+    const std::vector<std::string> spoken = Spoken();
+    return spoken.empty() ? std::string() : spoken.back();
+  }
+};
+
+TEST_F(FindCommandsTest, FindGoesForwardAndFindNextAndPreviousGoOnFromTheMatch) {
+  Answer(kFindTemplateId, "b", "", platform::IDOK);
+  Command(app_ids::ID_EDIT_FIND);
+  ExpectAllAnswered();
+  EXPECT_EQ(CaretColumn(), 2);
+  EXPECT_EQ(app_->GetSettings().lastSearchText, "b");
+  Command(app_ids::ID_FIND_NEXT);
+  EXPECT_EQ(CaretColumn(), 5);
+  // Find again from a match goes past it.
+  Answer(kFindTemplateId, "b", "", platform::IDOK);
+  Command(app_ids::ID_EDIT_FIND);
+  EXPECT_EQ(CaretColumn(), 8);
+  Command(app_ids::ID_FIND_PREVIOUS);
+  EXPECT_EQ(CaretColumn(), 5);
+  Command(app_ids::ID_FIND_PREVIOUS);
+  EXPECT_EQ(CaretColumn(), 2);
+  EXPECT_EQ(History("i_RecentSearch"), std::vector<std::string>{"b"});
+}
+
+TEST_F(FindCommandsTest, ACancelledFindKeepsTheTypedTextInTheHistoryAndAClearedOneEmptiesIt) {
+  Answer(kFindTemplateId, "older", "", platform::IDOK);
+  Command(app_ids::ID_EDIT_FIND);
+  Answer(kFindTemplateId, "typed", "", platform::IDCANCEL);
+  const int column = CaretColumn();
+  Command(app_ids::ID_EDIT_FIND);
+  ExpectAllAnswered();
+  EXPECT_EQ(CaretColumn(), column);
+  EXPECT_EQ(LastSpoken(), Hex(FillGuideTemplate(Sjis("パス %dd% %cp%").c_str()).GetString()));
+  EXPECT_EQ(History("i_RecentSearch"), (std::vector<std::string>{"typed", "older"}));
+  EXPECT_EQ(app_->GetSettings().lastSearchText, "older");
+  Answer(kFindTemplateId, "", "", platform::IDCANCEL, true);
+  Command(app_ids::ID_EDIT_FIND);
+  ExpectAllAnswered();
+  EXPECT_EQ(History("i_RecentSearch"), std::vector<std::string>{});
+}
+
+TEST_F(FindCommandsTest, TheConfirmationSearchesFromTheCaretAndOnFromSkippedMatches) {
+  Move(kMoveNextChar);
+  Answer(kReplaceTemplateId, "b", "Y", platform::IDOK);
+  Command(app_ids::ID_EDIT_REPLACE);
+  ExpectAllAnswered();
+  ASSERT_NE(view_->ReplaceConfirm(), nullptr);
+  EXPECT_EQ(CaretColumn(), 2) << "the match at the caret itself is the first";
+  Key(kSpace);
+  Key(kEnter);  // skip the first
+  EXPECT_EQ(Text(), "xbxxbxxbx");
+  Key(kEnter);  // replace the second
+  EXPECT_EQ(Text(), "xbxxYxxbx");
+  Key(kEnter);  // replace the third, the last
+  EXPECT_EQ(Text(), "xbxxYxxYx");
+  EXPECT_EQ(view_->ReplaceConfirm(), nullptr);
+  EXPECT_EQ(History("i_RecentReplace1"), std::vector<std::string>{"b"});
+  EXPECT_EQ(History("i_RecentReplace2"), std::vector<std::string>{"Y"});
+}
+
+TEST_F(FindCommandsTest, ReplacingWithNothingToFindEndsAtOnceAndCancelLeavesTheHistories) {
+  Answer(kReplaceTemplateId, "z", "Y", platform::IDOK);
+  Command(app_ids::ID_EDIT_REPLACE);
+  ExpectAllAnswered();
+  EXPECT_EQ(view_->ReplaceConfirm(), nullptr);
+  EXPECT_NE(view_->SurfaceHasInput(), 0);
+  Answer(kReplaceTemplateId, "q", "r", platform::IDCANCEL);
+  Command(app_ids::ID_EDIT_REPLACE);
+  ExpectAllAnswered();
+  EXPECT_EQ(view_->ReplaceConfirm(), nullptr);
+  EXPECT_EQ(History("i_RecentReplace1"), (std::vector<std::string>{"q", "z"}));
+  EXPECT_EQ(History("i_RecentReplace2"), (std::vector<std::string>{"r", "Y"}));
+  EXPECT_EQ(Text(), "xbxxbxxbx");
+}
+
+TEST_F(FindCommandsTest, ReplaceAllOfACommonWordReplacesEveryMatch) {
+  Answer(kReplaceTemplateId, "b", "Y", platform::IDOK);
+  Command(app_ids::ID_EDIT_REPLACE);
+  Key(kSpace);
+  Key(kSpace);
+  Key(kEnter);
+  EXPECT_EQ(Text(), "xYxxYxxYx");
+  EXPECT_EQ(view_->ReplaceConfirm(), nullptr);
+}
+
+}  // namespace
+}  // namespace apptest
