@@ -1,10 +1,16 @@
 #include "app/child_frame.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/app_ids.h"
 #include "app/guide_messages.h"
 #include "app/lxr_app.h"
 #include "app/main_frame.h"
 #include "app/settings.h"
+#include "dialogs/doc_list_dlg.h"
 #include "framework/message_decoders.h"
 #include "platform/placement.h"
 #include "speech/speech_guide.h"
@@ -20,6 +26,8 @@ using namespace app_ids;
 constexpr char kNoDocumentGuide[] = "\x95\xB6\x8F\x91 \x96\xB3\x82\xB5";  // 文書 無し
 constexpr char kInsertGuide[] = "\x91\x7D\x93\xFC";                       // 挿入
 constexpr char kOverwriteGuide[] = "\x82\xA4\x82\xED\x82\xAA\x82\xAB";    // うわがき
+constexpr char kSwitchGuide[] = "\x90\xD8\x91\xD6";                       // 切替
+constexpr char kSwitchOkText[] = "\x8C\x88\x92\xE8";                      // 決定
 
 CMainFrame* MainFrame() {
   CLxrApp* app = GetLxrApp();
@@ -86,19 +94,35 @@ void CChildFrame::OnCloseDocument() {
 }
 
 void CChildFrame::OnSwitchDocument() {
-  // The document list comes with the list dialog; until then the next
-  // window in order becomes the active one, as the list's next entry.
+  CLxrApp* app = GetLxrApp();
   CMainFrame* frame = MainFrame();
-  if (frame == nullptr) return;
-  if (frame->MDIGetActive() == this) {
-    const platform::HWND next = platform::GetWindow(m_hWnd, platform::GW_HWNDNEXT);
-    if (next == platform::kNoWindow) {
-      SpeakTemplate(GuideTemplate::kSameDocument);
-      return;
-    }
-    SpeakGuide("\x90\xD8\x91\xD6", kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);  // 切替
-    frame->MDINext();
+  if (app == nullptr || frame == nullptr) return;
+  // The first name is the document at hand.
+  std::vector<std::pair<std::string, framework::CMDIChildWnd*>> windows;
+  for (framework::CMDIChildWnd* child : frame->ChildFrames()) {
+    framework::CDocument* document = child->GetActiveDocument();
+    if (document == nullptr) continue;
+    const framework::CString& path = document->GetPathName();
+    windows.emplace_back(std::string(path.IsEmpty() ? document->GetTitle() : path), child);
   }
+  CDocListDlg dialog(app->GetMenuItemText(ID_WINDOW_SWITCH, 0), kSwitchOkText);
+  for (const auto& window : windows) dialog.AddEntry(window.first.c_str());
+  if (dialog.Run() != platform::IDOK) {
+    SpeakTemplate(GuideTemplate::kCancelled);
+    return;
+  }
+  const std::string chosen(dialog.GetChosenPath());
+  if (windows.empty() || chosen == windows.front().first) {
+    SpeakTemplate(GuideTemplate::kSameDocument);
+    return;
+  }
+  SpeakGuide(kSwitchGuide, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
+  const auto found = std::find_if(windows.begin(), windows.end(),
+                                  [&](const auto& window) { return window.first == chosen; });
+  if (found == windows.end()) return;
+  platform::LockWindowUpdate(frame->m_hWnd);
+  frame->MDIActivate(found->second);
+  platform::LockWindowUpdate(platform::kNoWindow);
 }
 
 void CChildFrame::OnToggleInsert() {

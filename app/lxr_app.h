@@ -23,6 +23,7 @@ class CDocument;
 class CCmdUI;
 }  // namespace framework
 class CMainFrame;
+class CDocListDlg;
 
 // The value the recent-file history is kept in.
 inline constexpr char kRecentFileListValue[] = "i_RecentFile";
@@ -77,7 +78,9 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost {
   framework::CDocument* OpenDocumentDialog(const char* path, int keep, const char* title,
                                            const char* filter, int libraryStyle, int options);
   void OpenFromHistory(int keep);
-  int RunHistoryDialog(framework::CString& chosen);
+  // Lists the history in the dialog and runs it; on IDOK the chosen path
+  // goes to the head of the history.
+  int RunHistoryDialog(CDocListDlg& dialog);
   void RemoveFromRecentList(const char* path);
   // 1 when another instance took the request (its window brought to the
   // front, the file opened there), 0 when none answered.

@@ -11,8 +11,8 @@
 #include "app/open_filters.h"
 #include "app/reg_string_list.h"
 #include "app/texts.h"
+#include "dialogs/doc_list_dlg.h"
 #include "dialogs/file_open_save_dlg.h"
-#include "dialogs/input_dlg.h"
 #include "dialogs/page_setup_dlg.h"
 #include "framework/doc_template.h"
 #include "framework/message_box.h"
@@ -41,6 +41,8 @@ constexpr int kDriveRootBytes = 4;
 constexpr char kMessagePlaceholder[] = "%1!s!";
 // 読込ファイル名
 constexpr char kOpenNameLabel[] = "\x93\xC7\x8D\x9E\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC";
+// 読込 実行
+constexpr char kHistoryOkText[] = "\x93\xC7\x8D\x9E \x8E\xC0\x8D\x73";
 // A backup is never opened by mistake for the document it was taken from.
 constexpr char kRefusedOpenExtensions[] = ".bak||";
 
@@ -259,12 +261,13 @@ void CLxrApp::OpenFromHistory(int keep) {
   const auto restore = [&] {
     if (keep == 0 && document != nullptr) document->SetModifiedFlag(wasModified);
   };
-  CString chosen;
-  if (RunHistoryDialog(chosen) != platform::IDOK) {
+  CDocListDlg dialog(GetMenuItemText(app_ids::ID_FILE_OPEN_RECENT, 0), kHistoryOkText);
+  if (RunHistoryDialog(dialog) != platform::IDOK) {
     SpeakTemplate(GuideTemplate::kCancelled);
     restore();
     return;
   }
+  const CString chosen = dialog.GetChosenPath();
   if (OpenDocumentDialog(chosen, keep, nullptr, nullptr, 0, 0) == nullptr &&
       settings_.openContinues == 1) {
     std::string text = StringOf(kMsgHistoryRemove);
@@ -280,7 +283,7 @@ void CLxrApp::OpenFromHistory(int keep) {
   restore();
 }
 
-int CLxrApp::RunHistoryDialog(CString& chosen) {
+int CLxrApp::RunHistoryDialog(CDocListDlg& dialog) {
   CRegStringList list(kRecentFileListValue, kSettingsKey, platform::HKEY_CURRENT_USER);
   list.Load();
   if (list.GetCount() == 0) {
@@ -288,16 +291,13 @@ int CLxrApp::RunHistoryDialog(CString& chosen) {
                   platform::MB_ICONEXCLAMATION);
     return platform::IDCANCEL;
   }
-  // The document list comes with its dialog; until then the most recent
-  // entry is offered in the input box to accept or change.
-  char answer[platform::MAX_PATH] = {};
-  if (ShowInputBox(kOpenNameLabel, GetMenuItemText(app_ids::ID_FILE_OPEN_RECENT, 0), list.GetAt(0),
-                   answer, sizeof(answer), 1) != platform::IDOK)
-    return platform::IDCANCEL;
-  chosen = answer;
-  list.AddUniqueHead(chosen);
-  list.Save();
-  return platform::IDOK;
+  for (int at = 0; at < list.GetCount(); ++at) dialog.AddEntry(list.GetAt(at));
+  const intptr_t result = dialog.Run();
+  if (result == platform::IDOK) {
+    list.AddUniqueHead(dialog.GetChosenPath());
+    list.Save();
+  }
+  return static_cast<int>(result);
 }
 
 void CLxrApp::RemoveFromRecentList(const char* path) {

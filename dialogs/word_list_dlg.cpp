@@ -5,6 +5,7 @@
 
 #include "dialogs/dlg_control_support.h"
 #include "dialogs/ime_word_dict.h"
+#include "dialogs/press_ok.h"
 #include "dialogs/reg_word_file.h"
 #include "dialogs/user_data_folder.h"
 #include "framework/message_decoders.h"
@@ -52,18 +53,6 @@ constexpr int kWordColumn = 1;
 int SpeakIfReading(const char* text) {
   if (IsReaderSpeechOn() != 1) return 0;
   SpeakDialogText(text, 0);
-  return 1;
-}
-
-// Enter in the list confirms the dialog.
-int PressOk(framework::CWnd* control, intptr_t) {
-  framework::CWnd* dialog = control != nullptr ? control->GetParent() : nullptr;
-  if (dialog == nullptr) return 0;
-  const platform::HWND ok = platform::GetDlgItem(dialog->GetSafeHwnd(), platform::IDOK);
-  if (!platform::IsWindow(dialog->GetSafeHwnd()) || ok == platform::kNoWindow) return 0;
-  platform::PostMessage(dialog->GetSafeHwnd(), platform::WM_COMMAND,
-                        platform::MakeWParam(platform::IDOK, platform::BN_CLICKED),
-                        static_cast<LPARAM>(ok));
   return 1;
 }
 
@@ -130,7 +119,7 @@ bool CWordListDlg::OnInitDialog() {
   m_nStyle = 0;
   m_pSupport = std::make_unique<CDlgControlSupport>();
   if (m_pSupport->Attach(this) != 0)
-    m_pSupport->SetListCtrlEnterHandler(kWordListViewId, PressOk, 0);
+    m_pSupport->SetListCtrlEnterHandler(kWordListViewId, PressOkButton, 0);
   return true;
 }
 

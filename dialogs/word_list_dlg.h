@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/list_sort_key.h"
 #include "framework/cstring.h"
 #include "framework/dialog.h"
 #include "platform/control_notify.h"
@@ -22,13 +23,10 @@ class CDlgControlSupport;
 inline constexpr platform::UINT kWordListTemplateId = 234;
 inline constexpr int kWordListViewId = 2146;
 inline constexpr platform::UINT kWordListSortCommand = 2002;
-// The sort: the column's key in the low 16 bits and the order.
+// The sort's column keys.
 inline constexpr platform::DWORD kSortByReading = 1;
 inline constexpr platform::DWORD kSortByWord = 2;
 inline constexpr platform::DWORD kSortByStyle = 3;
-inline constexpr platform::DWORD kSortKeyMask = 0xFFFF;
-inline constexpr platform::DWORD kSortAscending = 0x10000;
-inline constexpr platform::DWORD kSortDescending = 0x20000;
 
 const platform::DialogTemplate& WordListTemplate();
 

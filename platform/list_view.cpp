@@ -83,6 +83,7 @@ class ListView {
   bool DeleteItem(int32_t index);
   void DeleteAllItems();
   std::string TextOf(int32_t index, int32_t column);
+  int32_t ImageOf(int32_t index);
   bool SortItems(PFNLVCOMPARE compare, LPARAM sort);
 
   // States.
@@ -283,7 +284,7 @@ bool ListView::SetItem(const LVITEMA& given) {
 bool ListView::GetItem(LVITEMA* given) {
   if (given == nullptr || !Valid(given->iItem) || given->iSubItem < 0) return false;
   const Item& item = items_[given->iItem];
-  if ((given->mask & LVIF_IMAGE) != 0) given->iImage = item.image;
+  if ((given->mask & LVIF_IMAGE) != 0) given->iImage = ImageOf(given->iItem);
   if ((given->mask & LVIF_PARAM) != 0) given->lParam = item.data;
   if ((given->mask & LVIF_STATE) != 0) given->state = item.state & given->stateMask;
   if ((given->mask & LVIF_TEXT) != 0)
@@ -320,6 +321,20 @@ std::string ListView::TextOf(int32_t index, int32_t column) {
   Notify(info.hdr);
   if (info.item.pszText == nullptr || info.item.pszText == LPSTR_TEXTCALLBACK) return "";
   return std::string(info.item.pszText, strnlen(info.item.pszText, kDisplayTextMax));
+}
+
+// An item's image, the parent's when the item has I_IMAGECALLBACK.
+int32_t ListView::ImageOf(int32_t index) {
+  const Item& item = items_[index];
+  if (item.image != I_IMAGECALLBACK) return item.image;
+  NMLVDISPINFOA info;
+  info.hdr.code = LVN_GETDISPINFO;
+  info.item.mask = LVIF_IMAGE;
+  info.item.iItem = index;
+  info.item.lParam = item.data;
+  info.item.iImage = I_IMAGECALLBACK;
+  Notify(info.hdr);
+  return info.item.iImage;
 }
 
 // A merge sort of its own: whatever the program's comparison answers, even

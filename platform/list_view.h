@@ -127,7 +127,8 @@ inline constexpr UINT LVN_KEYDOWN = LVN_FIRST - 55;
 // LVN_GETDISPINFO: item.mask LVIF_TEXT asks for the text of item.iItem's
 // column item.iSubItem (item.lParam its data): copied into item.pszText,
 // at most item.cchTextMax bytes with the NUL, or item.pszText pointed at
-// the parent's own text.
+// the parent's own text. LVIF_IMAGE asks for the image index of an item
+// inserted with I_IMAGECALLBACK, into item.iImage.
 struct NMLVDISPINFOA {
   NMHDR hdr;
   LVITEMA item;

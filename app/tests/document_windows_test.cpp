@@ -1,7 +1,9 @@
-// Documents opened and saved through the program's file dialog, and opened
-// again from the history, each dialog answered by keys as a user would.
+// Documents opened and saved through the program's file dialog, opened
+// again from the history and switched between through the document list,
+// each dialog answered by keys as a user would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,9 +13,10 @@
 #include "app/open_filters.h"
 #include "app/reg_string_list.h"
 #include "app/texts.h"
-#include "dialogs/input_dlg.h"
+#include "dialogs/doc_list_dlg.h"
 #include "dialogs/message_box_dlg.h"
 #include "platform/combo_box.h"
+#include "platform/list_view.h"
 #include "program_fixture.h"
 
 namespace apptest {
@@ -35,14 +38,24 @@ class DocumentWindowsTest : public ProgramTest {
   void AnswerModuleBox(const std::string& caption) {
     driver_.AnswerDialog(caption, [](platform::HWND) { Press(platform::VK_RETURN); });
   }
-  // The history's input box, taken as it is or with another name typed.
-  void AnswerHistory(const std::string& typed = {}) {
-    driver_.AnswerDialog(kInputBoxTemplateId, [typed](platform::HWND) {
-      if (!typed.empty()) {
-        Press(platform::VK_END);
-        Press(platform::VK_HOME, true);
-        for (const char c : typed) platform::TypeCharacter(static_cast<uint8_t>(c));
+  // The document list, its entries as it shows them read, and the entry
+  // `down` below the first taken with Enter.
+  void AnswerDocumentList(int down = 0, std::vector<std::string>* names = nullptr,
+                          std::string* caption = nullptr) {
+    driver_.AnswerDialog(kDocListTemplateId, [down, names, caption](platform::HWND dialog) {
+      const platform::HWND list = platform::GetDlgItem(dialog, kDocListViewId);
+      if (caption != nullptr) *caption = platform::GetWindowText(dialog);
+      const auto count = platform::SendMessage(list, platform::LVM_GETITEMCOUNT, 0, 0);
+      for (int i = 0; names != nullptr && i < count; ++i) {
+        char name[platform::MAX_PATH] = {};
+        platform::LVITEMA item;
+        item.pszText = name;
+        item.cchTextMax = sizeof(name);
+        platform::SendMessage(list, platform::LVM_GETITEMTEXT, static_cast<platform::WPARAM>(i),
+                              reinterpret_cast<platform::LPARAM>(&item));
+        names->push_back(name);
       }
+      for (int i = 0; i < down; ++i) Press(platform::VK_DOWN);
       Press(platform::VK_RETURN);
     });
   }
@@ -244,15 +257,19 @@ TEST_F(DocumentWindowsTest, SavingUnderANameAnotherWindowHasOpenIsRefused) {
   EXPECT_EQ(ActiveDocument()->GetPathName(), "");
 }
 
-TEST_F(DocumentWindowsTest, HistoryOpensTheAcceptedEntryAndPutsItFirst) {
+TEST_F(DocumentWindowsTest, HistoryOpensTheChosenEntryAndPutsItFirst) {
   WriteFile(Home() / "older.txt", "older");
   WriteFile(Home() / "newer.txt", "newer");
   ASSERT_TRUE(Start(""));
   app_->AddToRecentFileList("C:\\older.txt");
   app_->AddToRecentFileList("C:\\newer.txt");
-  AnswerHistory("C:\\older.txt");
+  std::vector<std::string> names;
+  std::string caption;
+  AnswerDocumentList(1, &names, &caption);
   Command(ID_FILE_OPEN_RECENT);
   ExpectAllAnswered();
+  EXPECT_EQ(names, (std::vector<std::string>{"newer.txt", "older.txt"})) << "the latest first";
+  EXPECT_EQ(caption, "\x97\x9A\x97\xF0\x82\xA9\x82\xE7\x93\xC7\x82\xDD\x8D\x9E\x82\xDD");
   EXPECT_EQ(Text(), "older");
   EXPECT_EQ(History(), (std::vector<std::string>{"C:\\older.txt", "C:\\newer.txt"}));
 }
@@ -279,7 +296,7 @@ TEST_F(DocumentWindowsTest, AFileGoneFromTheHistoryIsOfferedForRemoval) {
     app_->AddToRecentFileList("C:\\gone.txt");
     // A question answered earlier must not keep the offer away.
     app_->GetSettings().openContinues = 0;
-    AnswerHistory();
+    AnswerDocumentList();
     AnswerBox(platform::IDOK);  // the open's own failure
     AnswerMessage(c.key);       // "remove it from the history?"
     Command(ID_FILE_OPEN_RECENT);
@@ -290,6 +307,43 @@ TEST_F(DocumentWindowsTest, AFileGoneFromTheHistoryIsOfferedForRemoval) {
     ResetProcess();
     Registry().DeleteValue(kUser, kSettingsKey, kRecentFileListValue);
   }
+}
+
+TEST_F(DocumentWindowsTest, SwitchingListsTheOpenDocumentsAndActivatesTheChosenOne) {
+  WriteFile(Home() / "first.txt", "first");
+  ASSERT_TRUE(Start("\"C:\\first.txt\""));
+  framework::CMDIChildWnd* first = MainFrame()->MDIGetActive();
+  Command(ID_WINDOW_NEW_KEEP);
+  const std::string untitled(ActiveDocument()->GetTitle());
+  std::vector<std::string> names;
+  std::string caption;
+  AnswerDocumentList(1, &names, &caption);
+  Command(ID_WINDOW_SWITCH);
+  ExpectAllAnswered();
+  EXPECT_EQ(names, (std::vector<std::string>{untitled, "first.txt"}))
+      << "the active document first; a new one by its title";
+  EXPECT_EQ(caption, "\x95\xB6\x8F\x91\x90\xD8\x91\xD6");  // 文書切替
+  EXPECT_EQ(MainFrame()->MDIGetActive(), first);
+  const std::vector<std::string> spoken = Spoken();
+  EXPECT_NE(std::find(spoken.begin(), spoken.end(), Hex("\x90\xD8\x91\xD6")), spoken.end())
+      << "切替";
+  EXPECT_TRUE(LastSpokenStartsWith("first.txt")) << "then the window's title";
+}
+
+TEST_F(DocumentWindowsTest, SwitchingToTheCurrentDocumentOrCancellingStaysAndSaysSo) {
+  ASSERT_TRUE(Start(""));
+  Command(ID_WINDOW_NEW_KEEP);
+  framework::CMDIChildWnd* active = MainFrame()->MDIGetActive();
+  const std::string title(ActiveDocument()->GetTitle());
+  AnswerDocumentList(0);
+  Command(ID_WINDOW_SWITCH);
+  EXPECT_EQ(MainFrame()->MDIGetActive(), active);
+  EXPECT_TRUE(LastSpokenStartsWith(title)) << "the document's title, as the window was";
+  driver_.AnswerDialog(kDocListTemplateId, [](platform::HWND) { Press(platform::VK_ESCAPE); });
+  Command(ID_WINDOW_SWITCH);
+  ExpectAllAnswered();
+  EXPECT_EQ(MainFrame()->MDIGetActive(), active);
+  EXPECT_TRUE(LastSpokenStartsWith(kPass));
 }
 
 }  // namespace

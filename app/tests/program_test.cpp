@@ -7,6 +7,7 @@
 
 #include "app/app_ids.h"
 #include "app/startup_logo.h"
+#include "dialogs/doc_list_dlg.h"
 #include "dialogs/user_data_folder.h"
 #include "framework/frame_wnd.h"
 #include "platform/instance_channel.h"
@@ -137,6 +138,10 @@ TEST_F(ProgramTest, NewReplacesTheDocumentAndTheKeepingCommandsAddWindows) {
   Command(ID_WINDOW_NEW_KEEP);
   EXPECT_EQ(ChildCount(), 2);
   framework::CMDIChildWnd* second = MainFrame()->MDIGetActive();
+  driver_.AnswerDialog(kDocListTemplateId, [](platform::HWND) {
+    Press(platform::VK_DOWN);
+    Press(platform::VK_RETURN);
+  });
   Command(ID_WINDOW_SWITCH);
   EXPECT_NE(MainFrame()->MDIGetActive(), second);
   Command(ID_WINDOW_CLOSE);

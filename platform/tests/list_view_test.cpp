@@ -29,10 +29,12 @@ struct Heard {
   bool operator==(const Heard&) const = default;
 };
 
+constexpr int32_t kImageBase = 100;
+
 std::vector<Heard> heard;
 int dispInfoAsked = 0;
 
-// Item data n has the texts "name<n>" and "place<n>".
+// Item data n has the texts "name<n>" and "place<n>" and the image 100 + n.
 LRESULT ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_NOTIFY) return DefWindowProc(window, message, wParam, lParam);
   const NMHDR* header = NotifyHeaderOf(lParam);
@@ -40,6 +42,9 @@ LRESULT ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case LVN_GETDISPINFO: {
       auto* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);
       ++dispInfoAsked;
+      if ((info->item.mask & LVIF_IMAGE) != 0)
+        info->item.iImage = kImageBase + static_cast<int32_t>(info->item.lParam);
+      if ((info->item.mask & LVIF_TEXT) == 0) return 0;
       const std::string text =
           (info->item.iSubItem == 0 ? "name" : "place") + std::to_string(info->item.lParam);
       std::strncpy(info->item.pszText, text.c_str(), info->item.cchTextMax - 1);
@@ -226,7 +231,11 @@ TEST_F(ListViewTest, ItemsKeepTheirDataImageAndPlace) {
   got.mask = LVIF_IMAGE;
   got.iItem = 1;
   SendMessage(list_, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&got));
-  EXPECT_EQ(got.iImage, I_IMAGECALLBACK);
+  EXPECT_EQ(got.iImage, kImageBase + 20) << "the parent's image";
+  item.iImage = 7;
+  SendMessage(list_, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&item));
+  SendMessage(list_, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(got.iImage, 7) << "the item's own";
   EXPECT_EQ(SendMessage(list_, LVM_DELETEITEM, 0, 0), 1);
   EXPECT_EQ(Count(), 2);
   EXPECT_EQ(Text(0, 0), "b");

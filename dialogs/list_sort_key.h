@@ -1,0 +1,10 @@
+// The sort key of the program's sorted lists (the documents and the
+// registered words): the column's key in the low 16 bits and the order
+// above them; 0 for the list's own order.
+#pragma once
+
+#include "platform/window_message.h"
+
+inline constexpr platform::DWORD kSortKeyMask = 0xFFFF;
+inline constexpr platform::DWORD kSortAscending = 0x10000;
+inline constexpr platform::DWORD kSortDescending = 0x20000;
