@@ -1,0 +1,190 @@
+#include "dialogs/reading_dict_file.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "platform/atomic_file.h"
+#include "platform/date_time.h"
+#include "platform/file.h"
+#include "platform/paths.h"
+#include "platform/sjis.h"
+
+namespace {
+
+using platform::CFile;
+
+constexpr char kLineEnd[] = "\r\n";
+constexpr size_t kLineEndBytes = 2;
+constexpr char kSeparator = ',';
+constexpr char kCommentStart = ' ';
+// Only the start of a long line decides what it is.
+constexpr size_t kLineDecidingBytes = 255;
+constexpr mode_t kNewFileMode = 0644;
+// The double-byte characters a word may not hold: "，" "、" "。" "　".
+constexpr std::string_view kRefusedWideCharacters[] = {"\x81\x43", "\x81\x41", "\x81\x42",
+                                                       "\x81\x40"};
+//  // 熟語・読みデータ ユーザーファイル
+constexpr char kHeaderTitle[] =
+    " // \x8F\x6E\x8C\xEA\x81\x45\x93\xC7\x82\xDD\x83\x66\x81\x5B\x83\x5E "
+    "\x83\x86\x81\x5B\x83\x55\x81\x5B\x83\x74\x83\x40\x83\x43\x83\x8B";
+//  // 作成日%d/%d/%d LexoraⅢ
+constexpr char kHeaderDateForm[] = " // \x8D\xEC\x90\xAC\x93\xFA%d/%d/%d Lexora\x87\x56";
+constexpr size_t kHeaderDateBytes = 64;
+
+// The first `size` - 1 bytes of the text into the NUL-terminated field.
+void PutField(char* field, size_t size, std::string_view text) {
+  const size_t count = std::min(text.size(), size - 1);
+  std::memcpy(field, text.data(), count);
+  field[count] = '\0';
+}
+
+std::string HeaderLines() {
+  platform::SYSTEMTIME today{};
+  platform::GetLocalTime(&today);
+  char date[kHeaderDateBytes] = {};
+  std::snprintf(date, sizeof(date), kHeaderDateForm, today.wYear, today.wMonth, today.wDay);
+  return std::string(kHeaderTitle) + kLineEnd + date + kLineEnd;
+}
+
+// Whether the open file's last two bytes are CR LF.
+bool EndsWithLineEnd(CFile& file, uint64_t length) {
+  if (length < kLineEndBytes) return false;
+  char last[kLineEndBytes] = {};
+  file.Seek(static_cast<int64_t>(length - kLineEndBytes), CFile::kBegin);
+  return file.Read(last, sizeof(last)) == kLineEndBytes &&
+         std::string_view(last, kLineEndBytes) == kLineEnd;
+}
+
+}  // namespace
+
+bool CReadingDictFile::IsValidWord(std::string_view word) {
+  if (word.empty() || word.size() > kReadingDictTextMax) return false;
+  for (size_t at = 0; at < word.size();) {
+    const size_t length = platform::CharLengthAt(word, at);
+    const std::string_view character = word.substr(at, length);
+    if (character == " " || character == ",") return false;
+    for (const std::string_view refused : kRefusedWideCharacters)
+      if (character == refused) return false;
+    at += length;
+  }
+  return true;
+}
+
+bool CReadingDictFile::IsValidReading(std::string_view reading) {
+  return !reading.empty() && reading.size() <= kReadingDictTextMax &&
+         reading.find(kSeparator) == std::string_view::npos;
+}
+
+int CReadingDictFile::Open(const char* path) {
+  Close();
+  if (path == nullptr) return 0;
+  const std::optional<std::string> host = platform::HostPath(path);
+  if (!host) return 0;
+  const std::optional<std::string> content = platform::ReadWholeFile(*host);
+  if (!content) return 0;
+  const std::string_view text = *content;
+  // Every line counts, the last one too when it has no line end.
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find(kLineEnd, at);
+    const size_t stop = end == std::string_view::npos ? text.size() : end;
+    ReadLine(text.substr(at, stop - at));
+    at = end == std::string_view::npos ? text.size() : end + kLineEndBytes;
+  }
+  if (m_entries.empty()) {
+    Close();
+    return 0;
+  }
+  m_strPath = std::string(path).substr(0, kReadingDictPathMax);
+  return 1;
+}
+
+// A comment is kept whole; an entry keeps what its fields hold.
+void CReadingDictFile::ReadLine(std::string_view line) {
+  const std::string_view head = line.substr(0, kLineDecidingBytes);
+  const size_t comma = head.find(kSeparator);
+  if (head.empty() || head.front() == kCommentStart || comma == std::string_view::npos) {
+    m_comments.AddTail(framework::CString(std::string(line).c_str()));
+    return;
+  }
+  const std::string_view word = head.substr(0, comma);
+  const std::string_view reading = head.substr(comma + 1);
+  ReadingDictEntry entry;
+  if (IsValidWord(word) && IsValidReading(reading))
+    PutField(entry.word, sizeof(entry.word), word);
+  else
+    PutField(entry.word, sizeof(entry.word),
+             std::string(kReadingDictErrorMark) + std::string(word.substr(0, kReadingDictTextMax)));
+  PutField(entry.reading, kReadingDictTextMax + 1, reading);
+  m_entries.push_back(entry);
+}
+
+void CReadingDictFile::Close() {
+  m_comments.RemoveAll();
+  m_entries.clear();
+  m_strPath.clear();
+  m_bModified = false;
+}
+
+int CReadingDictFile::Find(const char* word, char* reading) const {
+  if (word == nullptr) return 0;
+  for (const ReadingDictEntry& entry : m_entries) {
+    if (std::strcmp(entry.word, word) != 0) continue;
+    if (reading != nullptr) std::memcpy(reading, entry.reading, sizeof(entry.reading));
+    return 1;
+  }
+  return 0;
+}
+
+int CReadingDictFile::Delete(const char* word) {
+  if (word == nullptr) return 0;
+  for (ReadingDictEntry& entry : m_entries) {
+    if (std::strcmp(entry.word, word) != 0) continue;
+    entry = ReadingDictEntry{};
+    m_bModified = true;
+    return 1;
+  }
+  return 0;
+}
+
+int CReadingDictFile::Save(const char* path) {
+  if (m_entries.empty()) return 0;
+  const std::optional<std::string> host =
+      platform::HostPath(path != nullptr ? std::string(path) : m_strPath);
+  if (!host) return 0;
+  std::string content;
+  for (framework::POSITION at = m_comments.GetHeadPosition(); at != nullptr;)
+    content += std::string(m_comments.GetNext(at)) + kLineEnd;
+  // An entry refused as it was read keeps its reading even when that was
+  // empty: the line comes back as a comment, never lost.
+  for (const ReadingDictEntry& entry : m_entries)
+    if (entry.word[0] != '\0')
+      content += std::string(entry.word) + kSeparator + entry.reading + kLineEnd;
+  return platform::WriteFileAtomically(*host, content, kNewFileMode) ? 1 : 0;
+}
+
+int CReadingDictFile::Append(const char* path, const char* word, const char* reading) {
+  if (path == nullptr || word == nullptr || reading == nullptr) return 0;
+  const std::optional<std::string> host = platform::HostPath(path);
+  if (!host) return 0;
+  CFile file;
+  if (!file.Open(*host, CFile::kModeCreate | CFile::kModeNoTruncate | CFile::kModeReadWrite |
+                            CFile::kShareDenyWrite))
+    return 0;
+  try {
+    const uint64_t length = file.GetLength();
+    std::string text;
+    if (length == 0)
+      text = HeaderLines();
+    else if (!EndsWithLineEnd(file, length))
+      text = kLineEnd;
+    text += std::string(word) + kSeparator + reading + kLineEnd;
+    file.Seek(0, CFile::kEnd);
+    file.Write(text.data(), text.size());
+  } catch (const platform::CFileException&) {
+    return 0;
+  }
+  return 1;
+}

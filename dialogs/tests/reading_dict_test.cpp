@@ -1,0 +1,358 @@
+// The screen reader's user reading dictionary: the file read and written
+// against bytes written by hand, and the dialog that adds and deletes its
+// entries worked by keys, with what the screen reader heard.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialog_test_support.h"
+#include "dialogs/message_box_dlg.h"
+#include "dialogs/reading_dict_dlg.h"
+#include "dialogs/reading_dict_file.h"
+#include "platform/button.h"
+#include "platform/date_time.h"
+#include "platform/paths.h"
+#include "platform/window.h"
+#include "speech/reader_bridge.h"
+#include "speech/tests/speech_test_support.h"
+
+namespace {
+
+using namespace platform;
+using dialog_test::Sjis;
+
+//  // 熟語・読みデータ ユーザーファイル
+const std::string kHeaderTitle = Sjis(" // 熟語・読みデータ ユーザーファイル");
+const SYSTEMTIME kToday{2027, 3, 5, 5, 10, 0, 0, 0};
+// The header of a file made on kToday: no zero before the month and day.
+std::string Header() { return kHeaderTitle + "\r\n" + Sjis(" // 作成日2027/3/5 LexoraⅢ") + "\r\n"; }
+
+// Each test keeps its dictionary in a folder of its own.
+class ReadingDictTest : public dialog_test::DialogTest {
+ protected:
+  ReadingDictTest() {
+    char folder[] = "/tmp/lexora-yomiji-XXXXXX";
+    EXPECT_NE(mkdtemp(folder), nullptr);
+    hostFolder_ = folder;
+    path_ = JoinPath(SystemPath(folder).value(), "yomiji.usr");
+    ResetReaderModules();
+    EXPECT_EQ(LoadReaderModules() & kReaderModuleMissing, 0);
+    SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
+    SetSupport(true);
+  }
+  ~ReadingDictTest() override {
+    ResetReaderModules();
+    std::filesystem::remove_all(hostFolder_);
+  }
+
+  std::string HostFile() const { return hostFolder_ + "/yomiji.usr"; }
+  void WriteDictionary(const std::string& bytes) const {
+    std::ofstream(HostFile(), std::ios::binary) << bytes;
+  }
+  std::string ReadDictionary() const {
+    std::ifstream file(HostFile(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+  }
+  std::vector<std::string> Spoken() const {
+    std::vector<std::string> spoken;
+    for (const std::string& line : reader_.Calls())
+      if (line.rfind("VXTRPRead", 0) == 0) spoken.push_back(line);
+    return spoken;
+  }
+  static std::string Said(const std::string& sjis) {
+    return "VXTRPRead " + speech_test::Hex(sjis) + " 4 1";
+  }
+
+  std::string hostFolder_;
+  std::string path_;
+  ScopedLocalTime today_{kToday};
+  speech_test::RecordingReader reader_;
+};
+
+// ---- The file ------------------------------------------------------------------
+
+std::vector<std::string> Words(const CReadingDictFile& file) {
+  std::vector<std::string> words;
+  for (const ReadingDictEntry& entry : file.Entries())
+    words.push_back(std::string(entry.word) + "|" + entry.reading);
+  return words;
+}
+
+TEST_F(ReadingDictTest, EntriesCommentsRefusedLinesAndTheUnendedLastLineAreRead) {
+  WriteDictionary(
+      Sjis(" // 見出し\r\n"
+           "熟語,じゅくご\r\n"
+           "コンマのない行\r\n"
+           "\r\n"
+           "悪い 語,わるいご\r\n"
+           "全角，語,ぜんかくご\r\n"
+           "読みなし,\r\n"
+           "語,読み,二つ\r\n"
+           "最後,さいご"));
+  CReadingDictFile file;
+  ASSERT_EQ(file.Open(path_.c_str()), 1);
+  EXPECT_EQ(Words(file), (std::vector<std::string>{
+                             Sjis("熟語|じゅくご"),
+                             Sjis(" ***ERROR***悪い 語|わるいご"),
+                             Sjis(" ***ERROR***全角，語|ぜんかくご"),
+                             Sjis(" ***ERROR***読みなし|"),
+                             Sjis(" ***ERROR***語|読み,二つ"),
+                             Sjis("最後|さいご"),
+                         }));
+  EXPECT_EQ(file.Comments().GetCount(), 3);
+  char reading[kReadingDictReadingBytes] = {};
+  EXPECT_EQ(file.Find(Sjis("最後").c_str(), reading), 1) << "a last line without CR LF is read";
+  EXPECT_EQ(reading, Sjis("さいご"));
+}
+
+TEST_F(ReadingDictTest, ARewriteKeepsEveryLineAndTurnsRefusedEntriesIntoComments) {
+  WriteDictionary(
+      Sjis(" // 見出し\r\n"
+           "熟語,じゅくご\r\n"
+           "消す,けす\r\n"
+           "コンマのない行\r\n"
+           "全角，語,ぜんかくご\r\n"
+           "読みなし,\r\n"
+           "最後,さいご"));
+  CReadingDictFile file;
+  ASSERT_EQ(file.Open(path_.c_str()), 1);
+  EXPECT_EQ(file.Delete(Sjis("消す").c_str()), 1);
+  EXPECT_TRUE(file.IsModified());
+  EXPECT_EQ(file.Delete(Sjis("消す").c_str()), 0) << "only once";
+  ASSERT_EQ(file.Save(nullptr), 1);
+  EXPECT_EQ(ReadDictionary(), Sjis(" // 見出し\r\n"
+                                   "コンマのない行\r\n"
+                                   "熟語,じゅくご\r\n"
+                                   " ***ERROR***全角，語,ぜんかくご\r\n"
+                                   " ***ERROR***読みなし,\r\n"
+                                   "最後,さいご\r\n"));
+  // Read again, the refused entries are comments now.
+  ASSERT_EQ(file.Open(path_.c_str()), 1);
+  EXPECT_EQ(Words(file), (std::vector<std::string>{Sjis("熟語|じゅくご"), Sjis("最後|さいご")}));
+  EXPECT_EQ(file.Comments().GetCount(), 4);
+}
+
+TEST_F(ReadingDictTest, AFileWithoutEntriesIsNotOpened) {
+  CReadingDictFile file;
+  EXPECT_EQ(file.Open(path_.c_str()), 0) << "missing";
+  WriteDictionary(Header() + Sjis(" 熟語,じゅくご\r\nコンマのない行\r\n"));
+  EXPECT_EQ(file.Open(path_.c_str()), 0) << "comments only";
+  EXPECT_EQ(file.Comments().GetCount(), 0) << "nothing kept";
+  EXPECT_EQ(file.Save(path_.c_str()), 0);
+  EXPECT_EQ(ReadDictionary(), Header() + Sjis(" 熟語,じゅくご\r\nコンマのない行\r\n"));
+}
+
+TEST_F(ReadingDictTest, WordsAndReadingsKeepToTheirLengths) {
+  const std::string word62(62, 'w');
+  const std::string reading63(63, 'r');
+  WriteDictionary(word62 + ",ok\r\n" + word62 + "w,long\r\nshort," + reading63 + "\r\n");
+  CReadingDictFile file;
+  ASSERT_EQ(file.Open(path_.c_str()), 1);
+  EXPECT_EQ(Words(file),
+            (std::vector<std::string>{
+                word62 + "|ok",
+                std::string(kReadingDictErrorMark) + word62 + "|long",
+                std::string(kReadingDictErrorMark) + "short|" + reading63.substr(0, 62),
+            }));
+  EXPECT_EQ(file.Find("SHORT", nullptr), 0) << "words compare byte for byte";
+}
+
+TEST_F(ReadingDictTest, AppendingStartsANewFileWithItsHeaderAndEachEntryOnALineOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"a new file", "", Header() + "ab,cd\r\n"},
+      {"an empty file", "\x01", Header() + "ab,cd\r\n"},
+      {"after a line end", "x,y\r\n", "x,y\r\nab,cd\r\n"},
+      {"after an unended line", "x,y", "x,y\r\nab,cd\r\n"},
+      {"after a lone CR", "x,y\r", "x,y\r\r\nab,cd\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(HostFile());
+    if (c.before == "\x01")
+      WriteDictionary("");
+    else if (!c.before.empty())
+      WriteDictionary(c.before);
+    EXPECT_EQ(CReadingDictFile::Append(path_.c_str(), "ab", "cd"), 1);
+    EXPECT_EQ(ReadDictionary(), c.after);
+  }
+  EXPECT_EQ(CReadingDictFile::Append((path_ + "\\missing\\yomiji.usr").c_str(), "ab", "cd"), 0);
+}
+
+// ---- The dialog ----------------------------------------------------------------
+
+void TypeText(const std::string& letters) {
+  for (const char ch : letters)
+    dialog_test::Type({static_cast<BYTE>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch)});
+}
+
+// A click on the dialog's button, as the mouse gives it once the keys
+// typed before it are in.
+void Click(HWND dialog, int id) {
+  dialog_test::Pump(dialog);
+  PostMessage(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+TEST_F(ReadingDictTest, ARegisteredWordIsAppendedAndClosesTheDialog) {
+  CReadingDictDlg dialog;
+  bool deleteEnabled = true;
+  driver_.AnswerDialog(kReadingDictTemplateId, [&](HWND window) {
+    deleteEnabled = IsWindowEnabled(GetDlgItem(window, kReadingDictDeleteButtonId));
+    TypeText("abc");
+    dialog_test::Type({VK_TAB});
+    TypeText("xyz");
+    Click(window, IDOK);
+  });
+  EXPECT_EQ(dialog.Run(path_.c_str()), IDOK);
+  EXPECT_FALSE(deleteEnabled);
+  EXPECT_EQ(ReadDictionary(), Header() + "abc,xyz\r\n");
+}
+
+TEST_F(ReadingDictTest, TheSameWordTwiceIsRefusedWhateverItsReading) {
+  WriteDictionary(Header() + "abc,xyz\r\n");
+  CReadingDictDlg dialog;
+  driver_.AnswerDialog(kReadingDictTemplateId, [&](HWND window) {
+    TypeText("abc");
+    dialog_test::Type({VK_TAB});
+    dialog_test::Type({VK_END});
+    TypeText("q");
+    Click(window, IDOK);
+  });
+  driver_.AnswerDialog(kReadingDictTemplateId, [&](HWND) { dialog_test::Type({VK_ESCAPE}); });
+  EXPECT_EQ(dialog.Run(path_.c_str()), IDCANCEL) << "nothing changed";
+  EXPECT_EQ(driver_.mismatch(), "");
+  ASSERT_FALSE(Spoken().empty());
+  EXPECT_EQ(Spoken().back(), Said(Sjis("すでに登録されている熟語です。")));
+  EXPECT_EQ(ReadDictionary(), Header() + "abc,xyz\r\n");
+}
+
+TEST_F(ReadingDictTest, ReachingTheReadingOffersTheStoredOneAndDeletingTakesTheLineOut) {
+  WriteDictionary(Header() + "abc,xyz\r\nkeep,it");
+  CReadingDictDlg dialog;
+  std::string offered;
+  bool deleteEnabled = false;
+  driver_.AnswerDialog(kReadingDictTemplateId, [&](HWND window) {
+    TypeText("abc");
+    dialog_test::TypeInto(window, {VK_TAB});
+    offered = GetWindowText(GetDlgItem(window, kReadingDictReadingEditId));
+    deleteEnabled = IsWindowEnabled(GetDlgItem(window, kReadingDictDeleteButtonId));
+    Click(window, kReadingDictDeleteButtonId);
+  });
+  EXPECT_EQ(dialog.Run(path_.c_str()), IDOK);
+  EXPECT_EQ(offered, "xyz");
+  EXPECT_TRUE(deleteEnabled);
+  EXPECT_EQ(ReadDictionary(), Header() + "keep,it\r\n") << "the unended last line is kept";
+}
+
+TEST_F(ReadingDictTest, DeletingOnlyWorksOnTheStoredReading) {
+  WriteDictionary(Header() + "abc,xyz\r\n");
+  CReadingDictDlg dialog;
+  std::vector<bool> enabled;
+  driver_.AnswerDialog(kReadingDictTemplateId, [&](HWND window) {
+    TypeText("abc");
+    dialog_test::TypeInto(window, {VK_TAB});
+    dialog_test::TypeInto(window, {VK_END});
+    TypeText("q");
+    dialog_test::TypeInto(window, {VK_TAB, true});
+    dialog_test::TypeInto(window, {VK_TAB});
+    enabled.push_back(IsWindowEnabled(GetDlgItem(window, kReadingDictDeleteButtonId)));
+    Click(window, kReadingDictDeleteButtonId);
+  });
+  driver_.AnswerDialog(kReadingDictTemplateId, [&](HWND) { dialog_test::Type({VK_ESCAPE}); });
+  EXPECT_EQ(dialog.Run(path_.c_str()), IDCANCEL);
+  EXPECT_EQ(enabled, std::vector<bool>{false}) << "another reading cannot be deleted";
+  ASSERT_FALSE(Spoken().empty());
+  EXPECT_EQ(Spoken().back(), Said(Sjis("指定された熟語は登録されていません。")));
+  EXPECT_EQ(ReadDictionary(), Header() + "abc,xyz\r\n");
+}
+
+TEST_F(ReadingDictTest, ContinuingKeepsTheDialogOpenWithCloseAndCancelStillAnswersOk) {
+  CReadingDictDlg dialog;
+  std::string cancelText;
+  std::string caption;
+  driver_.AnswerDialog(kReadingDictTemplateId, [&](HWND window) {
+    CheckDlgButton(window, kReadingDictContinueCheckId, BST_CHECKED);
+    TypeText("abc");
+    dialog_test::Type({VK_TAB});
+    TypeText("xyz");
+    Click(window, IDOK);
+  });
+  driver_.AnswerDialog(kMessageBoxTemplateId, [&](HWND box) {
+    caption = GetWindowText(box);
+    dialog_test::Type({VK_RETURN});
+  });
+  driver_.AnswerDialog(kReadingDictTemplateId, [&](HWND window) {
+    cancelText = GetWindowText(GetDlgItem(window, IDCANCEL));
+    dialog_test::Type({VK_ESCAPE});
+  });
+  EXPECT_EQ(dialog.Run(path_.c_str()), IDOK);
+  EXPECT_EQ(driver_.mismatch(), "");
+  EXPECT_EQ(caption, Sjis("読み辞書の編集")) << "the box telling of the registration";
+  EXPECT_EQ(cancelText, Sjis("閉じる"));
+  EXPECT_EQ(ReadDictionary(), Header() + "abc,xyz\r\n");
+}
+
+TEST_F(ReadingDictTest, RefusedEntriesAreShownAtTheirFieldAndSpoken) {
+  struct Case {
+    const char* what;
+    std::string word;
+    std::string reading;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"no word", "", "xyz", Sjis("熟語が入力されていません。")},
+      {"a space", "a b", "xyz", Sjis("コンマ 点 丸 スペースは使用できない文字です。")},
+      {"a comma", "a,b", "xyz", Sjis("コンマ 点 丸 スペースは使用できない文字です。")},
+      {"a full-width comma", Sjis("語，語"), "xyz",
+       Sjis("コンマ 点 丸 スペースは使用できない文字です。")},
+      {"a full stop", Sjis("語。"), "xyz", Sjis("コンマ 点 丸 スペースは使用できない文字です。")},
+      {"a half-width comma", "a\xA4", "xyz", Sjis("コンマ 点 丸 スペースは使用できない文字です。")},
+      {"no reading", "abc", "", Sjis("読みが入力されていません。")},
+      {"a comma in the reading", "abc", "x,y", Sjis("コンマは使用できない文字です。")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CReadingDictDlg dialog;
+    driver_.AnswerDialog(kReadingDictTemplateId, [&](HWND window) {
+      SetDlgItemText(window, kReadingDictWordEditId, c.word.c_str());
+      SetDlgItemText(window, kReadingDictReadingEditId, c.reading.c_str());
+      Click(window, IDOK);
+    });
+    driver_.AnswerDialog(kReadingDictTemplateId, [&](HWND) { dialog_test::Type({VK_ESCAPE}); });
+    EXPECT_EQ(dialog.Run(path_.c_str()), IDCANCEL);
+    ASSERT_FALSE(Spoken().empty());
+    EXPECT_EQ(Spoken().back(), Said(c.said));
+    EXPECT_FALSE(std::filesystem::exists(HostFile()));
+  }
+}
+
+TEST_F(ReadingDictTest, AFailedWriteIsToldAndTheDialogStays) {
+  CReadingDictDlg dialog;
+  std::string shown;
+  driver_.AnswerDialog(kReadingDictTemplateId, [&](HWND window) {
+    SetDlgItemText(window, kReadingDictWordEditId, "abc");
+    SetDlgItemText(window, kReadingDictReadingEditId, "xyz");
+    Click(window, IDOK);
+  });
+  driver_.AnswerDialog(kMessageBoxTemplateId, [&](HWND box) {
+    shown = GetWindowText(box);
+    dialog_test::Type({VK_RETURN});
+  });
+  driver_.AnswerDialog(kReadingDictTemplateId, [&](HWND) { dialog_test::Type({VK_ESCAPE}); });
+  EXPECT_EQ(dialog.Run((path_ + "\\missing\\yomiji.usr").c_str()), IDCANCEL);
+  EXPECT_EQ(driver_.mismatch(), "");
+  EXPECT_EQ(shown, Sjis("読み辞書の編集"));
+}
+
+}  // namespace
