@@ -53,6 +53,8 @@ inline constexpr UINT ID_TOGGLE_YOMI_DETAIL = 32883;
 inline constexpr UINT ID_TOGGLE_YOMI_LINE_PARA = 32884;
 inline constexpr UINT ID_TOGGLE_INSERT = 34000;
 inline constexpr UINT ID_ONLINE_MANUAL = 35001;
+// The screen reader's user reading dictionary.
+inline constexpr UINT ID_EDIT_READING_DICTIONARY = 33297;
 
 // The display's zoom.
 inline constexpr UINT ID_TOGGLE_ZOOM = 33248;

@@ -31,6 +31,7 @@ constexpr std::array kStrings{
     framework::StringResource{291,
                               "%1!s! の読込は 失敗しました。 \n\n編集履歴から このファイルを "
                               "削除しますか？"},
+    framework::StringResource{295, "読み熟語の作成に 失敗しました。"},
     framework::StringResource{1024, "編集履歴がありません。"},
     framework::StringResource{1025, "フロッピードライブが 見つかりません。"},
     framework::StringResource{1026, "ドライブに ディスクをセットしてください。"},
@@ -183,6 +184,7 @@ std::vector<MenuResourceItem> MainMenu() {
                     MenuCommand(ID_SETTINGS_FILE_EDIT, "ファイルと編集の設定..."),
                     MenuCommand(ID_SETTINGS_IME, "日本語入力の設定..."),
                     MenuCommand(ID_SETTINGS_OPTION_SOFT, "オプションソフトの設定..."),
+                    MenuCommand(ID_EDIT_READING_DICTIONARY, "読み辞書の編集(&J)"),
                 }),
       MenuPopup("ヘルプ(&H)",
                 {

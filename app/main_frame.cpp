@@ -107,6 +107,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   framework::OnCommandId(ID_SETTINGS_FILE_EDIT, &CMainFrame::OnFileEditSettings),
   framework::OnCommandId(ID_SETTINGS_OPTION_SOFT, &CMainFrame::OnOptionSoftSettings),
   framework::OnUpdateUI(ID_SETTINGS_OPTION_SOFT, &CMainFrame::OnUpdateOptionSoftSettings),
+  framework::OnCommandId(ID_EDIT_READING_DICTIONARY, &CMainFrame::OnEditReadingDictionary),
+  framework::OnUpdateUI(ID_EDIT_READING_DICTIONARY, &CMainFrame::OnUpdateEditReadingDictionary),
 END_MESSAGE_MAP()
     // clang-format on
 

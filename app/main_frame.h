@@ -111,6 +111,9 @@ class CMainFrame : public framework::CMDIFrameWnd, public CMessageShell {
   void OnFileEditSettings();
   void OnOptionSoftSettings();
   void OnUpdateOptionSoftSettings(framework::CCmdUI* cmdUI);
+  // The screen reader's user reading dictionary (reading_dict_command.cpp).
+  void OnEditReadingDictionary();
+  void OnUpdateEditReadingDictionary(framework::CCmdUI* cmdUI);
 
  private:
   framework::CControlBar* BarOfCommand(platform::UINT id);
