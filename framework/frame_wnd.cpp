@@ -44,11 +44,9 @@ OnMessage<platform::WM_CREATE>(&CFrameWnd::OnCreate),
   m_strTitle = resources.title;
   const RECT rect{0, 0, kDefaultWidth, kDefaultHeight};
   if (!CreateEx(0, nullptr, m_strTitle, style, rect, parent, 0, context)) return false;
-  if (m_hMenuDefault != platform::kNoMenu && (style & platform::WS_CHILD) == 0) {
-    platform::SetMenu(m_hWnd, m_hMenuDefault);
-    // The bar's strip takes the top of the client area.
-    RepositionBars(this);
-  }
+  // The bar's strip, given to the frame as it was made, takes the top of
+  // the client area.
+  if (platform::GetMenu(m_hWnd) != platform::kNoMenu) RepositionBars(this);
   return true;
 }
 
@@ -170,6 +168,10 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
 void CFrameWnd::PostNcDestroy() { delete this; }
 
 int CFrameWnd::OnCreate(const CREATESTRUCT* cs) {
+  // A top-level frame has its menu from its creation on, so that the
+  // creation handlers of derived frames find it.
+  if (m_hMenuDefault != platform::kNoMenu && (cs->style & platform::WS_CHILD) == 0)
+    platform::SetMenu(m_hWnd, m_hMenuDefault);
   auto* context = static_cast<CCreateContext*>(cs->lpCreateParams);
   return OnCreateClient(cs, context) ? 0 : -1;
 }

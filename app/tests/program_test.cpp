@@ -12,6 +12,8 @@
 #include "framework/frame_wnd.h"
 #include "platform/instance_channel.h"
 #include "platform/kernel_objects.h"
+#include "platform/menu.h"
+#include "platform/menu_window.h"
 #include "program_fixture.h"
 
 namespace apptest {
@@ -129,6 +131,23 @@ TEST_F(ProgramTest, ShutdownSavesPlacementBarsAndSettingsThenSaysGoodbye) {
   const std::vector<std::string> spoken = Spoken();
   ASSERT_FALSE(spoken.empty());
   EXPECT_EQ(spoken.back(), Hex(kShutdownGuide));
+}
+
+// Another program may add items to the settings menu while it runs; they
+// go the next time the menu opens.
+TEST_F(ProgramTest, ItemsAddedToTheSettingsMenuGoWhenItOpens) {
+  ASSERT_TRUE(Start(""));
+  const int position = MainFrame()->SettingsMenuPosition();
+  ASSERT_GE(position, 0);
+  const platform::HMENU popup =
+      platform::GetSubMenu(platform::GetMenu(MainFrame()->m_hWnd), position);
+  const int count = platform::GetMenuItemCount(popup);
+  ASSERT_TRUE(platform::AppendMenu(popup, platform::MF_STRING, 40001, "added"));
+  ASSERT_TRUE(platform::AppendMenu(popup, platform::MF_STRING, 40002, "added too"));
+  platform::SendMessage(MainFrame()->m_hWnd, platform::WM_INITMENUPOPUP,
+                        static_cast<platform::WPARAM>(popup),
+                        static_cast<platform::LPARAM>(position));
+  EXPECT_EQ(platform::GetMenuItemCount(popup), count);
 }
 
 TEST_F(ProgramTest, NewReplacesTheDocumentAndTheKeepingCommandsAddWindows) {
