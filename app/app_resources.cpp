@@ -184,7 +184,7 @@ std::vector<MenuResourceItem> MainMenu() {
                     MenuCommand(ID_SETTINGS_FILE_EDIT, "ファイルと編集の設定..."),
                     MenuCommand(ID_SETTINGS_IME, "日本語入力の設定..."),
                     MenuCommand(ID_SETTINGS_OPTION_SOFT, "オプションソフトの設定..."),
-                    MenuCommand(ID_EDIT_READING_DICTIONARY, "読み辞書の編集(&J)"),
+                    MenuCommand(ID_EDIT_READING_DICTIONARY, "読み辞書の編集"),
                 }),
       MenuPopup("ヘルプ(&H)",
                 {

@@ -113,30 +113,32 @@ TEST_F(ReadingDictTest, EntriesCommentsRefusedLinesAndTheUnendedLastLineAreRead)
 }
 
 TEST_F(ReadingDictTest, ARewriteKeepsEveryLineAndTurnsRefusedEntriesIntoComments) {
-  WriteDictionary(
-      Sjis(" // 見出し\r\n"
-           "熟語,じゅくご\r\n"
-           "消す,けす\r\n"
-           "コンマのない行\r\n"
-           "全角，語,ぜんかくご\r\n"
-           "読みなし,\r\n"
-           "最後,さいご"));
+  const std::string longComment = " " + std::string(300, 'c');
+  WriteDictionary(longComment + "\r\n" +
+                  Sjis(" // 見出し\r\n"
+                       "熟語,じゅくご\r\n"
+                       "消す,けす\r\n"
+                       "コンマのない行\r\n"
+                       "全角，語,ぜんかくご\r\n"
+                       "読みなし,\r\n"
+                       "最後,さいご"));
   CReadingDictFile file;
   ASSERT_EQ(file.Open(path_.c_str()), 1);
   EXPECT_EQ(file.Delete(Sjis("消す").c_str()), 1);
   EXPECT_TRUE(file.IsModified());
   EXPECT_EQ(file.Delete(Sjis("消す").c_str()), 0) << "only once";
   ASSERT_EQ(file.Save(nullptr), 1);
-  EXPECT_EQ(ReadDictionary(), Sjis(" // 見出し\r\n"
-                                   "コンマのない行\r\n"
-                                   "熟語,じゅくご\r\n"
-                                   " ***ERROR***全角，語,ぜんかくご\r\n"
-                                   " ***ERROR***読みなし,\r\n"
-                                   "最後,さいご\r\n"));
+  EXPECT_EQ(ReadDictionary(), longComment + "\r\n" +
+                                  Sjis(" // 見出し\r\n"
+                                       "コンマのない行\r\n"
+                                       "熟語,じゅくご\r\n"
+                                       " ***ERROR***全角，語,ぜんかくご\r\n"
+                                       " ***ERROR***読みなし,\r\n"
+                                       "最後,さいご\r\n"));
   // Read again, the refused entries are comments now.
   ASSERT_EQ(file.Open(path_.c_str()), 1);
   EXPECT_EQ(Words(file), (std::vector<std::string>{Sjis("熟語|じゅくご"), Sjis("最後|さいご")}));
-  EXPECT_EQ(file.Comments().GetCount(), 4);
+  EXPECT_EQ(file.Comments().GetCount(), 5) << "a long comment kept whole";
 }
 
 TEST_F(ReadingDictTest, AFileWithoutEntriesIsNotOpened) {
