@@ -175,6 +175,10 @@ PageLineColumn CReplaceConfirmMode::MatchStart() {
 void CReplaceConfirmMode::ReplaceAll() {
   WaitCursor wait;
   ShowStatus(kReplacingStatus);
+  // The view hears of the result once, not of every match on the way.
+  CVedWpCtrl* engine = view_->Engine();
+  const int mask = engine != nullptr ? engine->NotifyCommand(WPC_GET_NOTIFY_MASK, 0) : 0;
+  if (engine != nullptr) engine->NotifyCommand(WPC_SET_NOTIFY_MASK, 0);
   Edit(WPC_ENABLE_REDRAW, 0, 0);
   // Only matches after the text just put in are replaced: a match that
   // starts inside or before it (a replacement holding the search text, a
@@ -186,6 +190,7 @@ void CReplaceConfirmMode::ReplaceAll() {
     if (Before(MatchStart(), replacedEnd)) break;
   }
   Edit(WPC_ENABLE_REDRAW, 1, 0);
+  if (engine != nullptr) engine->NotifyCommand(WPC_SET_NOTIFY_MASK, mask);
   Edit(WPC_REPAINT_ALL, 0, 0);
 }
 
