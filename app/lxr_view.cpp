@@ -13,10 +13,7 @@
 #include "framework/message_map.h"
 #include "model/text_navigator.h"
 #include "platform/input.h"
-#include "platform/spooler.h"
 #include "speech/speech_guide.h"
-#include "views/page_setup.h"
-#include "views/wp_doc.h"
 
 namespace {
 
