@@ -33,7 +33,6 @@ class CPrintProgressDlg : public framework::CDialog {
   // stopped by a page that failed), kPrintLoopNotStarted when the job
   // could not start.
   int RunPrintLoop(CLxrDoc& document, int copies, int firstPage, int pageCount);
-  bool Running() const { return running_ != 0; }
 
  protected:
   // Cancel stops the loop at its next check; the window stays until then.
