@@ -91,7 +91,6 @@ inline constexpr UINT ID_READ_ATTRIBUTES = 32864;
 inline constexpr UINT ID_TOGGLE_SPEECH_SPEED = 32880;
 inline constexpr UINT ID_SET_CURSOR_GUIDE = 32881;
 inline constexpr UINT ID_TOGGLE_LOOK_AHEAD_ECHO = 32882;
-inline constexpr UINT ID_FORMAT_CHAR_SIZE_CYCLE = 32986;
 inline constexpr UINT ID_DICTIONARY_SEARCH_CURSOR = 33301;
 
 // The table commands: creating and deleting a table, its rows and
@@ -123,6 +122,41 @@ inline constexpr UINT ID_SETTINGS_DISPLAY = 33300;
 inline constexpr UINT ID_SETTINGS_FILE_EDIT = 33307;
 inline constexpr UINT ID_SETTINGS_IME = 33308;
 inline constexpr UINT ID_SETTINGS_OPTION_SOFT = 33309;
+// The format commands; the kind ranges (sizes, underlines, shadings,
+// strike-throughs, colours, input sizes) start at the first commands of
+// char_format_tables.h.
+inline constexpr UINT ID_FORMAT_BOLD = 32976;
+inline constexpr UINT ID_FORMAT_ITALIC = 32977;
+inline constexpr UINT ID_FORMAT_LINE_SPACING = 32978;
+inline constexpr UINT ID_FORMAT_CLEAR_DECORATIONS = 32979;
+inline constexpr UINT ID_FORMAT_PAGE_BREAK = 32980;
+inline constexpr UINT ID_FORMAT_CLEAR_PARAGRAPH = 32981;
+// The format toolbar's combo boxes: their control ids and their commands.
+inline constexpr UINT ID_FORMAT_CHAR_SIZE_COMBO = 32982;
+inline constexpr UINT ID_FORMAT_FONT_NAME_COMBO = 32983;
+inline constexpr UINT ID_FORMAT_FONT_SIZE_COMBO = 32984;
+inline constexpr UINT ID_FORMAT_INDENT = 32985;
+// Ctrl+Space and Ctrl+Shift+Backspace: one indent step in and back.
+inline constexpr UINT ID_FORMAT_INDENT_STEP_IN = 32986;
+inline constexpr UINT ID_FORMAT_INDENT_STEP_BACK = 32987;
+inline constexpr UINT ID_FORMAT_CHAR_SIZE_DIALOG = 33015;
+inline constexpr UINT ID_FORMAT_UNDERLINE_DIALOG = 33029;
+inline constexpr UINT ID_FORMAT_SHADING_DIALOG = 33047;
+inline constexpr UINT ID_FORMAT_FONT = 33056;
+inline constexpr UINT ID_FORMAT_HOLLOW = 33057;
+inline constexpr UINT ID_FORMAT_REVERSE = 33058;
+inline constexpr UINT ID_FORMAT_SHADOW = 33059;
+inline constexpr UINT ID_FORMAT_ENCLOSE = 33060;
+inline constexpr UINT ID_FORMAT_NEXT_INPUT_SIZE = 33095;
+inline constexpr UINT ID_FORMAT_ALIGN_LEFT = 33104;
+inline constexpr UINT ID_FORMAT_ALIGN_CENTER = 33105;
+inline constexpr UINT ID_FORMAT_ALIGN_RIGHT = 33106;
+inline constexpr UINT ID_FORMAT_TEXT_COLOR_DIALOG = 33152;
+// The date (western, era) and the time (24-hour, 12-hour) typed in.
+inline constexpr UINT ID_INSERT_DATE = 33120;
+inline constexpr UINT ID_INSERT_ERA_DATE = 33121;
+inline constexpr UINT ID_INSERT_TIME = 33122;
+inline constexpr UINT ID_INSERT_TIME_12 = 33123;
 
 // The view's edit, find and file commands.
 inline constexpr UINT ID_EDIT_FIND = 57636;

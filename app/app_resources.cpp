@@ -1,9 +1,11 @@
 #include "app/app_resources.h"
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "app/app_ids.h"
+#include "app/char_format_tables.h"
 #include "app/program_strings.h"
 #include "framework/framework_ids.h"
 #include "framework/resource_accelerators.h"
@@ -75,6 +77,79 @@ MenuResourceItem TableMenu() {
                                      MenuCommand(ID_TABLE_CELL_MARGIN_WIDE, "広い(&W)"),
                                  }),
                    });
+}
+
+// The format menu: character attributes with their kinds, the input
+// character size, paragraph layout, and the date and time typed in.
+std::vector<MenuResourceItem> KindItems(UINT first, std::span<const char* const> names) {
+  std::vector<MenuResourceItem> items;
+  UINT id = first;
+  for (const char* name : names) items.push_back(MenuCommand(id++, name));
+  return items;
+}
+
+constexpr std::array<const char*, 16> kColorNames{
+    "黒（標準）", "青",   "赤", "ピンク", "黄緑", "水色",   "黄色", "白",
+    "紺",         "青緑", "緑", "紫",     "茶色", "黄土色", "灰色", "銀色"};
+
+MenuResourceItem FormatMenu() {
+  std::vector<MenuResourceItem> sizes = KindItems(
+      kCharSizeFirstCommand, std::array{"標準", "縦倍", "横倍", "２倍", "４倍", "上付", "下付"});
+  sizes.push_back(MenuSeparator());
+  sizes.push_back(MenuCommand(ID_FORMAT_CHAR_SIZE_DIALOG, "文字サイズ変更(&S)...\tF2"));
+  std::vector<MenuResourceItem> underlines =
+      KindItems(kUnderlineFirstCommand, std::array{"細線", "太線", "二重線", "点線", "波線"});
+  underlines.push_back(MenuSeparator());
+  underlines.push_back(MenuCommand(ID_FORMAT_UNDERLINE_DIALOG, "アンダーライン(&U)...\tCtrl+U"));
+  std::vector<MenuResourceItem> shadings =
+      KindItems(kShadingFirstCommand,
+                std::array{"薄い", "やや薄い", "標準", "やや濃い", "濃い", "右下がり", "左下がり"});
+  shadings.push_back(MenuSeparator());
+  shadings.push_back(MenuCommand(ID_FORMAT_SHADING_DIALOG, "網掛け(&W)...\tCtrl+W"));
+  std::vector<MenuResourceItem> textColors = KindItems(kTextColorFirstCommand, kColorNames);
+  textColors.push_back(MenuSeparator());
+  textColors.push_back(MenuCommand(ID_FORMAT_TEXT_COLOR_DIALOG, "文字色変更(&C)..."));
+  std::vector<MenuResourceItem> inputSizes =
+      KindItems(kInputCharSizeFirstCommand,
+                std::array{"標準", "縦倍", "横倍", "２倍", "４倍", "上付", "下付"});
+  inputSizes.push_back(MenuSeparator());
+  inputSizes.push_back(MenuCommand(ID_FORMAT_NEXT_INPUT_SIZE, "次の入力文字サイズ(&N)\tF3"));
+  return MenuPopup(
+      "書式(&T)", {
+                      MenuCommand(ID_FORMAT_FONT, "フォント(&F)..."),
+                      MenuPopup("文字サイズ(&S)", sizes),
+                      MenuCommand(ID_FORMAT_BOLD, "強調(&B)\tCtrl+B"),
+                      MenuCommand(ID_FORMAT_ITALIC, "斜体(&I)\tCtrl+I"),
+                      MenuPopup("アンダーライン(&U)", underlines),
+                      MenuPopup("網掛け(&W)", shadings),
+                      MenuPopup("取消線(&K)", KindItems(kStrikeThroughFirstCommand,
+                                                        std::array{"細線", "太線", "二重線"})),
+                      MenuCommand(ID_FORMAT_ENCLOSE, "文字囲み(&E)"),
+                      MenuCommand(ID_FORMAT_HOLLOW, "中抜き文字(&O)"),
+                      MenuCommand(ID_FORMAT_REVERSE, "反転文字(&R)"),
+                      MenuCommand(ID_FORMAT_SHADOW, "影付き(&H)"),
+                      MenuPopup("文字色(&C)", textColors),
+                      MenuPopup("飾り色(&D)", KindItems(kDecorationColorFirstCommand, kColorNames)),
+                      MenuCommand(ID_FORMAT_CLEAR_DECORATIONS, "装飾クリア(&X)"),
+                      MenuSeparator(),
+                      MenuPopup("入力文字サイズ(&Z)", inputSizes),
+                      MenuSeparator(),
+                      MenuCommand(ID_FORMAT_ALIGN_LEFT, "左寄せ(&L)\tCtrl+L"),
+                      MenuCommand(ID_FORMAT_ALIGN_CENTER, "センタリング(&M)\tCtrl+E"),
+                      MenuCommand(ID_FORMAT_ALIGN_RIGHT, "右寄せ(&G)\tCtrl+R"),
+                      MenuCommand(ID_FORMAT_LINE_SPACING, "行間(&A)..."),
+                      MenuCommand(ID_FORMAT_INDENT, "インデント(&N)..."),
+                      MenuCommand(ID_FORMAT_CLEAR_PARAGRAPH, "段落書式クリア(&P)"),
+                      MenuCommand(ID_FORMAT_PAGE_BREAK, "改ページ(&Q)\tCtrl+Shift+Enter"),
+                      MenuSeparator(),
+                      MenuPopup("日付と時刻(&Y)",
+                                {
+                                    MenuCommand(ID_INSERT_DATE, "日付(&D)"),
+                                    MenuCommand(ID_INSERT_ERA_DATE, "日付 和暦(&J)"),
+                                    MenuCommand(ID_INSERT_TIME, "時刻(&T)"),
+                                    MenuCommand(ID_INSERT_TIME_12, "時刻 午前午後(&A)"),
+                                }),
+                  });
 }
 
 std::vector<MenuResourceItem> MainMenu() {
@@ -172,7 +247,7 @@ std::vector<MenuResourceItem> MainMenu() {
                 }),
       // The format menu (the context menu's fourth entry, with the table menu
       // after it) and the table menu.
-      MenuPopup("書式(&T)", {}),
+      FormatMenu(),
       TableMenu(),
       MenuPopup("環境(&K)",
                 {
@@ -289,6 +364,17 @@ std::vector<ACCEL> Accelerators() {
       {kKey, kF5, ID_SEND_BY_MAIL},
       {kCtrlShift, kF11, ID_DICTIONARY_SEARCH_CURSOR},
       {kShift, kF11, ID_DICTIONARY_SEARCH_RANGE},
+      {kCtrl, 'B', ID_FORMAT_BOLD},
+      {kCtrl, 'I', ID_FORMAT_ITALIC},
+      {kCtrl, 'U', ID_FORMAT_UNDERLINE_DIALOG},
+      {kCtrl, 'W', ID_FORMAT_SHADING_DIALOG},
+      {kKey, kF2, ID_FORMAT_CHAR_SIZE_DIALOG},
+      {kKey, kF3, ID_FORMAT_NEXT_INPUT_SIZE},
+      {kCtrl, 'L', ID_FORMAT_ALIGN_LEFT},
+      {kCtrl, 'E', ID_FORMAT_ALIGN_CENTER},
+      {kCtrl, 'R', ID_FORMAT_ALIGN_RIGHT},
+      {kCtrlShift, platform::VK_BACK, ID_FORMAT_INDENT_STEP_BACK},
+      {kCtrlShift, platform::VK_RETURN, ID_FORMAT_PAGE_BREAK},
   };
 }
 
@@ -423,9 +509,17 @@ bool RegisterProgramResources() {
                    {{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, framework::ID_SEPARATOR,
                      framework::ID_EDIT_CUT, framework::ID_EDIT_COPY, framework::ID_EDIT_PASTE}}) &&
                registered;
-  // The reading, format and table bars get their buttons with their
-  // commands; until then each shows its place.
-  for (const UINT id : {IDR_READING_TOOLBAR, IDR_FORMAT_TOOLBAR, IDR_TABLE_TOOLBAR})
+  // The format bar's first three buttons become its lists.
+  registered = framework::RegisterToolBar(
+                   IDR_FORMAT_TOOLBAR,
+                   {{ID_FORMAT_CHAR_SIZE_COMBO, ID_FORMAT_FONT_NAME_COMBO,
+                     ID_FORMAT_FONT_SIZE_COMBO, framework::ID_SEPARATOR, ID_FORMAT_BOLD,
+                     ID_FORMAT_ITALIC, ID_FORMAT_UNDERLINE_DIALOG, framework::ID_SEPARATOR,
+                     ID_FORMAT_ALIGN_LEFT, ID_FORMAT_ALIGN_CENTER, ID_FORMAT_ALIGN_RIGHT}}) &&
+               registered;
+  // The reading and table bars get their buttons with their commands;
+  // until then each shows its place.
+  for (const UINT id : {IDR_READING_TOOLBAR, IDR_TABLE_TOOLBAR})
     registered = framework::RegisterToolBar(id, {{framework::ID_SEPARATOR}}) && registered;
   return registered;
 }

@@ -1,31 +1,79 @@
 #include "app/lxr_status_bar.h"
 
 #include <array>
+#include <cstring>
+
+#include "platform/gdi.h"
 
 using framework::CStatusBar;
+using platform::UINT;
 
 IMPLEMENT_DYNAMIC(CLxrStatusBar, CStatusBar)
 
 namespace {
 
-constexpr int32_t kCharSizeWidth = 120;
-constexpr int32_t kModeWidth = 40;
-constexpr int32_t kPositionWidth = 140;
+constexpr char kBarFace[] =
+    "\x82\x6C\x82\x72 \x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ Ｐゴシック
+constexpr int32_t kNormalPointTenths = 90;
+constexpr int32_t kLargePointTenths = 260;
+constexpr UINT kIdleMessageId = 57345;
+
+constexpr std::array<UINT, 7> kNormalPanes{
+    framework::ID_SEPARATOR,    framework::ID_SEPARATOR,      framework::ID_SEPARATOR,
+    framework::ID_SEPARATOR,    framework::ID_INDICATOR_KANA, framework::ID_INDICATOR_CAPS,
+    framework::ID_INDICATOR_NUM};
+constexpr int kLargePaneCount = 4;
+
+// What panes 1-3 are measured by: 標準, 挿入, 555頁555行555列.
+constexpr std::array<const char*, 3> kSampleTexts{"\x95\x57\x8F\x80", "\x91\x7D\x93\xFC",
+                                                  "555\x95\xC5"
+                                                  "555\x8D\x73"
+                                                  "555\x97\xF1"};
+
+int32_t MeasureText(platform::HFONT font, const char* text) {
+  if (font == nullptr) return 0;
+  const platform::UniqueDC dc = platform::CreateCompatibleDC(nullptr);
+  platform::SelectObject(dc.get(), font);
+  platform::SIZE size{};
+  platform::GetTextExtentPoint32A(dc.get(), text, static_cast<int32_t>(std::strlen(text)), &size);
+  return size.cx;
+}
 
 }  // namespace
 
-bool CLxrStatusBar::CreateBar(framework::CWnd* parent) {
-  if (!Create(parent)) return false;
-  constexpr std::array<platform::UINT, 4> kPanes{framework::ID_SEPARATOR, framework::ID_SEPARATOR,
-                                                 framework::ID_SEPARATOR, framework::ID_SEPARATOR};
-  if (!SetIndicators(kPanes.data(), static_cast<int>(kPanes.size()))) return false;
-  SetPaneInfo(kMessagePane, framework::ID_SEPARATOR, framework::SBPS_STRETCH, 0);
-  SetPaneInfo(kCharSizePane, framework::ID_SEPARATOR, framework::SBPS_NORMAL, kCharSizeWidth);
-  SetPaneInfo(kModePane, framework::ID_SEPARATOR, framework::SBPS_NORMAL, kModeWidth);
-  SetPaneInfo(kPositionPane, framework::ID_SEPARATOR, framework::SBPS_NORMAL, kPositionWidth);
-  return true;
+int CLxrStatusBar::Create(framework::CWnd* frame) {
+  return CStatusBar::Create(frame,
+                            platform::WS_CHILD | platform::WS_VISIBLE | framework::CBRS_BOTTOM,
+                            framework::AFX_IDW_STATUS_BAR)
+             ? 0
+             : -1;
 }
 
-void CLxrStatusBar::SetLargeFont(int) {}
+int CLxrStatusBar::SetLargeFont(int large) {
+  font_.DeleteObject();
+  font_.CreatePointFont(large != 0 ? kLargePointTenths : kNormalPointTenths, kBarFace);
+  const int panes = large != 0 ? kLargePaneCount : static_cast<int>(kNormalPanes.size());
+  if (!SetIndicators(kNormalPanes.data(), panes)) return -1;
+  // The program's panes stay separators: no command answers for them.
+  for (int pane = kCharSizePane; pane <= kPositionPane; ++pane)
+    SetPaneInfo(pane, framework::ID_SEPARATOR, framework::SBPS_NORMAL,
+                MeasureText(font_.GetSafeHandle(), kSampleTexts[static_cast<size_t>(pane - 1)]));
+  SetFont(font_.GetSafeHandle());
+  return 0;
+}
 
-void CLxrStatusBar::SetPaneZeroText(const char* text) { SetPaneText(kMessagePane, text, true); }
+void CLxrStatusBar::SetPaneZeroText(const char* text) {
+  kept_ = text != nullptr ? text : "";
+  if (!kept_.IsEmpty()) {
+    SetPaneText(kMessagePane, kept_.GetString(), true);
+    return;
+  }
+  framework::CString idle;
+  idle.LoadString(kIdleMessageId);
+  SetPaneText(kMessagePane, idle.GetString(), true);
+}
+
+void CLxrStatusBar::OnUpdateCmdUI(framework::CCmdTarget* target, bool disableIfNoHandler) {
+  CStatusBar::OnUpdateCmdUI(target, disableIfNoHandler);
+  if (!kept_.IsEmpty()) SetPaneText(kMessagePane, kept_.GetString(), true);
+}

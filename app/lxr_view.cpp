@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/app_ids.h"
+#include "app/char_format_tables.h"
 #include "app/lxr_app.h"
 #include "app/lxr_doc.h"
 #include "app/main_frame.h"
@@ -120,6 +121,32 @@ BEGIN_MESSAGE_MAP(CLxrView, CVedWpView)
   framework::OnCommandId(app_ids::ID_SEND_BY_MAIL, &CLxrView::OnSendByMail),
   framework::OnCommandId(app_ids::ID_DICTIONARY_SEARCH_CURSOR, &CLxrView::OnDictionarySearchFromCursor),
   framework::OnCommandId(app_ids::ID_DICTIONARY_SEARCH_RANGE, &CLxrView::OnDictionarySearchRange),
+  framework::OnCommandId(app_ids::ID_FORMAT_BOLD, &CLxrView::OnBold),
+  framework::OnCommandId(app_ids::ID_FORMAT_ITALIC, &CLxrView::OnItalic),
+  framework::OnCommandRange(kUnderlineFirstCommand, kUnderlineFirstCommand + kUnderlineRowCount - 1, &CLxrView::OnUnderline),
+  framework::OnCommandRange(kShadingFirstCommand, kShadingFirstCommand + kShadingRowCount - 1, &CLxrView::OnShading),
+  framework::OnCommandRange(kStrikeThroughFirstCommand, kStrikeThroughFirstCommand + kStrikeThroughRowCount - 1, &CLxrView::OnStrikeThrough),
+  framework::OnCommandId(app_ids::ID_FORMAT_ENCLOSE, &CLxrView::OnEnclose),
+  framework::OnCommandId(app_ids::ID_FORMAT_HOLLOW, &CLxrView::OnHollow),
+  framework::OnCommandId(app_ids::ID_FORMAT_REVERSE, &CLxrView::OnReverse),
+  framework::OnCommandId(app_ids::ID_FORMAT_SHADOW, &CLxrView::OnShadow),
+  framework::OnCommandRange(kTextColorFirstCommand, kTextColorFirstCommand + kColorRowCount - 1, &CLxrView::OnTextColor),
+  framework::OnCommandRange(kDecorationColorFirstCommand, kDecorationColorFirstCommand + kColorRowCount - 1, &CLxrView::OnDecorationColor),
+  framework::OnCommandRange(kCharSizeFirstCommand, kCharSizeFirstCommand + kCharSizeRowCount - 1, &CLxrView::OnCharSize),
+  framework::OnCommandId(app_ids::ID_FORMAT_CLEAR_DECORATIONS, &CLxrView::OnClearDecorations),
+  framework::OnCommandId(app_ids::ID_FORMAT_CHAR_SIZE_COMBO, &CLxrView::OnCharSizeCombo),
+  framework::OnCommandId(app_ids::ID_FORMAT_FONT_NAME_COMBO, &CLxrView::OnFontNameCombo),
+  framework::OnCommandId(app_ids::ID_FORMAT_FONT_SIZE_COMBO, &CLxrView::OnFontSizeCombo),
+  framework::OnCommandRange(kInputCharSizeFirstCommand, kInputCharSizeFirstCommand + kCharSizeRowCount - 1, &CLxrView::OnInputCharSize),
+  framework::OnCommandId(app_ids::ID_FORMAT_NEXT_INPUT_SIZE, &CLxrView::OnNextInputCharSize),
+  framework::OnCommandId(app_ids::ID_FORMAT_ALIGN_LEFT, &CLxrView::OnAlignLeft),
+  framework::OnCommandId(app_ids::ID_FORMAT_ALIGN_CENTER, &CLxrView::OnAlignCenter),
+  framework::OnCommandId(app_ids::ID_FORMAT_ALIGN_RIGHT, &CLxrView::OnAlignRight),
+  framework::OnCommandId(app_ids::ID_FORMAT_INDENT_STEP_IN, &CLxrView::OnCtrlSpace),
+  framework::OnCommandId(app_ids::ID_FORMAT_INDENT_STEP_BACK, &CLxrView::OnCtrlShiftBackspace),
+  framework::OnCommandId(app_ids::ID_FORMAT_CLEAR_PARAGRAPH, &CLxrView::OnClearParagraphFormat),
+  framework::OnCommandId(app_ids::ID_FORMAT_PAGE_BREAK, &CLxrView::OnInsertPageBreak),
+  framework::OnCommandRange(app_ids::ID_INSERT_DATE, app_ids::ID_INSERT_TIME_12, &CLxrView::OnInsertDateTime),
 END_MESSAGE_MAP()
     // clang-format on
 
@@ -187,8 +214,10 @@ void CLxrView::StartReplaceConfirm(std::unique_ptr<CViewKeyboardMode> mode) {
   replaceConfirm_ = std::move(mode);
 }
 
-void CLxrView::OnPromptAccepted(UINT command) { AcceptRangePrompt(command); }
-void CLxrView::OnPromptSpecial(UINT) {}
+void CLxrView::OnPromptAccepted(UINT command) {
+  if (!AcceptRangePrompt(command)) FormatPromptAccepted(command);
+}
+void CLxrView::OnPromptSpecial(UINT command) { FormatPromptSpecial(command); }
 
 void CLxrView::OnChar(UINT character, UINT repeat, UINT flags) {
   if (optionPrompt_ != nullptr) {

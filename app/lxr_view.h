@@ -20,6 +20,8 @@
 
 class CLxrDoc;
 struct DocStyle;
+// What an attribute command of the format menu does (lxr_view_format.cpp).
+struct AttributeCommand;
 
 // What a keyboard mode answers for a typed character.
 enum ViewModeResult : int {
@@ -208,6 +210,34 @@ class CLxrView : public CVedWpView {
   void OnCellMarginNarrow();
   void OnCellMarginWide();
   void OnDeleteTable();
+  // ---- Format commands (lxr_view_format.cpp). Each attribute command
+  // acts on the selection, or without one starts the option prompt.
+  void OnBold();
+  void OnItalic();
+  void OnUnderline(platform::UINT id);
+  void OnShading(platform::UINT id);
+  void OnStrikeThrough(platform::UINT id);
+  void OnEnclose();
+  void OnHollow();
+  void OnReverse();
+  void OnShadow();
+  void OnTextColor(platform::UINT id);
+  void OnDecorationColor(platform::UINT id);
+  void OnCharSize(platform::UINT id);
+  void OnClearDecorations();
+  void OnFontNameCombo();
+  void OnFontSizeCombo();
+  void OnCharSizeCombo();
+  void OnInputCharSize(platform::UINT id);
+  void OnNextInputCharSize();
+  void OnAlignLeft();
+  void OnAlignCenter();
+  void OnAlignRight();
+  void OnCtrlSpace();
+  void OnCtrlShiftBackspace();
+  void OnClearParagraphFormat();
+  void OnInsertPageBreak();
+  void OnInsertDateTime(platform::UINT id);
 
  private:
   CLxrSettings* Settings();
@@ -255,6 +285,18 @@ class CLxrView : public CVedWpView {
   void SearchDictionaryRange();
   // The selected text as the dictionary and the find dialogs take it.
   framework::CString SelectedSearchText();
+  // ---- Format commands (lxr_view_format.cpp)
+  void RunAttribute(const AttributeCommand& command, platform::UINT id);
+  // False when the document refused the change (and said so).
+  bool ApplyAttribute(const AttributeCommand& command, int value);
+  void StartFormatPrompt(const AttributeCommand& command, int preset);
+  // The prompt's accept and special actions of the format commands;
+  // false for a prompt of another command.
+  bool FormatPromptAccepted(platform::UINT command);
+  bool FormatPromptSpecial(platform::UINT command);
+  // The combos' commands only beep while a prompt runs.
+  bool RefuseComboDuringPrompt();
+  void SetParagraphAlignment(int alignment, const char* spoken);
 
   std::unique_ptr<CViewKeyboardMode> optionPrompt_;
   std::unique_ptr<CViewKeyboardMode> replaceConfirm_;

@@ -10,6 +10,7 @@
 #include "app/lxr_doc.h"
 #include "app/lxr_view.h"
 #include "app/settings.h"
+#include "engine/doc_style.h"
 #include "engine/wp_commands.h"
 #include "engine/wp_ctrl.h"
 #include "framework/cmd_ui.h"
@@ -109,6 +110,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   framework::OnUpdateUI(ID_SETTINGS_OPTION_SOFT, &CMainFrame::OnUpdateOptionSoftSettings),
   framework::OnCommandId(ID_EDIT_READING_DICTIONARY, &CMainFrame::OnEditReadingDictionary),
   framework::OnUpdateUI(ID_EDIT_READING_DICTIONARY, &CMainFrame::OnUpdateEditReadingDictionary),
+  framework::OnUpdateUI(ID_FORMAT_CHAR_SIZE_COMBO, &CMainFrame::OnUpdateFormatCombo),
+  framework::OnUpdateUI(ID_FORMAT_FONT_NAME_COMBO, &CMainFrame::OnUpdateFormatCombo),
+  framework::OnUpdateUI(ID_FORMAT_FONT_SIZE_COMBO, &CMainFrame::OnUpdateFormatCombo),
 END_MESSAGE_MAP()
     // clang-format on
 
@@ -132,7 +136,7 @@ int CMainFrame::OnCreate(const platform::CREATESTRUCT* cs) {
   return 0;
 }
 
-int CMainFrame::CreateStatusBar() { return statusBar_.CreateBar(this) ? 0 : -1; }
+int CMainFrame::CreateStatusBar() { return statusBar_.Create(this); }
 
 int CMainFrame::CreateToolBars() {
   EnableDocking(framework::CBRS_ALIGN_ANY);
@@ -153,8 +157,8 @@ int CMainFrame::CreateToolBars() {
   };
   for (const BarRow& row : rows) {
     if (!row.bar->CreateEx(this, framework::TBSTYLE_FLAT, kToolBarStyle, row.id)) return -1;
-    const bool loaded =
-        row.bar == &formatBar_ ? formatBar_.LoadFormatBar(row.id) : row.bar->LoadToolBar(row.id);
+    const bool loaded = row.bar == &formatBar_ ? formatBar_.LoadAndCreateCombos(row.id)
+                                               : row.bar->LoadToolBar(row.id);
     if (!loaded) return -1;
     row.bar->SetWindowText(row.caption);
     row.bar->EnableDocking(row.docking);
@@ -361,7 +365,34 @@ void CMainFrame::UpdatePositionPane() {
   statusBar_.SetPaneText(CLxrStatusBar::kPositionPane, text.c_str(), true);
 }
 
-void CMainFrame::UpdateFormatBar() { UpdatePositionPane(); }
+void CMainFrame::UpdateFormatBar() {
+  UpdatePositionPane();
+  CLxrDoc* document = GetActiveLxrDoc();
+  if (document == nullptr) return;
+  CharFormat format;
+  format.mask = kMaskEveryField;
+  const intptr_t record = reinterpret_cast<intptr_t>(&format);
+  const int answer = document->HasSelection() != 0
+                         ? document->EditCommand(WPC_GET_CHAR_FONT_RECORD, 0, record)
+                         : document->EditCommand(WPC_GET_CARET_CHARFORMAT, 0, record);
+  if (answer == 0 && document->GetEngine() != nullptr) {
+    DocStyle style;
+    document->GetEngine()->StyleCommand(WPC_GET_APPLIED_DOCSTYLE, nullptr, &style);
+    std::copy(std::begin(style.face), std::end(style.face), std::begin(format.face));
+    format.size = style.fontSize;
+    format.heightScale = style.heightScale;
+    format.widthScale = style.widthScale;
+    format.placement = kCharSizeNormal;
+  }
+  formatBar_.CharSizeCombo().Select(
+      FindCharSizeRow(format.placement, format.heightScale, format.widthScale));
+  formatBar_.FontNameCombo().Select(format.face);
+  formatBar_.FontSizeCombo().Select(format.size);
+}
+
+void CMainFrame::OnUpdateFormatCombo(framework::CCmdUI* cmdUI) {
+  cmdUI->Enable(GetActiveLxrDoc() != nullptr);
+}
 
 // ---- Refresh ----------------------------------------------------------------------------
 

@@ -114,6 +114,8 @@ class CMainFrame : public framework::CMDIFrameWnd, public CMessageShell {
   // The screen reader's user reading dictionary (reading_dict_command.cpp).
   void OnEditReadingDictionary();
   void OnUpdateEditReadingDictionary(framework::CCmdUI* cmdUI);
+  // The format toolbar's lists work while a document is active.
+  void OnUpdateFormatCombo(framework::CCmdUI* cmdUI);
 
  private:
   framework::CControlBar* BarOfCommand(platform::UINT id);

@@ -6,6 +6,8 @@ namespace {
 
 constexpr std::array kProgramStrings{
     framework::StringResource{kDefaultCaptionString, "LexoraⅢ"},
+    // The idle text of the status bar's message pane.
+    framework::StringResource{57345, " "},
 };
 
 }  // namespace

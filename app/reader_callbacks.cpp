@@ -127,7 +127,7 @@ platform::LRESULT CMainFrame::KeyboardHookProc(int code, platform::WPARAM virtua
   const int modifiers = Modifiers();
   const bool composing = view->GetImeCompositionState() != 0;
   if (virtualKey == platform::VK_SPACE && modifiers == kCtrlBit && !composing) {
-    frame->SendMessage(platform::WM_COMMAND, ID_FORMAT_CHAR_SIZE_CYCLE, 0);
+    frame->SendMessage(platform::WM_COMMAND, ID_FORMAT_INDENT_STEP_IN, 0);
     return 1;
   }
   if (virtualKey == platform::VK_F10 && modifiers == (kCtrlBit | kShiftBit) && !composing) {

@@ -1,0 +1,444 @@
+// The view's format commands in the running program: each attribute on a
+// selection at once and, without one, through the option prompt with its
+// kinds; the toolbar's lists while a prompt runs; the input character
+// size; the paragraph commands; the date and the time typed in by era.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app_ids.h"
+#include "app/char_format_tables.h"
+#include "app/date_texts.h"
+#include "app/option_prompt_mode.h"
+#include "engine/paragraph_layout.h"
+#include "model/text_navigator.h"
+#include "platform/date_time.h"
+#include "view_fixture.h"
+#include "views/page_setup.h"
+
+namespace apptest {
+namespace {
+
+using speech_test::Hex;
+
+constexpr platform::UINT kTab = 9;
+constexpr platform::UINT kEnter = 13;
+constexpr platform::UINT kDelete = 46;
+
+struct Formats {
+  CharFormat font;
+  CharDecoration decoration;
+  CharDesign design;
+};
+
+class FormatCommandsTest : public ViewTest {
+ protected:
+  void SelectAll() {
+    Move(kMoveDocumentStart);
+    Edit(WPC_MOVE_EXTEND, kMoveDocumentEnd, 1);
+    driver_.RunUntilIdle();
+  }
+  // The formats of the text: the selection's, or those of the first
+  // character.
+  Formats Read() {
+    Move(kMoveDocumentStart);
+    Edit(WPC_MOVE_EXTEND, kMoveNextChar, 1);
+    Formats formats;
+    Edit(WPC_GET_CHAR_FONT_RECORD, 0, reinterpret_cast<intptr_t>(&formats.font));
+    Edit(WPC_GET_CHAR_DECORATION, 0, reinterpret_cast<intptr_t>(&formats.decoration));
+    Edit(WPC_GET_CHAR_DESIGN, 0, reinterpret_cast<intptr_t>(&formats.design));
+    Edit(WPC_CLEAR_SELECTION, 0, 0);
+    return formats;
+  }
+  void Key(platform::UINT character) {
+    view_->SendMessage(platform::WM_CHAR, character, 0);
+    driver_.RunUntilIdle();
+  }
+  COptionPromptMode* Prompt() { return dynamic_cast<COptionPromptMode*>(view_->OptionPrompt()); }
+  std::string LastSpoken() {
+    const std::vector<std::string> spoken = Spoken();
+    return spoken.empty() ? std::string() : spoken.back();
+  }
+  int Beeps() {
+    int beeps = 0;
+    for (const std::string& line : reader_.Calls())
+      if (line == "VXTRBeep 2 300 0") ++beeps;
+    return beeps;
+  }
+  ParagraphLayoutRecord Paragraph() {
+    ParagraphLayoutRecord record;
+    record.mask = kMaskParaFormatAll;
+    Edit(WPC_GET_PARAGRAPH, 0, reinterpret_cast<intptr_t>(&record));
+    return record;
+  }
+};
+
+// What one attribute command changed, read from the text's formats.
+struct AttributeCase {
+  const char* name;
+  platform::UINT command;
+  platform::UINT prompt;
+  const char* suffix;
+  std::function<int32_t(const Formats&)> field;
+  int32_t expected;
+};
+
+const std::vector<AttributeCase>& AttributeCases() {
+  static const std::vector<AttributeCase> cases{
+      {"bold", 32976, 32976, " 強調", [](const Formats& f) { return f.font.bold; }, 1},
+      {"italic", 32977, 32977, " シャタイ", [](const Formats& f) { return f.font.italic; }, 1},
+      {"double underline", 33026, 33029, " アンダーライン",
+       [](const Formats& f) { return f.decoration.underline; }, 0x20},
+      {"falling hatching", 33045, 33047, " 網掛け",
+       [](const Formats& f) { return f.decoration.shading; }, 0x0002},
+      {"thick strike-through", 33073, 33075, " 取消線",
+       [](const Formats& f) { return f.decoration.strikeOut; }, 0x12},
+      {"enclosure", 33060, 33060, " 文字囲み",
+       [](const Formats& f) { return f.decoration.enclosure; }, 1},
+      {"hollow", 33057, 33057, " ナカ抜き", [](const Formats& f) { return f.design.hollow; }, 1},
+      {"reverse", 33058, 33058, " 反転", [](const Formats& f) { return f.design.reverse; }, 1},
+      {"shadow", 33059, 33059, " 影付き", [](const Formats& f) { return f.design.shadow; }, 1},
+      {"red text", 33138, 33152, " 文字色変更",
+       [](const Formats& f) { return static_cast<int32_t>(f.font.color); }, 0x0000FF},
+      {"pink decoration", 33171, 33184, " 飾り色変更",
+       [](const Formats& f) { return static_cast<int32_t>(f.decoration.color); }, 0xFF80FF},
+      {"tall size", 33009, 33015, " 文字サイズ変更",
+       [](const Formats& f) { return f.font.heightScale; }, 150},
+      {"superscript", 33013, 33015, " 文字サイズ変更",
+       [](const Formats& f) { return f.font.placement; }, kCharSizeSuperscript},
+  };
+  return cases;
+}
+
+TEST_F(FormatCommandsTest, EachAttributeChangesTheSelectionAtOnceAndSpeaksTheRange) {
+  Insert("abcdef");
+  for (const AttributeCase& c : AttributeCases()) {
+    SCOPED_TRACE(c.name);
+    SelectAll();
+    Command(c.command);
+    EXPECT_EQ(view_->OptionPrompt(), nullptr);
+    // The range as it stands after the change, which may have widened it.
+    const std::string range = ActiveDocument()->GetPositionText(kPositionRange).GetString();
+    EXPECT_EQ(LastSpoken(), Hex(range + Sjis(c.suffix)));
+    EXPECT_EQ(c.field(Read()), c.expected);
+  }
+  SelectAll();
+  Command(app_ids::ID_FORMAT_CLEAR_DECORATIONS);
+  const Formats cleared = Read();
+  for (const AttributeCase& c : AttributeCases()) {
+    if (c.prompt != 33015) {
+      EXPECT_EQ(c.field(cleared), 0) << c.name;
+    }
+  }
+}
+
+TEST_F(FormatCommandsTest, WithoutASelectionThePromptMarksTheRangeAndAppliesOnAccept) {
+  Insert("abcdef");
+  for (const AttributeCase& c : AttributeCases()) {
+    SCOPED_TRACE(c.name);
+    Move(kMoveDocumentStart);
+    Command(c.command);
+    COptionPromptMode* prompt = Prompt();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->CommandId(), c.prompt);
+    // The kind chosen in the menu is the prompt's option.
+    if (c.prompt != c.command) {
+      EXPECT_EQ(prompt->GetValue(kPromptOption), static_cast<int>(c.command));
+    }
+    EXPECT_EQ(LastSpoken(), Hex(prompt->BuildPromptText(kPromptFull).GetString()));
+    Key(kEnter);
+    Key(kEnter);
+    Key(kEnter);
+    EXPECT_EQ(view_->OptionPrompt(), nullptr);
+    EXPECT_EQ(LastSpoken(), Hex(Sjis(" 変更 ")));
+    EXPECT_EQ(c.field(Read()), c.expected);
+  }
+}
+
+TEST_F(FormatCommandsTest, ThePromptsSpecialChoiceTakesTheAttributeAway) {
+  Insert("abcdef");
+  for (const AttributeCase& c : AttributeCases()) {
+    SCOPED_TRACE(c.name);
+    SelectAll();
+    Command(c.command);
+    Move(kMoveDocumentStart);
+    Command(c.command);
+    ASSERT_NE(Prompt(), nullptr);
+    Key(kEnter);
+    Key(kDelete);
+    if (c.prompt == 33015) {
+      // The character size has no special choice: Delete does nothing.
+      EXPECT_EQ(Prompt()->State(), kStepRangeStart);
+      Key(27);
+      EXPECT_EQ(c.field(Read()), c.expected);
+      continue;
+    }
+    EXPECT_EQ(Prompt()->State(), kStateSpecial);
+    Key(kEnter);
+    EXPECT_EQ(view_->OptionPrompt(), nullptr);
+    EXPECT_EQ(LastSpoken(), Hex(Sjis(" 変更 ")));
+    EXPECT_EQ(c.field(Read()), 0);
+  }
+}
+
+TEST_F(FormatCommandsTest, AShadingFromTheMenuPresetsThePromptAndTabChangesIt) {
+  Insert("abc");
+  Move(kMoveDocumentStart);
+  Command(33043);
+  COptionPromptMode* prompt = Prompt();
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(Hex(prompt->BuildPromptText(kPromptFull).GetString()),
+            Hex(Sjis("網掛け やや濃い 文字 どこから")));
+  Key(kTab);
+  EXPECT_EQ(prompt->GetValue(kPromptOption), 33044);
+  EXPECT_EQ(LastSpoken(), Hex(Sjis("濃い どこから")));
+  Key(kTab);
+  EXPECT_EQ(prompt->GetValue(kPromptOption), 33045);
+  Key(kEnter);
+  Key(kEnter);
+  Key(kEnter);
+  EXPECT_EQ(Read().decoration.shading, 0x0002);
+}
+
+TEST_F(FormatCommandsTest, ThePromptsListTheKindsByShortNameAndCommand) {
+  Insert("abc");
+  struct Case {
+    platform::UINT command;
+    const char* title;
+    std::vector<const char*> names;
+  };
+  for (const Case& c : std::vector<Case>{
+           {33008, "文字サイズ変更", {"標準", "縦倍", "横倍", "２倍", "４倍", "上付", "下付"}},
+           {33024, "アンダーライン", {"細線", "太線", "二重線", "点線", "波線"}},
+           {33040,
+            "網掛け",
+            {"薄い", "やや薄い", "標準", "やや濃い", "濃い", "右下がり", "左下がり"}},
+           {33072, "取消線", {"細線", "太線", "二重線"}},
+           {33136, "文字色変更", {"黒（標準）", "青", "赤", "ピンク"}},
+           {33168, "飾り色変更", {"黒（標準）", "青", "赤", "ピンク"}},
+       }) {
+    SCOPED_TRACE(c.command);
+    Move(kMoveDocumentStart);
+    Command(c.command);
+    COptionPromptMode* prompt = Prompt();
+    ASSERT_NE(prompt, nullptr);
+    for (size_t row = 0; row < c.names.size(); ++row) {
+      EXPECT_EQ(prompt->GetValue(kPromptOption), static_cast<int>(c.command + row));
+      EXPECT_EQ(Hex(prompt->BuildPromptText(kPromptTitle | kPromptOption).GetString()),
+                Hex(Sjis(c.title) + " " + Sjis(c.names[row])));
+      Key(kTab);
+    }
+    Key(27);
+  }
+}
+
+TEST_F(FormatCommandsTest, TheToolbarsListsOnlyBeepWhileAPromptRuns) {
+  Insert("abc");
+  Move(kMoveDocumentStart);
+  Command(app_ids::ID_FORMAT_BOLD);
+  ASSERT_NE(Prompt(), nullptr);
+  CFormatToolBar& bar = MainFrame()->FormatBar();
+  bar.FontSizeCombo().Select(480);
+  bar.CharSizeCombo().Select(4);
+  const std::string face = bar.FontNameCombo().GetFaceText();
+  const int beeps = Beeps();
+  for (const platform::UINT id :
+       {app_ids::ID_FORMAT_CHAR_SIZE_COMBO, app_ids::ID_FORMAT_FONT_NAME_COMBO,
+        app_ids::ID_FORMAT_FONT_SIZE_COMBO})
+    Command(id);
+  EXPECT_EQ(Beeps(), beeps + 3);
+  // The lists show the caret's format again; the prompt goes on.
+  EXPECT_EQ(bar.FontSizeCombo().GetSize(), Read().font.size);
+  EXPECT_EQ(bar.CharSizeCombo().GetCurSel(), 0);
+  EXPECT_EQ(bar.FontNameCombo().GetFaceText(), face);
+  EXPECT_NE(Prompt(), nullptr);
+  EXPECT_EQ(Prompt()->CommandId(), app_ids::ID_FORMAT_BOLD);
+  Key(27);
+}
+
+TEST_F(FormatCommandsTest, TheToolbarsListsSetTheSelectionsFontAndRememberIt) {
+  Insert("abc");
+  CFormatToolBar& bar = MainFrame()->FormatBar();
+  SelectAll();
+  bar.FontSizeCombo().Select(140);
+  Command(app_ids::ID_FORMAT_FONT_SIZE_COMBO);
+  EXPECT_EQ(app_->GetSettings().fontDialogValue, 140);
+  EXPECT_EQ(LastSpoken(), Hex(ActiveDocument()->GetPositionText(kPositionRange).GetString() +
+                              Sjis(" フォントサイズ変更")));
+  EXPECT_EQ(Read().font.size, 140);
+  SelectAll();
+  bar.CharSizeCombo().Select(3);
+  Command(app_ids::ID_FORMAT_CHAR_SIZE_COMBO);
+  EXPECT_EQ(Read().font.widthScale, 150);
+  const std::vector<std::string>& faces = bar.FontNameCombo().Faces();
+  ASSERT_FALSE(faces.empty());
+  SelectAll();
+  bar.FontNameCombo().Select(faces.back().c_str());
+  Command(app_ids::ID_FORMAT_FONT_NAME_COMBO);
+  EXPECT_EQ(std::string(app_->GetSettings().fontDialogText.GetString()), faces.back());
+  EXPECT_EQ(std::string(Read().font.face), faces.back());
+  EXPECT_EQ(Read().font.size, 140);
+}
+
+TEST_F(FormatCommandsTest, TheInputSizeIsSetFromTheMenuAndF3StepsAndWraps) {
+  Command(kInputCharSizeFirstCommand + 3);
+  EXPECT_EQ(app_->GetSettings().inputCharSizeIndex, 3);
+  EXPECT_EQ(LastSpoken(), Hex(Sjis("２倍角")));
+  EXPECT_EQ(
+      std::string(MainFrame()->StatusBar().GetPaneText(CLxrStatusBar::kCharSizePane).GetString()),
+      Sjis("２倍"));
+  Command(app_ids::ID_FORMAT_NEXT_INPUT_SIZE);
+  EXPECT_EQ(app_->GetSettings().inputCharSizeIndex, 4);
+  Command(kInputCharSizeFirstCommand + 6);
+  Command(app_ids::ID_FORMAT_NEXT_INPUT_SIZE);
+  EXPECT_EQ(app_->GetSettings().inputCharSizeIndex, 0);
+  EXPECT_EQ(
+      std::string(MainFrame()->StatusBar().GetPaneText(CLxrStatusBar::kCharSizePane).GetString()),
+      Sjis("標準"));
+  Insert("a");
+  CharFormat typed;
+  Move(kMoveDocumentStart);
+  Edit(WPC_MOVE_EXTEND, kMoveNextChar, 1);
+  Edit(WPC_GET_CHAR_FONT_RECORD, 0, reinterpret_cast<intptr_t>(&typed));
+  EXPECT_EQ(typed.heightScale, 100);
+}
+
+TEST_F(FormatCommandsTest, ParagraphAlignmentIndentStepsAndClearing) {
+  Insert("abc");
+  struct Case {
+    platform::UINT command;
+    int16_t alignment;
+    const char* spoken;
+  };
+  for (const Case& c : std::vector<Case>{
+           {33105, 2, "センター"}, {33106, 3, "みぎヨセ"}, {33104, 1, "ひだりヨセ"}}) {
+    Command(c.command);
+    EXPECT_EQ(Paragraph().alignment, c.alignment) << c.command;
+    EXPECT_EQ(LastSpoken(), Hex(Sjis(c.spoken)));
+  }
+  Command(app_ids::ID_FORMAT_INDENT_STEP_IN);
+  Command(app_ids::ID_FORMAT_INDENT_STEP_IN);
+  const ParagraphLayoutRecord stepped = Paragraph();
+  EXPECT_EQ(stepped.firstIndent, 2);
+  EXPECT_EQ(stepped.leftIndent, 2);
+  Command(app_ids::ID_FORMAT_INDENT_STEP_BACK);
+  EXPECT_EQ(Paragraph().leftIndent, 1);
+
+  ParagraphLayoutRecord changed;
+  changed.mask = kMaskParaFormatAll;
+  changed.alignment = 3;
+  changed.lineGap = 99;
+  changed.paragraphGap = 77;
+  changed.firstIndent = 4;
+  changed.leftIndent = 3;
+  changed.rightIndent = 2;
+  Edit(WPC_SET_PARAGRAPH, 1, reinterpret_cast<intptr_t>(&changed));
+  PageSetupBlocks setup;
+  ASSERT_EQ(ActiveDocument()->GetPageSetup(setup.record), 0);
+  Command(app_ids::ID_FORMAT_CLEAR_PARAGRAPH);
+  const ParagraphLayoutRecord cleared = Paragraph();
+  EXPECT_EQ(cleared.alignment, 1);
+  EXPECT_EQ(cleared.lineGap, setup.layout.lineGap);
+  EXPECT_EQ(cleared.paragraphGap, setup.layout.lineGap);
+  EXPECT_EQ(cleared.firstIndent, 0);
+  EXPECT_EQ(cleared.leftIndent, 0);
+  EXPECT_EQ(cleared.rightIndent, 0);
+  EXPECT_EQ(LastSpoken(), Hex(Sjis("変更")));
+}
+
+TEST_F(FormatCommandsTest, APageBreakGoesInAtTheCaret) {
+  Insert("ab");
+  Move(kMovePrevChar);
+  Command(app_ids::ID_FORMAT_PAGE_BREAK);
+  EXPECT_EQ(Text(), "a\r\nb");
+  LocationRecord location;
+  Edit(WPC_GET_LOCATION, 0, reinterpret_cast<intptr_t>(&location));
+  EXPECT_EQ(location.caret.page, 2);
+}
+
+// ---- Dates and times
+
+TEST(DateTextsTest, TheEraTurnsOnItsFirstDayAndItsFirstYearIsGanNen) {
+  struct Case {
+    platform::SYSTEMTIME date;
+    const char* era;
+    const char* western;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{1988, 12, 6, 31, 0, 0, 0, 0}, "昭和63年12月31日", "1988年12月31日"},
+           {{1989, 1, 6, 7, 0, 0, 0, 0}, "昭和64年1月7日", "1989年1月7日"},
+           {{1989, 1, 0, 8, 0, 0, 0, 0}, "平成元年1月8日", "1989年1月8日"},
+           {{1990, 1, 1, 1, 0, 0, 0, 0}, "平成2年1月1日", "1990年1月1日"},
+           {{2019, 4, 2, 30, 0, 0, 0, 0}, "平成31年4月30日", "2019年4月30日"},
+           {{2019, 5, 3, 1, 0, 0, 0, 0}, "令和元年5月1日", "2019年5月1日"},
+           {{2026, 12, 4, 10, 0, 0, 0, 0}, "令和8年12月10日", "2026年12月10日"},
+       }) {
+    SCOPED_TRACE(c.western);
+    EXPECT_EQ(Hex(EraDateText(c.date)), Hex(Sjis(c.era)));
+    EXPECT_EQ(Hex(WesternDateText(c.date)), Hex(Sjis(c.western)));
+  }
+}
+
+TEST(DateTextsTest, TwelveHourTimeCountsTheAfternoonFromNoughtAtNoon) {
+  struct Case {
+    platform::WORD hour, minute, second;
+    const char* twelve;
+    const char* twentyFour;
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, 0, 0, "午前0時0分0秒", "0時0分0秒"},
+           {11, 59, 59, "午前11時59分59秒", "11時59分59秒"},
+           {12, 5, 0, "午後0時5分0秒", "12時5分0秒"},
+           {23, 1, 2, "午後11時1分2秒", "23時1分2秒"},
+       }) {
+    const platform::SYSTEMTIME time{2026, 12, 4, 10, c.hour, c.minute, c.second, 0};
+    EXPECT_EQ(Hex(Time12Text(time)), Hex(Sjis(c.twelve)));
+    EXPECT_EQ(Hex(Time24Text(time)), Hex(Sjis(c.twentyFour)));
+  }
+}
+
+TEST_F(FormatCommandsTest, DatesAndTimesAreTypedInAndSpokenOnFixedDaysOfEachEra) {
+  struct Case {
+    platform::SYSTEMTIME now;
+    platform::UINT command;
+    const char* typed;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{1988, 12, 6, 31, 9, 8, 7, 0}, app_ids::ID_INSERT_ERA_DATE, "昭和63年12月31日"},
+           {{1989, 1, 0, 8, 9, 8, 7, 0}, app_ids::ID_INSERT_ERA_DATE, "平成元年1月8日"},
+           {{2019, 4, 2, 30, 9, 8, 7, 0}, app_ids::ID_INSERT_ERA_DATE, "平成31年4月30日"},
+           {{2019, 5, 3, 1, 9, 8, 7, 0}, app_ids::ID_INSERT_ERA_DATE, "令和元年5月1日"},
+           {{2026, 12, 4, 10, 9, 8, 7, 0}, app_ids::ID_INSERT_ERA_DATE, "令和8年12月10日"},
+           {{2026, 12, 4, 10, 9, 8, 7, 0}, app_ids::ID_INSERT_DATE, "2026年12月10日"},
+           {{2026, 12, 4, 10, 14, 8, 7, 0}, app_ids::ID_INSERT_TIME, "14時8分7秒"},
+           {{2026, 12, 4, 10, 12, 5, 0, 0}, app_ids::ID_INSERT_TIME_12, "午後0時5分0秒"},
+           {{2026, 12, 4, 10, 9, 8, 7, 0}, app_ids::ID_INSERT_TIME_12, "午前9時8分7秒"},
+       }) {
+    SCOPED_TRACE(c.typed);
+    const platform::ScopedLocalTime fixed(c.now);
+    const std::string before = Text();
+    Command(c.command);
+    EXPECT_EQ(Hex(Text().substr(before.size())), Hex(Sjis(c.typed)));
+    EXPECT_EQ(LastSpoken(), Hex(Sjis(c.typed) + Sjis(" 挿入")));
+  }
+}
+
+TEST_F(FormatCommandsTest, TheDateReadingSaysTheSameEraAsTheTypedDate) {
+  struct Case {
+    platform::SYSTEMTIME now;
+    const char* said;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{1989, 1, 0, 8, 9, 8, 7, 0}, " 日曜日 午前 9時8分7秒"},
+           {{2019, 5, 3, 1, 21, 8, 7, 0}, " 水曜日 午後 9時8分7秒"},
+       }) {
+    const platform::ScopedLocalTime fixed(c.now);
+    Command(app_ids::ID_READ_DATE_TIME);
+    EXPECT_EQ(LastSpoken(), Hex(EraDateText(c.now) + Sjis(c.said)));
+  }
+}
+
+}  // namespace
+}  // namespace apptest
