@@ -210,6 +210,15 @@ std::string CFontNameCombo::ItemText(int index) const {
   return at - head_.size() < faces_.size() ? faces_[at - head_.size()] : std::string();
 }
 
+std::string CFontNameCombo::DisplayText(int index) const {
+  std::string text = ItemText(index);
+  CMainFrame* frame = MainFrame();
+  if (!text.empty() && frame != nullptr && frame->GetActiveLxrDoc() != nullptr &&
+      text == ActiveDocumentFace())
+    text += kStandardMark;
+  return text;
+}
+
 std::string CFontNameCombo::GetFaceText() const { return ItemText(GetCurSel()); }
 
 int CFontNameCombo::FindItem(const std::string& face) const {
@@ -261,11 +270,8 @@ void CFontNameCombo::DrawItem(platform::DRAWITEMSTRUCT* item) {
   const bool inField = (item->itemState & platform::ODS_COMBOBOXEDIT) != 0;
   dc.FillSolidRect(box, platform::GetSysColor(platform::COLOR_WINDOW));
   const int index = static_cast<int>(item->itemID);
-  std::string text = ItemText(index);
+  const std::string text = DisplayText(index);
   if (text.empty()) return;
-  CMainFrame* frame = MainFrame();
-  if (frame != nullptr && frame->GetActiveLxrDoc() != nullptr && text == ActiveDocumentFace())
-    text += kStandardMark;
   if (font_.GetSafeHandle() != nullptr) dc.SelectObject(font_.GetSafeHandle());
   dc.SetBkMode(platform::TRANSPARENT);
   dc.SetTextColor(platform::GetSysColor((item->itemState & platform::ODS_DISABLED) != 0

@@ -89,6 +89,9 @@ class CFontNameCombo : public CFormatCombo {
   std::string GetFaceText() const;
   // The item's face: the head list first, then every face.
   std::string ItemText(int index) const;
+  // The item as the list shows it: the active document's own face is
+  // marked "（標準）".
+  std::string DisplayText(int index) const;
   const std::vector<std::string>& HeadList() const { return head_; }
   const std::vector<std::string>& Faces() const { return faces_; }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "platform/gdi.h"
 
@@ -50,15 +51,18 @@ int CLxrStatusBar::Create(framework::CWnd* frame) {
 }
 
 int CLxrStatusBar::SetLargeFont(int large) {
-  font_.DeleteObject();
-  font_.CreatePointFont(large != 0 ? kLargePointTenths : kNormalPointTenths, kBarFace);
+  // The bar measures and paints with the font it holds: the old one goes
+  // only once the new one is in its place.
+  auto font = std::make_unique<framework::CFont>();
+  font->CreatePointFont(large != 0 ? kLargePointTenths : kNormalPointTenths, kBarFace);
+  SetFont(font->GetSafeHandle());
+  font_ = std::move(font);
   const int panes = large != 0 ? kLargePaneCount : static_cast<int>(kNormalPanes.size());
   if (!SetIndicators(kNormalPanes.data(), panes)) return -1;
   // The program's panes stay separators: no command answers for them.
   for (int pane = kCharSizePane; pane <= kPositionPane; ++pane)
     SetPaneInfo(pane, framework::ID_SEPARATOR, framework::SBPS_NORMAL,
-                MeasureText(font_.GetSafeHandle(), kSampleTexts[static_cast<size_t>(pane - 1)]));
-  SetFont(font_.GetSafeHandle());
+                MeasureText(font_->GetSafeHandle(), kSampleTexts[static_cast<size_t>(pane - 1)]));
   return 0;
 }
 

@@ -5,6 +5,8 @@
 // stays there through the idle updates until it is replaced.
 #pragma once
 
+#include <memory>
+
 #include "framework/font.h"
 #include "framework/status_bar.h"
 
@@ -28,5 +30,5 @@ class CLxrStatusBar : public framework::CStatusBar {
 
  private:
   framework::CString kept_;
-  framework::CFont font_;
+  std::unique_ptr<framework::CFont> font_;
 };

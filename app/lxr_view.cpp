@@ -142,6 +142,8 @@ BEGIN_MESSAGE_MAP(CLxrView, CVedWpView)
   framework::OnCommandId(app_ids::ID_FORMAT_ALIGN_LEFT, &CLxrView::OnAlignLeft),
   framework::OnCommandId(app_ids::ID_FORMAT_ALIGN_CENTER, &CLxrView::OnAlignCenter),
   framework::OnCommandId(app_ids::ID_FORMAT_ALIGN_RIGHT, &CLxrView::OnAlignRight),
+  framework::OnCommandId(app_ids::ID_FORMAT_LINE_SPACING, &CLxrView::OnLineSpacing),
+  framework::OnCommandId(app_ids::ID_FORMAT_INDENT, &CLxrView::OnIndent),
   framework::OnCommandId(app_ids::ID_FORMAT_INDENT_STEP_IN, &CLxrView::OnCtrlSpace),
   framework::OnCommandId(app_ids::ID_FORMAT_INDENT_STEP_BACK, &CLxrView::OnCtrlShiftBackspace),
   framework::OnCommandId(app_ids::ID_FORMAT_CLEAR_PARAGRAPH, &CLxrView::OnClearParagraphFormat),

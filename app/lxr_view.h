@@ -233,6 +233,8 @@ class CLxrView : public CVedWpView {
   void OnAlignLeft();
   void OnAlignCenter();
   void OnAlignRight();
+  void OnLineSpacing();
+  void OnIndent();
   void OnCtrlSpace();
   void OnCtrlShiftBackspace();
   void OnClearParagraphFormat();

@@ -14,11 +14,14 @@
 #include "app/app_ids.h"
 #include "app/char_format_tables.h"
 #include "app/date_texts.h"
+#include "app/guide_messages.h"
 #include "app/lxr_app.h"
 #include "app/lxr_doc.h"
 #include "app/lxr_view.h"
 #include "app/main_frame.h"
 #include "app/option_prompt_mode.h"
+#include "dialogs/indent_dlg.h"
+#include "dialogs/line_spacing_dlg.h"
 #include "engine/paragraph_layout.h"
 #include "engine/wp_commands.h"
 #include "speech/speech_guide.h"
@@ -56,6 +59,10 @@ constexpr int16_t kParagraphRight = 3;
 constexpr char kAlignLeftSpoken[] = "\x82\xD0\x82\xBE\x82\xE8\x83\x88\x83\x5A";  // ひだりヨセ
 constexpr char kAlignCenterSpoken[] = "\x83\x5A\x83\x93\x83\x5E\x81\x5B";        // センター
 constexpr char kAlignRightSpoken[] = "\x82\xDD\x82\xAC\x83\x88\x83\x5A";         // みぎヨセ
+
+// The paragraph's two spacings, and its three indents.
+constexpr int32_t kLineSpacingFields = kMaskLineGap | kMaskParagraphGap;
+constexpr int32_t kIndentFields = kMaskFirstIndent | kMaskLeftIndent | kMaskRightIndent;
 
 // WPC_STEP_INDENT's value: the first-line and following-line indents
 // together (high word), one step in or back (low word).
@@ -485,6 +492,40 @@ void CLxrView::SetParagraphAlignment(int alignment, const char* spoken) {
 void CLxrView::OnAlignLeft() { SetParagraphAlignment(kParagraphLeft, kAlignLeftSpoken); }
 void CLxrView::OnAlignCenter() { SetParagraphAlignment(kParagraphCenter, kAlignCenterSpoken); }
 void CLxrView::OnAlignRight() { SetParagraphAlignment(kParagraphRight, kAlignRightSpoken); }
+
+void CLxrView::OnLineSpacing() {
+  ParagraphLayoutRecord record;
+  record.mask = kLineSpacingFields;
+  Edit(WPC_GET_PARAGRAPH, 0, reinterpret_cast<intptr_t>(&record));
+  int spacing = record.lineGap;
+  CLineSpacingDlg dialog;
+  if (dialog.Run(&spacing) != platform::IDOK) {
+    SpeakTemplate(GuideTemplate::kCancelled);
+    return;
+  }
+  record.mask = kLineSpacingFields;
+  record.lineGap = spacing;
+  record.paragraphGap = spacing;
+  Edit(WPC_SET_PARAGRAPH, kUndoable, reinterpret_cast<intptr_t>(&record));
+  Speak(kChangedWord);
+}
+
+void CLxrView::OnIndent() {
+  ParagraphLayoutRecord record;
+  record.mask = kIndentFields;
+  Edit(WPC_GET_PARAGRAPH, 0, reinterpret_cast<intptr_t>(&record));
+  // The indents may take the caret block's width but one character.
+  const int bound = std::max(Edit(WPC_GET_CARET_BLOCK_CHARS) - 1, 0);
+  CIndentDlg dialog;
+  if (dialog.Run(&record.firstIndent, &record.leftIndent, &record.rightIndent,
+                 static_cast<uint16_t>(bound)) != platform::IDOK) {
+    SpeakTemplate(GuideTemplate::kCancelled);
+    return;
+  }
+  record.mask = kIndentFields;
+  Edit(WPC_SET_PARAGRAPH, kUndoable, reinterpret_cast<intptr_t>(&record));
+  Speak(kChangedWord);
+}
 
 void CLxrView::OnCtrlSpace() { Edit(WPC_STEP_INDENT, kUndoable, kIndentStepIn); }
 void CLxrView::OnCtrlShiftBackspace() { Edit(WPC_STEP_INDENT, kUndoable, kIndentStepBack); }

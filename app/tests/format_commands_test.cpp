@@ -11,7 +11,10 @@
 #include "app/app_ids.h"
 #include "app/char_format_tables.h"
 #include "app/date_texts.h"
+#include "app/guide_messages.h"
 #include "app/option_prompt_mode.h"
+#include "dialogs/indent_dlg.h"
+#include "dialogs/line_spacing_dlg.h"
 #include "engine/paragraph_layout.h"
 #include "model/text_navigator.h"
 #include "platform/date_time.h"
@@ -66,6 +69,9 @@ class FormatCommandsTest : public ViewTest {
     for (const std::string& line : reader_.Calls())
       if (line == "VXTRBeep 2 300 0") ++beeps;
     return beeps;
+  }
+  static void Ok(platform::HWND dialog) {
+    platform::PostMessage(dialog, platform::WM_COMMAND, platform::MakeWParam(platform::IDOK, 0), 0);
   }
   ParagraphLayoutRecord Paragraph() {
     ParagraphLayoutRecord record;
@@ -346,6 +352,52 @@ TEST_F(FormatCommandsTest, ParagraphAlignmentIndentStepsAndClearing) {
   EXPECT_EQ(cleared.leftIndent, 0);
   EXPECT_EQ(cleared.rightIndent, 0);
   EXPECT_EQ(LastSpoken(), Hex(Sjis("変更")));
+}
+
+TEST_F(FormatCommandsTest, LineSpacingAndIndentsComeFromTheirDialogs) {
+  Insert("abc");
+  std::string shown;
+  driver_.AnswerDialog(kLineSpacingTemplateId, [&shown](platform::HWND dialog) {
+    char text[32] = {};
+    platform::GetDlgItemText(dialog, kSpacingEditId, text, sizeof(text));
+    shown = text;
+    platform::SetDlgItemText(dialog, kSpacingEditId, "2.5");
+    Ok(dialog);
+  });
+  const int before = Paragraph().lineGap;
+  Command(app_ids::ID_FORMAT_LINE_SPACING);
+  EXPECT_EQ(shown, CLineSpacingDlg::FormatSpacing(before));
+  EXPECT_EQ(Paragraph().lineGap, 25);
+  EXPECT_EQ(Paragraph().paragraphGap, 25);
+  EXPECT_EQ(LastSpoken(), Hex(Sjis("変更")));
+
+  const int bound = Edit(WPC_GET_CARET_BLOCK_CHARS) - 1;
+  ASSERT_GT(bound, 6);
+  driver_.AnswerDialog(kIndentTemplateId, [](platform::HWND dialog) {
+    platform::SetDlgItemText(dialog, kFirstIndentEditId, "3");
+    platform::SetDlgItemText(dialog, kFollowingIndentEditId, "2");
+    platform::SetDlgItemText(dialog, kLineEndIndentEditId, "1");
+    Ok(dialog);
+  });
+  Command(app_ids::ID_FORMAT_INDENT);
+  EXPECT_EQ(Paragraph().firstIndent, 3);
+  EXPECT_EQ(Paragraph().leftIndent, 2);
+  EXPECT_EQ(Paragraph().rightIndent, 1);
+
+  // Cancelled, nothing changes and the pass is spoken.
+  for (const platform::UINT command :
+       {app_ids::ID_FORMAT_LINE_SPACING, app_ids::ID_FORMAT_INDENT}) {
+    driver_.AnswerDialog(
+        command == app_ids::ID_FORMAT_INDENT ? kIndentTemplateId : kLineSpacingTemplateId,
+        [](platform::HWND dialog) {
+          platform::PostMessage(dialog, platform::WM_COMMAND,
+                                platform::MakeWParam(platform::IDCANCEL, 0), 0);
+        });
+    Command(command);
+    EXPECT_EQ(LastSpoken(), Hex(FillGuideTemplate(Sjis("パス %dd% %cp%").c_str()).GetString()));
+  }
+  EXPECT_EQ(Paragraph().lineGap, 25);
+  EXPECT_EQ(Paragraph().firstIndent, 3);
 }
 
 TEST_F(FormatCommandsTest, APageBreakGoesInAtTheCaret) {
