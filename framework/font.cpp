@@ -14,15 +14,21 @@ bool CFont::CreateFontIndirect(const platform::LOGFONTA& font) {
 }
 
 bool CFont::CreatePointFont(int32_t pointTenths, const char* faceName, CDC* dc) {
-  constexpr int32_t kTenthsPerInch = 720;
-  const HDC measuring = dc != nullptr ? dc->GetSafeHdc() : platform::GetDesktopDC();
   platform::LOGFONTA font;
-  font.lfHeight = -platform::MulDiv(
-      pointTenths, platform::GetDeviceCaps(measuring, platform::LOGPIXELSY), kTenthsPerInch);
+  font.lfHeight = pointTenths;
   font.lfWeight = platform::FW_NORMAL;
   font.lfCharSet = platform::DEFAULT_CHARSET;
   std::strncpy(font.lfFaceName, faceName, sizeof(font.lfFaceName) - 1);
-  return CreateFontIndirect(font);
+  return CreatePointFontIndirect(font, dc);
+}
+
+bool CFont::CreatePointFontIndirect(const platform::LOGFONTA& font, CDC* dc) {
+  constexpr int32_t kTenthsPerInch = 720;
+  const HDC measuring = dc != nullptr ? dc->GetSafeHdc() : platform::GetDesktopDC();
+  platform::LOGFONTA sized = font;
+  sized.lfHeight = -platform::MulDiv(
+      font.lfHeight, platform::GetDeviceCaps(measuring, platform::LOGPIXELSY), kTenthsPerInch);
+  return CreateFontIndirect(sized);
 }
 
 bool CFont::DeleteObject() {

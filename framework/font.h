@@ -20,6 +20,9 @@ class CFont {
   // A font of `pointTenths` tenths of a point in the face, at the DC's
   // vertical resolution (none: the screen's).
   bool CreatePointFont(int32_t pointTenths, const char* faceName, CDC* dc = nullptr);
+  // The font described, its lfHeight read as tenths of a point at the
+  // DC's vertical resolution (none: the screen's).
+  bool CreatePointFontIndirect(const platform::LOGFONTA& font, CDC* dc = nullptr);
   bool DeleteObject();
   bool GetLogFont(platform::LOGFONTA* font) const;
 

@@ -15,6 +15,7 @@
 #include "framework/message_map.h"
 #include "platform/control_notify.h"
 #include "platform/input.h"
+#include "platform/list_box.h"
 #include "platform/mdi_client.h"
 #include "platform/menu.h"
 #include "platform/paint.h"
@@ -285,6 +286,19 @@ struct MessageDecoder<WM_CTLCOLOR> {
     return platform::BrushAnswer((target.*handler)(&dc,
                                                    WindowObjectOf(platform::ControlOf(call.lParam)),
                                                    call.message - platform::WM_CTLCOLORMSGBOX));
+  }
+};
+
+// WM_VKEYTOITEM: the key, the list box and its caret index; the answer
+// tells the list what to do (kVKeyDefault, kVKeyHandled or an index).
+template <>
+struct MessageDecoder<platform::WM_VKEYTOITEM> {
+  using Signature = int(UINT key, CWnd* list, UINT caretIndex);
+  template <class T>
+  static LRESULT Call(T& target, Signature T::*handler, const HandlerCall& call) {
+    return (target.*handler)(platform::CommandIdOf(call.wParam),
+                             WindowObjectOf(platform::ControlOf(call.lParam)),
+                             platform::NotifyCodeOf(call.wParam));
   }
 };
 

@@ -132,6 +132,7 @@ TEXTMETRICA MetricsOf(const Font& font) {
   tm.tmAscent = scale.Y(m.ascent);
   tm.tmHeight = scale.Y(m.ascent + m.descent);
   tm.tmDescent = tm.tmHeight - tm.tmAscent;
+  tm.tmInternalLeading = tm.tmHeight - static_cast<int32_t>(std::lround(scale.em));
   tm.tmAveCharWidth = scale.X(m.avgCharWidth);
   tm.tmMaxCharWidth = scale.X(m.maxCharWidth);
   tm.tmWeight = font.logFont.lfWeight != 0 ? font.logFont.lfWeight : FW_NORMAL;
@@ -605,6 +606,33 @@ bool WritePng(HDC dc, const std::string& path) {
 
 // ---- Fonts --------------------------------------------------------------
 
+namespace {
+
+constexpr char kRegularStyleName[] = "Regular";
+// 日本語, 欧文, シンボル
+constexpr char kJapaneseScriptName[] = "\x93\xFA\x96\x7B\x8C\xEA";
+constexpr char kWesternScriptName[] = "\x89\xA2\x95\xB6";
+constexpr char kSymbolScriptName[] = "\x83\x56\x83\x93\x83\x7B\x83\x8B";
+
+std::string_view ScriptNameOf(uint8_t charSet) {
+  switch (charSet) {
+    case SHIFTJIS_CHARSET:
+      return kJapaneseScriptName;
+    case SYMBOL_CHARSET:
+      return kSymbolScriptName;
+    default:
+      return kWesternScriptName;
+  }
+}
+
+// Copies the name cut to the field, which keeps its NUL.
+template <size_t N>
+void CopyName(std::string_view name, char (&field)[N]) {
+  std::copy_n(name.data(), std::min(name.size(), N - 1), field);
+}
+
+}  // namespace
+
 int EnumFontFamiliesExA(HDC, const LOGFONTA& filter, const FONTENUMPROCA& callback) {
   const std::string_view wanted(filter.lfFaceName,
                                 strnlen(filter.lfFaceName, sizeof filter.lfFaceName));
@@ -612,12 +640,15 @@ int EnumFontFamiliesExA(HDC, const LOGFONTA& filter, const FONTENUMPROCA& callba
   for (const FaceDescription& face : CurrentFontService().Faces()) {
     if (filter.lfCharSet != DEFAULT_CHARSET && filter.lfCharSet != face.charSet) continue;
     if (!wanted.empty() && wanted != face.name) continue;
-    LOGFONTA font;
+    ENUMLOGFONTEXA entry;
+    LOGFONTA& font = entry.elfLogFont;
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = face.charSet;
     font.lfPitchAndFamily = face.pitchAndFamily;
-    std::copy_n(face.name.data(), std::min(face.name.size(), sizeof font.lfFaceName - 1),
-                font.lfFaceName);
+    CopyName(face.name, font.lfFaceName);
+    CopyName(face.name, entry.elfFullName);
+    CopyName(kRegularStyleName, entry.elfStyle);
+    CopyName(ScriptNameOf(face.charSet), entry.elfScript);
     TEXTMETRICA metrics;
     metrics.tmWeight = FW_NORMAL;
     metrics.tmCharSet = face.charSet;
@@ -1201,6 +1232,50 @@ bool FillRgn(HDC dc, HRGN region, HBRUSH brush) {
   if (dc == nullptr || region == nullptr || brush == nullptr) return false;
   AddRegionPath(dc->cr(), *region);
   FillWithBrush(*dc, *brush);
+  return true;
+}
+
+bool ExtFloodFill(HDC dc, int32_t x, int32_t y, COLORREF colour, uint32_t type) {
+  if (dc == nullptr || !dc->IsImage()) return false;
+  const RECT start = dc->LogicalToBase(RECT{x, y, x + 1, y + 1});
+  const Region& reach = dc->ClipInBase();
+  const auto inside = [&reach](int32_t px, int32_t py) { return reach.Contains(POINT{px, py}); };
+  if (!inside(start.left, start.top)) return false;
+  int stride = 0;
+  const uint32_t* pixels = dc->Pixels(&stride);
+  const auto fills = [&](int32_t px, int32_t py) {
+    const bool same = FromPixel(pixels[py * stride + px]) == colour;
+    return type == FLOODFILLSURFACE ? same : !same;
+  };
+  if (!fills(start.left, start.top)) return false;
+  // Row runs, each pixel visited once.
+  std::vector<bool> seen(static_cast<size_t>(stride) * dc->size().cy, false);
+  std::vector<RECT> runs;
+  std::vector<POINT> pending{POINT{start.left, start.top}};
+  while (!pending.empty()) {
+    const POINT at = pending.back();
+    pending.pop_back();
+    const auto index = [stride](int32_t px, int32_t py) {
+      return static_cast<size_t>(py) * stride + px;
+    };
+    if (seen[index(at.x, at.y)]) continue;
+    int32_t left = at.x;
+    int32_t right = at.x + 1;
+    while (inside(left - 1, at.y) && !seen[index(left - 1, at.y)] && fills(left - 1, at.y)) --left;
+    while (inside(right, at.y) && !seen[index(right, at.y)] && fills(right, at.y)) ++right;
+    for (int32_t px = left; px < right; ++px) {
+      seen[index(px, at.y)] = true;
+      for (const int32_t py : {at.y - 1, at.y + 1}) {
+        if (inside(px, py) && !seen[index(px, py)] && fills(px, py)) pending.push_back({px, py});
+      }
+    }
+    runs.push_back(RECT{left, at.y, right, at.y + 1});
+  }
+  Region area(runs);
+  const RECT origin = dc->LogicalToBase(RECT{0, 0, 1, 1});
+  area.Offset(-origin.left, -origin.top);
+  AddRegionPath(dc->cr(), area);
+  FillWithBrush(*dc, dc->brush);
   return true;
 }
 

@@ -172,6 +172,7 @@ struct TEXTMETRICA {
   int32_t tmWeight = 0;
   uint8_t tmItalic = 0;
   uint8_t tmCharSet = 0;
+  int32_t tmInternalLeading = 0;  // the cell height less the em height
 };
 
 // Outline metrics in the units of the selected font: a font made at an
@@ -195,6 +196,20 @@ struct FontDeleter {
 };
 using HFONT = Font*;
 using UniqueFont = std::unique_ptr<Font, FontDeleter>;
+
+// What the enumeration hands each callback as its LOGFONTA: the font is
+// the first member of this record, so a callback that wants the face's
+// full, style and script names reads the record around it
+// (reinterpret_cast<const ENUMLOGFONTEXA&>(font)). The service serves each
+// face by its upright regular design, so every style name is "Regular";
+// the script names the character set ("日本語" for Shift-JIS, "欧文" for
+// ANSI, "シンボル" for symbol faces).
+struct ENUMLOGFONTEXA {
+  LOGFONTA elfLogFont;
+  char elfFullName[64] = {};
+  char elfStyle[32] = {};
+  char elfScript[32] = {};
+};
 
 // Answers 0 to stop the enumeration.
 using FONTENUMPROCA =
@@ -467,6 +482,13 @@ bool BitBlt(HDC destination, int32_t x, int32_t y, int32_t width, int32_t height
 // the source pixel has the colour `transparent`; screen and image DCs only.
 bool TransparentBlt(HDC destination, int32_t x, int32_t y, int32_t width, int32_t height,
                     HDC source, int32_t sourceX, int32_t sourceY, COLORREF transparent);
+// Flood fills with the DC's brush from the logical point (x, y): with
+// FLOODFILLSURFACE the pixels of `colour` joined to it side by side, with
+// FLOODFILLBORDER those up to the border `colour`. Image DCs only, within
+// the clip; false when the start pixel does not qualify or lies outside.
+inline constexpr uint32_t FLOODFILLBORDER = 0;
+inline constexpr uint32_t FLOODFILLSURFACE = 1;
+bool ExtFloodFill(HDC dc, int32_t x, int32_t y, COLORREF colour, uint32_t type);
 // The focus frame: every other pixel along the rectangle's edge inverted,
 // so that drawing it again takes it away.
 bool DrawFocusRect(HDC dc, const RECT& rect);

@@ -371,5 +371,36 @@ TEST(RectDrawingTest, FrameRectOutlinesAndInvertRectFlipsInsideTheClip) {
   EXPECT_EQ(GetPixel(dc.get(), 22, 5), kWhite);
 }
 
+// A red square inside a black frame inside a red border: filling the inner
+// red takes only the pixels joined to the start, not the red beyond the frame.
+TEST(FloodFillTest, FillsTheJoinedSurfaceOrUpToTheBorder) {
+  const UniqueDC memory = CreateCompatibleDC(nullptr);
+  const UniqueBitmap bitmap = CreateCompatibleBitmap(memory.get(), 20, 12);
+  ASSERT_NE(SelectObject(memory.get(), bitmap.get()), nullptr);
+  Fill(memory.get(), RECT{0, 0, 20, 12}, kRed);
+  Fill(memory.get(), RECT{2, 2, 18, 10}, kBlack);
+  Fill(memory.get(), RECT{3, 3, 17, 9}, kRed);
+  const UniqueBrush blue = CreateSolidBrush(kBlue);
+  SelectObject(memory.get(), blue.get());
+
+  EXPECT_FALSE(ExtFloodFill(memory.get(), 2, 2, kRed, FLOODFILLSURFACE)) << "not the colour";
+  EXPECT_FALSE(ExtFloodFill(memory.get(), 25, 5, kRed, FLOODFILLSURFACE)) << "outside";
+  ASSERT_TRUE(ExtFloodFill(memory.get(), 5, 5, kRed, FLOODFILLSURFACE));
+  EXPECT_EQ(GetPixel(memory.get(), 3, 3), kBlue);
+  EXPECT_EQ(GetPixel(memory.get(), 16, 8), kBlue);
+  EXPECT_EQ(GetPixel(memory.get(), 2, 2), kBlack);
+  EXPECT_EQ(GetPixel(memory.get(), 0, 0), kRed);
+  EXPECT_EQ(GetPixel(memory.get(), 19, 11), kRed);
+
+  // Up to the black border from outside it: the outer ring only.
+  const UniqueBrush white = CreateSolidBrush(kWhite);
+  SelectObject(memory.get(), white.get());
+  ASSERT_TRUE(ExtFloodFill(memory.get(), 0, 0, kBlack, FLOODFILLBORDER));
+  EXPECT_EQ(GetPixel(memory.get(), 19, 11), kWhite);
+  EXPECT_EQ(GetPixel(memory.get(), 1, 6), kWhite);
+  EXPECT_EQ(GetPixel(memory.get(), 2, 6), kBlack);
+  EXPECT_EQ(GetPixel(memory.get(), 5, 5), kBlue);
+}
+
 }  // namespace
 }  // namespace platform

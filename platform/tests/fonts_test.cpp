@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/host_fonts.h"
@@ -75,6 +79,42 @@ TEST(HostFontsTest, IpaFacesKeepTheirOwnNamesAndTheMarkFaceIsASymbolFace) {
   LOGFONTA lf;
   std::strcpy(lf.lfFaceName, "No Such Face");
   EXPECT_EQ(CreateFontIndirectA(lf), nullptr);
+}
+
+// The enumeration the font dialogs fill their lists from: every face once,
+// the vertical faces under their own "@" names so that callers can leave
+// them out, and each entry's set, style and script.
+TEST(HostFontsTest, EnumerationListsEachFaceOnceWithItsSetAndScript) {
+  ScopedFontService scope(HostFontService());
+  std::map<std::string, ENUMLOGFONTEXA> seen;
+  std::vector<std::string> twice;
+  LOGFONTA filter;
+  filter.lfCharSet = DEFAULT_CHARSET;
+  EnumFontFamiliesExA(GetDesktopDC(), filter,
+                      [&](const LOGFONTA& lf, const TEXTMETRICA& tm, uint32_t type) {
+                        const auto& entry = reinterpret_cast<const ENUMLOGFONTEXA&>(lf);
+                        EXPECT_EQ(tm.tmCharSet, lf.lfCharSet);
+                        EXPECT_STREQ(entry.elfFullName, lf.lfFaceName);
+                        EXPECT_STREQ(entry.elfStyle, "Regular");
+                        if (lf.lfCharSet != SYMBOL_CHARSET) {
+                          EXPECT_EQ(type, TRUETYPE_FONTTYPE);
+                        }
+                        if (!seen.emplace(lf.lfFaceName, entry).second)
+                          twice.emplace_back(lf.lfFaceName);
+                        return 1;
+                      });
+  EXPECT_TRUE(twice.empty()) << twice.front();
+  for (const char* name : {kFaceMsMincho, kFaceMsGothic, kFaceMsPGothic}) {
+    const auto face = seen.find(name);
+    ASSERT_NE(face, seen.end()) << name;
+    EXPECT_EQ(face->second.elfLogFont.lfCharSet, SHIFTJIS_CHARSET);
+    EXPECT_EQ(std::string(face->second.elfScript), Sjis("日本語"));
+    EXPECT_TRUE(seen.contains(std::string("@") + name)) << "its vertical face is reported";
+  }
+  const auto latin = std::ranges::find_if(
+      seen, [](const auto& face) { return face.second.elfLogFont.lfCharSet == ANSI_CHARSET; });
+  ASSERT_NE(latin, seen.end());
+  EXPECT_EQ(std::string(latin->second.elfScript), Sjis("欧文"));
 }
 
 TEST(FontObjectTest, GetObjectAnswersTheFontAsItWasAskedFor) {
