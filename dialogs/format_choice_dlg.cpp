@@ -102,8 +102,8 @@ constexpr DWORD kTab = platform::WS_GROUP | platform::WS_TABSTOP;
 constexpr DWORD kListStyle = platform::LBS_NOTIFY | platform::LBS_OWNERDRAWVARIABLE |
                              platform::LBS_WANTKEYBOARDINPUT | platform::WS_BORDER | kTab;
 
-// A list dialog's template: a label (none for IDC_STATIC-less dialogs),
-// the list, OK and Cancel.
+// A list dialog's template: the label above the list (none without a
+// label text), the list, OK and Cancel.
 platform::DialogTemplate ListTemplate(platform::UINT id, const char* caption, int labelId,
                                       const char* label) {
   using namespace platform;
