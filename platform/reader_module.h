@@ -31,6 +31,9 @@ inline constexpr const char* kCharGuideEx = "VXTRCGuideEx";
 inline constexpr const char* kReadWindow = "VXTRReadWindow";
 inline constexpr int kReadFocus = 0;
 inline constexpr int kReadValue = 1;
+// Our own: the document's line at the caret, for the braille display, with
+// the caret's byte offset in it.
+inline constexpr const char* kShowLine = "VXTRShowLine";
 
 // Braille event module, in binding order.
 inline constexpr const char* kCallEvents = "CallEvents";
@@ -54,6 +57,7 @@ using PlainReadFn = void (*)(const char* text, int mode, int flag);
 using CharGuideFn = void (*)(const char* text, int mode);
 using BrailleFileFn = int (*)(const char* path);
 using ReadWindowFn = void (*)(const char* text, int event);
+using ShowLineFn = void (*)(const char* line, int caretByte);
 // Entry points that are bound but never called share one opaque type.
 using UncalledFn = void (*)();
 }

@@ -31,6 +31,7 @@ enum ReaderEntry : size_t {
   kPlainReadEx,
   kCharGuideEx,
   kReadWindow,
+  kShowLine,
   kReaderEntryCount
 };
 
@@ -46,10 +47,10 @@ enum BrailleEntry : size_t {
 };
 
 constexpr std::array<const char*, kReaderEntryCount> kReaderEntryNames{
-    abi::kSetStatus,  abi::kGetStatus,   abi::kGetVoiceStatus, abi::kVoiceGuide,
-    abi::kCommand,    abi::kVoiceReset,  abi::kStatus,         abi::kBeep,
-    abi::kGetVersion, abi::kEventHook,   abi::kGetVoiceLog,    abi::kPlainRead,
-    abi::kCharGuide,  abi::kPlainReadEx, abi::kCharGuideEx,    abi::kReadWindow};
+    abi::kSetStatus,   abi::kGetStatus, abi::kGetVoiceStatus, abi::kVoiceGuide,  abi::kCommand,
+    abi::kVoiceReset,  abi::kStatus,    abi::kBeep,           abi::kGetVersion,  abi::kEventHook,
+    abi::kGetVoiceLog, abi::kPlainRead, abi::kCharGuide,      abi::kPlainReadEx, abi::kCharGuideEx,
+    abi::kReadWindow,  abi::kShowLine};
 
 constexpr std::array<const char*, kBrailleEntryCount> kBrailleEntryNames{
     abi::kCallEvents,       abi::kSetBrailleCommand, abi::kSetRoundCommand, abi::kTovelStatus,
@@ -225,6 +226,12 @@ int GetReaderVersion() {
   const auto fn = Modules().Reader<abi::GetVersionFn>(kGetVersion);
   return fn != nullptr ? fn() : 0;
 }
+
+void ShowBrailleLine(const char* line, int caretByte) {
+  if (const auto fn = Modules().Reader<abi::ShowLineFn>(kShowLine)) fn(line, caretByte);
+}
+
+bool BrailleLineShown() { return Modules().Reader<abi::ShowLineFn>(kShowLine) != nullptr; }
 
 int SetBrailleCommandFile(const char* path) {
   const auto fn = Modules().Braille<abi::BrailleFileFn>(kSetBrailleCommand);

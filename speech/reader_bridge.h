@@ -60,4 +60,9 @@ void StopSpeech();
 int PlayReaderBeep(int kind, int length, int unused);
 int GetReaderVersion();
 int SetBrailleCommandFile(const char* path);
+// The document's line at the caret for the reader's braille display, the
+// caret's byte offset in it; and whether the reader takes it at all, so
+// that nobody fetches a line for nothing.
+void ShowBrailleLine(const char* line, int caretByte);
+bool BrailleLineShown();
 int SetBrailleKeyCommandFile(const char* path);

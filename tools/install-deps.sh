@@ -14,6 +14,7 @@ packages=(
   libxml2-dev antiword
   kanjidic libmecab-dev mecab-ipadic mecab-ipadic-utf8
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+  libbrlapi-dev brltty
 )
 
 sudo_cmd=()

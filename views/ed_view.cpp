@@ -18,6 +18,7 @@
 #include "platform/muldiv.h"
 #include "platform/paint.h"
 #include "platform/system_info.h"
+#include "views/braille_line.h"
 
 namespace {
 
@@ -282,6 +283,7 @@ bool CVedEdView::OnEraseBkgnd(framework::CDC*) { return true; }
 void CVedEdView::OnSize(platform::UINT, int, int) { relayoutPending_ = 1; }
 
 void CVedEdView::OnSetFocus(framework::CWnd*) {
+  ShowCaretLineInBraille(geometry_.engine);
   if (lines_.Lines().empty()) return;
   lines_.PlaceCaret(SurfaceDC(), nullptr);
   lines_.ShowCaret();

@@ -9,6 +9,7 @@
 #include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/paint.h"
+#include "views/braille_line.h"
 #include "views/ed_view.h"
 #include "views/wp_doc.h"
 
@@ -156,6 +157,7 @@ void CVedWpView::CaretChanged(int moveCode, const CaretPoint* record) {
   surface_->OnCaretMoved(moveCode, &caret);
   UpdateScrollBars();
   UpdateRulers();
+  ShowCaretLineInBraille(engine_);
 }
 
 platform::LRESULT CVedWpView::OnCaretChanged(platform::WPARAM moveCode, platform::LPARAM record) {
@@ -175,6 +177,7 @@ platform::LRESULT CVedWpView::OnTextChanged(platform::WPARAM, platform::LPARAM r
   surface_->OnContentChanged(&caret);
   UpdateScrollBars();
   UpdateRulers();
+  ShowCaretLineInBraille(engine_);
   return 0;
 }
 

@@ -7,6 +7,10 @@
 // their readings unless the user's settings say otherwise
 // (kanji_reading.h); a character read in detail is spoken by its guide
 // (char_guide_table.h), from the table beside this module.
+//
+// What the reader is shown (a focused control's reading, the document's
+// line at the caret) goes to a braille display as well, when brltty runs
+// (braille_display.h); speech and braille do without each other.
 #include <dlfcn.h>
 #include <libspeechd.h>
 
@@ -28,6 +32,7 @@
 
 #include "platform/file_registry.h"
 #include "platform/jis_code.h"
+#include "platform/modules/braille_display.h"
 #include "platform/modules/char_guide_table.h"
 #include "platform/modules/kanji_reading.h"
 #include "platform/reader_module.h"
@@ -164,6 +169,11 @@ class Speaker {
   std::unique_ptr<KanjiReader> kanjiReader_;
 };
 
+platform::reader::BrailleDisplay& Braille() {
+  static platform::reader::BrailleDisplay display;
+  return display;
+}
+
 std::string Utf8(const char* sjis) {
   if (sjis == nullptr) return {};
   return platform::SjisToUtf8(sjis).value_or(std::string{});
@@ -266,10 +276,17 @@ void VXTRPReadEx() {}
 void VXTRCGuideEx() {}
 
 void VXTRReadWindow(const char* text, int event) {
+  if (text != nullptr) Braille().Show(text, platform::reader::BrailleDisplay::kNoCursor);
   Speaker& speaker = Speaker::Instance();
   if (speaker.GetStatus(kSpeechSwitch.first, kSpeechSwitch.second) == 0) return;
   if (event == platform::reader::kReadFocus) speaker.Cancel();
   speaker.Say(Utf8(text));
+}
+
+void VXTRShowLine(const char* line, int caretByte) {
+  if (line == nullptr) return;
+  Braille().Show(line, caretByte >= 0 ? static_cast<size_t>(caretByte)
+                                      : platform::reader::BrailleDisplay::kNoCursor);
 }
 
 }  // extern "C"
