@@ -1,0 +1,168 @@
+// The Debian package as a user gets it: built from this build tree with
+// CPack, unpacked into a fresh folder with dpkg-deb (no root, no dpkg
+// database), and its program run from there to print a text file from
+// the command line on a cupsd of the test's own, with no display.
+#include <gtest/gtest.h>
+#include <sys/syscall.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/tests/private_cupsd.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace cups = platform::cups_test;
+
+constexpr const char* kCpack = "cpack";
+constexpr const char* kDpkgDeb = "dpkg-deb";
+constexpr const char* kDesktopFileValidate = "desktop-file-validate";
+// How long the installed program may take to print and end.
+constexpr int kProgramLimitMs = 60000;
+// The sample: three pages, each begun by a form feed after the first.
+constexpr int kSamplePages = 3;
+constexpr char kSample[] =
+    "\x88\xea\x83\x79\x81\x5b\x83\x57\x96\xda\r\n\x0c"  // 一ページ目
+    "\x93\xf1\x83\x79\x81\x5b\x83\x57\x96\xda\r\n\x0c"  // 二ページ目
+    "\x8e\x4f\x83\x79\x81\x5b\x83\x57\x96\xda\r\n";     // 三ページ目
+
+bool OnPath(const std::string& tool) {
+  return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a program to its end within a time limit, in a folder, with
+// changes to the environment (an empty value takes the variable away);
+// its exit status, or -1.
+int RunProgram(const std::vector<std::string>& arguments, const fs::path& folder,
+               const std::map<std::string, std::string>& changes, const fs::path& output,
+               int limitMs = kProgramLimitMs) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable = *entry;
+    if (!changes.contains(variable.substr(0, variable.find('=')))) environment.push_back(variable);
+  }
+  for (const auto& [name, value] : changes) {
+    if (!value.empty()) environment.push_back(name + "=" + value);
+  }
+  std::vector<char*> envp;
+  for (auto& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  std::vector<char*> argv;
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                   O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  // The child's end is waited for on its process descriptor.
+  const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  pollfd wait{ended, POLLIN, 0};
+  if (ended >= 0 && poll(&wait, 1, limitMs) != 1) kill(pid, SIGKILL);
+  if (ended >= 0) close(ended);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+class PackageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {kCpack, kDpkgDeb}) {
+      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    char pattern[] = "/tmp/lexora-package-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    log_ = folder_ / "tools.log";
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    if (!HasFailure()) fs::remove_all(folder_, ignored);
+  }
+
+  std::string Log() const { return cups::RunTool("cat '" + log_.string() + "'"); }
+
+  fs::path folder_;
+  fs::path log_;
+};
+
+TEST_F(PackageTest, TheUnpackedPackagePrintsATextFileFromTheCommandLine) {
+  const std::string skip = cups::SkipReason();
+  if (!skip.empty()) GTEST_SKIP() << skip;
+
+  // The package, from what the build tree installs.
+  const fs::path packages = folder_ / "packages";
+  ASSERT_EQ(
+      RunProgram({kCpack, "-G", "DEB", "-B", packages.string()}, LEXORA_BUILD_FOLDER, {}, log_), 0)
+      << Log();
+  fs::path package;
+  for (const auto& entry : fs::directory_iterator(packages)) {
+    if (entry.path().extension() == ".deb") package = entry.path();
+  }
+  ASSERT_FALSE(package.empty()) << Log();
+  const std::string control =
+      cups::RunTool(std::string(kDpkgDeb) + " -f '" + package.string() + "' Package Depends 2>&1");
+  EXPECT_NE(control.find("Package: lexora"), std::string::npos) << control;
+  for (const char* runtime : {"libcairo2", "libx11-6", "libcups2", "libasound2", "libspeechd2",
+                              "libanthy1", "libxml2", "fonts-ipafont-gothic", "antiword"}) {
+    EXPECT_NE(control.find(runtime), std::string::npos) << runtime << " in " << control;
+  }
+
+  // Unpacked into a fresh root, as dpkg would place it.
+  const fs::path root = folder_ / "root";
+  ASSERT_EQ(RunProgram({kDpkgDeb, "-x", package.string(), root.string()}, folder_, {}, log_), 0)
+      << Log();
+  const fs::path program = root / "usr/bin/lexora";
+  ASSERT_TRUE(fs::exists(program)) << Log();
+  const fs::path desktop = root / "usr/share/applications/lexora.desktop";
+  EXPECT_TRUE(fs::exists(root / "usr/share/mime/packages/lexora.xml"));
+  ASSERT_TRUE(fs::exists(desktop));
+  if (OnPath(kDesktopFileValidate)) {
+    EXPECT_EQ(RunProgram({kDesktopFileValidate, desktop.string()}, folder_, {}, log_), 0) << Log();
+  }
+
+  // Printed from the command line to a cups-pdf queue, with no display,
+  // no speech server and no braille display.
+  cups::PrivateCupsd cupsd;
+  const std::string failure = cupsd.Start();
+  if (!failure.empty()) GTEST_SKIP() << failure;
+  const std::string title = "lexora-package-" + std::to_string(getpid());
+  const fs::path sample = folder_ / (title + ".txt");
+  cups::WriteFile(sample, kSample);
+  const fs::path home = folder_ / "home";
+  fs::create_directories(home);
+  const std::map<std::string, std::string> environment{
+      {"CUPS_SERVER", cupsd.socket()},
+      {"HOME", home.string()},
+      {"XDG_CONFIG_HOME", (home / ".config").string()},
+      {"DISPLAY", ""},
+      {"SPEECHD_ADDRESS", "unix_socket:" + (folder_ / "no-speechd.sock").string()},
+      {"BRLAPI_HOST", ":" + std::to_string(getpid() % 10000 + 50000)},
+  };
+  EXPECT_EQ(
+      RunProgram({program.string(), "/p", sample.filename().string()}, folder_, environment, log_),
+      0)
+      << Log();
+  const fs::path written = cups::WaitForOutput(title);
+  ASSERT_FALSE(written.empty()) << "no PDF came of " << title << "\n" << Log();
+  const std::string details = cups::RunTool("pdfinfo '" + written.string() + "'");
+  EXPECT_NE(details.find("Pages:           " + std::to_string(kSamplePages) + "\n"),
+            std::string::npos)
+      << details;
+  fs::remove(written);
+}
+
+}  // namespace
