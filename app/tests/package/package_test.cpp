@@ -144,11 +144,18 @@ TEST_F(PackageTest, TheUnpackedPackagePrintsATextFileFromTheCommandLine) {
   cups::WriteFile(sample, kSample);
   const fs::path home = folder_ / "home";
   fs::create_directories(home);
+  // The program's instance and its named objects are its own: a program
+  // of another test running now is not the one it hands its file to.
+  const fs::path runtime = folder_ / "run";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
   const std::map<std::string, std::string> environment{
       {"CUPS_SERVER", cupsd.socket()},
       {"HOME", home.string()},
       {"XDG_CONFIG_HOME", (home / ".config").string()},
       {"DISPLAY", ""},
+      {"XDG_RUNTIME_DIR", runtime.string()},
+      {"TMPDIR", runtime.string()},
       {"SPEECHD_ADDRESS", "unix_socket:" + (folder_ / "no-speechd.sock").string()},
       {"BRLAPI_HOST", ":" + std::to_string(getpid() % 10000 + 50000)},
   };
