@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/input_idle.h"
 #include "platform/kernel_handles.h"
 #include "platform/sjis.h"
 #include "platform/system_info.h"
@@ -31,6 +33,11 @@ constexpr int kFirstUninheritedDescriptor = 3;
 // Without a process descriptor to wait on, a timed wait looks this often.
 constexpr uint32_t kPollStepMilliseconds = 10;
 constexpr char kOpener[] = "xdg-open";
+// Where a started program finds the pipe on which it says that its message
+// loop first waits for input (WaitForInputIdle).
+constexpr char kInputIdleVariable[] = "LEXORA_INPUT_IDLE_FD";
+constexpr int kInputIdleDescriptor = 3;
+constexpr char kInputIdleByte = 'I';
 constexpr std::string_view kProgramSuffix = ".exe";
 constexpr size_t kOutputChunk = 65536;
 
@@ -64,13 +71,32 @@ Orphans& TheOrphans() {
 
 class Process : public KernelObject {
  public:
-  explicit Process(pid_t pid)
-      : pid_(pid), descriptor_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}
+  // `idle`: the read end of the program's input-idle pipe, or -1.
+  Process(pid_t pid, int idle)
+      : pid_(pid), descriptor_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))), idle_(idle) {}
   ~Process() override {
     if (descriptor_ >= 0) close(descriptor_);
+    if (idle_ >= 0) close(idle_);
     if (!Ended()) TheOrphans().Add(pid_);
   }
   pid_t pid() const { return pid_; }
+
+  // Whether the program said that it waits for input, or can no longer
+  // say so (it ended, or closed the pipe without a word: a program not
+  // built on this platform), within `milliseconds` of the process clock.
+  bool WaitForIdle(uint32_t milliseconds) {
+    std::lock_guard lock(idleLock_);
+    if (idle_ < 0) return true;
+    bool ready = false;
+    ProcessClock().WaitForEvents(milliseconds, [this, &ready](int timeout) {
+      pollfd said{idle_, POLLIN, 0};
+      ready = poll(&said, 1, timeout) > 0;
+    });
+    if (!ready) return false;
+    close(idle_);
+    idle_ = -1;
+    return true;
+  }
 
   bool Ended() { return Reap(WNOHANG); }
   void WaitForEnd() { Reap(0); }
@@ -104,6 +130,8 @@ class Process : public KernelObject {
   int descriptor_;
   std::mutex lock_;
   std::optional<uint32_t> exitCode_;
+  std::mutex idleLock_;
+  int idle_;
 };
 
 std::string Utf8Or(std::string_view sjis) {
@@ -144,6 +172,37 @@ std::vector<std::string> EnvironmentFrom(const char* block) {
   return entries;
 }
 
+// The environment a program is started with: the given block, or this
+// process's, without this process's own input-idle pipe.
+std::vector<std::string> ChildEnvironment(const char* block) {
+  std::vector<std::string> entries;
+  if (block != nullptr) {
+    entries = EnvironmentFrom(block);
+  } else {
+    for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+  }
+  const std::string idleName = std::string(kInputIdleVariable) + "=";
+  std::erase_if(entries, [&idleName](const std::string& entry) {
+    return entry.compare(0, idleName.size(), idleName) == 0;
+  });
+  return entries;
+}
+
+// A pipe whose write end is not the descriptor the program gets it as,
+// so that handing it over always makes a copy the program keeps.
+bool MakeIdlePipe(int ends[2]) {
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  if (ends[1] > kInputIdleDescriptor) return true;
+  const int moved = fcntl(ends[1], F_DUPFD_CLOEXEC, kInputIdleDescriptor + 1);
+  close(ends[1]);
+  if (moved < 0) {
+    close(ends[0]);
+    return false;
+  }
+  ends[1] = moved;
+  return true;
+}
+
 std::vector<char*> Pointers(std::vector<std::string>& words) {
   std::vector<char*> pointers;
   for (std::string& word : words) pointers.push_back(word.data());
@@ -158,6 +217,7 @@ struct SpawnRequest {
   std::optional<std::string> folder;
   bool inheritHandles = false;
   int outputDescriptor = -1;  // the program's standard output, when not this one's
+  int idleDescriptor = -1;    // the write end of its input-idle pipe, when it gets one
 };
 
 std::optional<pid_t> Spawn(SpawnRequest request) {
@@ -167,8 +227,12 @@ std::optional<pid_t> Spawn(SpawnRequest request) {
   if (request.folder) posix_spawn_file_actions_addchdir_np(&actions, request.folder->c_str());
   if (request.outputDescriptor >= 0)
     posix_spawn_file_actions_adddup2(&actions, request.outputDescriptor, STDOUT_FILENO);
-  if (!request.inheritHandles)
+  if (request.idleDescriptor >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, request.idleDescriptor, kInputIdleDescriptor);
+    posix_spawn_file_actions_addclosefrom_np(&actions, kInputIdleDescriptor + 1);
+  } else if (!request.inheritHandles) {
     posix_spawn_file_actions_addclosefrom_np(&actions, kFirstUninheritedDescriptor);
+  }
   std::vector<char*> argv = Pointers(request.arguments);
   std::vector<char*> envp;
   if (request.environment) envp = Pointers(*request.environment);
@@ -301,16 +365,25 @@ BOOL CreateProcess(const char* applicationName, char* commandLine, const void*, 
   request.program = *host;
   request.arguments.push_back(words.empty() ? Utf8Or(program) : Utf8Or(words.front()));
   AppendUtf8(words, 1, request.arguments);
-  if (environment != nullptr)
-    request.environment = EnvironmentFrom(static_cast<const char*>(environment));
+  request.environment = ChildEnvironment(static_cast<const char*>(environment));
   if (currentDirectory != nullptr) request.folder = HostPath(currentDirectory);
   request.inheritHandles = inheritHandles != 0;
+  // A program that inherits this one's descriptors keeps them where they
+  // are, so it gets no pipe to say that it is idle.
+  int idle[2] = {-1, -1};
+  if (!request.inheritHandles && MakeIdlePipe(idle)) {
+    request.idleDescriptor = idle[1];
+    request.environment->push_back(std::string(kInputIdleVariable) + "=" +
+                                   std::to_string(kInputIdleDescriptor));
+  }
   std::optional<pid_t> pid = Spawn(std::move(request));
+  if (idle[1] >= 0) close(idle[1]);
   if (!pid) {
+    if (idle[0] >= 0) close(idle[0]);
     SetLastError(ERROR_FILE_NOT_FOUND);
     return 0;
   }
-  auto process = std::make_shared<Process>(*pid);
+  auto process = std::make_shared<Process>(*pid, idle[0]);
   processInfo->hProcess = AddKernelHandle(process);
   processInfo->hThread = AddKernelHandle(process);
   processInfo->dwProcessId = static_cast<uint32_t>(*pid);
@@ -376,12 +449,26 @@ uint32_t WaitForSingleObject(HANDLE handle, uint32_t milliseconds) {
   return WAIT_OBJECT_0;
 }
 
-uint32_t WaitForInputIdle(HANDLE process, uint32_t) {
-  if (FindKernelHandleAs<Process>(process) == nullptr) {
+uint32_t WaitForInputIdle(HANDLE handle, uint32_t milliseconds) {
+  std::shared_ptr<Process> process = FindKernelHandleAs<Process>(handle);
+  if (process == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
   }
-  return WAIT_OBJECT_0;
+  return process->WaitForIdle(milliseconds) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
+void ReportInputIdle() {
+  static std::once_flag reported;
+  std::call_once(reported, [] {
+    const char* value = std::getenv(kInputIdleVariable);
+    if (value == nullptr || std::string_view(value) != std::to_string(kInputIdleDescriptor)) return;
+    // Only the pipe the starting program handed over is written to.
+    struct stat info {};
+    if (fstat(kInputIdleDescriptor, &info) != 0 || !S_ISFIFO(info.st_mode)) return;
+    [[maybe_unused]] const ssize_t said = write(kInputIdleDescriptor, &kInputIdleByte, 1);
+    close(kInputIdleDescriptor);
+  });
 }
 
 BOOL GetExitCodeProcess(HANDLE handle, uint32_t* exitCode) {

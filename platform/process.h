@@ -61,8 +61,12 @@ BOOL CreateProcessWithOutput(const char* commandLine, std::string* output, uint3
 // On a process handle: WAIT_OBJECT_0 once it has ended, WAIT_TIMEOUT when
 // `milliseconds` pass first; WAIT_FAILED for another handle.
 uint32_t WaitForSingleObject(HANDLE handle, uint32_t milliseconds);
-// A started program counts as idle at once: there is no input queue of
-// another program to watch.
+// WAIT_OBJECT_0 once a program started without inheriting handles first
+// waits for input in its message loop (it is then set up and answering),
+// or once it can no longer say so: it ended, or it is no program of this
+// platform and closed what it was given; WAIT_TIMEOUT when `milliseconds`
+// of the process clock pass first. A program that inherits this one's
+// handles counts as idle at once.
 uint32_t WaitForInputIdle(HANDLE process, uint32_t milliseconds);
 // STILL_ACTIVE while it runs; then its exit status, or 128 + the signal
 // that ended it.

@@ -12,6 +12,7 @@
 #include "platform/cursor.h"
 #include "platform/display_backend.h"
 #include "platform/imm.h"
+#include "platform/input_idle.h"
 #include "platform/input_queue.h"
 #include "platform/message_queue.h"
 #include "platform/paint_queue.h"
@@ -87,12 +88,19 @@ class RegisteredMessages {
     if (it != numbers_.end()) return it->second;
     if (next_ > kLastRegisteredMessage) return 0;
     numbers_[folded] = next_;
+    names_[next_] = name;
     return next_++;
+  }
+  std::string NameOf(UINT message) {
+    std::lock_guard lock(mutex_);
+    const auto it = names_.find(message);
+    return it == names_.end() ? std::string() : it->second;
   }
 
  private:
   std::mutex mutex_;
   std::map<std::string, UINT> numbers_;
+  std::map<UINT, std::string> names_;
   UINT next_ = kFirstRegisteredMessage;
 };
 
@@ -147,10 +155,18 @@ DWORD GetWindowThreadProcessId(HWND window, DWORD* processId) {
   return target->queue->threadId();
 }
 
-UINT RegisterWindowMessage(const char* name) {
+namespace {
+
+RegisteredMessages& Registered() {
   static RegisteredMessages registered;
-  return registered.Register(name);
+  return registered;
 }
+
+}  // namespace
+
+UINT RegisterWindowMessage(const char* name) { return Registered().Register(name); }
+
+std::string RegisteredMessageName(UINT message) { return Registered().NameOf(message); }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   if (window != kNoWindow) {
@@ -186,6 +202,7 @@ bool PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
 namespace {
 
 void WaitWithLimit(std::optional<uint32_t> limit) {
+  ReportInputIdle();
   DisplayBackend& display = CurrentDisplay();
   const auto wait = [&display](int timeoutMs) {
     CurrentQueue()->Wait(display.EventDescriptor(), timeoutMs);

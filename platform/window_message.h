@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace platform {
 
@@ -104,6 +105,9 @@ DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 // The same number for the same name (ignoring case) for the life of the
 // process; 0 for an empty name or when the range is used up.
 UINT RegisterWindowMessage(const char* name);
+// The name a message number was first registered under; empty for a
+// number RegisterWindowMessage did not hand out.
+std::string RegisteredMessageName(UINT message);
 
 // A timer of the calling thread, due every `elapse` milliseconds of the
 // process clock; WM_TIMER comes only when nothing else is queued, the

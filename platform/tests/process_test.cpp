@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -124,6 +125,60 @@ TEST_F(ProcessTest, ATimedWaitEndsOnTheClockAndTheCodeSaysStillActive) {
   CloseHandle(info.hProcess);
   CloseHandle(info.hThread);
   EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_FAILED);
+}
+
+// The fake clock, except that waits for events really wait for them.
+class EventWaitingClock : public FakeClock {
+ public:
+  void WaitForEvents(uint32_t milliseconds, const std::function<void(int)>& wait) override {
+    wait(static_cast<int>(milliseconds));
+    Advance(milliseconds);
+  }
+};
+
+TEST_F(ProcessTest, AProgramIsIdleWhenItSaysSoOnItsPipeOrCanNoLongerSaySo) {
+  FakeClock clock;
+  ScopedClock scoped(clock);
+  // Each program waits on a pipe of its own until the test writes to it.
+  struct Case {
+    const char* name;
+    const char* beforeWaiting;  // what the program does with its idle pipe first
+    uint32_t whileWaiting;      // WaitForInputIdle's answer while it waits
+  } cases[] = {
+      {"says it is idle", "printf I >&\"$LEXORA_INPUT_IDLE_FD\"; ", WAIT_OBJECT_0},
+      {"closes the pipe without a word", "exec 3>&-; ", WAIT_OBJECT_0},
+      {"keeps the pipe", "", WAIT_TIMEOUT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string gate = folder_ + "/gate";
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    std::string line = WriteScript(
+        "idle.sh", std::string(c.beforeWaiting) + "exec cat \"" + gate + "\" > /dev/null\n");
+    STARTUPINFO startup;
+    PROCESS_INFORMATION info;
+    ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, 0, 0, nullptr, nullptr,
+                              &startup, &info));
+    if (c.whileWaiting == WAIT_OBJECT_0) {
+      // The program answers in its own time: the wait is for the event.
+      EventWaitingClock events;
+      ScopedClock waiting(events);
+      EXPECT_EQ(WaitForInputIdle(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    } else {
+      EXPECT_EQ(WaitForInputIdle(info.hProcess, 1000), WAIT_TIMEOUT);
+      EXPECT_GE(clock.TickCount(), 1000u);
+    }
+    uint32_t code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+    EXPECT_EQ(code, STILL_ACTIVE);
+    { std::ofstream open(gate); }
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    // Once it has ended it counts as idle.
+    EXPECT_EQ(WaitForInputIdle(info.hProcess, 0), WAIT_OBJECT_0);
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+    std::filesystem::remove(gate);
+  }
 }
 
 TEST_F(ProcessTest, ShellExecuteRunsAProgramOrOpensADocumentWithTheOpener) {
