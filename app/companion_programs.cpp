@@ -14,9 +14,9 @@
 #include "platform/dialog.h"
 #include "platform/kernel_objects.h"
 #include "platform/menu_window.h"
-#include "platform/placement.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "platform/shared_window.h"
 #include "platform/sjis.h"
 #include "platform/system_info.h"
 #include "platform/window.h"
@@ -81,7 +81,7 @@ HWND WindowOfMapping(const char* name) {
   if (const void* view = platform::MapViewOfFile(mapping, platform::FILE_MAP_READ, 0, 0, 0)) {
     uint32_t first = 0;
     std::memcpy(&first, view, sizeof first);
-    if (platform::IsWindow(first)) window = first;
+    if (platform::IsSharedWindow(first)) window = first;
     platform::UnmapViewOfFile(view);
   }
   platform::CloseHandle(mapping);
@@ -119,9 +119,9 @@ void PutWord(void* block, size_t index, uint32_t value) {
 
 // A named page-file mapping of this process with its view; both go when
 // it goes.
-class SharedBlock {
+class RequestBlock {
  public:
-  SharedBlock(const char* name, size_t bytes) : bytes_(bytes) {
+  RequestBlock(const char* name, size_t bytes) : bytes_(bytes) {
     handle_ = platform::CreateFileMapping(platform::INVALID_HANDLE_VALUE, nullptr,
                                           platform::PAGE_READWRITE, 0, static_cast<uint32_t>(bytes),
                                           name);
@@ -129,12 +129,12 @@ class SharedBlock {
       view_ = platform::MapViewOfFile(handle_, platform::FILE_MAP_ALL_ACCESS, 0, 0, bytes);
     if (view_ != nullptr) std::memset(view_, 0, bytes);
   }
-  ~SharedBlock() {
+  ~RequestBlock() {
     if (view_ != nullptr) platform::UnmapViewOfFile(view_);
     if (handle_ != 0) platform::CloseHandle(handle_);
   }
-  SharedBlock(const SharedBlock&) = delete;
-  SharedBlock& operator=(const SharedBlock&) = delete;
+  RequestBlock(const RequestBlock&) = delete;
+  RequestBlock& operator=(const RequestBlock&) = delete;
 
   void* view() const { return view_; }
   size_t bytes() const { return bytes_; }
@@ -164,8 +164,8 @@ HWND AwaitDictionaryWindow(HANDLE process) {
     window = GetDictionaryWindow();
   }
   if (window == platform::kNoWindow) return window;
-  while (!platform::IsIconic(window)) {
-    if (!platform::IsWindow(window) || LimitPassed(start)) return platform::kNoWindow;
+  while (!platform::IsSharedWindowIconic(window)) {
+    if (!platform::IsSharedWindow(window) || LimitPassed(start)) return platform::kNoWindow;
     platform::Sleep(kMinimisePollMs);
   }
   return window;
@@ -175,13 +175,13 @@ HWND AwaitDictionaryWindow(HANDLE process) {
 
 HWND GetDictionaryWindow() { return WindowOfMapping(kDictionaryInfoMapping); }
 
-bool IsDictionaryRunning() { return platform::IsWindow(GetDictionaryWindow()); }
+bool IsDictionaryRunning() { return platform::IsSharedWindow(GetDictionaryWindow()); }
 
 int NotifyDictionaryActivation(LPARAM inactive) {
   const HWND window = GetDictionaryWindow();
-  if (!platform::IsWindow(window)) return 0;
-  platform::SendMessage(window, platform::RegisterWindowMessage(kActivationMessage),
-                        kActivationKind, inactive);
+  if (!platform::IsSharedWindow(window)) return 0;
+  platform::SendSharedMessage(window, platform::RegisterWindowMessage(kActivationMessage),
+                              kActivationKind, inactive);
   return 1;
 }
 
@@ -206,7 +206,7 @@ int StartDictionaryProgram(const char* path) {
     platform::CloseHandle(process.hProcess);
   }
   SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, speech);
-  if (!platform::IsWindow(window)) return 0;
+  if (!platform::IsSharedWindow(window)) return 0;
   NotifyDictionaryActivation(kBecameActive);
   return 1;
 }
@@ -215,22 +215,22 @@ bool RequestDictionarySearch(const char* path, int mode, const char* text) {
   if (!StartDictionaryProgram(path)) return false;
   const HWND window = GetDictionaryWindow();
   if (window == platform::kNoWindow) return false;
-  SharedBlock request(kRequestMapping, kRequestBytes);
+  RequestBlock request(kRequestMapping, kRequestBytes);
   if (request.view() == nullptr) return false;
   PutWord(request.view(), kRequestWordModeWord, mode == kDictionaryLookUpWord ? 1 : 0);
   const char* message = kSearchInputMessage;
-  std::unique_ptr<SharedBlock> textBlock;
+  std::unique_ptr<RequestBlock> textBlock;
   if (mode != kDictionarySearchInput) {
     const char* word = text != nullptr ? text : "";
     const size_t length = std::strlen(word) + 1;
-    textBlock = std::make_unique<SharedBlock>(kRequestTextMapping, length + kTextMappingSlack);
+    textBlock = std::make_unique<RequestBlock>(kRequestTextMapping, length + kTextMappingSlack);
     if (textBlock->view() == nullptr) return false;
     const size_t copied = CopyWholeCharacters(word, static_cast<char*>(textBlock->view()));
     PutWord(request.view(), kRequestLengthWord, static_cast<uint32_t>(copied + 1));
     PutWord(request.view(), kRequestTextWord, textBlock->Address());
     message = kSearchMessage;
   }
-  const platform::LRESULT answer = platform::SendMessage(
+  const platform::LRESULT answer = platform::SendSharedMessage(
       window, platform::RegisterWindowMessage(message), request.Address(), MainFrameWindow());
   return answer == kRequestAnswered;
 }
@@ -238,11 +238,11 @@ bool RequestDictionarySearch(const char* path, int mode, const char* text) {
 void CloseDictionaryProgram() {
   if (!IsDictionaryRunning()) return;
   const HWND window = GetDictionaryWindow();
-  if (!platform::IsWindow(window)) return;
-  platform::SetWindowLong(window, platform::GWL_STYLE, 0);
-  platform::SendMessage(window, platform::WM_KEYDOWN, 0, 0);
+  if (!platform::IsSharedWindow(window)) return;
+  platform::SetSharedWindowLong(window, platform::GWL_STYLE, 0);
+  platform::SendSharedMessage(window, platform::WM_KEYDOWN, 0, 0);
   platform::Sleep(kClosePauseMs);
-  platform::PostMessage(window, platform::WM_SYSCOMMAND, platform::SC_CLOSE, -1);
+  platform::PostSharedMessage(window, platform::WM_SYSCOMMAND, platform::SC_CLOSE, -1);
   platform::Sleep(kClosePauseMs);
   StopSpeech();
 }
@@ -291,6 +291,6 @@ bool StartSpeechServer(char* path) {
 void CloseSpeechServer() {
   if (!IsSpeechServerRunning()) return;
   const HWND window = GetSpeechServerWindow();
-  if (platform::IsWindow(window))
-    platform::PostMessage(window, platform::WM_SYSCOMMAND, platform::SC_CLOSE, -1);
+  if (platform::IsSharedWindow(window))
+    platform::PostSharedMessage(window, platform::WM_SYSCOMMAND, platform::SC_CLOSE, -1);
 }
