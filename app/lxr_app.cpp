@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/about_dlg.h"
 #include "app/app_ids.h"
 #include "app/app_resources.h"
 #include "app/child_frame.h"
@@ -12,7 +13,7 @@
 #include "app/print_progress_dlg.h"
 #include "app/reg_string_list.h"
 #include "app/registry_key.h"
-#include "app/rescue_menu.h"
+#include "app/rescue_start_dlg.h"
 #include "app/startup_logo.h"
 #include "app/texts.h"
 #include "dialogs/user_data_folder.h"
@@ -195,7 +196,10 @@ bool CLxrApp::InitInstance() {
   return true;
 }
 
-void CLxrApp::RunRescueStartMenu() { RunRescueStartDialog(); }
+void CLxrApp::RunRescueStartMenu() {
+  CRescueStartDlg dialog(nullptr);
+  dialog.DoModal();
+}
 
 void CLxrApp::RegisterDocumentType() {
   // Without the rights to the machine's keys the writes fail, silently.
@@ -362,7 +366,8 @@ void CLxrApp::OnUpdateTemplateCollection(framework::CCmdUI* cmdUI) {
 }
 
 void CLxrApp::OnAppAbout() {
-  RunAboutDialog();
+  CAboutDlg dialog;
+  dialog.Run();
   SpeakTemplate(GuideTemplate::kCompleted);
 }
 

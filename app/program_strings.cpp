@@ -8,6 +8,7 @@ constexpr std::array kProgramStrings{
     framework::StringResource{kDefaultCaptionString, "LexoraⅢ"},
     // The idle text of the status bar's message pane.
     framework::StringResource{57345, " "},
+    framework::StringResource{kAboutVersionString, "LexoraⅢ  Version %1!d!.%2!d!%3!d!"},
 };
 
 }  // namespace

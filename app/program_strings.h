@@ -8,6 +8,8 @@
 
 // The caption of the program's messages, "LexoraⅢ".
 inline constexpr platform::UINT kDefaultCaptionString = 144;
+// The About box's version line: major, minor and third number.
+inline constexpr platform::UINT kAboutVersionString = 4096;
 
 std::span<const framework::StringResource> ProgramStrings();
 // Registers the table at start-up; false when an id is taken already.

@@ -20,7 +20,11 @@ constexpr std::string_view kRootBlock = "\\";
 
 constexpr DWORD Pack(DWORD high, DWORD low) { return high << 16 | low; }
 
-VS_FIXEDFILEINFO ProgramVersion() {
+// The version a test set, when it set one.
+std::optional<std::optional<VS_FIXEDFILEINFO>> chosenVersion;
+
+std::optional<VS_FIXEDFILEINFO> ProgramVersion() {
+  if (chosenVersion) return *chosenVersion;
   VS_FIXEDFILEINFO info;
   info.dwFileVersionMS = Pack(LEXORA_VERSION_MAJOR, LEXORA_VERSION_MINOR);
   info.dwFileVersionLS = Pack(LEXORA_VERSION_PATCH, LEXORA_VERSION_TWEAK);
@@ -31,6 +35,11 @@ VS_FIXEDFILEINFO ProgramVersion() {
 
 bool IsProgramFile(const char* file) {
   if (file == nullptr) return false;
+  // The name GetModuleFileName answers, even where the program's drive
+  // stands for another folder.
+  char module[MAX_PATH] = {};
+  if (GetModuleFileName(HMODULE{}, module, sizeof module) > 0 && std::string_view(file) == module)
+    return true;
   const std::optional<std::string> host = HostPath(file);
   std::array<char, 4096> self{};
   const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
@@ -45,7 +54,7 @@ bool IsProgramFile(const char* file) {
 
 DWORD GetFileVersionInfoSize(const char* file, DWORD* handle) {
   if (handle != nullptr) *handle = 0;
-  if (!IsProgramFile(file)) {
+  if (!IsProgramFile(file) || !ProgramVersion()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return 0;
   }
@@ -57,12 +66,12 @@ BOOL GetFileVersionInfo(const char* file, DWORD /*handle*/, DWORD size, void* da
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  if (!IsProgramFile(file)) {
+  const std::optional<VS_FIXEDFILEINFO> info = ProgramVersion();
+  if (!IsProgramFile(file) || !info) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return 0;
   }
-  const VS_FIXEDFILEINFO info = ProgramVersion();
-  std::memcpy(data, &info, sizeof info);
+  std::memcpy(data, &*info, sizeof *info);
   return 1;
 }
 
@@ -77,5 +86,12 @@ BOOL VerQueryValue(const void* block, const char* subBlock, void** buffer, UINT*
   *length = sizeof(VS_FIXEDFILEINFO);
   return 1;
 }
+
+ScopedProgramVersion::ScopedProgramVersion(std::optional<VS_FIXEDFILEINFO> version)
+    : previous_(chosenVersion) {
+  chosenVersion = version;
+}
+
+ScopedProgramVersion::~ScopedProgramVersion() { chosenVersion = previous_; }
 
 }  // namespace platform

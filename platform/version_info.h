@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/kernel_objects.h"
 #include "platform/window_message.h"
@@ -37,5 +38,18 @@ DWORD GetFileVersionInfoSize(const char* file, DWORD* handle);
 BOOL GetFileVersionInfo(const char* file, DWORD handle, DWORD size, void* data);
 // Only the root block "\" is answered: the fixed part, within `block`.
 BOOL VerQueryValue(const void* block, const char* subBlock, void** buffer, UINT* length);
+
+// Test hook: the version the program file carries while the guard lives;
+// none when the program file is to carry no version information.
+class ScopedProgramVersion {
+ public:
+  explicit ScopedProgramVersion(std::optional<VS_FIXEDFILEINFO> version);
+  ~ScopedProgramVersion();
+  ScopedProgramVersion(const ScopedProgramVersion&) = delete;
+  ScopedProgramVersion& operator=(const ScopedProgramVersion&) = delete;
+
+ private:
+  std::optional<std::optional<VS_FIXEDFILEINFO>> previous_;
+};
 
 }  // namespace platform

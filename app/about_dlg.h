@@ -1,0 +1,23 @@
+// The About box: the program's version, read from the program file's
+// version information, shown and spoken.
+#pragma once
+
+#include "framework/dialog.h"
+#include "platform/dialog_template.h"
+
+inline constexpr platform::UINT kAboutTemplateId = 176;
+inline constexpr int kAboutVersionId = 4096;
+
+const platform::DialogTemplate& AboutTemplate();
+
+class CAboutDlg : public framework::CDialog {
+ public:
+  CAboutDlg();
+
+  // Shows the box modally while the screen reader knows it is up; the
+  // modal result.
+  intptr_t Run();
+
+ protected:
+  bool OnInitDialog() override;
+};
