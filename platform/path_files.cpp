@@ -134,7 +134,23 @@ void Fill(WIN32_FIND_DATA& found, std::string_view name, const struct stat& info
 }
 
 // A search's handle; the search keeps nothing once the first entry is answered.
-class FileSearch final : public KernelObject {};
+// The names a search still has to give, and where they are.
+class FileSearch final : public KernelObject {
+ public:
+  FileSearch(std::string folder, std::string wanted, std::vector<std::string> candidates)
+      : folder_(std::move(folder)),
+        wanted_(std::move(wanted)),
+        candidates_(std::move(candidates)) {}
+
+  // The next matching entry that still exists; false when none is left.
+  bool Next(WIN32_FIND_DATA& found);
+
+ private:
+  std::string folder_;
+  std::string wanted_;
+  std::vector<std::string> candidates_;
+  size_t next_ = 0;
+};
 
 DWORD CopyOut(std::string_view text, char* buffer, DWORD size) {
   const auto length = static_cast<DWORD>(text.size());
@@ -253,16 +269,32 @@ HANDLE FindFirstFile(const char* pattern, WIN32_FIND_DATA* found) {
     if (std::optional<std::string> name = Utf8ToSjis(host->substr(slash + 1)))
       candidates.push_back(*name);
   }
-  for (const std::string& name : candidates) {
-    if (!Matches(wanted, name)) continue;
+  auto search = std::make_shared<FileSearch>(*folder, std::string(wanted), std::move(candidates));
+  if (!search->Next(*found)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  return AddKernelHandle(search);
+}
+
+bool FileSearch::Next(WIN32_FIND_DATA& found) {
+  while (next_ < candidates_.size()) {
+    const std::string& name = candidates_[next_++];
+    if (!Matches(wanted_, name)) continue;
     const std::optional<std::string> hostName = SjisToUtf8(name);
     struct stat info {};
-    if (!hostName || !StatOf(*folder + "/" + *hostName, info)) continue;
-    Fill(*found, name, info);
-    return AddKernelHandle(std::make_shared<FileSearch>());
+    if (!hostName || !StatOf(folder_ + "/" + *hostName, info)) continue;
+    Fill(found, name, info);
+    return true;
   }
-  SetLastError(ERROR_FILE_NOT_FOUND);
-  return INVALID_HANDLE_VALUE;
+  return false;
+}
+
+BOOL FindNextFile(HANDLE search, WIN32_FIND_DATA* found) {
+  const std::shared_ptr<FileSearch> files = FindKernelHandleAs<FileSearch>(search);
+  if (!files || found == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  if (!files->Next(*found)) return Fail(ERROR_NO_MORE_FILES);
+  return 1;
 }
 
 BOOL FindClose(HANDLE search) {

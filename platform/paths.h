@@ -126,6 +126,9 @@ struct WIN32_FIND_DATA {
 // folder that exists is found by "folder\*". INVALID_HANDLE_VALUE
 // (ERROR_FILE_NOT_FOUND) when nothing matches.
 HANDLE FindFirstFile(const char* pattern, WIN32_FIND_DATA* found);
+// The search's next entry, in name order; FALSE with ERROR_NO_MORE_FILES
+// after the last. An entry removed meanwhile is passed over.
+BOOL FindNextFile(HANDLE search, WIN32_FIND_DATA* found);
 BOOL FindClose(HANDLE search);
 
 // Keeps the source's permission bits. ERROR_FILE_EXISTS when the target

@@ -208,8 +208,26 @@ TEST_F(PathsTest, FindFirstFileMatchesWildcardsWithoutRegardToCase) {
   EXPECT_EQ(found.dwFileAttributes, FILE_ATTRIBUTE_NORMAL);
   FindClose(search);
   EXPECT_FALSE(FindClose(search)) << "closed already";
+  EXPECT_FALSE(FindNextFile(search, &found));
+  EXPECT_EQ(GetLastError(), static_cast<uint32_t>(ERROR_INVALID_HANDLE));
   ASSERT_NE(FindFirstFile("C:\\Docs\\S*", &found), INVALID_HANDLE_VALUE);
   EXPECT_EQ(found.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST_F(PathsTest, FindNextFileGivesTheOtherMatchesInNameOrder) {
+  fs::create_directories(Home() / "Docs" / "b.txt.d");
+  for (const char* name : {"b.txt", "A.txt", "a.txt", "c.lxc", "gone.txt"})
+    WriteFile(Home() / "Docs" / name, "");
+  WIN32_FIND_DATA found;
+  const HANDLE search = FindFirstFile("C:\\Docs\\*.txt", &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  fs::remove(Home() / "Docs" / "gone.txt");
+  std::vector<std::string> names{found.cFileName};
+  while (FindNextFile(search, &found)) names.push_back(found.cFileName);
+  EXPECT_EQ(GetLastError(), static_cast<uint32_t>(ERROR_NO_MORE_FILES));
+  EXPECT_EQ(names, (std::vector<std::string>{"A.txt", "a.txt", "b.txt"}));
+  EXPECT_FALSE(FindNextFile(search, &found)) << "still done";
+  FindClose(search);
 }
 
 TEST_F(PathsTest, AFolderEndingInOmoteOnTheHostIsReachedThroughItsJoinedPath) {
