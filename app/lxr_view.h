@@ -225,6 +225,11 @@ class CLxrView : public CVedWpView {
   void OnDecorationColor(platform::UINT id);
   void OnCharSize(platform::UINT id);
   void OnClearDecorations();
+  void OnUnderlineDialog();
+  void OnShadingDialog();
+  void OnTextColorDialog();
+  void OnCharSizeDialog();
+  void OnFontChange();
   void OnFontNameCombo();
   void OnFontSizeCombo();
   void OnCharSizeCombo();
@@ -298,6 +303,8 @@ class CLxrView : public CVedWpView {
   bool FormatPromptSpecial(platform::UINT command);
   // The combos' commands only beep while a prompt runs.
   bool RefuseComboDuringPrompt();
+  // A dialog's choice runs the kind command; no choice is a pass.
+  void RunChosenKind(bool chosen, platform::UINT command, void (CLxrView::*run)(platform::UINT));
   void SetParagraphAlignment(int alignment, const char* spoken);
 
   std::unique_ptr<CViewKeyboardMode> optionPrompt_;

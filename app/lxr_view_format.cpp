@@ -6,6 +6,7 @@
 // the kind, and applies the attribute when the prompt is accepted.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -14,6 +15,7 @@
 #include "app/app_ids.h"
 #include "app/char_format_tables.h"
 #include "app/date_texts.h"
+#include "app/format_dialogs.h"
 #include "app/guide_messages.h"
 #include "app/lxr_app.h"
 #include "app/lxr_doc.h"
@@ -113,6 +115,7 @@ enum class FormatAction {
   kClearDecorations,
   kFontName,
   kFontSize,
+  kFontNameAndSize,
 };
 
 // The kinds a prompt offers as its options.
@@ -263,6 +266,15 @@ constexpr Command kFontSizeCommand{
     0,
     kOff};
 
+constexpr Command kFontCommand{FormatAction::kFontNameAndSize,
+                               app_ids::ID_FORMAT_FONT,
+                               nullptr,
+                               " \x83\x74\x83\x48\x83\x93\x83\x67\x95\xCF\x8D\x58",
+                               "",
+                               FormatKinds::kNone,
+                               0,
+                               kOff};
+
 constexpr std::array kAttributeCommands{
     &kBoldCommand,
     &kItalicCommand,
@@ -317,6 +329,14 @@ CharFormat LastFont(int32_t mask) {
     font.size = settings->fontDialogValue;
   }
   return font;
+}
+
+// The command of the row whose dialog code is `code`; 0 when no row has it.
+template <typename Row>
+UINT CommandOfCode(std::span<const Row> rows, UINT first, int code) {
+  for (size_t row = 0; row < rows.size(); ++row)
+    if (rows[row].id == code) return first + static_cast<UINT>(row);
+  return 0;
 }
 
 }  // namespace
@@ -378,6 +398,8 @@ bool CLxrView::ApplyAttribute(const AttributeCommand& command, int value) {
       return document->SetFontAttributes(LastFont(kMaskFace)) != 0;
     case FormatAction::kFontSize:
       return document->SetFontAttributes(LastFont(kMaskSize)) != 0;
+    case FormatAction::kFontNameAndSize:
+      return document->SetFontAttributes(LastFont(kMaskFace | kMaskSize)) != 0;
   }
   return false;
 }
@@ -431,6 +453,74 @@ void CLxrView::OnDecorationColor(UINT id) { RunAttribute(kDecorationColorCommand
 void CLxrView::OnCharSize(UINT id) { RunAttribute(kCharSizeCommand, id); }
 void CLxrView::OnClearDecorations() {
   RunAttribute(kClearDecorationsCommand, app_ids::ID_FORMAT_CLEAR_DECORATIONS);
+}
+
+// ---- The choice dialogs
+
+void CLxrView::RunChosenKind(bool chosen, UINT command, void (CLxrView::*run)(UINT)) {
+  if (!chosen || command == 0) {
+    SpeakTemplate(GuideTemplate::kCancelled);
+    return;
+  }
+  (this->*run)(command);
+}
+
+void CLxrView::OnUnderlineDialog() {
+  int code = 0;
+  const bool chosen = ChooseLineType(&code);
+  RunChosenKind(
+      chosen,
+      CommandOfCode(std::span<const FormatKindRow>(kUnderlineTable), kUnderlineFirstCommand, code),
+      &CLxrView::OnUnderline);
+}
+
+void CLxrView::OnShadingDialog() {
+  int code = kShadingTable[0].id;
+  const bool chosen = ChooseShading(&code);
+  RunChosenKind(
+      chosen,
+      CommandOfCode(std::span<const FormatKindRow>(kShadingTable), kShadingFirstCommand, code),
+      &CLxrView::OnShading);
+}
+
+void CLxrView::OnTextColorDialog() {
+  CLxrApp* app = GetLxrApp();
+  const framework::CString caption =
+      app != nullptr ? app->GetMenuItemText(app_ids::ID_FORMAT_TEXT_COLOR_DIALOG, 0)
+                     : framework::CString();
+  int code = kColorTable[0].id;
+  const bool chosen = ChooseColor(caption.GetString(), &code);
+  RunChosenKind(
+      chosen,
+      CommandOfCode(std::span<const FormatKindRow>(kColorTable), kTextColorFirstCommand, code),
+      &CLxrView::OnTextColor);
+}
+
+void CLxrView::OnCharSizeDialog() {
+  int code = kCharSizeTable[0].id;
+  const bool chosen = ChooseCharSize(&code);
+  RunChosenKind(
+      chosen,
+      CommandOfCode(std::span<const CharSizeRow>(kCharSizeTable), kCharSizeFirstCommand, code),
+      &CLxrView::OnCharSize);
+}
+
+void CLxrView::OnFontChange() {
+  CLxrDoc* document = GetLxrDoc();
+  CLxrSettings* settings = Settings();
+  if (document == nullptr || settings == nullptr) return;
+  CharFormat caret;
+  document->GetCharAttributes(caret);
+  std::string face(settings->fontDialogText.View());
+  int size = settings->fontDialogValue;
+  if (!ChooseFont(std::string(caret.face, strnlen(caret.face, sizeof(caret.face))), caret.size,
+                  &face, &size)) {
+    SpeakTemplate(GuideTemplate::kCancelled);
+    return;
+  }
+  settings->fontDialogText = face.c_str();
+  settings->fontDialogValue = size;
+  RunAttribute(kFontCommand, app_ids::ID_FORMAT_FONT);
 }
 
 // ---- The format toolbar's combo boxes

@@ -4,6 +4,7 @@
 // size; the paragraph commands; the date and the time typed in by era.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "app/date_texts.h"
 #include "app/guide_messages.h"
 #include "app/option_prompt_mode.h"
+#include "dialogs/font_choice_dlg.h"
+#include "dialogs/format_choice_dlg.h"
 #include "dialogs/indent_dlg.h"
 #include "dialogs/line_spacing_dlg.h"
 #include "engine/paragraph_layout.h"
@@ -29,6 +32,11 @@ using speech_test::Hex;
 constexpr platform::UINT kTab = 9;
 constexpr platform::UINT kEnter = 13;
 constexpr platform::UINT kDelete = 46;
+// The character size dialog's template and its first and last radios
+// (its header's size codes share their names with the settings' kinds).
+constexpr int32_t kCharSizeDialog = 222;
+constexpr int32_t kFirstSizeRadio = 2130;
+constexpr int32_t kLastSizeRadio = 2136;
 
 struct Formats {
   CharFormat font;
@@ -60,6 +68,12 @@ class FormatCommandsTest : public ViewTest {
     driver_.RunUntilIdle();
   }
   COptionPromptMode* Prompt() { return dynamic_cast<COptionPromptMode*>(view_->OptionPrompt()); }
+  // Whether the text was spoken after the `from`th text.
+  bool SpokenSince(size_t from, const std::string& hex) {
+    const std::vector<std::string> spoken = Spoken();
+    return std::find(spoken.begin() + static_cast<std::ptrdiff_t>(std::min(from, spoken.size())),
+                     spoken.end(), hex) != spoken.end();
+  }
   std::string LastSpoken() {
     const std::vector<std::string> spoken = Spoken();
     return spoken.empty() ? std::string() : spoken.back();
@@ -398,6 +412,118 @@ TEST_F(FormatCommandsTest, LineSpacingAndIndentsComeFromTheirDialogs) {
   }
   EXPECT_EQ(Paragraph().lineGap, 25);
   EXPECT_EQ(Paragraph().firstIndent, 3);
+}
+
+TEST_F(FormatCommandsTest, TheChoiceDialogsRunTheKindOfTheChosenCode) {
+  Insert("abcdef");
+  // Each dialog's list item, and what the text then has.
+  struct Case {
+    const char* name;
+    platform::UINT command;
+    platform::UINT dialog;
+    int item;
+    std::function<int32_t(const Formats&)> field;
+    int32_t expected;
+  };
+  const auto chooseItem = [](int item) {
+    return [item](platform::HWND dialog) {
+      platform::SendMessage(platform::GetDlgItem(dialog, kFormatChoiceListId),
+                            platform::LB_SETCURSEL, static_cast<platform::WPARAM>(item), 0);
+      platform::SendMessage(dialog, platform::WM_COMMAND, platform::IDOK, 0);
+    };
+  };
+  for (const Case& c : std::vector<Case>{
+           {"dotted underline", app_ids::ID_FORMAT_UNDERLINE_DIALOG, kLineTypeTemplateId, 3,
+            [](const Formats& f) { return f.decoration.underline; }, 0x30},
+           {"falling hatching", app_ids::ID_FORMAT_SHADING_DIALOG, kShadingTemplateId, 5,
+            [](const Formats& f) { return f.decoration.shading; }, 0x0002},
+           {"red text", app_ids::ID_FORMAT_TEXT_COLOR_DIALOG, kColorChoiceTemplateId, 2,
+            [](const Formats& f) { return static_cast<int32_t>(f.font.color); }, 0x0000FF},
+       }) {
+    SCOPED_TRACE(c.name);
+    SelectAll();
+    driver_.AnswerDialog(static_cast<int32_t>(c.dialog), chooseItem(c.item));
+    Command(c.command);
+    EXPECT_EQ(c.field(Read()), c.expected);
+  }
+  SelectAll();
+  driver_.AnswerDialog(kCharSizeDialog, [](platform::HWND dialog) {
+    platform::CheckRadioButton(dialog, kFirstSizeRadio, kLastSizeRadio, kFirstSizeRadio + 2);
+    platform::SendMessage(dialog, platform::WM_COMMAND, platform::IDOK, 0);
+  });
+  Command(app_ids::ID_FORMAT_CHAR_SIZE_DIALOG);
+  EXPECT_EQ(Read().font.widthScale, 150);
+  EXPECT_EQ(Read().font.heightScale, 100);
+
+  // Cancelled, nothing changes and the pass is spoken.
+  SelectAll();
+  driver_.AnswerDialog(static_cast<int32_t>(kLineTypeTemplateId), [](platform::HWND dialog) {
+    platform::SendMessage(dialog, platform::WM_COMMAND, platform::IDCANCEL, 0);
+  });
+  size_t from = Spoken().size();
+  Command(app_ids::ID_FORMAT_UNDERLINE_DIALOG);
+  EXPECT_TRUE(
+      SpokenSince(from, Hex(FillGuideTemplate(Sjis("パス %dd% %cp%").c_str()).GetString())));
+  EXPECT_EQ(Read().decoration.underline, 0x30);
+
+  // Without a selection the chosen kind goes to the prompt.
+  Move(kMoveDocumentStart);
+  driver_.AnswerDialog(static_cast<int32_t>(kShadingTemplateId), chooseItem(6));
+  Command(app_ids::ID_FORMAT_SHADING_DIALOG);
+  ASSERT_NE(Prompt(), nullptr);
+  EXPECT_EQ(Prompt()->CommandId(), app_ids::ID_FORMAT_SHADING_DIALOG);
+  EXPECT_EQ(Prompt()->GetValue(kPromptOption), 33046);
+  Key(27);
+}
+
+TEST_F(FormatCommandsTest, TheFontDialogsChoiceIsRememberedAndApplied) {
+  Insert("abcdef");
+  SelectAll();
+  driver_.AnswerDialog(static_cast<int32_t>(kFontChoiceTemplateId), [](platform::HWND dialog) {
+    const platform::HWND faces = platform::GetDlgItem(dialog, kFontNameListId);
+    const platform::HWND sizes = platform::GetDlgItem(dialog, kFontSizeListId);
+    const auto last = [](platform::HWND list) {
+      return static_cast<platform::WPARAM>(
+          platform::SendMessage(list, platform::LB_GETCOUNT, 0, 0) - 1);
+    };
+    platform::SendMessage(faces, platform::LB_SETCURSEL, last(faces), 0);
+    platform::SendMessage(sizes, platform::LB_SETCURSEL, last(sizes), 0);
+    platform::SendMessage(dialog, platform::WM_COMMAND, platform::IDOK, 0);
+  });
+  size_t from = Spoken().size();
+  Command(app_ids::ID_FORMAT_FONT);
+  const std::string range = ActiveDocument()->GetPositionText(kPositionRange).GetString();
+  EXPECT_TRUE(SpokenSince(from, Hex(range + Sjis(" フォント変更"))));
+  const CLxrSettings& settings = app_->GetSettings();
+  ASSERT_FALSE(settings.fontDialogText.IsEmpty());
+  ASSERT_GT(settings.fontDialogValue, 0);
+  const Formats formats = Read();
+  EXPECT_EQ(std::string(formats.font.face), std::string(settings.fontDialogText.GetString()));
+  EXPECT_EQ(formats.font.size, settings.fontDialogValue);
+
+  // Without a selection: the prompt titled by the face, applied on accept.
+  Edit(WPC_CLEAR_SELECTION);
+  Insert("g");
+  driver_.AnswerDialog(static_cast<int32_t>(kFontChoiceTemplateId), [](platform::HWND dialog) {
+    platform::SendMessage(dialog, platform::WM_COMMAND, platform::IDOK, 0);
+  });
+  Move(kMoveDocumentEnd);
+  Move(kMovePrevChar);
+  Command(app_ids::ID_FORMAT_FONT);
+  ASSERT_NE(Prompt(), nullptr);
+  EXPECT_EQ(Prompt()->CommandId(), app_ids::ID_FORMAT_FONT);
+  EXPECT_EQ(Hex(Prompt()->BuildPromptText(kPromptTitle).GetString()),
+            Hex(settings.fontDialogText.GetString()));
+  Key(27);
+
+  driver_.AnswerDialog(static_cast<int32_t>(kFontChoiceTemplateId), [](platform::HWND dialog) {
+    platform::SendMessage(dialog, platform::WM_COMMAND, platform::IDCANCEL, 0);
+  });
+  from = Spoken().size();
+  Command(app_ids::ID_FORMAT_FONT);
+  EXPECT_EQ(view_->OptionPrompt(), nullptr);
+  EXPECT_TRUE(
+      SpokenSince(from, Hex(FillGuideTemplate(Sjis("パス %dd% %cp%").c_str()).GetString())));
 }
 
 TEST_F(FormatCommandsTest, APageBreakGoesInAtTheCaret) {
