@@ -3,7 +3,9 @@
 // brackets, and plays a reader that stays "speaking" for a set number of
 // voice-status polls after each utterance. Built with
 // LEXORA_RECORDING_PARTIAL it leaves out some entry points, to show how
-// a module with missing entry points is treated.
+// a module with missing entry points is treated; built with
+// LEXORA_RECORDING_BRAILLE_LINE it also records the document lines it is
+// given for braille.
 //
 // Any thread may call it (a reading thread polls the voice status while
 // the window thread stops the speech), so every entry point holds one lock.
@@ -200,6 +202,13 @@ void VXTRReadWindow(const char* text, int event) {
   Log("VXTRReadWindow " + Hex(text) + Ints({event}));
   StartUtterance();
 }
+
+#ifdef LEXORA_RECORDING_BRAILLE_LINE
+void VXTRShowLine(const char* line, int caretByte) {
+  const std::lock_guard lock(EntryLock());
+  Log("VXTRShowLine " + Hex(line) + Ints({caretByte}));
+}
+#endif
 
 // Braille event module.
 void CallEvents() {}
