@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +39,7 @@ constexpr const char* kApiFolder = "/var/lib/BrlAPI";
 // How long brltty may take to start, to connect and to show a text.
 constexpr std::chrono::seconds kWaitLimit{20};
 constexpr int kPollSliceMs = 20;
+constexpr int kStopLimitMs = 5000;
 constexpr int kDisplayCells = 20;
 // Private BrlAPI numbers, one per test process.
 constexpr int kFirstApiNumber = 20000;
@@ -193,9 +195,15 @@ class PrivateBrltty {
   }
   const std::string& Seen() const { return seen_; }
 
+  // brltty ends on SIGTERM once it is past its start; before that it may
+  // not, and is killed.
   void Stop() {
     if (pid_ <= 0) return;
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     kill(pid_, SIGTERM);
+    pollfd wait{ended, POLLIN, 0};
+    if (ended < 0 || poll(&wait, 1, kStopLimitMs) != 1) kill(pid_, SIGKILL);
+    if (ended >= 0) close(ended);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
   }
