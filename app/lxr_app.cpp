@@ -16,6 +16,7 @@
 #include "app/rescue_start_dlg.h"
 #include "app/startup_logo.h"
 #include "app/texts.h"
+#include "dialogs/online_manual_dlg.h"
 #include "dialogs/user_data_folder.h"
 #include "engine/wp_commands.h"
 #include "framework/cmd_ui.h"
@@ -50,6 +51,11 @@ constexpr char kManualValue[] = "Manual";
 constexpr char kBrailleFile[] = "LexoraBR.ini";
 constexpr char kPageStyleFile[] = "vuzuderi.ini";
 constexpr char kRegisteredWordFile[] = "regword.dat";
+constexpr char kOnlineManualTitle[] =
+    "\x90\xB0\x96\xD3\x97\xBC\x97\x70\x83\x8F\x81\x5B\x83\x76\x83\x8D\x81\x40\x82\x6B\x82\x85\x82"
+    "\x98"
+    "\x82\x8F\x82\x92\x82\x81\x87\x56\x81\x40";
+// 晴盲両用ワープロ　ＬｅｘｏｒａⅢ　
 constexpr char kUserDataMaker[] = "ZNT";
 constexpr char kUserDataProgram[] = "\\Lexora";
 constexpr char kManualFolderName[] = "\x83\x7D\x83\x6A\x83\x85\x83\x41\x83\x8B";  // マニュアル
@@ -371,7 +377,12 @@ void CLxrApp::OnAppAbout() {
   SpeakTemplate(GuideTemplate::kCompleted);
 }
 
-void CLxrApp::OnOnlineManual() {}
+void CLxrApp::OnOnlineManual() {
+  COnlineManualDlg dialog;
+  if (!dialog.SetManualFolder(GetManualFolder())) return;
+  dialog.SetTitleText(kOnlineManualTitle);
+  dialog.Run();
+}
 
 void CLxrApp::OnAppExit() {
   if (m_pMainWnd != nullptr) m_pMainWnd->SendMessage(platform::WM_CLOSE, 0, 0);
