@@ -39,7 +39,6 @@ constexpr char kActivationMessage[] = "GLSXCNT_GLSXKEY";
 constexpr char kSearchMessage[] = "GLSXCNT_SEARCH";
 constexpr char kSearchInputMessage[] = "GLSXCNT_SEARCHINPUT";
 constexpr platform::WPARAM kActivationKind = 1;
-constexpr LPARAM kBecameActive = 0;
 constexpr platform::LRESULT kRequestAnswered = 0;
 
 constexpr char kDictionaryArguments[] = " /APP /MINIMIZE";
@@ -188,7 +187,7 @@ int NotifyDictionaryActivation(LPARAM inactive) {
 int StartDictionaryProgram(const char* path) {
   if (path == nullptr || *path == '\0') return 0;
   if (IsDictionaryRunning()) {
-    NotifyDictionaryActivation(kBecameActive);
+    NotifyDictionaryActivation(kDictionaryOwnerActive);
     return 1;
   }
   const int speech =
@@ -207,7 +206,7 @@ int StartDictionaryProgram(const char* path) {
   }
   SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, speech);
   if (!platform::IsSharedWindow(window)) return 0;
-  NotifyDictionaryActivation(kBecameActive);
+  NotifyDictionaryActivation(kDictionaryOwnerActive);
   return 1;
 }
 

@@ -17,8 +17,10 @@ bool IsDictionaryRunning();
 // Starts the program at `path` minimised and waits for its window; 1 when
 // it runs afterwards (it may have run before), 0 otherwise.
 int StartDictionaryProgram(const char* path);
-// Tells the program that the word processor became active (0) or inactive
-// (1); 1 when its window was there to be told.
+// Tells the program that the word processor became active or inactive; 1
+// when its window was there to be told.
+inline constexpr platform::LPARAM kDictionaryOwnerActive = 0;
+inline constexpr platform::LPARAM kDictionaryOwnerInactive = 1;
 int NotifyDictionaryActivation(platform::LPARAM inactive);
 
 // What a request asks of the dictionary program.

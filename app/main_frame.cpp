@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app_ids.h"
+#include "app/companion_programs.h"
 #include "app/environment_settings.h"
 #include "app/guide_messages.h"
 #include "app/lxr_app.h"
@@ -516,6 +517,8 @@ bool CMainFrame::DestroyWindow() {
 
 platform::LRESULT CMainFrame::OnActivateApp(platform::WPARAM wParam, platform::LPARAM lParam) {
   const platform::LRESULT result = DefWindowProc(platform::WM_ACTIVATEAPP, wParam, lParam);
+  // The dictionary program follows whether the word processor is in front.
+  NotifyDictionaryActivation(wParam != 0 ? kDictionaryOwnerActive : kDictionaryOwnerInactive);
   if (wParam != 0 && platform::GetActiveWindow() == m_hWnd)
     SpeakTemplate(GuideTemplate::kProgramActive);
   return result;

@@ -244,6 +244,11 @@ TEST_F(CompanionBootTest, ProgramStartsTheDictionaryAndClosesWhatItStarted) {
   const auto off = std::find(calls.begin(), calls.end(), "VXTRSetStatus 65537 28 0");
   ASSERT_NE(off, calls.end());
   EXPECT_NE(std::find(off + 1, calls.end(), "VXTRSetStatus 65537 28 1"), calls.end());
+  // It follows whether the word processor is in front.
+  MainFrame()->SendMessage(platform::WM_ACTIVATEAPP, 0, 0);
+  EXPECT_EQ(Log().back(), "activation 1 1");
+  MainFrame()->SendMessage(platform::WM_ACTIVATEAPP, 1, 0);
+  EXPECT_EQ(Log().back(), "activation 1 0");
 
   QuitProgram();
   EXPECT_TRUE(WaitForDictionaryEnd());
