@@ -234,9 +234,10 @@ std::optional<pid_t> Spawn(SpawnRequest request) {
     posix_spawn_file_actions_addclosefrom_np(&actions, kFirstUninheritedDescriptor);
   }
   std::vector<char*> argv = Pointers(request.arguments);
-  std::vector<char*> envp;
-  if (request.environment) envp = Pointers(*request.environment);
-  char** environment = request.environment ? envp.data() : environ;
+  // Only the program given an input-idle pipe sees where it is.
+  if (!request.environment) request.environment = ChildEnvironment(nullptr);
+  std::vector<char*> envp = Pointers(*request.environment);
+  char** environment = envp.data();
   // A program starts as a Windows program would, with no signal blocked or
   // ignored whatever this process (or whoever started it) chose for itself.
   posix_spawnattr_t attributes;

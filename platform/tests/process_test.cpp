@@ -181,6 +181,17 @@ TEST_F(ProcessTest, AProgramIsIdleWhenItSaysSoOnItsPipeOrCanNoLongerSaySo) {
   }
 }
 
+TEST_F(ProcessTest, OnlyTheProgramGivenAnIdlePipeIsToldWhereItIs) {
+  // As in a program that was itself started with one.
+  setenv("LEXORA_INPUT_IDLE_FD", "3", 1);
+  const std::string script = WriteScript("where.sh", "printf '%s' \"$LEXORA_INPUT_IDLE_FD\"\n");
+  std::string output;
+  uint32_t code = 0;
+  EXPECT_TRUE(CreateProcessWithOutput(script.c_str(), &output, &code));
+  unsetenv("LEXORA_INPUT_IDLE_FD");
+  EXPECT_EQ(output, "");
+}
+
 TEST_F(ProcessTest, ShellExecuteRunsAProgramOrOpensADocumentWithTheOpener) {
   // The desktop's opener is found along PATH: a stand-in records what it
   // was asked to open.
