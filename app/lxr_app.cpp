@@ -148,9 +148,12 @@ bool CLxrApp::InitInstance() {
   const int otherInstance = ProbeOtherInstance();
   if (platform::GetKeyState(platform::VK_SHIFT) < 0 && otherInstance == 0) RunRescueStartMenu();
   settings_.LoadAll();
-  if (otherInstance != 0 && settings_.values.i_MultiBoot == 0) {
-    framework::CCommandLineInfo asked;
-    ParseCommandLine(asked);
+  framework::CCommandLineInfo asked;
+  ParseCommandLine(asked);
+  // A print request is carried out here: the running program would only
+  // open the file, and the pages asked for would never be printed.
+  const bool printRequest = asked.m_nShellCommand == framework::CCommandLineInfo::FilePrint;
+  if (otherInstance != 0 && settings_.values.i_MultiBoot == 0 && !printRequest) {
     ActivatePrevInstance(ModulePath(), asked.m_strFileName);
     return false;
   }

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "app/guide_messages.h"
+#include "app/lxr_app.h"
 #include "app/print_progress_dlg.h"
 #include "dialogs/message_box_dlg.h"
+#include "platform/kernel_objects.h"
 #include "platform/spooler.h"
 #include "platform/tests/private_cupsd.h"
 #include "program_fixture.h"
@@ -252,6 +254,16 @@ TEST_F(PrintProgressTest, TheCommandLinePrintsEveryPageAndTheProgramEnds) {
   EXPECT_FALSE(Start("/p \"C:\\pages.txt\""));
   ASSERT_EQ(PdfPages(Pdf()), 2);
   EXPECT_EQ(PdfPageText(Pdf(), 2), "PAGE2");
+}
+
+// A running program would only open the file, so a print request is
+// never handed to it.
+TEST_F(PrintProgressTest, ACommandLinePrintWhileAnotherInstanceRunsPrintsItself) {
+  const platform::HANDLE first = platform::CreateMutex(nullptr, 0, kInstanceMutexName);
+  WriteFile(Home() / "pages.txt", "PAGE1\fPAGE2");
+  EXPECT_FALSE(Start("/p \"C:\\pages.txt\""));
+  EXPECT_EQ(PdfPages(Pdf()), 2);
+  platform::CloseHandle(first);
 }
 
 TEST_F(PrintProgressTest, AQueueOfAPrivateCupsdGetsTheDocument) {
