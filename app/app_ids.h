@@ -122,6 +122,14 @@ inline constexpr UINT ID_SETTINGS_DISPLAY = 33300;
 inline constexpr UINT ID_SETTINGS_FILE_EDIT = 33307;
 inline constexpr UINT ID_SETTINGS_IME = 33308;
 inline constexpr UINT ID_SETTINGS_OPTION_SOFT = 33309;
+// The printer, the input method's user dictionary and the programs of the
+// same family, from the main frame.
+inline constexpr UINT ID_SYSTEM_MANAGEMENT = 33296;
+inline constexpr UINT ID_SETTINGS_PRINTER = 33298;
+inline constexpr UINT ID_DICTIONARY_SEARCH_INPUT = 33302;
+inline constexpr UINT ID_IME_WORD_REGISTER = 33304;
+inline constexpr UINT ID_IME_WORD_DELETE = 33306;
+inline constexpr UINT ID_START_MAIL_PROGRAM = 33311;
 // The format commands; the kind ranges (sizes, underlines, shadings,
 // strike-throughs, colours, input sizes) start at the first commands of
 // char_format_tables.h.

@@ -260,6 +260,12 @@ std::vector<MenuResourceItem> MainMenu() {
                     MenuCommand(ID_SETTINGS_IME, "日本語入力の設定..."),
                     MenuCommand(ID_SETTINGS_OPTION_SOFT, "オプションソフトの設定..."),
                     MenuCommand(ID_EDIT_READING_DICTIONARY, "読み辞書の編集"),
+                    MenuCommand(ID_SETTINGS_PRINTER, "プリンタの設定..."),
+                    MenuPopup("日本語入力辞書の編集",
+                              {
+                                  MenuCommand(ID_IME_WORD_REGISTER, "単語の登録..."),
+                                  MenuCommand(ID_IME_WORD_DELETE, "単語の削除..."),
+                              }),
                 }),
       MenuPopup("ヘルプ(&H)",
                 {
@@ -305,8 +311,8 @@ std::vector<ACCEL> Accelerators() {
       {kCtrl, 'V', framework::ID_EDIT_PASTE},
       {kCtrlShift, 'G', ID_TOGGLE_YOMI_DETAIL},
       {kCtrlShift, 'L', ID_TOGGLE_YOMI_LINE_PARA},
-      {kShift, kF5, 33311},
-      {kAlt, kF11, 33302},
+      {kShift, kF5, ID_START_MAIL_PROGRAM},
+      {kAlt, kF11, ID_DICTIONARY_SEARCH_INPUT},
       {kAlt, kF4, ID_APP_EXIT},
       {kKey, kF6, ID_TOGGLE_ZOOM},
       {kAlt, platform::VK_NEXT, ID_ZOOM_IN},

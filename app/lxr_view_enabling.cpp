@@ -9,7 +9,7 @@
 #include "app/char_format_tables.h"
 #include "app/lxr_doc.h"
 #include "app/lxr_view.h"
-#include "app/registry_key.h"
+#include "app/mail_program.h"
 #include "engine/doc_root.h"
 #include "engine/doc_style.h"
 #include "engine/paragraph_layout.h"
@@ -143,22 +143,11 @@ constexpr UINT kWideMarginCommand = 33212;
 constexpr UINT kRuleSizeFirstCommand = 33213;
 constexpr UINT kPlacementFirstCommand = 33216;
 
-constexpr char kMailKey[] = "Software\\ZNT\\Postara\\Directories";
-constexpr char kMailValue[] = "ProductDir";
-constexpr int kFolderBytes = 260;
-
 const EnableRow* FindRow(UINT id) {
   const auto* row =
       std::find_if(kEnableTable.begin(), kEnableTable.end(),
                    [id](const EnableRow& r) { return id >= r.first && id <= r.last; });
   return row != kEnableTable.end() ? row : nullptr;
-}
-
-bool MailProgramInstalled() {
-  CRegistryKey key(platform::HKEY_LOCAL_MACHINE);
-  if (key.Open(kMailKey, nullptr, platform::KEY_READ) == 0) return false;
-  char folder[kFolderBytes] = {};
-  return key.QueryString(kMailValue, folder, sizeof(folder)) != 0;
 }
 
 }  // namespace
@@ -232,7 +221,7 @@ bool CLxrView::UpdateCommand(framework::CCmdUI* cmdUI) {
         return Edit(WPC_GET_PARAGRAPH, 0, reinterpret_cast<intptr_t>(&paragraph)) != 0;
       }
       case kMailProgram:
-        return MailProgramInstalled();
+        return IsMailProgramInstalled();
       case kEnlarged:
         return settings != nullptr && settings->values.i_ScreenZoom == 1;
     }

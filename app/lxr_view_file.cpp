@@ -13,10 +13,10 @@
 #include "app/lxr_doc.h"
 #include "app/lxr_view.h"
 #include "app/lxr_view_edit_texts.h"
+#include "app/mail_program.h"
 #include "app/open_filters.h"
 #include "app/option_prompt_mode.h"
 #include "app/print_progress_dlg.h"
-#include "app/registry_key.h"
 #include "dialogs/file_open_save_dlg.h"
 #include "dialogs/print_options_dlg.h"
 #include "engine/wp_commands.h"
@@ -44,9 +44,6 @@ constexpr int kInsertOwnFormat = kLoadInsert | kLoadUndo | kLoadHeader;
 constexpr int kInsertPlainText =
     kLoadInsert | kLoadUndo | static_cast<int>(CDocBunsObj::kStreamPlainText);
 constexpr char kOwnExtension[] = ".lxc";
-
-constexpr char kMailKey[] = "Software\\ZNT\\Postara\\Directories";
-constexpr char kMailValue[] = "ProductDir";
 
 constexpr int kQueued = 0;
 // The parts of a path SplitPathPart gives.
@@ -88,19 +85,6 @@ bool MayInsert(const char* path) {
 
 // The file dialog's check: a refused type keeps the dialog open.
 int CheckInsertedFile(const char* path, uint32_t) { return MayInsert(path) ? 1 : 0; }
-
-// The mail program's folder with its separator, empty when it is not
-// installed.
-std::string MailProgramFolder() {
-  CRegistryKey key(platform::HKEY_LOCAL_MACHINE);
-  char folder[kFolderBytes] = {};
-  if (key.Open(kMailKey, nullptr, platform::KEY_READ) == 0 ||
-      key.QueryString(kMailValue, folder, sizeof(folder)) == 0)
-    return {};
-  std::string text = folder;
-  if (!text.empty() && text.back() != '\\') text += '\\';
-  return text;
-}
 
 std::string MailFileFolder() {
   char folder[kFolderBytes] = {};
@@ -252,7 +236,7 @@ void CLxrView::OnFilePrint() {
 
 void CLxrView::OnSendByMail() {
   CLxrDoc* document = GetLxrDoc();
-  const std::string programFolder = MailProgramFolder();
+  const std::string programFolder = ReadMailProgramFolder().value_or(std::string());
   if (document == nullptr || programFolder.empty()) return;
   const std::string file = MailFileFolder() + texts::kMailFileName;
   const std::string program = programFolder + texts::kMailProgramName;

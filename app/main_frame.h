@@ -114,12 +114,24 @@ class CMainFrame : public framework::CMDIFrameWnd, public CMessageShell {
   // The screen reader's user reading dictionary (reading_dict_command.cpp).
   void OnEditReadingDictionary();
   void OnUpdateEditReadingDictionary(framework::CCmdUI* cmdUI);
+  // The printer, the input method's words and the programs of the same
+  // family (main_frame_commands.cpp).
+  void OnPrinterSettings();
+  void OnRegisterImeWord();
+  void OnDeleteImeWord();
+  void OnDictionarySearchInput();
+  void OnUpdateDictionarySearchInput(framework::CCmdUI* cmdUI);
+  void OnStartMailProgram();
+  void OnUpdateStartMailProgram(framework::CCmdUI* cmdUI);
+  void OnUpdateSystemManagement(framework::CCmdUI* cmdUI);
   // The format toolbar's lists work while a document is active.
   void OnUpdateFormatCombo(framework::CCmdUI* cmdUI);
 
  private:
   framework::CControlBar* BarOfCommand(platform::UINT id);
   void ToggleBar(framework::CControlBar& bar);
+  // The text at the caret the user dictionary dialogs start with.
+  framework::CString ImeWordAtCaret();
 
   framework::CToolBar standardBar_;
   CFormatToolBar formatBar_;
