@@ -191,17 +191,24 @@ bool CVedPageTable::RefreshRecord(CVedPageRecord& record) {
   return true;
 }
 
-CVedPageTable::Node CVedPageTable::FirstTouchedNode(const ChangeRecord& change) {
+CVedPageTable::Node CVedPageTable::ChangedPageNode(const ChangeRecord& change) {
+  const CVedAnchor* anchor = root_->FindAnchor(kAnchorLine, &change.lineStart, 1);
+  if (anchor == nullptr) return records_.end();
+  int32_t number = 0;
+  return NodeOf(anchor, &number);
+}
+
+CVedPageTable::Node CVedPageTable::FirstTouchedNode(Node changedPage) {
   // Lines before the one holding the change keep their nodes and their
   // first cells, so the nearest page start at or before that line is the
   // first one the edit can have moved. Pagination may start a page
   // earlier, so that page's record is checked as well.
-  const CVedAnchor* anchor = root_->FindAnchor(kAnchorLine, &change.lineStart, 1);
-  if (anchor == nullptr) return records_.begin();
-  int32_t number = 0;
-  const Node node = NodeOf(anchor, &number);
-  if (node == records_.end()) return records_.begin();
-  return node == records_.begin() ? node : std::prev(node);
+  if (changedPage == records_.end() || changedPage == records_.begin()) return records_.begin();
+  return std::prev(changedPage);
+}
+
+CVedPageTable::Node CVedPageTable::FirstTouchedNode(const ChangeRecord& change) {
+  return FirstTouchedNode(ChangedPageNode(change));
 }
 
 const CVedTextPos& CVedPageTable::ReachOf(const ChangeRecord& change) {
@@ -210,12 +217,17 @@ const CVedTextPos& CVedPageTable::ReachOf(const ChangeRecord& change) {
 
 bool CVedPageTable::RefreshRecords(const ChangeRecord& change, Node* lastMoved,
                                    Node* unchangedFrom) {
-  const Node first = FirstTouchedNode(change);
+  const Node changedPage = ChangedPageNode(change);
+  const Node first = FirstTouchedNode(changedPage);
   const CVedTextPos& reach = ReachOf(change);
   *lastMoved = records_.end();
   *unchangedFrom = records_.end();
   bool anyInvalid = false;
   bool refreshing = false;
+  // Up to the record of the page that holds the change, the pages begin at
+  // or before the change's first line and so never past the edit's reach:
+  // they are not compared with it, which would walk every line between.
+  bool beforeChange = changedPage != records_.end();
   for (Node node = records_.begin(); node != records_.end(); ++node) {
     refreshing = refreshing || node == first;
     if (refreshing) {
@@ -223,7 +235,7 @@ bool CVedPageTable::RefreshRecords(const ChangeRecord& change, Node* lastMoved,
       if (moved && node->IsValid()) *lastMoved = node;
       // Past the change, the first page start the edit left where it was
       // ends the edit's reach: the pages after it hold none of its lines.
-      if (!moved && node->IsValid() && node->attached &&
+      if (!moved && !beforeChange && node->IsValid() && node->attached &&
           root_->ComparePositions(&node->position, &reach) == kCompareAfter) {
         refreshing = false;
         *unchangedFrom = node;
@@ -232,6 +244,7 @@ bool CVedPageTable::RefreshRecords(const ChangeRecord& change, Node* lastMoved,
         node->uniformLines = LineRun{};
       }
     }
+    if (node == changedPage) beforeChange = false;
     anyInvalid = anyInvalid || !node->IsValid();
   }
   return anyInvalid;

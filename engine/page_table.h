@@ -124,6 +124,11 @@ class CVedPageTable {
   bool RefreshRecords(const ChangeRecord& change, Node* lastMoved, Node* unchangedFrom);
   // True when the record was marked invalid or took a new start.
   bool RefreshRecord(CVedPageRecord& record);
+  // The record of the page that holds the change's first line, found by
+  // the nearest line anchor at or before it; the end of the list when none
+  // is found.
+  Node ChangedPageNode(const ChangeRecord& change);
+  Node FirstTouchedNode(Node changedPage);
   Node FirstTouchedNode(const ChangeRecord& change);
   // Where the lines an edit changed end: the last line it laid out again
   // when it says so, else the end of the change.

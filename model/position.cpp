@@ -4,8 +4,23 @@
 #include <stdexcept>
 
 PosPairs& PosPairs::operator=(const PosPairs& other) {
-  if (this != &other) assign(other.begin(), other.end());
+  if (this != &other) CopyFrom(other, 0);
   return *this;
+}
+
+void PosPairs::CopyFrom(const PosPairs& other, size_t skip) {
+  const size_t count = other.size_ > skip ? other.size_ - skip : 0;
+  if (count > kInlinePairs) {
+    heap_.assign(other.begin() + skip, other.end());
+  } else if (skip == 0 && other.heap_.empty()) {
+    // The whole array, which costs less than a copy of its used part.
+    heap_.clear();
+    inline_ = other.inline_;
+  } else {
+    heap_.clear();
+    std::copy_n(other.data() + skip, count, inline_.begin());
+  }
+  size_ = count;
 }
 
 const PosPair& PosPairs::at(size_t i) const {
@@ -35,6 +50,15 @@ void PosPairs::push_back(const PosPair& pair) {
 
 PosPairs::iterator PosPairs::insert(const_iterator at, const PosPair& pair) {
   const auto index = static_cast<size_t>(at - begin());
+  if (heap_.empty() && size_ < kInlinePairs) {
+    // Every level of the tree puts its step in front of the paths it
+    // hands up: the pairs after the place move up one in the array.
+    std::copy_backward(inline_.begin() + index, inline_.begin() + size_,
+                       inline_.begin() + size_ + 1);
+    inline_[index] = pair;
+    ++size_;
+    return begin() + index;
+  }
   push_back(pair);
   std::rotate(begin() + index, end() - 1, end());
   return begin() + index;
@@ -111,14 +135,19 @@ void CVedTextPos::PopFirstPair() {
   --depth;
 }
 
+void CVedTextPos::AssignWithout(const CVedTextPos& path, size_t skip) {
+  pairs.CopyFrom(path.pairs, skip);
+  depth = path.depth - static_cast<int32_t>(skip);
+}
+
 StrippedPath StripStep(const CVedTextPos* path, int32_t defaultIndex) {
-  if (path == nullptr || path->depth <= 0 || path->pairs.empty()) {
-    return {PosPair{kTagChildIndex, defaultIndex}, std::nullopt};
-  }
-  CVedTextPos rest;
-  rest.pairs.assign(path->pairs.begin() + 1, path->pairs.end());
-  rest.depth = path->depth - 1;
-  return {path->pairs.front(), std::move(rest)};
+  // Built where it is returned: every level of the tree strips a step of
+  // every path it passes on.
+  StrippedPath stripped{PosPair{kTagChildIndex, defaultIndex}, std::nullopt};
+  if (path == nullptr || path->depth <= 0 || path->pairs.empty()) return stripped;
+  stripped.step = path->pairs.front();
+  stripped.rest.emplace().AssignWithout(*path, 1);
+  return stripped;
 }
 
 namespace {

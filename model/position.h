@@ -44,7 +44,7 @@ class PosPairs {
   PosPairs() = default;
   PosPairs(std::initializer_list<PosPair> pairs) { assign(pairs.begin(), pairs.end()); }
   PosPairs(const std::vector<PosPair>& pairs) { assign(pairs.begin(), pairs.end()); }
-  PosPairs(const PosPairs& other) { assign(other.begin(), other.end()); }
+  PosPairs(const PosPairs& other) { CopyFrom(other, 0); }
   PosPairs& operator=(const PosPairs& other);
   ~PosPairs() = default;
 
@@ -77,6 +77,8 @@ class PosPairs {
     size_ = count;
   }
   void assign(size_t count, const PosPair& pair);
+  // Takes the pairs of `other` after its first `skip`; `other` is not this.
+  void CopyFrom(const PosPairs& other, size_t skip);
   void push_back(const PosPair& pair);
   iterator insert(const_iterator at, const PosPair& pair);
   iterator erase(const_iterator at);
@@ -118,6 +120,9 @@ class CVedTextPos : public platform::CObject {
   // Puts any pair in front (depth + 1) or takes the first off (depth - 1).
   void PrependPair(uint32_t tag, int32_t value);
   void PopFirstPair();
+  // Becomes `path` without its first `skip` steps (depth `skip` less);
+  // `path` is not this.
+  void AssignWithout(const CVedTextPos& path, size_t skip);
 };
 
 // One level's step and what it hands down.

@@ -14,6 +14,9 @@ constexpr int32_t kMaskIndents = kMaskFirstIndent | kMaskLeftIndent | kMaskRight
 // Finds a place without moving the caret.
 constexpr MoveParams kNoMove{0, 0, 0};
 
+// A free cursor place leads a path with two pairs: the zone and the offset.
+constexpr size_t kFreeCursorPairs = 2;
+
 bool IsDocumentWideMove(int command) {
   return command == kMoveDocumentStart || command == kMoveDocumentEnd ||
          (command >= kMoveFirstLineAtX && command <= kMoveLastWordStart);
@@ -103,14 +106,10 @@ int CTextObject::Initialize(CDocRenderer* renderer, CEditFeedback* feedback) {
 }
 
 std::optional<CVedTextPos> CTextObject::StripFreeCursor(const CVedTextPos* pos) {
-  if (pos == nullptr) return std::nullopt;
-  CVedTextPos copy = *pos;
-  copy.depth = pos->depth;
-  if (HasPlace(pos)) {
-    copy.PopFirstPair();
-    copy.PopFirstPair();
-  }
-  return copy;
+  std::optional<CVedTextPos> plain;
+  if (pos == nullptr) return plain;
+  plain.emplace().AssignWithout(*pos, HasPlace(pos) ? kFreeCursorPairs : 0);
+  return plain;
 }
 
 void CTextObject::GetFreeCursor(const CVedTextPos* pos, int32_t* zone, int32_t* offset) const {
