@@ -163,6 +163,37 @@ TEST(PosPairsTest, StepsKeepTheirOrderAsThePathGrowsAndShrinks) {
   }
 }
 
+TEST(PosPairsTest, StripsAndCopiesKeepEveryStepOnEitherSideOfTheInlineLimit) {
+  for (const uint32_t length : {2u, 3u, 8u, 9u, 10u, 40u}) {
+    CVedTextPos path;
+    std::vector<PosPair> expected;
+    for (uint32_t i = 0; i < length; ++i) {
+      path.Append(PosPair{i + 1, static_cast<int32_t>(i)});
+      expected.push_back(PosPair{i + 1, static_cast<int32_t>(i)});
+    }
+    path.depth = static_cast<int32_t>(length) - 1;  // a step out of force
+
+    const StrippedPath stripped = StripStep(&path, 0);
+    EXPECT_EQ(stripped.step, expected.front()) << length << " steps";
+    ASSERT_TRUE(stripped.rest.has_value());
+    EXPECT_EQ(stripped.rest->pairs, (std::vector<PosPair>(expected.begin() + 1, expected.end())))
+        << length << " steps";
+    EXPECT_EQ(stripped.rest->depth, path.depth - 1);
+
+    // Copies over a shorter and over a longer path than their source.
+    for (const uint32_t before : {0u, 3u, 12u}) {
+      CVedTextPos target;
+      for (uint32_t i = 0; i < before; ++i) target.Append(PosPair{99, 99});
+      target = path;
+      EXPECT_EQ(target.pairs, expected) << length << " steps over " << before;
+      target.PrependPair(0, -1);
+      std::vector<PosPair> longer = expected;
+      longer.insert(longer.begin(), PosPair{0, -1});
+      EXPECT_EQ(target.pairs, longer) << length << " steps over " << before;
+    }
+  }
+}
+
 TEST(CVedAnchorTest, CopyValuesKeepsThePositionCopyFromTakesIt) {
   CVedAnchor source;
   source.SetValue(1);
