@@ -254,6 +254,8 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   void NotifyWholeDocument();
   int RunStreamCommand(int code, int flags, platform::CArchive& archive);
   int LoadDocument(int flags, platform::CArchive& archive);
+  // Lays out what a load inserted at the caret and records its undo step.
+  void RecordInsertedFile(int flags, const EditResult& inserted);
   // Reads the header and content of a load; the caller keeps what it
   // changes from being half done. `quiet` ends before the window hears of
   // the new content.

@@ -87,6 +87,10 @@ int CVedWpCtrl::LoadDocument(int flags, platform::CArchive& archive) {
     const int wasOn = root_->SetSpeechEnabled(0);
     root_->Move(0, kMoveLineStart);
     root_->SetSpeechEnabled(wasOn);
+    // The undo step takes back from where the file goes in, not from
+    // where the caret stood on the line before.
+    UpdateCaretLocation(nullptr);
+    SaveEditSnapshot();
     return ReadDocument(flags, archive, inserting, quiet);
   }
   DocumentBackup backup;
@@ -124,13 +128,17 @@ int CVedWpCtrl::ReadDocument(int flags, platform::CArchive& archive, bool insert
        CDocBunsObj::kStreamUndo | CDocBunsObj::kStreamRedo);
   EditResult inserted;
   const int content = root_->InsertFromArchive(contentFlags, archive, &inserted, 1);
+  // What went in at the caret is one undo step of its own, even when the
+  // file could be read only in part: left in the edit log, it would join
+  // the next edit's step, and an undo would take back the wrong range.
+  if (inserting) RecordInsertedFile(flags, inserted);
   if (content != kWpcOk) return content;
   if (!inserting) root_->ApplyPageFormat(&root_->Format());
   const bool restoreCaret = (flags & kLoadHeader) != 0 && (flags & kLoadRestoreCaret) != 0;
   if (!restoreCaret && !inserting) root_->Move(0, kMoveDocumentStart);
   // The stored caret is found by page, so the pages are laid out first;
   // moving the caret changes none of them.
-  RepaginateAll();
+  if (!inserting) RepaginateAll();
   if (restoreCaret) GoToLocation(0, stored, 0);
   UpdateCaretLocation(nullptr);
   if (!inserting) {
@@ -140,6 +148,13 @@ int CVedWpCtrl::ReadDocument(int flags, platform::CArchive& archive, bool insert
   quiet.Restore();
   NotifyWholeDocument();
   return kWpcOk;
+}
+
+void CVedWpCtrl::RecordInsertedFile(int flags, const EditResult& inserted) {
+  if (inserted.changed == 0) return;
+  ChangeRecord change;
+  root_->FillChangeRecord(inserted, change);
+  AfterEdit(&change, 0, ContentDirection(flags), 0, 0, 1);
 }
 
 void CVedWpCtrl::BackUpDocument(DocumentBackup& backup) {

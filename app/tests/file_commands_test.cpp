@@ -103,6 +103,12 @@ TEST_F(FileCommandsTest, AFileIsInsertedAtTheCaretsLineTitledByTheMenu) {
   EXPECT_NE(std::find(spoken.begin(), spoken.end(), Hex(Sjis("ロード 開始"))), spoken.end());
   ASSERT_FALSE(spoken.empty());
   EXPECT_EQ(spoken.back(), Hex(Filled("ロード 終わり %dd% %cp%")));
+
+  // The insertion is taken back as one step, and only it.
+  Command(app_ids::ID_EDIT_UNDO);
+  EXPECT_EQ(Text(), "abc\r\ndef");
+  Command(app_ids::ID_EDIT_REDO);
+  EXPECT_EQ(Text(), "abc\r\nXYZ\r\ndef");
 }
 
 TEST_F(FileCommandsTest, ARefusedTypeKeepsTheDialogOpenAndOnlyWholeExtensionsAreRefused) {
