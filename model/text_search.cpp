@@ -14,6 +14,42 @@ std::string_view FoldedBytes(const CharCell& cell) {
   return std::string_view(cell.tag, cell.tag[1] == '\0' ? 1 : 2);
 }
 
+// The paragraph and line of the cell a search stands on, kept up as the
+// search steps from cell to cell: a match is then placed from its own
+// line, not looked for from the caret (which, a long way back, means a
+// walk from the text's start for every match of a replace all).
+class WalkedLine {
+ public:
+  WalkedLine(const CTextStore& store, TextNodes at) : store_(&store), at_(at) {}
+
+  // Before the search steps off `cell` the given way.
+  void Step(NodeHandle cell, bool forward) {
+    const LineInfo* line = store_->LinkedLine(at_.line);
+    const ParagraphInfo* paragraph = store_->LinkedParagraph(at_.paragraph);
+    if (line == nullptr || paragraph == nullptr) {
+      at_ = {};
+      return;
+    }
+    if (cell != (forward ? line->lastCell : line->firstCell)) return;
+    const int step = forward ? kNavNext : kNavPrevious;
+    if (at_.line == (forward ? paragraph->lastLine : paragraph->firstLine)) {
+      at_.paragraph = store_->Navigate(kLevelParagraph, step, at_.paragraph);
+    }
+    at_.line = store_->Navigate(kLevelLine, step, at_.line);
+  }
+
+  // The nodes to look for a match from; the caret's when the walk lost
+  // its way.
+  TextNodes Hint(NodeHandle cell, const TextNodes& caret) const {
+    if (at_.paragraph == kNoNode || at_.line == kNoNode) return caret;
+    return TextNodes{at_.paragraph, at_.line, cell};
+  }
+
+ private:
+  const CTextStore* store_;
+  TextNodes at_;
+};
+
 }  // namespace
 
 std::vector<uint16_t> CTextNavigator::ToCodes(std::string_view text) {
@@ -62,15 +98,19 @@ int CTextNavigator::SearchText(int exact, int direction, std::string_view text,
                                CVedTextPos* rangeStart, CVedTextPos* rangeEnd) const {
   if (text.empty()) return 0;
   const NodeHandle caret = CurrentNode(kLevelCell);
+  const TextNodes caretNodes{CurrentNode(kLevelParagraph), CurrentNode(kLevelLine), caret};
+  WalkedLine walked(*this, caretNodes);
   NodeHandle start = kNoNode;
   bool forward = true;
   switch (direction) {
     case kFindNext:
       start = Navigate(kLevelCell, kNavNext, caret);
+      walked.Step(caret, true);
       break;
     case kFindPrevious:
       start = Navigate(kLevelCell, kNavPrevious, caret);
       forward = false;
+      walked.Step(caret, false);
       break;
     case kFindFromCaret:
       start = caret;
@@ -81,10 +121,14 @@ int CTextNavigator::SearchText(int exact, int direction, std::string_view text,
       break;
     case kFindFromStart:
       start = Navigate(kLevelCell, kNavFirst, kNoNode);
+      walked = WalkedLine(*this, {Navigate(kLevelParagraph, kNavFirst, kNoNode),
+                                  Navigate(kLevelLine, kNavFirst, kNoNode), start});
       break;
     case kFindFromEnd:
       start = Navigate(kLevelCell, kNavLast, kNoNode);
       forward = false;
+      walked = WalkedLine(*this, {Navigate(kLevelParagraph, kNavLast, kNoNode),
+                                  Navigate(kLevelLine, kNavLast, kNoNode), start});
       break;
     default:
       return 0;
@@ -103,12 +147,11 @@ int CTextNavigator::SearchText(int exact, int direction, std::string_view text,
     const bool found = exact != 0 ? MatchExact(codes, candidate, forward, &first, &last)
                                   : MatchFolded(pattern, candidate, forward, &first, &last);
     if (found) {
-      const TextNodes caretNodes{CurrentNode(kLevelParagraph), CurrentNode(kLevelLine), caret};
-      return LocateCell(first, caretNodes, rangeStart) != 0 &&
-                     LocateCell(last, caretNodes, rangeEnd) != 0
-                 ? 1
-                 : 0;
+      const TextNodes near = walked.Hint(candidate, caretNodes);
+      return LocateCell(first, near, rangeStart) != 0 && LocateCell(last, near, rangeEnd) != 0 ? 1
+                                                                                               : 0;
     }
+    walked.Step(candidate, forward);
   }
   return 0;
 }

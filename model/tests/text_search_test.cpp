@@ -116,3 +116,72 @@ TEST(SearchTrailByteTest, BackwardSearchMatchesWholeCharactersOnly) {
 
 }  // namespace
 }  // namespace text_test
+
+namespace text_test {
+namespace {
+
+// Where a search places its match does not depend on how far the match
+// lies from the caret: from every cell, every way, the found ends are the
+// positions the whole text's walk gives their cells, with the paragraph
+// and line each cell really stands in, across wrapped lines and
+// paragraph ends.
+TEST(SearchPlacementTest, FarAndNearMatchesArePlacedInTheirOwnParagraphAndLine) {
+  TextFixture t(4);
+  ASSERT_TRUE(t.Type("xab\rabxxxxxab\rxxxxxxxab\r\rabab\rxxxxxxxxxxxxxxxxxxxxxxxxxab\rx"));
+  std::vector<uint16_t> codes;
+  for (NodeHandle c = t.navigator.Navigate(kLevelCell, kNavFirst, kNoNode); c != kNoNode;
+       c = t.navigator.Navigate(kLevelCell, kNavNext, c)) {
+    CharCell cell;
+    t.navigator.GetInfo(c, cell);
+    codes.push_back(cell.code);
+  }
+  const int count = static_cast<int>(codes.size());
+  auto matchAt = [&](int first) {
+    return first >= 0 && first + 1 < count && codes[first] == 'a' && codes[first + 1] == 'b';
+  };
+  // The first cell of the match each search should find, or -1.
+  auto expected = [&](int direction, int caret) {
+    switch (direction) {
+      case kFindNext:
+      case kFindFromCaret:
+      case kFindFromStart: {
+        const int from = direction == kFindNext        ? caret + 1
+                         : direction == kFindFromCaret ? caret
+                                                       : 0;
+        for (int j = from; j < count; ++j)
+          if (matchAt(j)) return j;
+        return -1;
+      }
+      default: {
+        // Backwards the candidate is the match's last cell.
+        const int from = direction == kFindPrevious        ? caret - 1
+                         : direction == kFindBackFromCaret ? caret
+                                                           : count - 1;
+        for (int k = from; k >= 1; --k)
+          if (matchAt(k - 1)) return k - 1;
+        return -1;
+      }
+    }
+  };
+  bool acrossLines = false;
+  for (int caret = 0; caret < count; ++caret) {
+    for (int direction : {kFindNext, kFindPrevious, kFindFromCaret, kFindBackFromCaret,
+                          kFindFromStart, kFindFromEnd}) {
+      SCOPED_TRACE(testing::Message() << "caret " << caret << " direction " << direction);
+      t.SetCaret(t.CellAt(caret));
+      CVedTextPos start;
+      CVedTextPos end;
+      const int found = t.navigator.SearchText(1, direction, "ab", &start, &end);
+      const int first = expected(direction, caret);
+      ASSERT_EQ(found, first >= 0 ? 1 : 0);
+      if (first < 0) continue;
+      EXPECT_EQ(start, t.CellAt(first));
+      EXPECT_EQ(end, t.CellAt(first + 1));
+      acrossLines = acrossLines || !(t.LineRecord(start).firstCell == t.LineRecord(end).firstCell);
+    }
+  }
+  EXPECT_TRUE(acrossLines) << "no match was split by a line's wrap";
+}
+
+}  // namespace
+}  // namespace text_test
