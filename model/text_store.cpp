@@ -256,6 +256,10 @@ NodeHandle CTextStore::Earlier(int level, NodeHandle a, NodeHandle b) const {
     // A node that is not in the list never comes first.
     if (!list.IsLive(a)) return list.IsLive(b) ? b : kNoNode;
     if (!list.IsLive(b)) return a;
+    // A list's ends are known without a walk: a position is often
+    // compared with its text's start or end.
+    if (list.Prev(b) == kNoNode || list.Next(a) == kNoNode) return b;
+    if (list.Prev(a) == kNoNode || list.Next(b) == kNoNode) return a;
     NodeHandle forward = a;
     NodeHandle backward = a;
     while (true) {
