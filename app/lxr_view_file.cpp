@@ -183,7 +183,7 @@ void CLxrView::PrintPages(int first, int count) {
   if (document == nullptr) return;
   CPrintProgressDlg progress;
   const int result = progress.RunPrintLoop(*document, printCopies, first, count);
-  Edit(WPC_REPAINT_ALL);
+  if (CVedWpCtrl* engine = Engine()) engine->DisplayCommand(WPC_REPAINT_ALL, 0, nullptr);
   if (result != kPrintLoopRan)
     SpeakGuide(texts::kPassWord, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
 }

@@ -177,9 +177,12 @@ void CReplaceConfirmMode::ReplaceAll() {
   ShowStatus(kReplacingStatus);
   // The view hears of the result once, not of every match on the way.
   CVedWpCtrl* engine = view_->Engine();
-  const int mask = engine != nullptr ? engine->NotifyCommand(WPC_GET_NOTIFY_MASK, 0) : 0;
-  if (engine != nullptr) engine->NotifyCommand(WPC_SET_NOTIFY_MASK, 0);
-  Edit(WPC_ENABLE_REDRAW, 0, 0);
+  if (engine == nullptr) return;
+  const int mask = engine->NotifyCommand(WPC_GET_NOTIFY_MASK, 0);
+  engine->NotifyCommand(WPC_SET_NOTIFY_MASK, 0);
+  // Redraw is a display command: off, the engine keeps nothing up to date
+  // for the screen (the selection's highlight) at every step.
+  const int redraw = engine->DisplayCommand(WPC_ENABLE_REDRAW, 0, nullptr);
   // Only matches after the text just put in are replaced: a match that
   // starts inside or before it (a replacement holding the search text, a
   // search that came back) would have the loop replace for ever.
@@ -189,9 +192,9 @@ void CReplaceConfirmMode::ReplaceAll() {
     if (!FindStep(true)) break;
     if (Before(MatchStart(), replacedEnd)) break;
   }
-  Edit(WPC_ENABLE_REDRAW, 1, 0);
-  if (engine != nullptr) engine->NotifyCommand(WPC_SET_NOTIFY_MASK, mask);
-  Edit(WPC_REPAINT_ALL, 0, 0);
+  engine->DisplayCommand(WPC_ENABLE_REDRAW, redraw, nullptr);
+  engine->NotifyCommand(WPC_SET_NOTIFY_MASK, mask);
+  engine->DisplayCommand(WPC_REPAINT_ALL, 0, nullptr);
 }
 
 int CReplaceConfirmMode::RunChoice(int code, int first) {

@@ -644,6 +644,8 @@ class CDocBunsObj : public CDocObjContainer {
   void SnapSelectionEnds();
   void SnapEnd(CVedTextPos& end, bool later, int caretSide);
   void UpdateHighlight();
+  // Measures the highlight put off while redraw was off.
+  void RefreshStaleHighlight();
   void ClearHighlight();
   HighlightRects ComputeHighlightRects(const CVedTextPos& start, const CVedTextPos& end, int flags,
                                        const CVedTextPos* base);
@@ -750,6 +752,7 @@ class CDocBunsObj : public CDocObjContainer {
   int32_t highlightMode_ = 0;
   int32_t highlightUnit_ = 0;
   bool highlightShown_ = false;
+  bool highlightStale_ = false;  // the selection changed while redraw was off
   std::array<CVedAnchor, 2> selectionAnchors_;
   std::array<bool, 2> anchorsSet_{};
   CVedTextPos anchorSearch_;

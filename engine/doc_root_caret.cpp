@@ -457,6 +457,7 @@ int CDocBunsObj::DescribeObjectAt(ObjectDescription* out, int which, const CVedT
 int32_t CDocBunsObj::EnableRedraw(int32_t on) {
   const int32_t previous = redrawEnabled_;
   redrawEnabled_ = on;
+  if (on != 0) RefreshStaleHighlight();
   return previous;
 }
 

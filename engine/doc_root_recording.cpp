@@ -419,6 +419,15 @@ void CDocBunsObj::UpdateHighlight() {
     ClearHighlight();
     return;
   }
+  // Nothing shows the highlight while redraw is off, and measuring it
+  // walks the lines above the selection: a run of edits (a replace all)
+  // would walk them once for every step. It is measured when redraw
+  // comes back on.
+  if (redrawEnabled_ == 0) {
+    highlightStale_ = true;
+    return;
+  }
+  highlightStale_ = false;
   const CVedTextRange ends = SelectedContent();
   const bool unchanged = highlightChanged_ != kHighlightForced &&
                          ends.start == display_.shown.start && ends.end == display_.shown.end &&
@@ -441,7 +450,14 @@ void CDocBunsObj::UpdateHighlight() {
   highlightChanged_ = 0;
 }
 
+void CDocBunsObj::RefreshStaleHighlight() {
+  if (!highlightStale_) return;
+  highlightChanged_ = kHighlightForced;
+  UpdateHighlight();
+}
+
 void CDocBunsObj::ClearHighlight() {
+  highlightStale_ = false;
   display_.shown = CVedTextRange{};
   display_.rects = {};
   display_.whole = platform::RECT{};

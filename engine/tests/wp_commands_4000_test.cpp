@@ -216,6 +216,39 @@ TEST_F(DisplayCommandTest, TheSelectionsRectanglesLieOnTheLinesOfTheirPage) {
   }
 }
 
+TEST_F(DisplayCommandTest, ASelectionMadeWhileRedrawIsOffIsHighlightedWhenItComesBackOn) {
+  constexpr intptr_t kSelectMatch = 0x2;
+  // Three lines; the second and third hold the matches.
+  Type("abcdefghijklmnopqrstABCDEFGHIJABCDEFGHIJxyz");
+  auto highlight = [&] {
+    const platform::RECT* rects = nullptr;
+    const int count = static_cast<int>(Display(WPC_GET_CARET_RECTS, 1, &rects));
+    return std::vector<platform::RECT>(rects, rects + (rects != nullptr ? count : 0));
+  };
+  auto findFromStart = [&](const char* text) {
+    engine.EditCommand(WPC_MOVE, kMoveDocumentStart, 1);
+    return engine.EditCommand(WPC_FIND_NEXT, kSelectMatch, Text(text));
+  };
+  ASSERT_NE(findFromStart("IJx"), 0);
+  const std::vector<platform::RECT> shownOn = highlight();
+  ASSERT_FALSE(shownOn.empty());
+  ASSERT_NE(findFromStart("CDE"), 0);
+  const std::vector<platform::RECT> firstMatch = highlight();
+
+  EXPECT_EQ(Display(WPC_ENABLE_REDRAW, 0), 1);
+  ASSERT_NE(findFromStart("IJx"), 0);
+  EXPECT_TRUE(highlight().empty()) << "nothing is shown while redraw is off";
+  EXPECT_EQ(Display(WPC_ENABLE_REDRAW, 1), 0);
+  EXPECT_EQ(highlight(), shownOn);
+  EXPECT_NE(highlight(), firstMatch);
+
+  // A selection let go while redraw was off leaves nothing to show.
+  Display(WPC_ENABLE_REDRAW, 0);
+  engine.EditCommand(WPC_MOVE, kMoveDocumentStart, 0);
+  Display(WPC_ENABLE_REDRAW, 1);
+  EXPECT_TRUE(highlight().empty());
+}
+
 TEST_F(DisplayCommandTest, APageIsPrintedIntoAPdfPrinterWhateverTheGate) {
   Type("abcdefghij");
   const std::string path =
