@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_ids.h"
 #include "app/settings.h"
 #include "dialogs/product_profile.h"
 #include "platform/dialog.h"
@@ -190,6 +191,16 @@ TEST_F(CompanionTest, SearchRequestsCarryTheWordInTheNamedBlocks) {
   // The blocks are gone once the request is answered.
   EXPECT_EQ(platform::OpenFileMapping(platform::FILE_MAP_READ, 0, "LXRGLSXST"), 0u);
   EXPECT_EQ(platform::OpenFileMapping(platform::FILE_MAP_READ, 0, "LXRGLSXTXT"), 0u);
+}
+
+TEST_F(CompanionTest, TheFramesSearchCommandOpensTheDictionarysOwnSearchInput) {
+  const platform::ScopedClock waiting(waitClock_);
+  ASSERT_TRUE(Start(""));
+  app_->GetSettings().dictionaryPath = DictionaryPath().c_str();
+  Command(app_ids::ID_DICTIONARY_SEARCH_INPUT);
+  ASSERT_FALSE(Log().empty());
+  EXPECT_EQ(Log().back(), "search-input words 0 0 0 0 0");
+  EXPECT_EQ(DictionaryPids().size(), 1u) << "started for the request";
 }
 
 TEST_F(CompanionTest, ClosingTheDictionaryStripsItsStyleSendsAKeyAndClosesIt) {

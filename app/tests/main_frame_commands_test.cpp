@@ -17,6 +17,8 @@
 #include "dialogs/word_register_dlg.h"
 #include "framework/cmd_ui.h"
 #include "platform/combo_box.h"
+#include "platform/menu.h"
+#include "platform/menu_window.h"
 #include "platform/spooler.h"
 #include "view_fixture.h"
 #include "views/page_setup.h"
@@ -82,6 +84,32 @@ class MainFrameCommandsTest : public ViewTest {
   platform::ScopedPrinters printers_{
       {Printer("First", "usb1:", true), Printer("Second", "lpt2:", false)}};
 };
+
+// ---- The settings menu
+
+TEST_F(MainFrameCommandsTest, TheSettingsMenuEndsWithThePrinterAndTheWordDialogs) {
+  const platform::HMENU bar = platform::GetMenu(MainFrame()->m_hWnd);
+  const int position = MainFrame()->SettingsMenuPosition();
+  ASSERT_GE(position, 0);
+  const platform::HMENU settings = platform::GetSubMenu(bar, position);
+  const int count = platform::GetMenuItemCount(settings);
+  ASSERT_GE(count, 2);
+  const auto text = [](platform::HMENU menu, int at) {
+    char buffer[64] = {};
+    platform::GetMenuString(menu, static_cast<platform::UINT>(at), buffer, sizeof buffer,
+                            platform::MF_BYPOSITION);
+    return std::string(buffer);
+  };
+  EXPECT_EQ(platform::GetMenuItemID(settings, count - 2), app_ids::ID_SETTINGS_PRINTER);
+  EXPECT_EQ(text(settings, count - 2), Sjis("プリンタの設定..."));
+  EXPECT_EQ(text(settings, count - 1), Sjis("日本語入力辞書の編集"));
+  const platform::HMENU words = platform::GetSubMenu(settings, count - 1);
+  ASSERT_EQ(platform::GetMenuItemCount(words), 2);
+  EXPECT_EQ(platform::GetMenuItemID(words, 0), app_ids::ID_IME_WORD_REGISTER);
+  EXPECT_EQ(text(words, 0), Sjis("単語の登録..."));
+  EXPECT_EQ(platform::GetMenuItemID(words, 1), app_ids::ID_IME_WORD_DELETE);
+  EXPECT_EQ(text(words, 1), Sjis("単語の削除..."));
+}
 
 // ---- The printer
 
