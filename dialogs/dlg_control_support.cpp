@@ -430,3 +430,9 @@ void SpeakDialogText(const char* text, int flag) {
   StopSpeech();
   SpeakText(text, kDialogSpeechMode, flag);
 }
+
+int SpeakDialogTextIfReading(const char* text, int flag) {
+  if (IsReaderSpeechOn() != 1) return 0;
+  SpeakDialogText(text, flag);
+  return 1;
+}

@@ -160,3 +160,5 @@ framework::CWnd* ActiveDialogOwner();
 int IsReaderSpeechOn();
 // Stops what the reader says and speaks `text` as a dialog guide (mode 4).
 void SpeakDialogText(const char* text, int flag);
+// SpeakDialogText while the reader reads dialogs aloud; 1 when it spoke.
+int SpeakDialogTextIfReading(const char* text, int flag);

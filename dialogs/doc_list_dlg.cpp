@@ -89,16 +89,6 @@ std::string Fitted(const char* text, size_t size) {
   return std::string(text, platform::WholeCharacterPrefix(text, size - 1));
 }
 
-int SpeakIfReading(const char* text, int flag) {
-  if (IsReaderSpeechOn() != 1) return 0;
-  SpeakDialogText(text, flag);
-  return 1;
-}
-
-int CompareNoCase(const std::string& first, const std::string& second) {
-  return framework::CString(first.c_str()).CompareNoCase(second);
-}
-
 }  // namespace
 
 const platform::DialogTemplate& DocListTemplate() {
@@ -264,10 +254,10 @@ int CDocListDlg::CompareItems(LPARAM first, LPARAM second, LPARAM sort) {
   int order = 0;
   switch (key & kSortKeyMask) {
     case kSortByName:
-      order = CompareNoCase(left.Name(), right.Name());
+      order = CompareSortTexts(left.Name(), right.Name());
       break;
     case kSortByLocation:
-      order = CompareNoCase(left.Location(), right.Location());
+      order = CompareSortTexts(left.Location(), right.Location());
       break;
     default:
       break;
@@ -293,7 +283,7 @@ bool CDocListDlg::Sort(DWORD column) {
 void CDocListDlg::SwitchSort() {
   const bool byName = (m_nSortKey & kSortKeyMask) == kSortByName;
   if (Sort(byName ? kSortByLocation : kSortByName))
-    SpeakIfReading(byName ? kLocationOrderSpeech : kNameOrderSpeech, 0);
+    SpeakDialogTextIfReading(byName ? kLocationOrderSpeech : kNameOrderSpeech, 0);
 }
 
 void CDocListDlg::OnColumnClick(platform::NMHDR* header, platform::LRESULT*) {
@@ -317,7 +307,7 @@ void CDocListDlg::SpeakLocation() {
   const auto* path = reinterpret_cast<const std::string*>(entry.lParam);
   if (path == nullptr) return;
   const std::string location = PathParts(*path).ShownLocation();
-  if (!location.empty()) SpeakIfReading(location.c_str(), 1);
+  if (!location.empty()) SpeakDialogTextIfReading(location.c_str(), 1);
 }
 
 void CDocListDlg::OnListKeyDown(platform::NMHDR* header, platform::LRESULT*) {
@@ -341,7 +331,7 @@ void CDocListDlg::ShowMenu() {
                         reinterpret_cast<LPARAM>(&bounds));
   platform::POINT corner{bounds.left, bounds.top};
   platform::ClientToScreen(List(), &corner);
-  SpeakIfReading(kMenuOpenSpeech, 0);
+  SpeakDialogTextIfReading(kMenuOpenSpeech, 0);
   const platform::HMENU menu = platform::CreatePopupMenu();
   platform::AppendMenu(menu, platform::MF_STRING, kDocListLocationCommand, kLocationMenuText);
   platform::AppendMenu(menu, platform::MF_STRING, kDocListSortCommand, kSortMenuText);

@@ -50,16 +50,6 @@ constexpr int kTenths = 10;
 constexpr int kReadingColumn = 0;
 constexpr int kWordColumn = 1;
 
-int SpeakIfReading(const char* text) {
-  if (IsReaderSpeechOn() != 1) return 0;
-  SpeakDialogText(text, 0);
-  return 1;
-}
-
-int CompareNoCase(const std::string& first, const std::string& second) {
-  return framework::CString(first.c_str()).CompareNoCase(second);
-}
-
 }  // namespace
 
 const platform::DialogTemplate& WordListTemplate() {
@@ -223,10 +213,10 @@ int CWordListDlg::CompareItems(LPARAM first, LPARAM second, LPARAM sort) {
   int order = 0;
   switch (key & kSortKeyMask) {
     case kSortByReading:
-      order = CompareNoCase(a->reading, b->reading);
+      order = CompareSortTexts(a->reading, b->reading);
       break;
     case kSortByWord:
-      order = CompareNoCase(a->word, b->word);
+      order = CompareSortTexts(a->word, b->word);
       break;
     case kSortByStyle:
       order = a->style < b->style ? -1 : a->style > b->style ? 1 : 0;
@@ -265,7 +255,7 @@ void CWordListDlg::StepSort() {
   const char* name = next == kSortByWord    ? kWordOrderSpeech
                      : next == kSortByStyle ? kStyleOrderSpeech
                                             : kReadingOrderSpeech;
-  if (Sort(next)) SpeakIfReading(name);
+  if (Sort(next)) SpeakDialogTextIfReading(name, 0);
 }
 
 void CWordListDlg::OnSortCommand() { StepSort(); }
@@ -286,7 +276,7 @@ void CWordListDlg::ShowSortMenu() {
                         reinterpret_cast<LPARAM>(&bounds));
   platform::POINT corner{bounds.left, bounds.top};
   platform::ClientToScreen(List(), &corner);
-  SpeakIfReading(kMenuOpenSpeech);
+  SpeakDialogTextIfReading(kMenuOpenSpeech, 0);
   const platform::HMENU menu = platform::CreatePopupMenu();
   platform::AppendMenu(menu, platform::MF_STRING, kWordListSortCommand, kSortMenuText);
   platform::TrackPopupMenu(menu, platform::TPM_LEFTALIGN | platform::TPM_TOPALIGN, corner.x,
