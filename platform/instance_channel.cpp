@@ -6,10 +6,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <functional>
 
 #include "platform/kernel_objects.h"
+#include "platform/unix_socket.h"
 
 namespace platform {
 namespace {
@@ -30,24 +30,6 @@ std::optional<std::string> SocketPath(const std::string& key) {
   return path;
 }
 
-sockaddr_un AddressOf(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.data(), path.size());
-  return address;
-}
-
-int Connect(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  const sockaddr_un address = AddressOf(path);
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 std::string ReceiveAll(int fd) {
   std::string text;
   char buffer[4096];
@@ -66,21 +48,8 @@ std::unique_ptr<InstanceListener> InstanceListener::Listen(const std::string& ke
                                                            UINT message) {
   const std::optional<std::string> path = SocketPath(key);
   if (!path) return nullptr;
-  // A socket file nobody answers on is left from a program that ended
-  // without cleaning up; one that answers belongs to a running instance.
-  if (const int live = Connect(*path); live >= 0) {
-    close(live);
-    return nullptr;
-  }
-  unlink(path->c_str());
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = ListenUnixSocket(*path, SOCK_STREAM, kBacklog);
   if (fd < 0) return nullptr;
-  const sockaddr_un address = AddressOf(*path);
-  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-      listen(fd, kBacklog) != 0) {
-    close(fd);
-    return nullptr;
-  }
   const int wake = eventfd(0, EFD_CLOEXEC);
   if (wake < 0) {
     close(fd);
@@ -135,7 +104,7 @@ std::optional<std::string> InstanceListener::TakeRequest() {
 bool SendInstanceRequest(const std::string& key, const std::string& request) {
   const std::optional<std::string> path = SocketPath(key);
   if (!path) return false;
-  const int fd = Connect(*path);
+  const int fd = ConnectUnixSocket(*path, SOCK_STREAM);
   if (fd < 0) return false;
   size_t sent = 0;
   while (sent < request.size()) {

@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <set>
 
 #include "platform/kernel_objects.h"
 #include "platform/placement.h"
+#include "platform/unix_socket.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -57,24 +57,6 @@ std::optional<std::string> SocketPath(HWND window) {
   return path;
 }
 
-sockaddr_un AddressOf(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.data(), path.size());
-  return address;
-}
-
-int Connect(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  const sockaddr_un address = AddressOf(path);
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 UINT LocalMessage(const Request& request) {
   if (request.messageName[0] == '\0') return request.message;
   return RegisterWindowMessage(request.messageName);
@@ -104,7 +86,7 @@ int64_t CarryOut(const Request& request) {
 std::optional<int64_t> CallOtherProgram(const Request& request) {
   const std::optional<std::string> path = SocketPath(request.window);
   if (!path) return std::nullopt;
-  const int fd = Connect(*path);
+  const int fd = ConnectUnixSocket(*path, SOCK_SEQPACKET);
   if (fd < 0) return std::nullopt;
   std::optional<int64_t> answer;
   int64_t value = 0;
@@ -132,21 +114,8 @@ std::unique_ptr<SharedWindow> SharedWindow::Share(HWND window) {
   if (!IsWindow(window)) return nullptr;
   const std::optional<std::string> path = SocketPath(window);
   if (!path) return nullptr;
-  // A socket file nobody answers on is left from a program that ended
-  // without cleaning up; one that answers is another program's.
-  if (const int live = Connect(*path); live >= 0) {
-    close(live);
-    return nullptr;
-  }
-  unlink(path->c_str());
-  const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  const int fd = ListenUnixSocket(*path, SOCK_SEQPACKET, kBacklog);
   if (fd < 0) return nullptr;
-  const sockaddr_un address = AddressOf(*path);
-  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-      listen(fd, kBacklog) != 0) {
-    close(fd);
-    return nullptr;
-  }
   const int wake = eventfd(0, EFD_CLOEXEC);
   if (wake < 0) {
     close(fd);
