@@ -8,13 +8,11 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/lxr_app.h"
 #include "app/lxr_doc.h"
@@ -49,19 +47,6 @@ constexpr platform::UINT kEnter = 13;
 constexpr platform::UINT kSpace = 32;
 // エラー: the caption of the braille module's complaints at start.
 constexpr char kErrorCaption[] = "\x83\x47\x83\x89\x81\x5B";
-
-// A clock that really waits, for the loop's pauses as a user meets them.
-class WaitingClock : public platform::Clock {
- public:
-  uint32_t TickCount() override {
-    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-  }
-  void Sleep(uint32_t milliseconds) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-  }
-};
 
 // The program started headless on the generated document.
 struct BenchProgram {
@@ -180,9 +165,9 @@ void PrintLoop(benchmark::State& state, platform::Clock* clock) {
 
 void BM_PrintLoopToPdf(benchmark::State& state) { PrintLoop(state, nullptr); }
 
+// The machine's clock really waits: the loop's pauses as a user meets them.
 void BM_PrintLoopToPdfWithPauses(benchmark::State& state) {
-  WaitingClock waiting;
-  PrintLoop(state, &waiting);
+  PrintLoop(state, &platform::MachineClock());
 }
 
 void BM_LibreOfficeTextToPdf(benchmark::State& state) {

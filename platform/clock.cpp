@@ -27,6 +27,8 @@ std::atomic<Clock*> current{&systemClock};
 
 Clock& ProcessClock() { return *current.load(); }
 
+Clock& MachineClock() { return systemClock; }
+
 ScopedClock::ScopedClock(Clock& clock) : previous_(current.exchange(&clock)) {}
 
 ScopedClock::~ScopedClock() { current.store(previous_); }

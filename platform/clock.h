@@ -24,6 +24,8 @@ class Clock {
 
 // The process clock: the real one unless a test installed another.
 Clock& ProcessClock();
+// The real clock, whichever one the process uses now.
+Clock& MachineClock();
 
 inline uint32_t GetTickCount() { return ProcessClock().TickCount(); }
 inline void Sleep(uint32_t milliseconds) { ProcessClock().Sleep(milliseconds); }
