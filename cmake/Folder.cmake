@@ -14,16 +14,27 @@ function(lexora_folder_library name)
   endif()
 endfunction()
 
+# SERIAL names the tests (a gtest filter) that run alone: those that wait
+# for programs of their own to answer, which a fully loaded machine can
+# hold back past their patience.
 function(lexora_folder_tests name)
+  cmake_parse_arguments(ARG "" "SERIAL" "" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT tests)
     return()
   endif()
   add_executable(${name}_tests ${tests})
-  target_link_libraries(${name}_tests PRIVATE ${name} ${ARGN} GTest::gtest GTest::gmock
-                                              GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_UNPARSED_ARGUMENTS} GTest::gtest
+                                              GTest::gmock GTest::gtest_main)
   target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   # Parameter values stay out of the test names: many are records whose
   # printed bytes hold addresses that change from one build to the next.
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  if(ARG_SERIAL)
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                         TEST_FILTER "-${ARG_SERIAL}")
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                         TEST_FILTER "${ARG_SERIAL}" PROPERTIES RUN_SERIAL TRUE)
+  else()
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  endif()
 endfunction()
