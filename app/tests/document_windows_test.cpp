@@ -76,11 +76,6 @@ class DocumentWindowsTest : public ProgramTest {
     const std::string start = Hex(text).substr(0, Hex(text).size() - 1);  // without its "]"
     return !spoken.empty() && spoken.back().rfind(start, 0) == 0;
   }
-  void ExpectAllAnswered() {
-    EXPECT_FALSE(driver_.starved());
-    EXPECT_EQ(driver_.mismatch(), "");
-    EXPECT_EQ(driver_.pendingAnswers(), 0u);
-  }
 };
 
 TEST_F(DocumentWindowsTest, OpenTakesTheChosenFileInPlaceOfTheDocument) {

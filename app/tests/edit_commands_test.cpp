@@ -51,11 +51,6 @@ class EditCommandsTest : public ViewTest {
       platform::keybd_event(static_cast<platform::BYTE>(key), 0, platform::KEYEVENTF_KEYUP, 0);
     });
   }
-  void ExpectAllAnswered() {
-    EXPECT_FALSE(driver_.starved());
-    EXPECT_EQ(driver_.mismatch(), "");
-    EXPECT_EQ(driver_.pendingAnswers(), 0u);
-  }
   std::string LastSpoken() {
     const std::vector<std::string> spoken = Spoken();
     return spoken.empty() ? std::string() : spoken.back();

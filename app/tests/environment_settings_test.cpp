@@ -250,16 +250,6 @@ class EnvironmentCommandTest : public ProgramTest {
       }
     });
   }
-  bool CommandEnabled(platform::UINT id) {
-    framework::CCmdUI cmdUI(id);
-    EXPECT_TRUE(cmdUI.DoUpdate(MainFrame(), false)) << id;
-    return cmdUI.m_bEnabled;
-  }
-  void ExpectAllAnswered() {
-    EXPECT_FALSE(driver_.starved());
-    EXPECT_EQ(driver_.mismatch(), "");
-    EXPECT_EQ(driver_.pendingAnswers(), 0u);
-  }
   void ExpectLastSpoken(GuideTemplate which) {
     const std::string text = FillGuideTemplate(GuideTemplateText(which)).GetString();
     const std::string start = Hex(text).substr(0, Hex(text).size() - 1);

@@ -57,11 +57,6 @@ class FileCommandsTest : public ViewTest {
       platform::PostMessage(box, platform::WM_COMMAND, kMessageBoxFirstButtonId, 0);
     });
   }
-  void ExpectAllAnswered() {
-    EXPECT_FALSE(driver_.starved());
-    EXPECT_EQ(driver_.mismatch(), "");
-    EXPECT_EQ(driver_.pendingAnswers(), 0u);
-  }
   std::vector<std::string> SpokenSince(size_t from) {
     const std::vector<std::string> all = Spoken();
     return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};

@@ -64,11 +64,6 @@ class FindCommandsTest : public ViewTest {
     for (int i = 0; i < list.GetCount(); ++i) entries.push_back(list.GetAt(i).GetString());
     return entries;
   }
-  void ExpectAllAnswered() {
-    EXPECT_FALSE(driver_.starved());
-    EXPECT_EQ(driver_.mismatch(), "");
-    EXPECT_EQ(driver_.pendingAnswers(), 0u);
-  }
   std::string LastSpoken() {
     const std::vector<std::string> spoken = Spoken();
     return spoken.empty() ? std::string() : spoken.back();

@@ -44,16 +44,6 @@ class MainFrameCommandsTest : public ViewTest {
  protected:
   CLxrSettings& Settings() { return app_->GetSettings(); }
 
-  bool CommandEnabled(platform::UINT id) {
-    framework::CCmdUI cmdUI(id);
-    EXPECT_TRUE(cmdUI.DoUpdate(MainFrame(), false)) << id;
-    return cmdUI.m_bEnabled;
-  }
-  void ExpectAllAnswered() {
-    EXPECT_FALSE(driver_.starved());
-    EXPECT_EQ(driver_.mismatch(), "");
-    EXPECT_EQ(driver_.pendingAnswers(), 0u);
-  }
   // Whether the last text spoken is the template, its caret position aside.
   bool LastSpokenIs(GuideTemplate which) {
     const std::string text = FillGuideTemplate(GuideTemplateText(which)).GetString();

@@ -20,6 +20,7 @@
 #include "engine/doc_root.h"
 #include "engine/wp_commands.h"
 #include "engine/wp_ctrl.h"
+#include "framework/cmd_ui.h"
 #include "framework/main_window.h"
 #include "framework/resource_accelerators.h"
 #include "framework/resource_menus.h"
@@ -131,6 +132,18 @@ class ProgramTest : public AppWorld {
   void Command(platform::UINT id) {
     MainFrame()->SendMessage(platform::WM_COMMAND, id, 0);
     driver_.RunUntilIdle();
+  }
+  // Whether the command may run now, as the main frame's route says.
+  bool CommandEnabled(platform::UINT id) {
+    framework::CCmdUI cmdUI(id);
+    EXPECT_TRUE(cmdUI.DoUpdate(MainFrame(), false)) << id;
+    return cmdUI.m_bEnabled;
+  }
+  // Every dialog the test meant to answer came, in order, and was answered.
+  void ExpectAllAnswered() {
+    EXPECT_FALSE(driver_.starved());
+    EXPECT_EQ(driver_.mismatch(), "");
+    EXPECT_EQ(driver_.pendingAnswers(), 0u);
   }
   void Type(const std::string& ascii) {
     for (const char c : ascii) platform::TypeCharacter(static_cast<uint16_t>(c));
