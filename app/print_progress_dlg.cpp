@@ -24,7 +24,9 @@ using platform::HWND;
 
 constexpr int kBeepKind = 2;
 constexpr int kBeepLength = 20;
-// The pause before each page, in which the reader's beep is heard.
+// The pause before each page, in which the reader's beep is heard. A beep
+// the reader did not sound (no speech server, no sound device) gets none:
+// it would only hold the printing back.
 constexpr uint32_t kPagePauseMs = 80;
 
 // 印刷 開始
@@ -140,8 +142,7 @@ int CPrintProgressDlg::RunPrintLoop(CLxrDoc& document, int copies, int firstPage
         DispatchOne();
         continue;
       }
-      GuideBeep(kBeepKind, kBeepLength);
-      platform::Sleep(kPagePauseMs);
+      if (GuideBeep(kBeepKind, kBeepLength) != 0) platform::Sleep(kPagePauseMs);
       // A page the printer did not take ends the job: what follows it
       // would not come out either, and the user is told so.
       if (document.PrintPage(page) != 0) {

@@ -170,6 +170,15 @@ TEST_F(PrintProgressTest, APageRangePrintsOnlyItsPages) {
   EXPECT_EQ(PdfPageText(Pdf(), 2), "PAGE3");
 }
 
+TEST_F(PrintProgressTest, PagesWhoseBeepNoReaderSoundedFollowWithoutThePause) {
+  OpenPages(4);
+  reader_.SetBeepsSounded(false);
+  const uint32_t before = clock_.TickCount();
+  EXPECT_EQ(Run(1, 0, 0), kPrintLoopRan);
+  EXPECT_EQ(PagesPrinted(), 4);
+  EXPECT_LT(clock_.TickCount() - before, 80u) << "not even one page's pause was waited";
+}
+
 TEST_F(PrintProgressTest, CancelStopsAfterThePageThatIsPrinting) {
   OpenPages(10);
   // The timer falls due while the third page waits its pause.

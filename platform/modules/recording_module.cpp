@@ -31,6 +31,8 @@ struct Recorder {
   std::string logPath;
   int speakingPolls = 0;
   int pollsPerUtterance = 0;
+  // What a beep answers: whether it was sounded.
+  int beepsSounded = 1;
   Status statuses[kMaxStatuses] = {};
   int statusCount = 0;
 };
@@ -113,6 +115,11 @@ void RecorderSetSpeaking(int pollsNow, int pollsPerUtterance) {
   State().pollsPerUtterance = pollsPerUtterance;
 }
 
+void RecorderSetBeepsSounded(int sounded) {
+  const std::lock_guard lock(EntryLock());
+  State().beepsSounded = sounded;
+}
+
 // Screen reader.
 int VXTRSetStatus(int category, int item, int value) {
   const std::lock_guard lock(EntryLock());
@@ -166,7 +173,7 @@ void VXTRStatus() {}
 int VXTRBeep(int kind, int length, int unused) {
   const std::lock_guard lock(EntryLock());
   Log("VXTRBeep" + Ints({kind, length, unused}));
-  return 1;
+  return State().beepsSounded;
 }
 
 int VXTRGetVersion() {

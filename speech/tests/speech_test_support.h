@@ -86,6 +86,13 @@ class RecordingReader {
     module_.Bind<void (*)(int, int)>("RecorderSetSpeaking")(now, perUtterance);
   }
 
+  // Beeps answer whether they were sounded, as a reader with no sound
+  // device or no speech server answers 0.
+  void SetBeepsSounded(bool sounded) {
+    if (!module_.IsLoaded()) return;
+    module_.Bind<void (*)(int)>("RecorderSetBeepsSounded")(sounded ? 1 : 0);
+  }
+
   std::vector<std::string> Lines() const {
     std::ifstream file(logPath_);
     std::vector<std::string> lines;
