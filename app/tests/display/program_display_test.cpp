@@ -3,16 +3,25 @@
 // saved in its own format through the file dialog by keys, typed into and
 // saved again, closed as a window manager closes it; started again on the
 // saved file, whose text is then written out as plain text to be read back.
+// A whole working session too: Japanese typed through the program's own
+// input method with a candidate chosen, a line formatted, a table made
+// and filled, find and replace, every edit taken back and made again,
+// the document saved, printed to the built-in PDF printer and closed with
+// its question answered; the program started again opens it from its
+// history, and a second start hands its file to the running program.
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,14 +38,94 @@ using platform::x11::DisplayFixture;
 
 // The main window's title: the document's name, then the program's.
 constexpr char kTitleSuffix[] = " - Lexora\xE2\x85\xA2";
-// 名前を付けて保存, the save dialog's title (UTF-8, as the server has it).
+// The titles of the program's windows, in UTF-8 as the server has them.
+// 名前を付けて保存
 constexpr char kSaveDialogTitle[] =
     "\xE5\x90\x8D\xE5\x89\x8D\xE3\x82\x92\xE4\xBB\x98\xE3\x81\x91\xE3\x81\xA6\xE4\xBF\x9D\xE5\xAD"
     "\x98";
+// 表罫線の作成
+constexpr char kTableDialogTitle[] =
+    "\xE8\xA1\xA8\xE7\xBD\xAB\xE7\xB7\x9A\xE3\x81\xAE\xE4\xBD\x9C\xE6\x88\x90";
+// 検索
+constexpr char kFindDialogTitle[] = "\xE6\xA4\x9C\xE7\xB4\xA2";
+// 置換
+constexpr char kReplaceDialogTitle[] = "\xE7\xBD\xAE\xE6\x8F\x9B";
+// 印刷
+constexpr char kPrintDialogTitle[] = "\xE5\x8D\xB0\xE5\x88\xB7";
+// 履歴から読み込み
+constexpr char kHistoryDialogTitle[] =
+    "\xE5\xB1\xA5\xE6\xAD\xB4\xE3\x81\x8B\xE3\x82\x89\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC\xE3\x81"
+    "\xBF";
+// 新規, the name of a document not yet saved.
+constexpr char kUntitled[] = "\xE6\x96\xB0\xE8\xA6\x8F";
+// The message boxes carry the program's name.
+constexpr char kMessageBoxTitle[] = "Lexora3";
+// The key that opens and closes the program's own input method: 半角/全角
+// of a Japanese keyboard.
+constexpr char kInputMethodKey[] = "Zenkaku_Hankaku";
+// More undo and redo steps than the session makes: past the first or the
+// last, a step does nothing.
+constexpr int kHistorySteps = 40;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What a tool writes to its standard output.
+std::string OutputOf(const std::string& command) {
+  std::string out;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  std::array<char, 4096> chunk;
+  size_t read = 0;
+  while ((read = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+    out.append(chunk.data(), read);
+  pclose(pipe);
+  return out;
+}
+
+// The two words of かんじ the session types, in the order of one start
+// and of the other: 漢字 and 感じ in UTF-8 and in CP932.
+struct TypedWords {
+  const char* utf8;
+  const char* cp932;
+};
+constexpr std::array<TypedWords, 2> kKanjiFirst{
+    TypedWords{"\xE6\xBC\xA2\xE5\xAD\x97", "\x8A\xBF\x8E\x9A"},
+    TypedWords{"\xE6\x84\x9F\xE3\x81\x98", "\x8A\xB4\x82\xB6"}};
+constexpr std::array<TypedWords, 2> kFeelingFirst{kKanjiFirst[1], kKanjiFirst[0]};
+// The first line as typed: what the file held, then the two words.
+std::string Utf8Line(const std::array<TypedWords, 2>& words) {
+  return std::string("abc") + words[0].utf8 + words[1].utf8;
+}
+std::string Cp932Line(const std::array<TypedWords, 2>& words) {
+  return std::string("abc") + words[0].cp932 + words[1].cp932;
+}
+
+// A number given as an attribute after `from` in a tool's XML output.
+double AttributeAfter(const std::string& xml, size_t from, const std::string& name) {
+  const std::string opening = name + "=\"";
+  const size_t at = xml.find(opening, from);
+  return at == std::string::npos ? 0 : std::atof(xml.c_str() + at + opening.size());
+}
+
+// Where the word that holds `text` starts across its page, from 0 at the
+// left edge to 1 at the right; 0 without the word. A centred line of a
+// few characters starts well past the first quarter of the page.
+double WordStartAcrossPage(const std::string& boxes, const std::string& text) {
+  const size_t at = boxes.find(">" + text);
+  if (at == std::string::npos) return 0;
+  const double pageWidth = AttributeAfter(boxes, boxes.rfind("<page", at), "width");
+  const double start = AttributeAfter(boxes, boxes.rfind("<word", at), "xMin");
+  return pageWidth > 0 ? start / pageWidth : 0;
+}
+constexpr double kCentredStart = 0.25;
+
+std::string Repeated(const std::string& key, int times) {
+  std::string keys;
+  for (int i = 0; i < times; ++i) keys += " " + key;
+  return keys;
 }
 
 class ProgramDisplayTest : public DisplayFixture {
@@ -51,20 +140,22 @@ class ProgramDisplayTest : public DisplayFixture {
     fs::create_directories(root_ / "runtime");
     fs::permissions(root_ / "runtime", fs::perms::owner_all);
     // The program keeps its registry, its data and its instance socket in
-    // the test's own folders, never the user's.
+    // the test's own folders, never the user's; no print server answers,
+    // so that the built-in PDF printer is the default one.
     for (const auto& [name, value] :
          {std::pair{"HOME", Home()}, std::pair{"XDG_CONFIG_HOME", Home() / ".config"},
           std::pair{"XDG_DATA_HOME", Home() / ".local" / "share"},
-          std::pair{"XDG_RUNTIME_DIR", root_ / "runtime"}})
+          std::pair{"XDG_RUNTIME_DIR", root_ / "runtime"},
+          std::pair{"CUPS_SERVER", root_ / "no-print-server"}})
       environment_.push_back(std::string(name) + "=" + value.string());
     environment_.push_back(std::string("DISPLAY=") + server_->name());
     windows_ = platform::x11::ServerObserver::Open(server_->name());
     ASSERT_NE(windows_, nullptr);
   }
   void TearDown() override {
-    if (program_ > 0) {
-      kill(program_, SIGKILL);
-      waitpid(program_, nullptr, 0);
+    for (const pid_t program : programs_) {
+      kill(program, SIGKILL);
+      waitpid(program, nullptr, 0);
     }
     std::error_code error;
     if (!root_.empty()) fs::remove_all(root_, error);
@@ -74,14 +165,17 @@ class ProgramDisplayTest : public DisplayFixture {
 
   fs::path Home() const { return root_ / "home"; }
 
-  // Starts the built program on the file, with the environment of the
-  // test's own folders and nothing of the user's.
-  bool StartProgram(const fs::path& file) {
+  // Starts the built program with the arguments, with the environment of
+  // the test's own folders and nothing of the user's; nothing when it
+  // cannot be started.
+  std::optional<pid_t> Start(std::vector<std::string> arguments) {
     std::vector<std::string> variables = environment_;
     for (char** variable = environ; *variable != nullptr; ++variable) {
       std::string entry = *variable;
       const std::string name = entry.substr(0, entry.find('='));
-      if (name == "HOME" || name.rfind("XDG_", 0) == 0 || name == "DISPLAY") continue;
+      if (name == "HOME" || name.rfind("XDG_", 0) == 0 || name == "DISPLAY" ||
+          name == "CUPS_SERVER")
+        continue;
       // Under AddressSanitizer a leak inside the system's libraries (the
       // speech library's, when no speech server answers) is matched by its
       // suppression only with the frames the slow unwinder finds.
@@ -92,26 +186,36 @@ class ProgramDisplayTest : public DisplayFixture {
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
     std::string program = LEXORA_PROGRAM;
-    std::string argument = file.string();
-    char* argv[] = {program.data(), argument.data(), nullptr};
+    std::vector<char*> argv{program.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t started = 0;
     const int spawned =
-        posix_spawn(&program_, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn(&started, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0;
+    if (spawned != 0) return std::nullopt;
+    programs_.push_back(started);
+    return started;
+  }
+  bool StartProgram(const fs::path& file) {
+    const std::optional<pid_t> started = Start({file.string()});
+    if (started) program_ = *started;
+    return started.has_value();
   }
 
   // The program's exit status once it has ended; nothing when it has not
   // within the fixture's patience.
-  std::optional<int> WaitForExit() {
+  std::optional<int> WaitForExit(pid_t program) {
     int status = 0;
-    const bool ended = PumpUntil([&] { return waitpid(program_, &status, WNOHANG) == program_; });
+    const bool ended = PumpUntil([&] { return waitpid(program, &status, WNOHANG) == program; });
     if (!ended) return std::nullopt;
-    program_ = 0;
+    std::erase(programs_, program);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  std::optional<int> WaitForExit() { return WaitForExit(program_); }
 
   // A top-level window on the screen with the title, once there is one.
   std::optional<unsigned long> WaitForWindow(const std::string& title) {
@@ -121,6 +225,14 @@ class ProgramDisplayTest : public DisplayFixture {
       return found.has_value();
     });
     return found;
+  }
+  bool WaitUntilGone(const std::string& title) {
+    return PumpUntil([&] { return !windows_->ViewableTopLevelTitled(title).has_value(); });
+  }
+
+  static bool Keys(const std::string& keys) { return Run("xdotool key --delay 20 " + keys); }
+  static bool Type(const std::string& text) {
+    return Run("xdotool type --delay 20 '" + text + "'");
   }
 
   // The save dialog asked for with F12, answered with the name typed over
@@ -132,9 +244,27 @@ class ProgramDisplayTest : public DisplayFixture {
            Run("xdotool key Return") && WaitForWindow(name + kTitleSuffix).has_value();
   }
 
+  // The keyboard of a Japanese user, whose 半角/全角 key the program's
+  // input method answers; false when the server cannot have it.
+  bool UseJapaneseKeyboard() { return Run("setxkbmap -display " + server_->name() + " jp"); }
+
+  // The file's text once the tool reads it as the expected text, or what
+  // it read last.
+  std::string WaitForPdfText(const fs::path& pdf, const std::string& expected) {
+    std::string text;
+    PumpUntil([&] {
+      text = fs::exists(pdf) ? OutputOf("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null")
+                             : std::string();
+      return text.find(expected) != std::string::npos;
+    });
+    return text;
+  }
+
   fs::path root_;
   std::vector<std::string> environment_;
   pid_t program_ = 0;
+  // Every program started and not yet seen to end.
+  std::vector<pid_t> programs_;
   // Where the test looks for the program's windows by their titles.
   std::unique_ptr<platform::x11::ServerObserver> windows_;
 };
@@ -164,6 +294,103 @@ TEST_F(ProgramDisplayTest, TextTypedAndSavedInTheOwnFormatIsThereAfterAStartAgai
   ASSERT_TRUE(SaveAs("back.txt"));
   EXPECT_EQ(ReadFile(Home() / "back.txt"), "helloxabc");
   SendDeleteWindow(*second);
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+// A Japanese user's whole session with the program, every step by keys:
+// nothing of it reaches the program but what a keyboard sends.
+TEST_F(ProgramDisplayTest, AWholeSessionByKeysIsSavedPrintedAndOpenedAgainFromTheHistory) {
+  if (!UseJapaneseKeyboard()) GTEST_SKIP() << "no Japanese keyboard layout for the server";
+  fs::create_directories(Home());
+  std::ofstream(Home() / "memo.txt", std::ios::binary) << "abc";
+  ASSERT_TRUE(StartProgram(Home() / "memo.txt"));
+  const std::optional<unsigned long> first = WaitForWindow(std::string("memo.txt") + kTitleSuffix);
+  ASSERT_TRUE(first) << "the document window never showed";
+  FocusOnServer(*first);
+
+  // かんじ converted and its first candidate committed, then converted
+  // again and the next candidate chosen. Anthy orders these two tied
+  // candidates differently from one start to the next, and puts the one
+  // just committed first: the line ends in both, in either order.
+  ASSERT_TRUE(Keys(std::string("End ") + kInputMethodKey));
+  ASSERT_TRUE(Type("kanji") && Keys("space Return"));
+  ASSERT_TRUE(Type("kanji") && Keys(std::string("space space Return ") + kInputMethodKey));
+  // The line selected and its paragraph centred.
+  ASSERT_TRUE(Keys("shift+Home ctrl+e End Return"));
+  // A table of two rows and two columns, typed into cell by cell.
+  ASSERT_TRUE(Keys("ctrl+k") && WaitForWindow(kTableDialogTitle));
+  ASSERT_TRUE(Keys("End BackSpace BackSpace BackSpace 2 Tab End BackSpace BackSpace BackSpace 2"));
+  ASSERT_TRUE(Keys("Return") && WaitUntilGone(kTableDialogTitle));
+  ASSERT_TRUE(Type("p") && Keys("ctrl+Right") && Type("q") && Keys("ctrl+Right") && Type("r") &&
+              Keys("ctrl+Right") && Type("s"));
+  // Find puts the caret on the match; replace asks at the match, where
+  // Enter replaces it.
+  ASSERT_TRUE(Keys("ctrl+Home ctrl+f") && WaitForWindow(kFindDialogTitle));
+  ASSERT_TRUE(Type("q") && Keys("Return") && WaitUntilGone(kFindDialogTitle));
+  ASSERT_TRUE(Type("1"));
+  ASSERT_TRUE(Keys("ctrl+Home ctrl+h") && WaitForWindow(kReplaceDialogTitle));
+  ASSERT_TRUE(Type("s") && Keys("Tab") && Type("S") && Keys("Return") &&
+              WaitUntilGone(kReplaceDialogTitle));
+  ASSERT_TRUE(Keys("Return"));
+
+  // Every edit taken back leaves the text the file had.
+  ASSERT_TRUE(Keys(Repeated("ctrl+z", kHistorySteps)));
+  ASSERT_TRUE(SaveAs("undone.txt"));
+  EXPECT_EQ(ReadFile(Home() / "undone.txt"), "abc");
+  // And made again, all of it.
+  ASSERT_TRUE(Keys(Repeated("ctrl+y", kHistorySteps)));
+  ASSERT_TRUE(SaveAs("memo.lxc"));
+  const std::string saved = ReadFile(Home() / "memo.lxc");
+
+  // Printed to the built-in PDF printer, which writes beside the document;
+  // Enter walks the dialog's controls to its 実行 button.
+  ASSERT_TRUE(Keys("ctrl+p") && WaitForWindow(kPrintDialogTitle));
+  ASSERT_TRUE(Keys("Return Return Return") && WaitUntilGone(kPrintDialogTitle));
+  const std::string printed = WaitForPdfText(Home() / "memo.pdf", "abc");
+  EXPECT_TRUE(printed.find(Utf8Line(kKanjiFirst)) != std::string::npos ||
+              printed.find(Utf8Line(kFeelingFirst)) != std::string::npos)
+      << printed;
+  const std::string boxes = OutputOf("pdftotext -bbox '" + (Home() / "memo.pdf").string() + "' -");
+  EXPECT_GT(WordStartAcrossPage(boxes, "abc"), kCentredStart) << "the line is centred: " << boxes;
+  for (const char* cell : {"p", "1q", "r", "S"})
+    EXPECT_NE(printed.find(cell), std::string::npos) << cell << " in " << printed;
+
+  // A change left unsaved is asked about on quitting; No leaves the file
+  // as it was saved.
+  ASSERT_TRUE(Type("x") && Keys("alt+F4") && WaitForWindow(kMessageBoxTitle));
+  ASSERT_TRUE(Keys("n"));
+  EXPECT_EQ(WaitForExit(), 0);
+  EXPECT_EQ(ReadFile(Home() / "memo.lxc"), saved);
+
+  // Started again with nothing to open, the program opens the saved
+  // document from its history, where it comes first.
+  const std::optional<pid_t> again = Start({});
+  ASSERT_TRUE(again);
+  program_ = *again;
+  const std::optional<unsigned long> empty = WaitForWindow(std::string(kUntitled) + kTitleSuffix);
+  ASSERT_TRUE(empty) << "the program did not start again";
+  FocusOnServer(*empty);
+  ASSERT_TRUE(Keys("ctrl+F1") && WaitForWindow(kHistoryDialogTitle));
+  ASSERT_TRUE(Keys("Return"));
+  ASSERT_TRUE(WaitForWindow(std::string("memo.lxc") + kTitleSuffix))
+      << "the document did not open from the history";
+  ASSERT_TRUE(SaveAs("back.txt"));
+  // The line, then the table's cells a line each, in the program's CP932.
+  const std::string cells = "\r\np\r\n1q\r\nr\r\nS\r\n";
+  const std::string back = ReadFile(Home() / "back.txt");
+  EXPECT_TRUE(back == Cp932Line(kKanjiFirst) + cells || back == Cp932Line(kFeelingFirst) + cells)
+      << back;
+
+  // A second start on another file hands it to the running program and
+  // ends.
+  std::ofstream(Home() / "other.txt", std::ios::binary) << "other";
+  const std::optional<pid_t> second = Start({(Home() / "other.txt").string()});
+  ASSERT_TRUE(second);
+  EXPECT_EQ(WaitForExit(*second), 0);
+  const std::optional<unsigned long> handed =
+      WaitForWindow(std::string("other.txt") + kTitleSuffix);
+  ASSERT_TRUE(handed) << "the running program did not open the handed file";
+  SendDeleteWindow(*handed);
   EXPECT_EQ(WaitForExit(), 0);
 }
 
