@@ -106,6 +106,9 @@ struct ThreadInput {
   uint16_t packetUnit = 0;
   std::vector<Hook> hooks;
   LastClick lastClick;
+  // Another key went down while Alt was held, also one the input method
+  // took: letting Alt go then is no press of Alt alone.
+  bool keyWithAlt = false;
 };
 
 ThreadInput& Thread() {
@@ -249,6 +252,11 @@ bool ActivateOnClick(const MSG& msg) {
 bool Deliver(const InputEvent& event, const MSG& msg) {
   ThreadInput& thread = Thread();
   if (event.isKey) {
+    if (!event.up && event.vk == VK_MENU && !IsDown(thread.keys, VK_MENU)) {
+      thread.keyWithAlt = false;
+    } else if (!event.up && event.vk != VK_MENU) {
+      thread.keyWithAlt = true;
+    }
     Press(thread.keys, event.vk, event.up);
     if (event.vk == VK_PACKET) thread.packetUnit = event.unit;
     if (msg.wParam != VK_PROCESSKEY) return !RunKeyboardHooks(msg);
@@ -343,6 +351,8 @@ bool TakeInput(MSG* out, HWND window, UINT first, UINT last, bool remove) {
     }
   }
 }
+
+bool KeyWentDownWithAlt() { return Thread().keyWithAlt; }
 
 bool TranslateKey(const MSG& msg) {
   if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;

@@ -16,6 +16,10 @@ void ReleaseInputOf(HWND window);
 // Forgets focus, activation and capture without messages.
 void ResetFocus();
 
+// Whether a key other than Alt went down since Alt last did, whoever
+// took it.
+bool KeyWentDownWithAlt();
+
 // The key message TranslateMessage turns into characters; false when it
 // makes none.
 bool TranslateKey(const MSG& msg);

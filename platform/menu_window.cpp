@@ -4,6 +4,7 @@
 
 #include "platform/control_notify.h"
 #include "platform/input.h"
+#include "platform/input_queue.h"
 #include "platform/menu_paint.h"
 #include "platform/menu_session.h"
 #include "platform/menu_text.h"
@@ -199,7 +200,7 @@ LRESULT DefaultMenuKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
       return 0;
     case WM_SYSKEYUP:
-      if (wParam == VK_MENU && altAlone) {
+      if (wParam == VK_MENU && altAlone && !KeyWentDownWithAlt()) {
         altAlone = false;
         SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
       }

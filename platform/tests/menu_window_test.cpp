@@ -9,7 +9,9 @@
 #include "platform/caller_assert.h"
 #include "platform/clock.h"
 #include "platform/control_notify.h"
+#include "platform/fake_input_method.h"
 #include "platform/gdi.h"
+#include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/message_driver.h"
 #include "platform/paint.h"
@@ -508,6 +510,19 @@ TEST_F(MenuBarTest, AltAloneEntersTheBarAndAltWithAnotherKeyDoesNot) {
   Tap('Z');
   keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
   driver_.RunUntilIdle();
+  EXPECT_TRUE(initMenus.empty());
+}
+
+TEST_F(MenuBarTest, AltWithAKeyTheInputMethodTakesDoesNotEnterTheBar) {
+  FakeInputMethod ime;
+  ime.takenKeys = {VK_OEM_3};
+  const ScopedInputMethod installed(&ime);
+  ImmSetOpenStatus(ImmGetContext(owner_), true);
+  keybd_event(VK_MENU, 0, 0, 0);
+  Tap(VK_OEM_3);
+  keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+  driver_.RunUntilIdle();
+  ASSERT_EQ(ime.processed.size(), 1u) << "the input method had the key";
   EXPECT_TRUE(initMenus.empty());
 }
 
