@@ -129,18 +129,17 @@ class HostFace final : public FontFace {
     cairo_font_options_destroy(options);
     cairo_set_font_face(cr, CairoFace());
     cairo_set_font_matrix(cr, &matrix);
-    if (!style.bold) {
-      cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
-      return;
-    }
-    // Faces have no bold design of their own: the outlines are thickened.
+    // Shown as glyphs, so that a printed file keeps the text itself.
+    cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+    if (!style.bold) return;
+    // Faces have no bold design of their own: the outlines are thickened
+    // by a line drawn round the glyphs just shown.
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     cairo_new_path(cr);
     cairo_glyph_path(cr, run.data(), static_cast<int>(run.size()));
     cairo_set_line_width(cr, style.emPixels * kEmboldenWidth);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_fill_preserve(cr);
     cairo_stroke(cr);
     cairo_restore(cr);
   }

@@ -34,9 +34,10 @@ std::string TempPath(const std::string& name) {
 
 // Draws `text` (UTF-8, drawn as CP932) in the Mincho face near the top of
 // the printable area.
-void DrawLine(HDC dc, const std::string& text, int32_t y) {
+void DrawLine(HDC dc, const std::string& text, int32_t y, int32_t weight = FW_NORMAL) {
   LOGFONTA lf;
   lf.lfHeight = -100;
+  lf.lfWeight = weight;
   lf.lfCharSet = SHIFTJIS_CHARSET;
   std::strcpy(lf.lfFaceName, kFaceMsMincho);
   const UniqueFont font = CreateFontIndirectA(lf);
@@ -110,6 +111,27 @@ TEST(PrintDcTest, AThreePageDocumentBecomesThreeA4PagesWithItsTextInThem) {
     EXPECT_NE(at, std::string::npos) << line << " in\n" << text;
   }
   EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 3) << text;
+}
+
+TEST(PrintDcTest, BoldTextIsPrintedAsTextThatCanBeReadBack) {
+  const std::string path = TempPath("print_dc_bold.pdf");
+  std::filesystem::remove(path);
+  const HDC dc = CreateDCA("WINSPOOL", "PDF", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOA info;
+  info.lpszDocName = "bold";
+  info.lpszOutput = path.c_str();
+  ASSERT_GT(StartDocA(dc, &info), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  DrawLine(dc, "強調した本文", 200, FW_BOLD);
+  DrawLine(dc, "普通の本文", 400);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+
+  const std::string text = RunTool("pdftotext -layout '" + path + "' -");
+  EXPECT_NE(text.find("強調した本文"), std::string::npos) << text;
+  EXPECT_NE(text.find("普通の本文"), std::string::npos) << text;
 }
 
 TEST(PrintDcTest, WithoutAnOutputTheFileGoesBesideTheDocument) {
