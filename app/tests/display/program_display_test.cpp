@@ -315,8 +315,8 @@ TEST_F(ProgramDisplayTest, AWholeSessionByKeysIsSavedPrintedAndOpenedAgainFromTh
   ASSERT_TRUE(Keys(std::string("End ") + kInputMethodKey));
   ASSERT_TRUE(Type("kanji") && Keys("space Return"));
   ASSERT_TRUE(Type("kanji") && Keys(std::string("space space Return ") + kInputMethodKey));
-  // The line selected and its paragraph centred.
-  ASSERT_TRUE(Keys("shift+Home ctrl+e End Return"));
+  // The line selected, made bold and its paragraph centred.
+  ASSERT_TRUE(Keys("shift+Home ctrl+b ctrl+e End Return"));
   // A table of two rows and two columns, typed into cell by cell.
   ASSERT_TRUE(Keys("ctrl+k") && WaitForWindow(kTableDialogTitle));
   ASSERT_TRUE(Keys("End BackSpace BackSpace BackSpace 2 Tab End BackSpace BackSpace BackSpace 2"));
