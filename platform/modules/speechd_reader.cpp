@@ -100,7 +100,9 @@ class Speaker {
   int Say(const std::string& utf8) {
     if (!Connected() || utf8.empty()) return 0;
     const std::string spoken = kanjiReader_ ? kanjiReader_->Readable(utf8) : utf8;
-    const int id = spd_say(connection_, SPD_TEXT, spoken.c_str());
+    // A message waits behind the one being said, where a text would cut
+    // it short: the program stops the speech itself when it means to.
+    const int id = spd_say(connection_, SPD_MESSAGE, spoken.c_str());
     if (id <= 0) return 0;
     std::lock_guard lock(mutex_);
     // The end may be reported before spd_say hands back the id.

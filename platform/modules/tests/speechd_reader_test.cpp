@@ -1,7 +1,10 @@
 // The speech-dispatcher reader against a speech server of the test's own:
 // its configuration and socket in a temporary folder, and one voice that
-// has espeak-ng's Japanese voice say each text into a wave file and then
-// writes the text it was given to a pipe the test reads.
+// has espeak-ng say each text into a wave file. The voice tells a pipe the
+// test reads when it starts a text and when it has said it, with the
+// language it was asked for; between the two it waits for the test to let
+// it finish, so that the test decides what is still being said when it
+// stops the speech.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,10 @@ constexpr int kUtteranceTimeoutMs = 30000;
 // The server ends by itself this long after its last client, should the
 // test not get to end it.
 constexpr const char* kServerIdleSeconds = "30";
+// The server's own language differs from the reader's, so that a text
+// said in Japanese was asked for in Japanese.
+constexpr const char* kServerLanguage = "en";
+constexpr const char* kReaderLanguage = "ja";
 
 // 日本語の文章です in CP932, as the program hands it to the reader, and in UTF-8.
 constexpr char kSentenceSjis[] = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8F\xCD\x82\xC5\x82\xB7";
@@ -47,6 +55,35 @@ constexpr char kSentenceUtf8[] =
     "\x99";
 constexpr char kDaySjis[] = "\x93\xFA";  // 日
 constexpr uint16_t kDayCode = 0x93FA;
+
+// Kana texts, which reach the voice as they are, in CP932 and in UTF-8.
+struct KanaText {
+  const char* sjis;
+  const char* utf8;
+};
+constexpr KanaText kVowels{"\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8",  // あいうえお
+                           "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A"};
+constexpr KanaText kTesuto{"\x83\x65\x83\x58\x83\x67",  // テスト
+                           "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"};
+constexpr KanaText kSan{"\x82\xB3\x82\xF1",  // さん
+                        "\xE3\x81\x95\xE3\x82\x93"};
+constexpr KanaText kOwari{"\x82\xA8\x82\xED\x82\xE8",  // おわり
+                          "\xE3\x81\x8A\xE3\x82\x8F\xE3\x82\x8A"};
+
+// What the voice reports: "start" when it is given a text, "said" when
+// it has said it.
+struct Heard {
+  std::string event;
+  std::string language;
+  std::string text;
+  bool operator==(const Heard&) const = default;
+};
+Heard Started(const KanaText& text) { return {"start", kReaderLanguage, text.utf8}; }
+Heard Said(const KanaText& text) { return {"said", kReaderLanguage, text.utf8}; }
+
+std::ostream& operator<<(std::ostream& out, const Heard& heard) {
+  return out << heard.event << ' ' << heard.language << " \"" << heard.text << '"';
+}
 
 std::string ReadWhole(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -111,38 +148,31 @@ double WaveSeconds(const std::string& wave) {
   return 0;
 }
 
-class PrivateSpeechServer {
+// A pipe of the test's own: it keeps a writer open itself, so that the
+// pipe never reads as closed between the voice's utterances.
+class Fifo {
  public:
-  explicit PrivateSpeechServer(const fs::path& folder) : folder_(folder) {
-    fs::create_directories(folder_ / "conf" / "modules");
-    const fs::path fifo = folder_ / "said.fifo";
-    mkfifo(fifo.c_str(), 0600);
-    // A writer of our own keeps the pipe from reading as closed between
-    // the voice's utterances.
-    readEnd_ = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    writeEnd_ = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    WriteConfiguration();
-    started_ = RunToEnd({kSpeechServer, "-d", "-c", "unix_socket", "-S", Socket().string(), "-C",
-                         (folder_ / "conf").string(), "-P", PidFile().string(), "-L",
-                         folder_.string(), "-t", kServerIdleSeconds},
-                        folder_ / "speechd.out") == 0;
+  explicit Fifo(const fs::path& path) : path_(path) {
+    mkfifo(path.c_str(), 0600);
+    readEnd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writeEnd_ = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   }
-
-  ~PrivateSpeechServer() {
-    const std::string pid = ReadWhole(PidFile());
-    if (started_ && !pid.empty()) kill(std::stoi(pid), SIGTERM);
+  // Gone before its ends close: a voice still running then writes into a
+  // plain file instead of waiting for a reader that never comes.
+  ~Fifo() {
+    unlink(path_.c_str());
     if (readEnd_ >= 0) close(readEnd_);
     if (writeEnd_ >= 0) close(writeEnd_);
   }
-  PrivateSpeechServer(const PrivateSpeechServer&) = delete;
-  PrivateSpeechServer& operator=(const PrivateSpeechServer&) = delete;
+  Fifo(const Fifo&) = delete;
+  Fifo& operator=(const Fifo&) = delete;
 
-  bool Started() const { return started_ && readEnd_ >= 0 && writeEnd_ >= 0; }
-  std::string Address() const { return "unix_socket:" + Socket().string(); }
-  fs::path Wave() const { return folder_ / "said.wav"; }
+  bool Open() const { return readEnd_ >= 0 && writeEnd_ >= 0; }
 
-  // The next text the voice was given, once it has said it.
-  std::optional<std::string> NextSaid() {
+  bool WriteLine() const { return write(writeEnd_, "\n", 1) == 1; }
+
+  // The next line written to the pipe, or nothing after the patience.
+  std::optional<std::string> ReadLine() {
     while (true) {
       const size_t end = pending_.find('\n');
       if (end != std::string::npos) {
@@ -160,103 +190,236 @@ class PrivateSpeechServer {
   }
 
  private:
+  fs::path path_;
+  int readEnd_ = -1;
+  int writeEnd_ = -1;
+  std::string pending_;
+};
+
+class PrivateSpeechServer {
+ public:
+  explicit PrivateSpeechServer(const fs::path& folder)
+      : folder_(folder), heard_(folder / "heard.fifo"), gate_(folder / "gate.fifo") {
+    fs::create_directories(folder_ / "conf" / "modules");
+    WriteConfiguration();
+    started_ = RunToEnd({kSpeechServer, "-d", "-c", "unix_socket", "-S", Socket().string(), "-C",
+                         (folder_ / "conf").string(), "-P", PidFile().string(), "-L",
+                         folder_.string(), "-t", kServerIdleSeconds},
+                        folder_ / "speechd.out") == 0;
+  }
+
+  ~PrivateSpeechServer() {
+    const std::string pid = ReadWhole(PidFile());
+    if (started_ && !pid.empty()) kill(std::stoi(pid), SIGTERM);
+  }
+  PrivateSpeechServer(const PrivateSpeechServer&) = delete;
+  PrivateSpeechServer& operator=(const PrivateSpeechServer&) = delete;
+
+  bool Started() const { return started_ && heard_.Open() && gate_.Open(); }
+  std::string Address() const { return "unix_socket:" + Socket().string(); }
+  fs::path Wave() const { return folder_ / "said.wav"; }
+
+  // Lets that many more utterances end, now or once they are given.
+  void LetFinish(int count) {
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(gate_.WriteLine());
+  }
+
+  // What the voice reported next; an empty event after the patience.
+  Heard Next() {
+    const std::optional<std::string> line = heard_.ReadLine();
+    if (!line) return {};
+    const size_t first = line->find('\t');
+    const size_t second = line->find('\t', first + 1);
+    if (second == std::string::npos) return {"unreadable", {}, *line};
+    return {line->substr(0, first), line->substr(first + 1, second - first - 1),
+            line->substr(second + 1)};
+  }
+
+  // The next text the voice said, once it has said it.
+  std::optional<std::string> NextSaid() {
+    for (Heard heard = Next(); !heard.event.empty(); heard = Next()) {
+      if (heard.event == "said") return heard.text;
+    }
+    return std::nullopt;
+  }
+
+ private:
   fs::path Socket() const { return folder_ / "speechd.sock"; }
   fs::path PidFile() const { return folder_ / "speechd.pid"; }
 
+  // The voice's script is given the text, the voice and the language.
   void WriteConfiguration() const {
     const fs::path script = folder_ / "say.sh";
+    const std::string heard = (folder_ / "heard.fifo").string();
     Write(script,
           "#!/bin/sh\n"
-          "printf '%s' \"$1\" | " +
-              std::string(kEspeak) + " -v \"$2\" --stdin -w '" + Wave().string() +
+          "printf 'start\\t%s\\t%s\\n' \"$3\" \"$1\" > '" +
+              heard +
               "'\n"
-              "printf '%s\\n' \"$1\" > '" +
-              (folder_ / "said.fifo").string() + "'\n");
+              "printf '%s' \"$1\" | " +
+              kEspeak + " -v \"$2\" --stdin -w '" + Wave().string() +
+              "'\n"
+              "read go < '" +
+              (folder_ / "gate.fifo").string() +
+              "'\n"
+              "printf 'said\\t%s\\t%s\\n' \"$3\" \"$1\" > '" +
+              heard + "'\n");
     fs::permissions(script, fs::perms::owner_all);
     Write(folder_ / "conf" / "speechd.conf",
-          "DefaultLanguage \"ja\"\n"
-          "AudioOutputMethod \"alsa\"\n"
-          "AudioALSADevice \"null\"\n"
-          "AddModule \"wavefile\" \"sd_generic\" \"wavefile.conf\"\n"
-          "DefaultModule \"wavefile\"\n");
+          "DefaultLanguage \"" + std::string(kServerLanguage) +
+              "\"\n"
+              "AudioOutputMethod \"alsa\"\n"
+              "AudioALSADevice \"null\"\n"
+              "AddModule \"wavefile\" \"sd_generic\" \"wavefile.conf\"\n"
+              "DefaultModule \"wavefile\"\n");
     Write(folder_ / "conf" / "modules" / "wavefile.conf",
           "GenericExecuteSynth \"" + script.string() +
-              " \\'$DATA\\' $VOICE\"\n"
+              " \\'$DATA\\' $VOICE $LANGUAGE\"\n"
+              "GenericLanguage \"en\" \"en\" \"utf-8\"\n"
               "GenericLanguage \"ja\" \"ja\" \"utf-8\"\n"
+              "AddVoice \"en\" \"MALE1\" \"en\"\n"
               "AddVoice \"ja\" \"MALE1\" \"ja\"\n");
   }
 
   fs::path folder_;
-  int readEnd_ = -1;
-  int writeEnd_ = -1;
+  Fifo heard_;
+  Fifo gate_;
   bool started_ = false;
-  std::string pending_;
+};
+
+// The reader module loaded into this process and the server it reached.
+// The module connects once, at its first call, and stays loaded and
+// connected for the rest of the process, so every test shares the two.
+struct ReaderUnderTest {
+  ReaderUnderTest() {
+    for (const char* tool : {kSpeechServer, kGenericVoiceModule, kEspeak}) {
+      if (access(tool, X_OK) != 0) missing = std::string(tool) + " is not installed";
+    }
+    if (!missing.empty()) return;
+    char pattern[] = "/tmp/lexora-speechd-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+      failure = "no temporary folder";
+      return;
+    }
+    folder = pattern;
+    server.emplace(folder);
+    if (!server->Started()) {
+      failure = "speech-dispatcher did not start; see " + folder.string();
+      return;
+    }
+    // The reader connects to this server and finds no settings of the
+    // user's: kanji are read as kana.
+    setenv("SPEECHD_ADDRESS", server->Address().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    module = dlopen(LEXORA_READER_MODULE, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      failure = dlerror();
+      return;
+    }
+    const auto version = Entry<abi::GetVersionFn>(abi::kGetVersion);
+    read = Entry<abi::PlainReadFn>(abi::kPlainRead);
+    stop = Entry<abi::VoiceResetFn>(abi::kVoiceReset);
+    if (version == nullptr || read == nullptr || stop == nullptr) {
+      failure = "the reader lacks an entry point";
+    } else if (version() == 0) {
+      failure = "the reader did not reach the server";
+    }
+  }
+
+  ~ReaderUnderTest() {
+    server.reset();
+    std::error_code ignored;
+    if (!folder.empty()) fs::remove_all(folder, ignored);
+  }
+  ReaderUnderTest(const ReaderUnderTest&) = delete;
+  ReaderUnderTest& operator=(const ReaderUnderTest&) = delete;
+
+  template <typename Fn>
+  Fn Entry(const char* name) const {
+    return reinterpret_cast<Fn>(dlsym(module, name));
+  }
+
+  std::string missing;
+  std::string failure;
+  fs::path folder;
+  std::optional<PrivateSpeechServer> server;
+  void* module = nullptr;
+  abi::PlainReadFn read = nullptr;
+  abi::VoiceResetFn stop = nullptr;
 };
 
 class SpeechdReaderTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { reader_ = new ReaderUnderTest; }
+  static void TearDownTestSuite() {
+    delete reader_;
+    reader_ = nullptr;
+  }
+
   void SetUp() override {
-    for (const char* tool : {kSpeechServer, kGenericVoiceModule, kEspeak}) {
-      if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
-    }
-    char pattern[] = "/tmp/lexora-speechd-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    server_.emplace(folder_);
-    ASSERT_TRUE(server_->Started()) << "speech-dispatcher did not start; see " << folder_;
-    // The reader connects at its first call, to this server, and finds no
-    // settings of the user's: kanji are read as kana.
-    setenv("SPEECHD_ADDRESS", server_->Address().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    module_ = dlopen(LEXORA_READER_MODULE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(module_, nullptr) << dlerror();
+    if (!reader_->missing.empty()) GTEST_SKIP() << reader_->missing;
+    ASSERT_EQ(reader_->failure, "");
   }
 
-  void TearDown() override {
-    server_.reset();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
+  PrivateSpeechServer& Server() const { return *reader_->server; }
+  void Read(const KanaText& text) const { reader_->read(text.sjis, 4, 1); }
+  void Stop() const { reader_->stop(); }
 
-  template <typename Fn>
-  Fn Entry(const char* name) {
-    return reinterpret_cast<Fn>(dlsym(module_, name));
-  }
-
-  fs::path folder_;
-  std::optional<PrivateSpeechServer> server_;
-  void* module_ = nullptr;
+  static ReaderUnderTest* reader_;
 };
+
+ReaderUnderTest* SpeechdReaderTest::reader_ = nullptr;
 
 // The stock Japanese voice names each kanji "Chinese letter" (in English,
 // so its phonemes switch language); the reader hands it readings instead.
 TEST_F(SpeechdReaderTest, KanjiReachTheVoiceAsReadingsItSaysInJapanese) {
-  const auto version = Entry<abi::GetVersionFn>(abi::kGetVersion);
-  const auto read = Entry<abi::PlainReadFn>(abi::kPlainRead);
-  ASSERT_NE(version, nullptr);
-  ASSERT_NE(read, nullptr);
-  ASSERT_NE(version(), 0) << "the reader did not reach the server";
-
-  read(kSentenceSjis, 4, 1);
-  const auto said = server_->NextSaid();
+  Server().LetFinish(2);
+  reader_->read(kSentenceSjis, 4, 1);
+  const auto said = Server().NextSaid();
   ASSERT_TRUE(said.has_value()) << "the voice said nothing";
   EXPECT_NE(*said, kSentenceUtf8);
-  EXPECT_NE(Phonemes(folder_, kSentenceUtf8).find("(en)"), std::string::npos)
+  EXPECT_NE(Phonemes(reader_->folder, kSentenceUtf8).find("(en)"), std::string::npos)
       << "the voice reads kanji itself now: the check below tells nothing";
-  const std::string phonemes = Phonemes(folder_, *said);
+  const std::string phonemes = Phonemes(reader_->folder, *said);
   EXPECT_FALSE(phonemes.empty());
   EXPECT_EQ(phonemes.find("(en)"), std::string::npos) << phonemes;
-  const double seconds = WaveSeconds(ReadWhole(server_->Wave()));
+  const double seconds = WaveSeconds(ReadWhole(Server().Wave()));
   EXPECT_GT(seconds, 0.8) << "twelve morae";
   EXPECT_LT(seconds, 5.0) << "twelve morae";
 
   // A character read in detail is said by its guide.
-  const auto guide = Entry<abi::CharGuideFn>(abi::kCharGuide);
+  const auto guide = reader_->Entry<abi::CharGuideFn>(abi::kCharGuide);
   ASSERT_NE(guide, nullptr);
   guide(kDaySjis, 9);
   platform::reader::CharGuideTable table;
   ASSERT_TRUE(table.Load(LEXORA_CHAR_GUIDE_TABLE));
-  EXPECT_EQ(server_->NextSaid(), std::string(table.Find(kDayCode)));
+  EXPECT_EQ(Server().NextSaid(), std::string(table.Find(kDayCode)));
+}
+
+// Texts given in a row are queued, not cut short by the next: each is said
+// whole, in the order given, as UTF-8 in the language the reader asked for.
+TEST_F(SpeechdReaderTest, TextsInARowArriveInOrderInUtf8AndInJapanese) {
+  const KanaText texts[] = {kVowels, kTesuto, kSan};
+  for (const KanaText& text : texts) Read(text);
+  Server().LetFinish(std::size(texts));
+  for (const KanaText& text : texts) {
+    EXPECT_EQ(Server().Next(), Started(text));
+    EXPECT_EQ(Server().Next(), Said(text));
+  }
+}
+
+// Stopping the speech ends the text being said and drops those queued
+// behind it: the next text said after the stop is the first one heard.
+TEST_F(SpeechdReaderTest, StoppingEndsTheTextBeingSaidAndDropsTheQueue) {
+  Read(kVowels);
+  Read(kTesuto);
+  Read(kSan);
+  ASSERT_EQ(Server().Next(), Started(kVowels));
+  Stop();
+  Read(kOwari);
+  Server().LetFinish(1);
+  EXPECT_EQ(Server().Next(), Started(kOwari));
+  EXPECT_EQ(Server().Next(), Said(kOwari));
 }
 
 }  // namespace
