@@ -69,14 +69,15 @@ constexpr JumpMove kJumpMoves[] = {
 };
 
 // Engine speech off for a bulk command; the old state comes back with
-// the scope.
+// the scope. Speech is a feedback setting: the edit commands ignore it.
 class QuietSpeech {
  public:
   explicit QuietSpeech(CVedWpCtrl* engine)
       : engine_(engine),
-        old_(engine != nullptr ? engine->EditCommand(WPC_SET_SPEECH, kSpeechOff, 0) : 0) {}
+        old_(engine != nullptr ? engine->FeedbackCommand(WPC_SET_SPEECH, kSpeechOff, nullptr) : 0) {
+  }
   ~QuietSpeech() {
-    if (engine_ != nullptr) engine_->EditCommand(WPC_SET_SPEECH, old_, 0);
+    if (engine_ != nullptr) engine_->FeedbackCommand(WPC_SET_SPEECH, old_, nullptr);
   }
   QuietSpeech(const QuietSpeech&) = delete;
   QuietSpeech& operator=(const QuietSpeech&) = delete;

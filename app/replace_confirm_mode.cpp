@@ -53,6 +53,7 @@ constexpr char kAllReplacedGuide[] =
 constexpr char kPassGuide[] = "\x83\x70\x83\x58 %cp%";
 constexpr char kChoiceGuide[] = "%%cp%% %s";
 
+constexpr int kSpeechOff = 0;
 constexpr int kCaretAndAnchor = 0;
 constexpr int kSelectionEnds = 1;
 
@@ -144,7 +145,11 @@ int CReplaceConfirmMode::OnKey(UINT character, UINT, UINT) {
 }
 
 bool CReplaceConfirmMode::FindStep(bool fromReplacement) {
-  const int speech = Edit(WPC_SET_SPEECH, 0, 0);
+  CVedWpCtrl* engine = view_->Engine();
+  if (engine == nullptr) return false;
+  // Speech is one of the engine's feedback settings, which the edit
+  // commands do not reach.
+  const int speech = engine->FeedbackCommand(WPC_SET_SPEECH, kSpeechOff, nullptr);
   const int option = option_ != 0 ? kFindSelectMatch | kFindExactMatch : kFindSelectMatch;
   // The first search and the one after a replacement start at the caret
   // and take the character there; on from a skipped match the search
@@ -152,7 +157,7 @@ bool CReplaceConfirmMode::FindStep(bool fromReplacement) {
   // "backwards", which would search back into the text just put in.
   const int code = fromReplacement ? WPC_FIND : WPC_FIND_NEXT;
   const int found = Edit(code, option, reinterpret_cast<intptr_t>(search_.GetString()));
-  Edit(WPC_SET_SPEECH, speech, 0);
+  engine->FeedbackCommand(WPC_SET_SPEECH, speech, nullptr);
   return found != 0;
 }
 

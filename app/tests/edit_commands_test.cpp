@@ -55,6 +55,16 @@ class EditCommandsTest : public ViewTest {
     const std::vector<std::string> spoken = Spoken();
     return spoken.empty() ? std::string() : spoken.back();
   }
+  // The texts and character guides the reader was given since the
+  // `from`th call.
+  std::vector<std::string> HeardSince(size_t from) const {
+    const std::vector<std::string> calls = reader_.Calls();
+    std::vector<std::string> heard;
+    for (size_t at = from; at < calls.size(); ++at)
+      if (calls[at].rfind("VXTRPRead ", 0) == 0 || calls[at].rfind("VXTRCGuide ", 0) == 0)
+        heard.push_back(calls[at]);
+    return heard;
+  }
   std::string Filled(const char* utf8) { return FillGuideTemplate(Sjis(utf8).c_str()).GetString(); }
   COptionPromptMode* Prompt() { return dynamic_cast<COptionPromptMode*>(view_->OptionPrompt()); }
   LocationRecord Selection() {
@@ -295,10 +305,14 @@ TEST_F(EditCommandsTest, DeletingToTheEndAndEverythingAskFirst) {
     EXPECT_EQ(Text(), "abc\r\ndef\r\nghi");
     EXPECT_EQ(LastSpoken(), Hex(Filled("パス %dd% %cp%")));
     AnswerMessage('Y');
+    const size_t from = reader_.Calls().size();
     Command(c.command);
     ExpectAllAnswered();
     EXPECT_EQ(Text(), c.left) << c.question;
-    EXPECT_EQ(LastSpoken(), Hex(Filled("削除 %cp%")));
+    // The engine's own echo of the deletion stays silent: one phrase says it.
+    EXPECT_EQ(HeardSince(from),
+              std::vector<std::string>{"VXTRPRead " + Hex(Filled("削除 %cp%")) + " 4 1"})
+        << c.question;
   }
 }
 

@@ -68,6 +68,19 @@ class FindCommandsTest : public ViewTest {
     const std::vector<std::string> spoken = Spoken();
     return spoken.empty() ? std::string() : spoken.back();
   }
+  // What the reader was given since the `from`th call, spoken texts and
+  // character guides alike.
+  std::vector<std::string> HeardSince(size_t from) const {
+    const std::vector<std::string> calls = reader_.Calls();
+    std::vector<std::string> heard;
+    for (size_t at = from; at < calls.size(); ++at)
+      if (calls[at].rfind("VXTRPRead ", 0) == 0 || calls[at].rfind("VXTRCGuide ", 0) == 0)
+        heard.push_back(calls[at]);
+    return heard;
+  }
+  static std::string Guide(const std::string& sjis) {
+    return "VXTRPRead " + Hex(FillGuideTemplate(sjis.c_str()).GetString()) + " 4 1";
+  }
 };
 
 TEST_F(FindCommandsTest, FindGoesForwardAndFindNextAndPreviousGoOnFromTheMatch) {
@@ -138,6 +151,29 @@ TEST_F(FindCommandsTest, ReplacingWithNothingToFindEndsAtOnceAndCancelLeavesTheH
   EXPECT_EQ(History("i_RecentReplace1"), (std::vector<std::string>{"q", "z"}));
   EXPECT_EQ(History("i_RecentReplace2"), (std::vector<std::string>{"r", "Y"}));
   EXPECT_EQ(Text(), "xbxxbxxbx");
+}
+
+// The confirmation's searches move the caret with the engine's speech
+// off: the user hears the choice at each match and the end, not the
+// engine telling every place the search went.
+TEST_F(FindCommandsTest, TheConfirmationsSearchesAreNotHeardOnlyItsChoicesAndItsEnd) {
+  Answer(kReplaceTemplateId, "b", "Y", platform::IDOK);
+  size_t from = reader_.Calls().size();
+  Command(app_ids::ID_EDIT_REPLACE);
+  ExpectAllAnswered();
+  ASSERT_NE(view_->ReplaceConfirm(), nullptr);
+  // %cp% 置換 確認
+  EXPECT_EQ(HeardSince(from),
+            std::vector<std::string>{Guide("%cp% \x92\x75\x8A\xB7 \x8A\x6D\x94\x46")});
+  Key(kSpace);
+  Key(kSpace);
+  from = reader_.Calls().size();
+  Key(kEnter);
+  EXPECT_EQ(Text(), "xYxxYxxYx");
+  // 全て置換しました %dd% %cp%
+  EXPECT_EQ(HeardSince(from), std::vector<std::string>{
+                                  Guide("\x91\x53\x82\xC4\x92\x75\x8A\xB7\x82\xB5\x82\xDC\x82\xB5"
+                                        "\x82\xBD %dd% %cp%")});
 }
 
 TEST_F(FindCommandsTest, ReplaceAllOfACommonWordReplacesEveryMatch) {
