@@ -1,0 +1,566 @@
+// A blind user's session with the whole program, headless, told step by
+// step as the user lives it: the program started on a text file, a word
+// typed through the program's own Japanese input method and a candidate
+// other than the first chosen, the caret moved, a word made bold, a table
+// made and typed into, a find and a replace through their dialogs, every
+// edit undone to the file as it was and redone, the document saved in the
+// program's own format and printed to the PDF printer, a second start
+// handing its file to the first, the program left, started again and the
+// document opened from the history. What was typed is compared with the
+// document read back and the PDF's text; what the user heard at each step
+// is compared with the recording reader's log, byte for byte.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_ids.h"
+#include "dialogs/doc_list_dlg.h"
+#include "dialogs/find_dlg.h"
+#include "dialogs/print_options_dlg.h"
+#include "dialogs/table_create_dlg.h"
+#include "platform/anthy_input_method.h"
+#include "platform/fake_input_method.h"
+#include "platform/imm.h"
+#include "platform/sjis.h"
+#include "platform/spooler.h"
+#include "platform/tests/private_cupsd.h"
+#include "program_fixture.h"
+#include "speech/reader_bridge.h"
+
+namespace apptest {
+namespace {
+
+using namespace app_ids;
+using speech_test::Hex;
+
+// What the recording reader logs of each way the program speaks: a guide
+// spoken by the program (mode 4), the engine's own speech (mode 3), a
+// character the engine spells, and a window read out (the focus, 0, or a
+// changed value, 1).
+constexpr int kGuideMode = 4;
+constexpr int kEngineMode = 3;
+constexpr int kReadFocus = 0;
+constexpr int kReadValue = 1;
+
+std::string Said(const std::string& sjis, int mode = kGuideMode) {
+  return "VXTRPRead " + Hex(sjis) + " " + std::to_string(mode) + " 1";
+}
+std::string Spelt(const std::string& sjis) { return "VXTRCGuide " + Hex(sjis) + " 0"; }
+std::string ReadOut(const std::string& sjis, int event = kReadFocus) {
+  return "VXTRReadWindow " + Hex(sjis) + " " + std::to_string(event);
+}
+
+// "1の1の9": page, line and column (in bytes) of a place.
+std::string Place(int page, int line, int column) {
+  constexpr char kOf[] = "\x82\xCC";  // の
+  return std::to_string(page) + kOf + std::to_string(line) + kOf + std::to_string(column);
+}
+
+// The program's own texts the user hears, each with its UTF-8 above it.
+// "レクソラ"
+constexpr char kProduct[] = "\x83\x8C\x83\x4E\x83\x5C\x83\x89";
+// (a full-width space)
+constexpr char kPause[] = "\x81\x40";
+// "文書 無し"
+constexpr char kNoDocument[] = "\x95\xB6\x8F\x91 \x96\xB3\x82\xB5";
+// "文書"
+constexpr char kDocumentWord[] = "\x95\xB6\x8F\x91";
+// "ロード 開始"
+constexpr char kLoadStart[] = "\x83\x8D\x81\x5B\x83\x68 \x8A\x4A\x8E\x6E";
+// "ロード 終わり"
+constexpr char kLoadEnd[] = "\x83\x8D\x81\x5B\x83\x68 \x8F\x49\x82\xED\x82\xE8";
+// "トップ "
+constexpr char kLineTop[] = "\x83\x67\x83\x62\x83\x76 ";
+// " 強調"
+constexpr char kBoldSuffix[] = " \x8B\xAD\x92\xB2";
+// "から"
+constexpr char kFrom[] = "\x82\xA9\x82\xE7";
+// "まで"
+constexpr char kTo[] = "\x82\xDC\x82\xC5";
+// "ラストポジション "
+constexpr char kDocumentEnd[] = "\x83\x89\x83\x58\x83\x67\x83\x7C\x83\x57\x83\x56\x83\x87\x83\x93 ";
+// "トップポジション "
+constexpr char kDocumentTop[] = "\x83\x67\x83\x62\x83\x76\x83\x7C\x83\x57\x83\x56\x83\x87\x83\x93 ";
+// "表罫線の作成 ダイアログ "
+constexpr char kTableDialog[] =
+    "\x95\x5C\x8C\x72\x90\xFC\x82\xCC\x8D\xEC\x90\xAC \x83\x5F\x83\x43\x83\x41\x83\x8D\x83\x4F ";
+// "作成"
+constexpr char kMade[] = "\x8D\xEC\x90\xAC";
+// "セル 1行 2列 ネクスト セル "
+constexpr char kSecondCell[] =
+    "\x83\x5A\x83\x8B 1\x8D\x73 2\x97\xF1 \x83\x6C\x83\x4E\x83\x58\x83\x67 \x83\x5A\x83\x8B ";
+// " 置換 確認"
+constexpr char kConfirmReplace[] = " \x92\x75\x8A\xB7 \x8A\x6D\x94\x46";
+// "全て置換しました "
+constexpr char kAllReplaced[] = "\x91\x53\x82\xC4\x92\x75\x8A\xB7\x82\xB5\x82\xDC\x82\xB5\x82\xBD ";
+// "案ズー　置換"
+constexpr char kUndoReplace[] = "\x88\xC4\x83\x59\x81\x5B\x81\x40\x92\x75\x8A\xB7";
+// "案ズー　削除"
+constexpr char kUndoDelete[] = "\x88\xC4\x83\x59\x81\x5B\x81\x40\x8D\xED\x8F\x9C";
+// "利ズー　挿入"
+constexpr char kRedoInsert[] = "\x97\x98\x83\x59\x81\x5B\x81\x40\x91\x7D\x93\xFC";
+// "利ズー　置換"
+constexpr char kRedoReplace[] = "\x97\x98\x83\x59\x81\x5B\x81\x40\x92\x75\x8A\xB7";
+// "セーブ 開始"
+constexpr char kSaveStart[] = "\x83\x5A\x81\x5B\x83\x75 \x8A\x4A\x8E\x6E";
+// "セーブ 終わり"
+constexpr char kSaveEnd[] = "\x83\x5A\x81\x5B\x83\x75 \x8F\x49\x82\xED\x82\xE8";
+// "印刷 開始"
+constexpr char kPrintStart[] = "\x88\xF3\x8D\xFC \x8A\x4A\x8E\x6E";
+// "印刷 終わり "
+constexpr char kPrintEnd[] = "\x88\xF3\x8D\xFC \x8F\x49\x82\xED\x82\xE8 ";
+// "ワープロ 終わり"
+constexpr char kGoodbye[] = "\x83\x8F\x81\x5B\x83\x76\x83\x8D \x8F\x49\x82\xED\x82\xE8";
+// "新規"
+constexpr char kUntitled[] = "\x90\x56\x8B\x4B";
+// "履歴から読み込み ダイアログ リストビュー "
+constexpr char kHistoryList[] =
+    "\x97\x9A\x97\xF0\x82\xA9\x82\xE7\x93\xC7\x82\xDD\x8D\x9E\x82\xDD "
+    "\x83\x5F\x83\x43\x83\x41\x83\x8D\x83\x4F \x83\x8A\x83\x58\x83\x67\x83\x72\x83\x85\x81\x5B ";
+// "検索 ダイアログ "
+constexpr char kFindDialog[] = "\x8C\x9F\x8D\xF5 \x83\x5F\x83\x43\x83\x41\x83\x8D\x83\x4F ";
+// "置換 ダイアログ "
+constexpr char kReplaceDialog[] = "\x92\x75\x8A\xB7 \x83\x5F\x83\x43\x83\x41\x83\x8D\x83\x4F ";
+// "検索する文字列 コンボボックス"
+constexpr char kSearchCombo[] =
+    "\x8C\x9F\x8D\xF5\x82\xB7\x82\xE9\x95\xB6\x8E\x9A\x97\xF1 "
+    "\x83\x52\x83\x93\x83\x7B\x83\x7B\x83\x62\x83\x4E\x83\x58";
+// "名前を付けて保存 ダイアログ "
+constexpr char kSaveAsDialog[] =
+    "\x96\xBC\x91\x4F\x82\xF0\x95\x74\x82\xAF\x82\xC4\x95\xDB\x91\xB6 "
+    "\x83\x5F\x83\x43\x83\x41\x83\x8D\x83\x4F ";
+// "印刷 ダイアログ 印刷部数 エディット 1"
+constexpr char kPrintDialog[] =
+    "\x88\xF3\x8D\xFC \x83\x5F\x83\x43\x83\x41\x83\x8D\x83\x4F \x88\xF3\x8D\xFC\x95\x94\x90\x94 "
+    "\x83\x47\x83\x66\x83\x42\x83\x62\x83\x67 1";
+// The engine's beep at the document's end, and the print loop's for each
+// page printed.
+constexpr char kEndBeep[] = "VXTRBeep 2 15 0";
+constexpr char kPagePrintedBeep[] = "VXTRBeep 2 20 0";
+
+// The words of the letter: the file's, and the one that replaces it.
+// "予定"
+constexpr char kPlans[] = "\x97\x5C\x92\xE8";
+// "計画"
+constexpr char kProject[] = "\x8C\x76\x89\xE6";
+constexpr char kFileText[] = "\x97\x5C\x92\xE8\r\n";
+constexpr char kTyped[] = "kisha";
+constexpr char kFirstCell[] = "ab";
+constexpr char kNextCell[] = "cd";
+constexpr char kSecondFile[] = "second";
+// How the engine marks a cell's start in a line's text: its own mark, then "│".
+constexpr char kCellMark[] = "\xFE\x84\xA0";
+
+std::string Utf8(const std::string& sjis) { return platform::SjisToUtf8(sjis).value_or(""); }
+
+class UserScenarioTest : public ProgramTest {
+ protected:
+  // Anthy starts once for the process, learning in a folder of its own.
+  static void SetUpTestSuite() {
+    char folder[] = "/tmp/lexora-anthy-scenario-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    ASSERT_TRUE(platform::AnthyInputMethod::StartAnthy(folder));
+  }
+  void SetUp() override {
+    ProgramTest::SetUp();
+    platform::PrinterModel pdf = platform::MakePdfPrinter();
+    pdf.attributes |= platform::PRINTER_ATTRIBUTE_DEFAULT;
+    printers_.emplace(std::vector<platform::PrinterModel>{std::move(pdf)});
+  }
+
+  // The program started as the user starts it, the reader's speech on so
+  // that windows are read out too.
+  bool StartProgram(const std::string& commandLine) {
+    const bool started = Start(commandLine);
+    SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
+    return started;
+  }
+
+  // What the reader was given since the last step: spoken texts, spelt
+  // characters, windows read out and beeps.
+  std::vector<std::string> Heard() {
+    const std::vector<std::string> calls = reader_.Calls();
+    std::vector<std::string> heard;
+    for (size_t at = heardUpTo_; at < calls.size(); ++at) {
+      for (const char* kind : {"VXTRPRead ", "VXTRCGuide ", "VXTRReadWindow ", "VXTRBeep "})
+        if (calls[at].rfind(kind, 0) == 0) heard.push_back(calls[at]);
+    }
+    heardUpTo_ = calls.size();
+    return heard;
+  }
+  // Only what was spoken since the last step.
+  std::vector<std::string> SpokenNow() {
+    std::vector<std::string> spoken;
+    for (const std::string& line : Heard())
+      if (line.rfind("VXTRPRead ", 0) == 0) spoken.push_back(line);
+    return spoken;
+  }
+
+  // Messages taken as the program's loop takes them, through its
+  // accelerators and the input method.
+  void RunLoop() {
+    platform::MSG msg{};
+    while (platform::PeekMessage(&msg, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) {
+      if (app_->PreTranslateMessage(&msg)) continue;
+      platform::TranslateMessage(&msg);
+      platform::DispatchMessage(&msg);
+    }
+    driver_.RunUntilIdle();
+  }
+  // A key, with a modifier held when one is given.
+  void Key(platform::BYTE vk, platform::BYTE modifier = 0) {
+    if (modifier != 0) platform::keybd_event(modifier, 0, 0, 0);
+    platform::keybd_event(vk, 0, 0, 0);
+    platform::keybd_event(vk, 0, platform::KEYEVENTF_KEYUP, 0);
+    if (modifier != 0) platform::keybd_event(modifier, 0, platform::KEYEVENTF_KEYUP, 0);
+    RunLoop();
+  }
+  void Letters(const std::string& lowercase) {
+    for (const char c : lowercase) Key(static_cast<platform::BYTE>(c - 'a' + 'A'));
+  }
+
+  int Edit(int code, intptr_t arg = 0, intptr_t value = 0) {
+    return ActiveDocument()->EditCommand(code, arg, value);
+  }
+  // The input method's candidates for the clause being converted.
+  std::optional<platform::CandidateList> Candidates() {
+    return platform::CurrentCandidateList(platform::ImmGetContext(platform::GetFocus()), 0);
+  }
+  // The document's text as the engine gives a range of it: all of it.
+  std::string RangeText() {
+    Edit(WPC_MOVE, kMoveDocumentStart, 1);
+    Edit(WPC_MOVE_EXTEND, kMoveDocumentEnd, 1);
+    std::string text(4096, '\0');
+    Edit(WPC_GET_RANGE_TEXT, static_cast<intptr_t>(text.size()),
+         reinterpret_cast<intptr_t>(text.data()));
+    Edit(WPC_CLEAR_SELECTION);
+    text.resize(text.find('\0'));
+    return text;
+  }
+  // The engine's text of the caret's line: in a table, the row's cells,
+  // each after a cell mark.
+  std::string LineText() {
+    std::string text(256, '\0');
+    Edit(WPC_GET_LINE_TEXT, static_cast<intptr_t>(text.size()),
+         reinterpret_cast<intptr_t>(text.data()));
+    text.resize(text.find('\0'));
+    return text;
+  }
+  // Whether the character after the first `characters` of the document
+  // is bold.
+  bool BoldAt(int characters) {
+    Edit(WPC_MOVE, kMoveDocumentStart, 1);
+    for (int i = 0; i < characters; ++i) Edit(WPC_MOVE, kMoveNextChar, 1);
+    Edit(WPC_MOVE_EXTEND, kMoveNextChar, 1);
+    CharFormat format;
+    Edit(WPC_GET_CHAR_FONT_RECORD, 0, reinterpret_cast<intptr_t>(&format));
+    Edit(WPC_CLEAR_SELECTION);
+    return format.bold != 0;
+  }
+  // Whether the reader line reads out a window whose reading starts with
+  // the text.
+  static bool ReadsOut(const std::string& line, const std::string& start) {
+    const std::string hex = Hex(start);
+    return line.rfind("VXTRReadWindow " + hex.substr(0, hex.size() - 1), 0) == 0;
+  }
+
+  // A second start of the program with the file, in a process of its own
+  // as a user's second start is; its answer is whether it went on to run.
+  int StartSecondInstance(const std::string& commandLine) {
+    const pid_t child = fork();
+    if (child == 0) {
+      // Nothing here may wait for ever on the test's behalf.
+      alarm(kSecondStartSeconds);
+      TestLxrApp second;
+      second.m_lpCmdLine = commandLine.c_str();
+      _exit(second.InitInstance() ? kSecondRan : kSecondHandedOver);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+  // The running program takes the request the second start left.
+  void TakeInstanceRequest() {
+    platform::MSG msg;
+    while (platform::GetMessage(&msg, platform::kNoWindow, 0, 0)) {
+      const bool request = msg.message == WM_LXR_INSTANCE_REQUEST;
+      platform::DispatchMessage(&msg);
+      if (request) break;
+    }
+    driver_.RunUntilIdle();
+  }
+
+  static constexpr unsigned kSecondStartSeconds = 20;
+  // More undo or redo steps than the session makes.
+  static constexpr int kMostSteps = 100;
+  static constexpr platform::BYTE kF12 = platform::VK_F1 + 11;
+  static constexpr int kSecondHandedOver = 0;
+  static constexpr int kSecondRan = 1;
+
+  platform::AnthyInputMethod ime_;
+  platform::ScopedInputMethod installed_{&ime_};
+  std::optional<platform::ScopedPrinters> printers_;
+  size_t heardUpTo_ = 0;
+};
+
+// The PDF's text (UTF-8) without the blanks, line ends and page breaks
+// the layout puts between words.
+std::string PdfWords(const std::filesystem::path& pdf) {
+  std::string words;
+  for (const char c :
+       platform::cups_test::RunTool("pdftotext '" + pdf.string() + "' - 2>/dev/null"))
+    if (c != ' ' && c != '\n' && c != '\f') words += c;
+  return words;
+}
+
+int PdfPages(const std::filesystem::path& pdf) {
+  const std::string info =
+      platform::cups_test::RunTool("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
+TEST_F(UserScenarioTest, ALetterTypedSavedPrintedAndFoundAgainInTheHistoryIsHeardStepByStep) {
+  WriteFile(Home() / "letter.txt", kFileText);
+  WriteFile(Home() / "second.txt", kSecondFile);
+
+  // ---- The program starts on the file and says its name, then the file's.
+  ASSERT_TRUE(StartProgram("\"C:\\letter.txt\""));
+  EXPECT_EQ(Heard(),
+            (std::vector<std::string>{Said(kProduct), Said(kPause), Said(kNoDocument),
+                                      Said(kLoadStart), Said(kLoadEnd), Said(kNoDocument),
+                                      Said(kNoDocument), Said("letter.txt " + Place(1, 1, 1)),
+                                      Said(std::string(kProduct) + " letter.txt")}));
+  EXPECT_EQ(Text(), kFileText);
+
+  // ---- A word typed in romaji, converted, its second candidate chosen
+  // and heard with its place in the list, then committed.
+  Key(platform::VK_KANJI);
+  Letters(kTyped);
+  Key(platform::VK_SPACE);
+  Key(platform::VK_SPACE);
+  const std::optional<platform::CandidateList> candidates = Candidates();
+  ASSERT_TRUE(candidates.has_value());
+  ASSERT_EQ(candidates->selection, 1u);
+  const std::string chosen = candidates->entries[1];
+  ASSERT_NE(chosen, candidates->entries[0]);
+  // The steps below count the word's columns as a two-character kanji's.
+  ASSERT_EQ(chosen.size(), 4u) << Utf8(chosen);
+  EXPECT_EQ(Heard(), std::vector<std::string>{
+                         ReadOut(chosen + " 2/" + std::to_string(candidates->entries.size()))});
+  Key(platform::VK_RETURN);
+  Key(platform::VK_KANJI);
+  EXPECT_EQ(Text(), chosen + kFileText);
+  EXPECT_EQ(Heard(), std::vector<std::string>{});
+
+  // ---- The caret to the line's start, over the word's first character,
+  // then the word selected and made bold.
+  Key(platform::VK_HOME);
+  Key(platform::VK_RIGHT);
+  EXPECT_EQ(Heard(),
+            (std::vector<std::string>{Said(kLineTop, kEngineMode), Spelt(chosen.substr(0, 2)),
+                                      Spelt(chosen.substr(2, 2))}));
+  // Back over the word's first character to the line's start, then the
+  // word selected character by character.
+  Key(platform::VK_LEFT);
+  EXPECT_EQ(Heard(), (std::vector<std::string>{Said(" ", kEngineMode), Spelt(chosen.substr(0, 2)),
+                                               Said(kLineTop, kEngineMode)}));
+  Key(platform::VK_RIGHT, platform::VK_SHIFT);
+  Key(platform::VK_RIGHT, platform::VK_SHIFT);
+  EXPECT_EQ(Heard(),
+            (std::vector<std::string>{Spelt(chosen.substr(0, 2)), Spelt(chosen.substr(2, 2))}));
+  Key('B', platform::VK_CONTROL);
+  EXPECT_EQ(Heard(), std::vector<std::string>{
+                         Said(Place(1, 1, 1) + kFrom + " " + Place(1, 1, 5) + kTo + kBoldSuffix)});
+
+  // ---- A table of two cells at the document's end, typed into.
+  Key(platform::VK_END, platform::VK_CONTROL);
+  EXPECT_EQ(Heard(), (std::vector<std::string>{Said(kDocumentEnd, kEngineMode), kEndBeep}));
+  driver_.AnswerDialog(kTableCreateTemplateId, [](platform::HWND dialog) {
+    platform::SetDlgItemText(dialog, kTableRowsEditId, "1");
+    platform::SetDlgItemText(dialog, kTableColumnsEditId, "2");
+    platform::PostMessage(dialog, platform::WM_COMMAND, platform::IDOK, 0);
+  });
+  Key('K', platform::VK_CONTROL);
+  ExpectAllAnswered();
+  std::vector<std::string> heard = Heard();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_TRUE(ReadsOut(heard.front(), kTableDialog)) << heard.front();
+  EXPECT_EQ(heard.back(), Said(kMade, kEngineMode));
+  Type(kFirstCell);
+  Key(platform::VK_RIGHT, platform::VK_CONTROL);
+  Type(kNextCell);
+  EXPECT_EQ(Heard(), (std::vector<std::string>{Said(kSecondCell, kEngineMode), kEndBeep}));
+  EXPECT_EQ(Text(), chosen + kPlans + "\r\n" + kFirstCell + "\r\n" + kNextCell + "\r\n");
+
+  // ---- The file's word found through the find dialog: the caret goes to
+  // the match's last character, and the place is told.
+  Key(platform::VK_HOME, platform::VK_CONTROL);
+  EXPECT_EQ(Heard(), (std::vector<std::string>{Said(kDocumentTop, kEngineMode),
+                                               Spelt(chosen.substr(0, 2))}));
+  const auto answerFind = [](int32_t templateId, std::string search, std::string replacement) {
+    return [=](platform::HWND dialog) {
+      platform::SetDlgItemText(dialog, kFindTextComboId, search.c_str());
+      if (templateId == static_cast<int32_t>(kReplaceTemplateId))
+        platform::SetDlgItemText(dialog, kReplaceTextComboId, replacement.c_str());
+      platform::PostMessage(dialog, platform::WM_COMMAND, platform::IDOK, 0);
+    };
+  };
+  driver_.AnswerDialog(static_cast<int32_t>(kFindTemplateId),
+                       answerFind(static_cast<int32_t>(kFindTemplateId), kPlans, ""));
+  Key('F', platform::VK_CONTROL);
+  ExpectAllAnswered();
+  EXPECT_EQ(Heard(), (std::vector<std::string>{
+                         ReadOut(std::string(kFindDialog) + kSearchCombo), ReadOut(kSearchCombo),
+                         Said(" " + Place(1, 1, 7), kEngineMode), Spelt(kPlans + 2)}));
+
+  // ---- The word replaced through the replace dialog: the confirmation
+  // asks at the match, Enter replaces it and, no match left, says so.
+  Key(platform::VK_HOME, platform::VK_CONTROL);
+  Heard();
+  driver_.AnswerDialog(static_cast<int32_t>(kReplaceTemplateId),
+                       answerFind(static_cast<int32_t>(kReplaceTemplateId), kPlans, kProject));
+  Key('H', platform::VK_CONTROL);
+  ExpectAllAnswered();
+  EXPECT_EQ(Heard(), (std::vector<std::string>{ReadOut(std::string(kReplaceDialog) + kSearchCombo),
+                                               ReadOut(kSearchCombo),
+                                               Said(Place(1, 1, 7) + kConfirmReplace)}));
+  Key(platform::VK_RETURN);
+  EXPECT_EQ(Heard(), std::vector<std::string>{
+                         Said(std::string(kAllReplaced) + kDocumentWord + " " + Place(1, 1, 9))});
+  const std::string finished =
+      chosen + kProject + "\r\n" + kFirstCell + "\r\n" + kNextCell + "\r\n";
+  EXPECT_EQ(Text(), finished);
+
+  // ---- Every edit undone, back to the file as it was opened; each undo
+  // says what it takes back. Then all redone.
+  int undone = 0;
+  while (Edit(WPC_CAN_UNDO) != 0 && undone < kMostSteps) {
+    Key('Z', platform::VK_CONTROL);
+    ++undone;
+  }
+  EXPECT_EQ(Text(), kFileText);
+  std::vector<std::string> spoken = SpokenNow();
+  ASSERT_GE(spoken.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(spoken.begin(), spoken.begin() + 2),
+            (std::vector<std::string>{Said(kUndoReplace), Said(kPlans, kEngineMode)}))
+      << "the replacement, the last edit, goes first";
+  EXPECT_EQ(std::vector<std::string>(spoken.end() - 2, spoken.end()),
+            (std::vector<std::string>{Said(kUndoDelete), Said(chosen)}))
+      << "the typed word, the first edit, goes last";
+  int redone = 0;
+  while (Edit(WPC_CAN_REDO) != 0 && redone < kMostSteps) {
+    Key('Y', platform::VK_CONTROL);
+    ++redone;
+  }
+  EXPECT_EQ(redone, undone);
+  EXPECT_EQ(Text(), finished);
+  spoken = SpokenNow();
+  ASSERT_GE(spoken.size(), 3u);
+  EXPECT_EQ(spoken.front(), Said(kRedoInsert));
+  EXPECT_EQ(std::vector<std::string>(spoken.end() - 2, spoken.end()),
+            (std::vector<std::string>{Said(kRedoReplace), Said(kProject, kEngineMode)}));
+
+  // ---- Saved as the program's own format through the save-as dialog.
+  AnswerFileName("C:\\letter.lxc");
+  Key(kF12);
+  ExpectAllAnswered();
+  heard = Heard();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_TRUE(ReadsOut(heard.front(), kSaveAsDialog)) << heard.front();
+  EXPECT_NE(std::find(heard.begin(), heard.end(), ReadOut("C:\\letter.lxc", kReadValue)),
+            heard.end())
+      << "so is the name as it is typed";
+  spoken.clear();
+  for (const std::string& line : heard)
+    if (line.rfind("VXTRPRead ", 0) == 0) spoken.push_back(line);
+  EXPECT_EQ(spoken, (std::vector<std::string>{
+                        Said(std::string(kProduct) + " letter.txt"), Said(kSaveStart),
+                        Said(kSaveEnd), Said(std::string(kDocumentWord) + " " + Place(1, 1, 9))}));
+  ASSERT_TRUE(std::filesystem::exists(Home() / "letter.lxc"));
+  EXPECT_EQ(ActiveDocument()->GetPathName(), "C:\\letter.lxc");
+  EXPECT_FALSE(ActiveDocument()->IsModified());
+
+  // ---- Printed on the PDF printer through the print dialog: one page
+  // holding what was typed.
+  driver_.AnswerDialog(kPrintOptionsTemplateId, [](platform::HWND dialog) {
+    platform::PostMessage(dialog, platform::WM_COMMAND, platform::IDOK, 0);
+  });
+  Key('P', platform::VK_CONTROL);
+  ExpectAllAnswered();
+  heard = Heard();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front(), ReadOut(kPrintDialog));
+  heard.erase(heard.begin(), std::find(heard.begin(), heard.end(), Said(kPrintStart)));
+  EXPECT_EQ(heard, (std::vector<std::string>{
+                       Said(kPrintStart), kPagePrintedBeep,
+                       Said(std::string(kPrintEnd) + kDocumentWord + " " + Place(1, 1, 9))}));
+  const std::filesystem::path pdf = Home() / "letter.pdf";
+  EXPECT_EQ(PdfPages(pdf), 1);
+  EXPECT_EQ(PdfWords(pdf), Utf8(chosen + kProject) + kFirstCell + kNextCell);
+
+  // ---- A second start with another file hands it to the running program
+  // and ends; the program opens it in a window of its own, which the user
+  // closes again.
+  EXPECT_EQ(StartSecondInstance("\"C:\\second.txt\""), kSecondHandedOver);
+  TakeInstanceRequest();
+  EXPECT_EQ(ChildCount(), 2);
+  EXPECT_EQ(Text(), kSecondFile);
+  EXPECT_EQ(Heard(), (std::vector<std::string>{Said(kLoadStart), Said(kLoadEnd),
+                                               Said("second.txt " + Place(1, 1, 1))}));
+  Command(ID_WINDOW_CLOSE);
+  EXPECT_EQ(ChildCount(), 1);
+  EXPECT_EQ(Heard(), std::vector<std::string>{Said("letter.lxc " + Place(1, 1, 9))});
+
+  // ---- The program left; it says goodbye last.
+  Quit();
+  spoken = SpokenNow();
+  ASSERT_FALSE(spoken.empty());
+  EXPECT_EQ(spoken.back(), Said(kGoodbye));
+
+  // ---- Started again on a new document.
+  ResetProcess();
+  ASSERT_TRUE(StartProgram(""));
+  EXPECT_EQ(SpokenNow(), (std::vector<std::string>{
+                             Said(kProduct), Said(kPause), Said(kNoDocument), Said(kNoDocument),
+                             Said(kNoDocument), Said(std::string(kUntitled) + " " + Place(1, 1, 1)),
+                             Said(std::string(kProduct) + " " + kUntitled)}));
+
+  // ---- The letter opened from the history, where the second file came
+  // last and stands first.
+  driver_.AnswerDialog(kDocListTemplateId, [](platform::HWND) {
+    Press(platform::VK_DOWN);
+    Press(platform::VK_RETURN);
+  });
+  Key(platform::VK_F1, platform::VK_CONTROL);
+  ExpectAllAnswered();
+  EXPECT_EQ(Heard(),
+            (std::vector<std::string>{ReadOut(std::string(kHistoryList) + "second.txt 1/3"),
+                                      ReadOut("letter.lxc 2/3", kReadValue), Said(kLoadStart),
+                                      Said(kLoadEnd), Said("letter.lxc " + Place(1, 1, 9)),
+                                      Said(std::string(kDocumentWord) + " " + Place(1, 1, 9))}));
+  EXPECT_EQ(ChildCount(), 1);
+  EXPECT_EQ(ActiveDocument()->GetPathName(), "C:\\letter.lxc");
+
+  // ---- What was saved reads back as it was typed: the text, the bold
+  // word, the table and its cells.
+  EXPECT_EQ(Text(), finished);
+  EXPECT_EQ(RangeText(), chosen + kProject + "\r\n" + kFirstCell + "\r\n" + kNextCell);
+  EXPECT_TRUE(BoldAt(0)) << "the chosen word";
+  EXPECT_TRUE(BoldAt(1)) << "the chosen word";
+  EXPECT_FALSE(BoldAt(2)) << "the replacement after it";
+  Edit(WPC_MOVE, kMoveDocumentStart, 1);
+  Edit(WPC_MOVE, kMoveLineDown, 1);
+  EXPECT_EQ(ActiveDocument()->TableCommand(WPC_GET_TABLE_ROWS, 0, 0), 1);
+  EXPECT_EQ(ActiveDocument()->TableCommand(WPC_GET_TABLE_COLUMNS, 0, 0), 2);
+  EXPECT_EQ(LineText(), std::string(kCellMark) + kFirstCell + kCellMark + kNextCell);
+}
+
+}  // namespace
+}  // namespace apptest
