@@ -1,14 +1,16 @@
-// A blind user's session with the whole program, headless, told step by
-// step as the user lives it: the program started on a text file, a word
-// typed through the program's own Japanese input method and a candidate
-// other than the first chosen, the caret moved, a word made bold, a table
-// made and typed into, a find and a replace through their dialogs, every
-// edit undone to the file as it was and redone, the document saved in the
-// program's own format and printed to the PDF printer, a second start
-// handing its file to the first, the program left, started again and the
-// document opened from the history. What was typed is compared with the
-// document read back and the PDF's text; what the user heard at each step
-// is compared with the recording reader's log, byte for byte.
+// A blind user's sessions with the whole program, headless, told step by
+// step as the user lives them. The first: the program started on a text
+// file, a word typed through the program's own Japanese input method and
+// a candidate other than the first chosen, the caret moved, the word made
+// bold, a table made and typed into, a find and a replace through their
+// dialogs, every edit undone to the file as it was and redone, the
+// document saved in the program's own format and printed to the PDF
+// printer, a second start handing its file to the first, the program
+// left, started again and the document opened from the history. The
+// second: a note converted clause by clause, formatted, copied, saved on
+// the close question and opened again. What was typed is compared with
+// the document read back and the PDF's text; what the user heard at each
+// step is compared with the recording reader's log, byte for byte.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,6 +141,23 @@ constexpr char kSaveAsDialog[] =
 constexpr char kPrintDialog[] =
     "\x88\xF3\x8D\xFC \x83\x5F\x83\x43\x83\x41\x83\x8D\x83\x4F \x88\xF3\x8D\xFC\x95\x94\x90\x94 "
     "\x83\x47\x83\x66\x83\x42\x83\x62\x83\x67 1";
+// "全て選択"
+constexpr char kAllSelected[] = "\x91\x53\x82\xC4\x91\x49\x91\xF0";
+// " シャタイ"
+constexpr char kItalicSuffix[] = " \x83\x56\x83\x83\x83\x5E\x83\x43";
+// "コピー"
+constexpr char kCopied[] = "\x83\x52\x83\x73\x81\x5B";
+// "貼り付け"
+constexpr char kPasted[] = "\x93\x5C\x82\xE8\x95\x74\x82\xAF";
+// "Lexora3 ダイアログ note.lxc への変更を保存しますか？ はい(Y) ボタン"
+constexpr char kSaveQuestion[] =
+    "Lexora3 \x83\x5F\x83\x43\x83\x41\x83\x8D\x83\x4F note.lxc \x82\xD6\x82\xCC\x95\xCF\x8D\x58"
+    "\x82\xF0\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48 \x82\xCD\x82\xA2(Y) "
+    "\x83\x7B\x83\x5E\x83\x93";
+// "ファイルを開く ダイアログ "
+constexpr char kOpenDialog[] =
+    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8A\x4A\x82\xAD "
+    "\x83\x5F\x83\x43\x83\x41\x83\x8D\x83\x4F ";
 // The engine's beep at the document's end, and the print loop's for each
 // page printed.
 constexpr char kEndBeep[] = "VXTRBeep 2 15 0";
@@ -221,12 +240,28 @@ class UserScenarioTest : public ProgramTest {
     if (modifier != 0) platform::keybd_event(modifier, 0, platform::KEYEVENTF_KEYUP, 0);
     RunLoop();
   }
+  void KeyWithShift(platform::BYTE vk, platform::BYTE modifier) {
+    platform::keybd_event(platform::VK_SHIFT, 0, 0, 0);
+    Key(vk, modifier);
+    platform::keybd_event(platform::VK_SHIFT, 0, platform::KEYEVENTF_KEYUP, 0);
+    RunLoop();
+  }
   void Letters(const std::string& lowercase) {
     for (const char c : lowercase) Key(static_cast<platform::BYTE>(c - 'a' + 'A'));
   }
 
   int Edit(int code, intptr_t arg = 0, intptr_t value = 0) {
     return ActiveDocument()->EditCommand(code, arg, value);
+  }
+  // What the input method shows as it converts.
+  std::string Composition() {
+    const platform::HIMC context = platform::ImmGetContext(platform::GetFocus());
+    std::string text(static_cast<size_t>(platform::ImmGetCompositionStringA(
+                         context, platform::GCS_COMPSTR, nullptr, 0)),
+                     '\0');
+    platform::ImmGetCompositionStringA(context, platform::GCS_COMPSTR, text.data(),
+                                       static_cast<platform::DWORD>(text.size()));
+    return text;
   }
   // The input method's candidates for the clause being converted.
   std::optional<platform::CandidateList> Candidates() {
@@ -252,16 +287,16 @@ class UserScenarioTest : public ProgramTest {
     text.resize(text.find('\0'));
     return text;
   }
-  // Whether the character after the first `characters` of the document
-  // is bold.
-  bool BoldAt(int characters) {
+  // The font of the character after the first `characters` of the
+  // document.
+  CharFormat FontAt(int characters) {
     Edit(WPC_MOVE, kMoveDocumentStart, 1);
     for (int i = 0; i < characters; ++i) Edit(WPC_MOVE, kMoveNextChar, 1);
     Edit(WPC_MOVE_EXTEND, kMoveNextChar, 1);
     CharFormat format;
     Edit(WPC_GET_CHAR_FONT_RECORD, 0, reinterpret_cast<intptr_t>(&format));
     Edit(WPC_CLEAR_SELECTION);
-    return format.bold != 0;
+    return format;
   }
   // Whether the reader line reads out a window whose reading starts with
   // the text.
@@ -299,6 +334,7 @@ class UserScenarioTest : public ProgramTest {
   static constexpr unsigned kSecondStartSeconds = 20;
   // More undo or redo steps than the session makes.
   static constexpr int kMostSteps = 100;
+  static constexpr platform::BYTE kF4 = platform::VK_F1 + 3;
   static constexpr platform::BYTE kF12 = platform::VK_F1 + 11;
   static constexpr int kSecondHandedOver = 0;
   static constexpr int kSecondRan = 1;
@@ -552,14 +588,103 @@ TEST_F(UserScenarioTest, ALetterTypedSavedPrintedAndFoundAgainInTheHistoryIsHear
   // word, the table and its cells.
   EXPECT_EQ(Text(), finished);
   EXPECT_EQ(RangeText(), chosen + kProject + "\r\n" + kFirstCell + "\r\n" + kNextCell);
-  EXPECT_TRUE(BoldAt(0)) << "the chosen word";
-  EXPECT_TRUE(BoldAt(1)) << "the chosen word";
-  EXPECT_FALSE(BoldAt(2)) << "the replacement after it";
+  EXPECT_NE(FontAt(0).bold, 0) << "the chosen word";
+  EXPECT_NE(FontAt(1).bold, 0) << "the chosen word";
+  EXPECT_EQ(FontAt(2).bold, 0) << "the replacement after it";
   Edit(WPC_MOVE, kMoveDocumentStart, 1);
   Edit(WPC_MOVE, kMoveLineDown, 1);
   EXPECT_EQ(ActiveDocument()->TableCommand(WPC_GET_TABLE_ROWS, 0, 0), 1);
   EXPECT_EQ(ActiveDocument()->TableCommand(WPC_GET_TABLE_COLUMNS, 0, 0), 2);
   EXPECT_EQ(LineText(), std::string(kCellMark) + kFirstCell + kCellMark + kNextCell);
+}
+
+// A note begun in a new document: a sentence converted clause by clause,
+// a later clause given its third candidate; the whole text selected, made
+// italic, copied and pasted after itself; saved under a name asked for on
+// the first save; closed with its change saved on the question; opened
+// again through the open dialog.
+TEST_F(UserScenarioTest, ANoteConvertedClauseByClauseIsSavedOnTheQuestionAndOpenedAgain) {
+  ASSERT_TRUE(StartProgram(""));
+  EXPECT_EQ(SpokenNow().back(), Said(std::string(kProduct) + " " + kUntitled));
+
+  // ---- The sentence converted at once; the second clause chosen and
+  // stepped to its third candidate, each candidate heard with its place.
+  Key(platform::VK_KANJI);
+  Letters("watashinonamaeha");
+  Key(platform::VK_SPACE);
+  Key(platform::VK_RIGHT);
+  EXPECT_EQ(Heard(), std::vector<std::string>{}) << "converting says nothing until a list shows";
+  Key(platform::VK_SPACE);
+  Key(platform::VK_SPACE);
+  const std::optional<platform::CandidateList> candidates = Candidates();
+  ASSERT_TRUE(candidates.has_value());
+  ASSERT_GE(candidates->entries.size(), 3u);
+  ASSERT_EQ(candidates->selection, 2u);
+  const std::string count = "/" + std::to_string(candidates->entries.size());
+  EXPECT_EQ(Heard(), (std::vector<std::string>{ReadOut(candidates->entries[1] + " 2" + count),
+                                               ReadOut(candidates->entries[2] + " 3" + count)}));
+  const std::string sentence = Composition();
+  ASSERT_GT(sentence.size(), candidates->entries[2].size());
+  EXPECT_EQ(sentence.substr(sentence.size() - candidates->entries[2].size()),
+            candidates->entries[2])
+      << "the second clause ends the sentence";
+  Key(platform::VK_RETURN);
+  Key(platform::VK_KANJI);
+  EXPECT_EQ(Text(), sentence);
+
+  // ---- All of it selected, made italic, copied and pasted at the end.
+  Key('A', platform::VK_CONTROL);
+  EXPECT_EQ(Heard(), std::vector<std::string>{Said(kAllSelected)});
+  Key('I', platform::VK_CONTROL);
+  EXPECT_EQ(Heard(), std::vector<std::string>{Said(kItalicSuffix)});
+  Key('C', platform::VK_CONTROL);
+  EXPECT_EQ(Heard(), std::vector<std::string>{Said(kCopied, kEngineMode)});
+  Key(platform::VK_END, platform::VK_CONTROL);
+  Key('V', platform::VK_CONTROL);
+  EXPECT_EQ(Heard(), (std::vector<std::string>{Said(kDocumentEnd, kEngineMode), kEndBeep,
+                                               Said(kPasted, kEngineMode)}));
+  EXPECT_EQ(Text(), sentence + sentence);
+  const int column = static_cast<int>(2 * sentence.size()) + 1;
+
+  // ---- The first save asks for the name.
+  AnswerFileName("C:\\note.lxc");
+  Key('S', platform::VK_CONTROL);
+  ExpectAllAnswered();
+  EXPECT_EQ(SpokenNow(),
+            (std::vector<std::string>{
+                Said(std::string(kProduct) + " " + kUntitled), Said(kSaveStart), Said(kSaveEnd),
+                Said(std::string(kDocumentWord) + " " + Place(1, 1, column))}));
+  EXPECT_EQ(ActiveDocument()->GetPathName(), "C:\\note.lxc");
+
+  // ---- A letter more, then the window closed: the question is read out
+  // and Yes saves the change before the window goes.
+  Type("x");
+  AnswerBox(platform::IDYES);
+  Key(kF4, platform::VK_CONTROL);
+  ExpectAllAnswered();
+  EXPECT_EQ(ChildCount(), 0);
+  EXPECT_EQ(Heard(), (std::vector<std::string>{
+                         ReadOut(kSaveQuestion), Said(kSaveStart), Said(kSaveEnd),
+                         Said(std::string(kDocumentWord) + " " + Place(1, 1, column + 1)),
+                         Said(kNoDocument), Said(kNoDocument)}));
+
+  // ---- Opened again through the open dialog: it comes back with the
+  // caret where it was left.
+  AnswerFileName("C:\\note.lxc");
+  KeyWithShift(platform::VK_F1, platform::VK_CONTROL);
+  ExpectAllAnswered();
+  std::vector<std::string> heard = Heard();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_TRUE(ReadsOut(heard.front(), kOpenDialog)) << heard.front();
+  heard.erase(heard.begin(), std::find(heard.begin(), heard.end(), Said(kLoadStart)));
+  EXPECT_EQ(heard, (std::vector<std::string>{Said(kLoadStart), Said(kLoadEnd), Said(kNoDocument),
+                                             Said(kNoDocument),
+                                             Said("note.lxc " + Place(1, 1, column + 1))}));
+  EXPECT_EQ(Text(), sentence + sentence + "x");
+  EXPECT_EQ(RangeText(), sentence + sentence + "x");
+  EXPECT_NE(FontAt(0).italic, 0) << "the sentence";
+  const int characters = static_cast<int>(sentence.size() / 2);
+  EXPECT_NE(FontAt(characters).italic, 0) << "its copy keeps the format";
 }
 
 }  // namespace
