@@ -43,6 +43,27 @@ std::string TitleOf(Display* display, Window window) {
   return title;
 }
 
+// Another client's window may be gone between the listing of the
+// screen's windows and the question about one of them: the server's
+// complaint about it is expected, where Xlib's own handler would end the
+// process. The questions' answers say that they failed.
+class ExpectedErrors {
+ public:
+  explicit ExpectedErrors(Display* display)
+      : display_(display), previous_(XSetErrorHandler(Ignore)) {}
+  ~ExpectedErrors() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+  ExpectedErrors(const ExpectedErrors&) = delete;
+  ExpectedErrors& operator=(const ExpectedErrors&) = delete;
+
+ private:
+  static int Ignore(Display*, XErrorEvent*) { return 0; }
+  Display* display_;
+  XErrorHandler previous_;
+};
+
 }  // namespace
 
 std::unique_ptr<ServerObserver> ServerObserver::Open(const std::string& displayName) {
@@ -100,6 +121,7 @@ bool ServerObserver::Viewable(unsigned long window) {
     return false;
   const bool found = std::find(children, children + count, window) != children + count;
   XFree(children);
+  const ExpectedErrors expected(display_);
   XWindowAttributes attributes{};
   return found && XGetWindowAttributes(display_, window, &attributes) != 0 &&
          attributes.map_state == IsViewable;
@@ -113,6 +135,7 @@ std::optional<unsigned long> ServerObserver::ViewableTopLevelTitled(const std::s
   if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0)
     return std::nullopt;
   std::optional<unsigned long> found;
+  const ExpectedErrors expected(display_);
   for (unsigned at = 0; at < count && !found; ++at) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display_, children[at], &attributes) != 0 &&

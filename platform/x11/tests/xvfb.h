@@ -13,19 +13,21 @@
 namespace platform::x11 {
 
 inline constexpr int kServerStartMs = 10000;
+// Width x height x depth; room for the tests' small windows.
+inline constexpr char kSmallScreen[] = "640x480x24";
 
 // Gone with the object.
 class Xvfb {
  public:
-  static std::unique_ptr<Xvfb> Start() {
+  static std::unique_ptr<Xvfb> Start(const char* screen = kSmallScreen) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return nullptr;
     const pid_t pid = fork();
     if (pid == 0) {
       close(pipeEnds[0]);
       const std::string fd = std::to_string(pipeEnds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-             "tcp", "-noreset", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
       _exit(EXIT_FAILURE);
     }
     close(pipeEnds[1]);

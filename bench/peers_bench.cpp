@@ -1,0 +1,703 @@
+// The program against LibreOffice Writer on the same Japanese text of
+// about 500 pages, each run as its own process the way a user starts it,
+// in a home of this tool's own:
+// - opening: `lexora` started on the text file on an X server of this
+//   tool's own (Xvfb), timed from just before the process is spawned to
+//   the first page's text on the screen, read back from the server (the
+//   pixels where the settled document differs from an empty one);
+// - printing: `lexora /p` on the same file to the built-in PDF printer,
+//   with no display, timed to the process's end; against it LibreOffice
+//   converting the same text (in UTF-8) to PDF (`soffice --headless
+//   --convert-to pdf`), which opens, lays out and writes it in one go;
+// - peak memory: each process's maximum resident set, from wait4;
+// - typing: in the running program, "a" pressed through XTest and the
+//   caret's line read back until its pixels change, the caret's own
+//   blinking cell left out, at the document's start, on its middle page
+//   and at its end; a BackSpace, not timed, takes the character away.
+// No speech server and no print server answer in the tool's home, so the
+// program runs silent and prints to its built-in PDF printer.
+//
+// Run by hand (not a test), through bench/peers_bench.sh:
+//   peers_bench [RUNS [KEYS]]
+// RUNS starts of each process (medians reported), KEYS keys at each place.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench_document.h"
+#include "median.h"
+#include "platform/sjis.h"
+#include "server_observer.h"
+#include "xvfb.h"
+
+extern char** environ;
+
+namespace bench {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::x11::ServerObserver;
+
+constexpr int kDefaultRuns = 5;
+constexpr int kDefaultKeys = 500;
+// Generated pages of 40 lines of 40 characters; the line-breaking rules
+// and the page's own margins make about 500 pages of them.
+constexpr int32_t kTextPages = 512;
+constexpr uint32_t kSeed = 20261212u;
+
+// Room for the program's whole main window, which is larger than the
+// tests' small screen.
+constexpr int32_t kScreenWidth = 1280;
+constexpr int32_t kScreenHeight = 1024;
+constexpr int32_t kScreenDepth = 24;
+constexpr platform::RECT kScreen{0, 0, kScreenWidth, kScreenHeight};
+
+constexpr char kTextName[] = "long.txt";
+constexpr char kEmptyName[] = "empty.txt";
+constexpr char kLibreOfficeName[] = "libreoffice.txt";
+// The main window's title: the document's name, then the program's (UTF-8).
+constexpr char kTitleSuffix[] = " - Lexora\xE2\x85\xA2";
+// ページジャンプ, the jump dialog's title (UTF-8).
+constexpr char kJumpTitle[] =
+    "\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB8\xE3\x82\xB8\xE3\x83\xA3\xE3\x83\xB3\xE3\x83\x97";
+
+constexpr int64_t kNsPerMs = 1'000'000;
+constexpr int64_t kPatienceNs = 120'000 * kNsPerMs;
+constexpr int64_t kKeyPatienceNs = 5'000 * kNsPerMs;
+// How long a shown window is left to finish its first work before it is
+// looked at as settled.
+constexpr int64_t kSettleNs = 2'000 * kNsPerMs;
+// Samples of the screen across more than one blink of the caret, and
+// the pause between them.
+constexpr int kBlinkSamples = 10;
+constexpr int64_t kBlinkSampleNs = 150 * kNsPerMs;
+constexpr int64_t kOpenPollNs = kNsPerMs / 2;
+// After its text is shown the program is left running a moment, so that
+// its peak memory takes in what it does right after the first paint.
+constexpr int64_t kAfterOpenNs = 1'000 * kNsPerMs;
+// The share of the first page's text pixels that counts it as shown:
+// well above what the status bar and the scroll box change.
+constexpr double kShownShare = 0.1;
+// Rows above and below the caret's cell that the key's poll looks at.
+constexpr int32_t kBandMargin = 4;
+constexpr double kHighPercentile = 0.99;
+constexpr double kKbPerMb = 1024.0;
+// A pixel that changed between samples of a settled screen.
+constexpr unsigned long kUnsteady = ~0UL;
+constexpr unsigned long kBlack = 0;
+// Targets: opening to first paint, printing against LibreOffice,
+// peak memory, the 99th percentile of a key to the screen.
+constexpr double kOpenTargetMs = 150;
+constexpr double kPrintTargetFactor = 10;
+constexpr double kMemoryTargetMb = 100;
+constexpr double kKeyTargetMs = 16;
+
+int64_t NowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+double Ms(int64_t ns) { return static_cast<double>(ns) / static_cast<double>(kNsPerMs); }
+
+void Pause(int64_t ns) {
+  const timespec wait{static_cast<time_t>(ns / 1'000'000'000),
+                      static_cast<long>(ns % 1'000'000'000)};
+  nanosleep(&wait, nullptr);
+}
+
+double Percentile(std::vector<double> values, double share) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto rank = static_cast<size_t>(std::ceil(share * static_cast<double>(values.size())));
+  return values[std::max<size_t>(rank, 1) - 1];
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// ---- Processes ---------------------------------------------------------------------------------
+
+struct Ended {
+  bool ok = false;  // exited with 0 (or was ended by us)
+  int64_t endedNs = 0;
+  double peakMb = 0;
+};
+
+// A process of the tool's, started with the given environment, its
+// output thrown away; it is ended with the object when still running.
+class Process {
+ public:
+  Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+    std::vector<std::string> arguments = argv;
+    std::vector<std::string> variables = environment;
+    std::vector<char*> args;
+    for (std::string& argument : arguments) args.push_back(argument.data());
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    startedNs_ = NowNs();
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Process() {
+    if (pid_ > 0) Stop();
+  }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  bool Running() const { return pid_ > 0; }
+  int64_t StartedNs() const { return startedNs_; }
+
+  // Waits for the process to end by itself.
+  Ended Wait() { return Reap(false); }
+  // Ends the process now.
+  Ended Stop() {
+    kill(pid_, SIGKILL);
+    return Reap(true);
+  }
+
+ private:
+  Ended Reap(bool stopped) {
+    Ended ended;
+    int status = 0;
+    rusage usage{};
+    if (pid_ <= 0 || wait4(pid_, &status, 0, &usage) != pid_) return ended;
+    pid_ = 0;
+    ended.endedNs = NowNs();
+    ended.ok = stopped || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ended.peakMb = static_cast<double>(usage.ru_maxrss) / kKbPerMb;
+    return ended;
+  }
+
+  pid_t pid_ = 0;
+  int64_t startedNs_ = 0;
+};
+
+// A home, runtime folder and display of the tool's own: the program keeps
+// its registry, data and instance socket there; no speech server and no
+// print server answer there.
+class Home {
+ public:
+  Home() {
+    char pattern[] = "/tmp/lexora-peers-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) root_ = pattern;
+  }
+  ~Home() {
+    std::error_code error;
+    if (!root_.empty()) fs::remove_all(root_, error);
+  }
+  Home(const Home&) = delete;
+  Home& operator=(const Home&) = delete;
+
+  bool Made() const { return !root_.empty(); }
+  fs::path Folder() const { return root_ / "home"; }
+  fs::path Root() const { return root_; }
+
+  void Prepare() {
+    fs::create_directories(Folder() / ".config");
+    fs::create_directories(root_ / "runtime");
+    fs::permissions(root_ / "runtime", fs::perms::owner_all);
+  }
+
+  // The environment of the tool's own folders and nothing of the user's;
+  // with a display name, the program shows itself there.
+  std::vector<std::string> Environment(const std::string& display) const {
+    std::vector<std::string> variables = {
+        "HOME=" + Folder().string(),
+        "XDG_CONFIG_HOME=" + (Folder() / ".config").string(),
+        "XDG_DATA_HOME=" + (Folder() / ".local" / "share").string(),
+        "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
+        "CUPS_SERVER=" + (root_ / "no-print-server").string(),
+    };
+    if (!display.empty()) variables.push_back("DISPLAY=" + display);
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      const std::string entry = *variable;
+      const std::string name = entry.substr(0, entry.find('='));
+      if (name == "HOME" || name.rfind("XDG_", 0) == 0 || name == "DISPLAY" ||
+          name == "CUPS_SERVER" || name == "SPEECHD_ADDRESS")
+        continue;
+      variables.push_back(entry);
+    }
+    return variables;
+  }
+
+ private:
+  fs::path root_;
+};
+
+// The generated text in Shift-JIS with CR LF for the program, the same in
+// UTF-8 with LF for LibreOffice, and an empty text.
+void WriteTexts(const fs::path& folder) {
+  const BenchDocument text = JapaneseTextMaker(kSeed).Make(kTextPages);
+  std::ofstream cp932(folder / kTextName, std::ios::binary);
+  std::ofstream utf8(folder / kLibreOfficeName, std::ios::binary);
+  for (const std::string& paragraph : text.paragraphs) {
+    cp932 << paragraph << "\r\n";
+    utf8 << platform::SjisToUtf8(paragraph).value_or("") << '\n';
+  }
+  std::ofstream(folder / kEmptyName, std::ios::binary);
+}
+
+// The pages of a PDF file: its page objects, counted.
+int PdfPages(const fs::path& pdf) {
+  std::ifstream in(pdf, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  int pages = 0;
+  for (const std::string& marker : {std::string("/Type /Page"), std::string("/Type/Page")}) {
+    for (size_t at = bytes.find(marker); at != std::string::npos;
+         at = bytes.find(marker, at + marker.size())) {
+      if (bytes.compare(at + marker.size(), 1, "s") != 0) ++pages;
+    }
+  }
+  return pages;
+}
+
+// ---- The screen --------------------------------------------------------------------------------
+
+using Pixels = std::vector<unsigned long>;
+
+int32_t IndexOf(const platform::RECT& area, int32_t x, int32_t y) {
+  return (y - area.top) * area.Width() + (x - area.left);
+}
+
+// Waits for the top-level window of that title; nothing past the patience.
+std::optional<unsigned long> WaitForWindow(ServerObserver& observer, const std::string& title) {
+  const int64_t deadline = NowNs() + kPatienceNs;
+  while (NowNs() < deadline) {
+    if (const std::optional<unsigned long> found = observer.ViewableTopLevelTitled(title))
+      return found;
+    Pause(kOpenPollNs);
+  }
+  return std::nullopt;
+}
+
+// Whether the window of that title has left the screen within the patience.
+bool WaitForWindowGone(ServerObserver& observer, const std::string& title) {
+  const int64_t deadline = NowNs() + kPatienceNs;
+  while (NowNs() < deadline) {
+    if (!observer.ViewableTopLevelTitled(title)) return true;
+    Pause(kOpenPollNs);
+  }
+  return false;
+}
+
+// The area's pixels once they have settled, sampled across more than one
+// blink of the caret; what changed between the samples marked unsteady.
+Pixels SettledPixels(ServerObserver& observer, const platform::RECT& area) {
+  Pause(kSettleNs);
+  Pixels settled = observer.ScreenPixels(area);
+  for (int sample = 1; sample < kBlinkSamples; ++sample) {
+    Pause(kBlinkSampleNs);
+    const Pixels now = observer.ScreenPixels(area);
+    if (now.size() != settled.size()) return {};
+    for (size_t at = 0; at < now.size(); ++at)
+      if (now[at] != settled[at]) settled[at] = kUnsteady;
+  }
+  return settled;
+}
+
+// The pixels that show the first page's text: steady on the settled
+// screen of the document, not black and not as they are with an empty
+// document; read back within the smallest area around them.
+struct TextPixels {
+  platform::RECT area{};
+  std::vector<int32_t> at;  // indices into the area's pixels
+  Pixels expected;
+
+  static TextPixels Between(const Pixels& empty, const Pixels& document) {
+    TextPixels text;
+    std::vector<std::pair<int32_t, int32_t>> places;
+    platform::RECT bounds{kScreenWidth, kScreenHeight, 0, 0};
+    for (int32_t y = 0; y < kScreenHeight; ++y) {
+      for (int32_t x = 0; x < kScreenWidth; ++x) {
+        const unsigned long pixel = document[static_cast<size_t>(IndexOf(kScreen, x, y))];
+        const unsigned long before = empty[static_cast<size_t>(IndexOf(kScreen, x, y))];
+        if (pixel == kUnsteady || before == kUnsteady || pixel == kBlack || pixel == before)
+          continue;
+        places.emplace_back(x, y);
+        bounds = {std::min(bounds.left, x), std::min(bounds.top, y), std::max(bounds.right, x + 1),
+                  std::max(bounds.bottom, y + 1)};
+      }
+    }
+    if (places.empty()) return text;
+    text.area = bounds;
+    for (const auto& [x, y] : places) {
+      text.at.push_back(IndexOf(bounds, x, y));
+      text.expected.push_back(document[static_cast<size_t>(IndexOf(kScreen, x, y))]);
+    }
+    return text;
+  }
+
+  bool Shown(const Pixels& now) const {
+    if (now.size() != static_cast<size_t>(area.Width() * area.Height())) return false;
+    size_t matching = 0;
+    for (size_t i = 0; i < at.size(); ++i)
+      if (now[static_cast<size_t>(at[i])] == expected[i]) ++matching;
+    return static_cast<double>(matching) >= kShownShare * static_cast<double>(at.size());
+  }
+};
+
+// The caret's cell: the box around what blinks on a settled screen.
+std::optional<platform::RECT> CaretCell(const Pixels& settled) {
+  platform::RECT cell{kScreenWidth, kScreenHeight, 0, 0};
+  for (int32_t y = 0; y < kScreenHeight; ++y) {
+    for (int32_t x = 0; x < kScreenWidth; ++x) {
+      if (settled[static_cast<size_t>(IndexOf(kScreen, x, y))] != kUnsteady) continue;
+      cell = {std::min(cell.left, x), std::min(cell.top, y), std::max(cell.right, x + 1),
+              std::max(cell.bottom, y + 1)};
+    }
+  }
+  if (cell.right <= cell.left) return std::nullopt;
+  return cell;
+}
+
+// ---- The measurements --------------------------------------------------------------------------
+
+struct Figures {
+  std::vector<double> openMs;
+  std::vector<double> openPeakMb;
+  std::vector<double> printMs;
+  std::vector<double> printPeakMb;
+  std::vector<double> officeMs;
+  std::vector<double> officePeakMb;
+  int printedPages = 0;
+  int officePages = 0;
+  struct Place {
+    std::string name;
+    std::vector<double> keyMs;
+    int failures = 0;
+  };
+  std::vector<Place> places;
+  double typingPeakMb = 0;
+};
+
+class PeersBench {
+ public:
+  PeersBench(std::string program, int runs, int keys)
+      : program_(std::move(program)), runs_(runs), keys_(keys) {}
+
+  int Run() {
+    if (!home_.Made()) return Failed("no temporary folder");
+    home_.Prepare();
+    WriteTexts(home_.Folder());
+    std::printf("load average at the start: %s\n", LoadAverage().c_str());
+    server_ = platform::x11::Xvfb::Start(ScreenSpec().c_str());
+    if (server_ == nullptr) return Failed("Xvfb could not be started");
+    observer_ = ServerObserver::Open(server_->name());
+    if (observer_ == nullptr) return Failed("no connection to the X server");
+    setenv("DISPLAY", server_->name().c_str(), 1);
+    const bool opened = MeasureOpening();
+    const bool typed = opened && MeasureTyping();
+    const bool printed = MeasurePrinting();
+    MeasureLibreOffice();
+    std::printf("load average at the end: %s\n\n", LoadAverage().c_str());
+    PrintTable();
+    return printed && opened && typed ? EXIT_SUCCESS : EXIT_FAILURE;
+  }
+
+ private:
+  static std::string ScreenSpec() {
+    return std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x" +
+           std::to_string(kScreenDepth);
+  }
+
+  // Says why a measurement could not be made; false.
+  static bool Complain(const char* why) {
+    std::fprintf(stderr, "%s\n", why);
+    return false;
+  }
+  static int Failed(const char* why) {
+    Complain(why);
+    return EXIT_FAILURE;
+  }
+
+  fs::path Text() const { return home_.Folder() / kTextName; }
+  std::string Display() const { return server_->name(); }
+
+  // With an empty display name the program runs without one.
+  std::unique_ptr<Process> StartProgram(const std::vector<std::string>& arguments,
+                                        const std::string& display) {
+    std::vector<std::string> argv = {program_};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    auto process = std::make_unique<Process>(argv, home_.Environment(display));
+    return process->Running() ? std::move(process) : nullptr;
+  }
+
+  // The program started on a file, its window settled: the screen's
+  // pixels then; nothing when it did not show.
+  Pixels SettledWindow(const fs::path& file) {
+    const std::unique_ptr<Process> process = StartProgram({file.string()}, Display());
+    if (process == nullptr || !WaitForWindow(*observer_, file.filename().string() + kTitleSuffix))
+      return {};
+    return SettledPixels(*observer_, kScreen);
+  }
+
+  // `lexora /p` with no display, to the built-in PDF printer beside the
+  // text; the first run makes the program's registry and is not counted.
+  bool MeasurePrinting() {
+    const fs::path pdf = fs::path(Text()).replace_extension(".pdf");
+    for (int run = 0; run <= runs_; ++run) {
+      std::error_code error;
+      fs::remove(pdf, error);
+      const std::unique_ptr<Process> process = StartProgram({"/p", Text().string()}, "");
+      if (process == nullptr) return Complain("the program could not be started");
+      const Ended ended = process->Wait();
+      figures_.printedPages = PdfPages(pdf);
+      if (!ended.ok || figures_.printedPages == 0)
+        return Complain("the program did not print the text");
+      if (run == 0) continue;
+      figures_.printMs.push_back(Ms(ended.endedNs - process->StartedNs()));
+      figures_.printPeakMb.push_back(ended.peakMb);
+      std::printf("print %d: %.0f ms, %.1f MB, %d pages\n", run, figures_.printMs.back(),
+                  ended.peakMb, figures_.printedPages);
+    }
+    return true;
+  }
+
+  // soffice on the same text in UTF-8; the first run makes its profile
+  // and is not counted. Left out when LibreOffice is not installed.
+  void MeasureLibreOffice() {
+    const fs::path source = home_.Folder() / kLibreOfficeName;
+    const fs::path out = home_.Root() / "libreoffice";
+    const std::vector<std::string> argv = {
+        "soffice",
+        "--headless",
+        "-env:UserInstallation=file://" + (home_.Root() / "lo-profile").string(),
+        "--infilter=Text (encoded):UTF8,LF,,,",
+        "--convert-to",
+        "pdf",
+        "--outdir",
+        out.string(),
+        source.string()};
+    const fs::path pdf = out / fs::path(kLibreOfficeName).replace_extension(".pdf");
+    for (int run = 0; run <= runs_; ++run) {
+      std::error_code error;
+      fs::remove(pdf, error);
+      Process process(argv, home_.Environment(""));
+      if (!process.Running()) {
+        std::printf("LibreOffice: soffice is not installed\n");
+        return;
+      }
+      const Ended ended = process.Wait();
+      figures_.officePages = PdfPages(pdf);
+      if (!ended.ok || figures_.officePages == 0) {
+        std::printf("LibreOffice: soffice failed to convert the text\n");
+        return;
+      }
+      if (run == 0) continue;
+      figures_.officeMs.push_back(Ms(ended.endedNs - process.StartedNs()));
+      figures_.officePeakMb.push_back(ended.peakMb);
+      std::printf("LibreOffice %d: %.0f ms, %.1f MB, %d pages\n", run, figures_.officeMs.back(),
+                  ended.peakMb, figures_.officePages);
+    }
+  }
+
+  // The first page's text is learnt from a settled start on the text
+  // against one on an empty text; then each start is timed to it.
+  bool MeasureOpening() {
+    const Pixels empty = SettledWindow(home_.Folder() / kEmptyName);
+    const Pixels document = SettledWindow(Text());
+    if (empty.size() != document.size() || empty.empty())
+      return Complain("the program's window did not show");
+    const TextPixels text = TextPixels::Between(empty, document);
+    if (text.at.empty()) return Complain("the document shows nothing of its text");
+    for (int run = 1; run <= runs_; ++run) {
+      const std::unique_ptr<Process> process = StartProgram({Text().string()}, Display());
+      if (process == nullptr) return Complain("the program could not be started");
+      std::optional<int64_t> shown;
+      const int64_t deadline = process->StartedNs() + kPatienceNs;
+      while (!shown && NowNs() < deadline) {
+        if (text.Shown(observer_->ScreenPixels(text.area))) {
+          shown = NowNs();
+        } else {
+          Pause(kOpenPollNs);
+        }
+      }
+      Pause(kAfterOpenNs);
+      const Ended ended = process->Stop();
+      if (!shown) return Complain("the document's text never showed");
+      figures_.openMs.push_back(Ms(*shown - process->StartedNs()));
+      figures_.openPeakMb.push_back(ended.peakMb);
+      std::printf("open %d: %.1f ms to the first page's text, %.1f MB\n", run,
+                  figures_.openMs.back(), ended.peakMb);
+    }
+    return true;
+  }
+
+  static bool Keys(const std::string& keys) {
+    return std::system(("xdotool " + keys + " > /dev/null 2>&1").c_str()) == 0;
+  }
+
+  // The caret to the middle page's first line through the jump dialog.
+  bool JumpToMiddle() {
+    const int middle = kTextPages / 2;
+    return Keys("key ctrl+j") && WaitForWindow(*observer_, kJumpTitle) &&
+           Keys("key End shift+Home") && Keys("type " + std::to_string(middle)) &&
+           Keys("key Return Return") && WaitForWindowGone(*observer_, kJumpTitle);
+  }
+
+  // The band of the caret's line, the caret's cell blanked.
+  struct Band {
+    platform::RECT area;
+    platform::RECT caret;
+    Pixels Grab(ServerObserver& observer) const {
+      Pixels pixels = observer.ScreenPixels(area);
+      if (pixels.size() != static_cast<size_t>(area.Width() * area.Height())) return {};
+      for (int32_t y = caret.top; y < caret.bottom; ++y)
+        for (int32_t x = caret.left; x < caret.right; ++x)
+          pixels[static_cast<size_t>(IndexOf(area, x, y))] = kBlack;
+      return pixels;
+    }
+  };
+
+  // Polls until the band's pixels differ from (or, with `same`, equal)
+  // `reference`; false when they do not within the patience.
+  bool PollUntil(const Band& band, const Pixels& reference, bool same) {
+    const int64_t deadline = NowNs() + kKeyPatienceNs;
+    while (NowNs() < deadline)
+      if ((band.Grab(*observer_) == reference) == same) return true;
+    return false;
+  }
+
+  void TypeAt(Figures::Place& place) {
+    const Pixels settled = SettledPixels(*observer_, kScreen);
+    const std::optional<platform::RECT> caret = settled.empty() ? std::nullopt : CaretCell(settled);
+    if (!caret) {
+      place.failures = keys_;
+      return;
+    }
+    const Band band{{0, std::max(0, caret->top - kBandMargin), kScreenWidth,
+                     std::min(kScreenHeight, caret->bottom + kBandMargin)},
+                    *caret};
+    for (int key = 0; key < keys_; ++key) {
+      const Pixels before = band.Grab(*observer_);
+      const int64_t sent = NowNs();
+      observer_->Press(ServerObserver::Key::kLetterA);
+      const bool changed = PollUntil(band, before, false);
+      const int64_t shown = NowNs();
+      observer_->Release(ServerObserver::Key::kLetterA);
+      if (changed) {
+        place.keyMs.push_back(Ms(shown - sent));
+      } else {
+        ++place.failures;
+      }
+      observer_->Press(ServerObserver::Key::kBackSpace);
+      observer_->Release(ServerObserver::Key::kBackSpace);
+      if (!PollUntil(band, before, true)) ++place.failures;
+    }
+  }
+
+  bool MeasureTyping() {
+    const std::unique_ptr<Process> process = StartProgram({Text().string()}, Display());
+    const std::optional<unsigned long> window =
+        process != nullptr ? WaitForWindow(*observer_, fs::path(kTextName).string() + kTitleSuffix)
+                           : std::nullopt;
+    if (!window) return Complain("the program's window did not show");
+    // There is no window manager to give it the keyboard.
+    observer_->Focus(*window);
+    const std::vector<std::pair<std::string, std::function<bool()>>> places = {
+        {"start", [] { return Keys("key ctrl+Home"); }},
+        {"middle", [this] { return JumpToMiddle(); }},
+        {"end", [] { return Keys("key ctrl+End"); }},
+    };
+    bool all = true;
+    for (const auto& [name, go] : places) {
+      Figures::Place place{name, {}, 0};
+      if (go()) {
+        TypeAt(place);
+      } else {
+        place.failures = keys_;
+      }
+      std::printf("typing at the %s: %zu keys timed, %d failed, median %.2f ms, p99 %.2f ms\n",
+                  name.c_str(), place.keyMs.size(), place.failures, Median(place.keyMs),
+                  Percentile(place.keyMs, kHighPercentile));
+      all = all && place.failures == 0;
+      figures_.places.push_back(std::move(place));
+    }
+    figures_.typingPeakMb = process->Stop().peakMb;
+    return all;
+  }
+
+  static std::string Met(bool met) { return met ? "met" : "MISSED"; }
+
+  void PrintTable() const {
+    const double open = Median(figures_.openMs);
+    const double print = Median(figures_.printMs);
+    const double office = Median(figures_.officeMs);
+    const double openPeak = Median(figures_.openPeakMb);
+    const double printPeak = Median(figures_.printPeakMb);
+    std::printf("%d pages printed by the program, %d by LibreOffice; medians of %d runs\n",
+                figures_.printedPages, figures_.officePages, runs_);
+    std::printf("%-44s %12s %12s  %s\n", "", "lexora", "LibreOffice", "target");
+    std::printf("%-44s %12.1f %12s  < %.0f ms: %s\n", "open to the first page's text (ms)", open,
+                "-", kOpenTargetMs, Met(open < kOpenTargetMs).c_str());
+    if (office > 0) {
+      std::printf("%-44s %12.0f %12.0f  %.0fx faster: %s (%.1fx)\n", "print to PDF (ms)", print,
+                  office, kPrintTargetFactor, Met(print * kPrintTargetFactor <= office).c_str(),
+                  office / print);
+    } else {
+      std::printf("%-44s %12.0f %12s\n", "print to PDF (ms)", print, "-");
+    }
+    std::printf("%-44s %12.1f %12s  < %.0f MB: %s\n", "peak memory, opened (MB)", openPeak, "-",
+                kMemoryTargetMb, Met(openPeak < kMemoryTargetMb).c_str());
+    std::printf("%-44s %12.1f %12.1f  < %.0f MB: %s\n", "peak memory, printed (MB)", printPeak,
+                Median(figures_.officePeakMb), kMemoryTargetMb,
+                Met(printPeak < kMemoryTargetMb).c_str());
+    std::printf("%-44s %12.1f %12s\n", "peak memory, typed into (MB)", figures_.typingPeakMb, "-");
+    for (const Figures::Place& place : figures_.places) {
+      const double p99 = Percentile(place.keyMs, kHighPercentile);
+      const std::string label = "key to the screen at the " + place.name + " (ms, median/p99)";
+      char figures[32];
+      std::snprintf(figures, sizeof(figures), "%.2f/%.2f", Median(place.keyMs), p99);
+      std::printf("%-44s %12s %12s  p99 < %.0f ms: %s\n", label.c_str(), figures, "-", kKeyTargetMs,
+                  Met(place.failures == 0 && !place.keyMs.empty() && p99 < kKeyTargetMs).c_str());
+    }
+  }
+
+  std::string program_;
+  int runs_;
+  int keys_;
+  Home home_;
+  std::unique_ptr<platform::x11::Xvfb> server_;
+  std::unique_ptr<ServerObserver> observer_;
+  Figures figures_;
+};
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  // Each figure shows as it is taken, also when the output goes to a file.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::kDefaultRuns;
+  const int keys = argc > 2 ? std::max(1, std::atoi(argv[2])) : bench::kDefaultKeys;
+  return bench::PeersBench(LEXORA_PROGRAM, runs, keys).Run();
+}
