@@ -65,6 +65,9 @@ constexpr char kDocumentTypeId[] = "lxcFile";
 constexpr char kIconSuffix[] = ",1";
 constexpr char kStartGuide[] = "\x83\x8C\x83\x4E\x83\x5C\x83\x89";  // レクソラ
 constexpr char kStartPauseGuide[] = "\x81\x40";                     // one full-width space
+// The pause lets the name be heard before the start goes on; with no
+// reader to say it (no speech server) it would only hold the first page
+// back.
 constexpr uint32_t kStartPauseMs = 200;
 constexpr int kDefaultRecentFileMax = 16;
 constexpr char kBrailleCommandError[] =
@@ -176,7 +179,7 @@ bool CLxrApp::InitInstance() {
   CStartupLogoWnd::EnableLogo(splash.m_bShowSplash);
   CStartupLogoWnd::ShowLogo(frame);
   SpeakGuide(kStartGuide, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
-  platform::Sleep(kStartPauseMs);
+  if (GetReaderVersion() != 0) platform::Sleep(kStartPauseMs);
   SpeakGuide(kStartPauseGuide, 0, kShellGuideMode, kShellGuideFlag);
   RegisterDocumentType();
 

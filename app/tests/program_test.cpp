@@ -45,6 +45,17 @@ TEST_F(ProgramTest, StartSpeaksTheProductNameAndPausesOnTheClockBeforeTheSpace) 
       << "the word dialogs' registered-word file is the user's";
 }
 
+TEST_F(ProgramTest, WithNoSpeechServerTheStartSpeaksTheSameWithoutThePause) {
+  reader_.SetConnected(false);
+  ASSERT_TRUE(Start(""));
+  const std::vector<std::string> spoken = Spoken();
+  ASSERT_GE(spoken.size(), 2u);
+  EXPECT_EQ(spoken[0], Hex(kProductName));
+  EXPECT_EQ(spoken[1], Hex(kFullWidthSpace));
+  EXPECT_EQ(startTicks_, 0u) << "nobody hears the name, so nothing waits for it";
+  EXPECT_EQ(ChildCount(), 1);
+}
+
 TEST_F(ProgramTest, EachUnreadableBrailleDefinitionShowsItsBoxAndTheStartGoesOn) {
   ASSERT_TRUE(Start(""));
   EXPECT_EQ(brailleBoxes_, 2);

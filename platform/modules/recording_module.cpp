@@ -33,6 +33,8 @@ struct Recorder {
   int pollsPerUtterance = 0;
   // What a beep answers: whether it was sounded.
   int beepsSounded = 1;
+  // Whether a speech server is there: without one the version is 0.
+  int connected = 1;
   Status statuses[kMaxStatuses] = {};
   int statusCount = 0;
 };
@@ -120,6 +122,11 @@ void RecorderSetBeepsSounded(int sounded) {
   State().beepsSounded = sounded;
 }
 
+void RecorderSetConnected(int connected) {
+  const std::lock_guard lock(EntryLock());
+  State().connected = connected;
+}
+
 // Screen reader.
 int VXTRSetStatus(int category, int item, int value) {
   const std::lock_guard lock(EntryLock());
@@ -179,7 +186,7 @@ int VXTRBeep(int kind, int length, int unused) {
 int VXTRGetVersion() {
   const std::lock_guard lock(EntryLock());
   Log("VXTRGetVersion");
-  return kVersion;
+  return State().connected != 0 ? kVersion : 0;
 }
 
 void VXTREventHook() {}

@@ -93,6 +93,12 @@ class RecordingReader {
     module_.Bind<void (*)(int)>("RecorderSetBeepsSounded")(sounded ? 1 : 0);
   }
 
+  // The reader answers its version 0, as it does with no speech server.
+  void SetConnected(bool connected) {
+    if (!module_.IsLoaded()) return;
+    module_.Bind<void (*)(int)>("RecorderSetConnected")(connected ? 1 : 0);
+  }
+
   std::vector<std::string> Lines() const {
     std::ifstream file(logPath_);
     std::vector<std::string> lines;
