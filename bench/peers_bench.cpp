@@ -131,6 +131,10 @@ double Percentile(std::vector<double> values, double share) {
   return values[std::max<size_t>(rank, 1) - 1];
 }
 
+double Slowest(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
 std::string LoadAverage() {
   std::ifstream in("/proc/loadavg");
   std::string one, five, fifteen;
@@ -393,7 +397,9 @@ struct Figures {
   struct Place {
     std::string name;
     std::vector<double> keyMs;
-    int failures = 0;
+    int unchanged = 0;   // keys whose character never showed
+    int unrestored = 0;  // BackSpaces after which the line did not come back
+    int Failures() const { return unchanged + unrestored; }
   };
   std::vector<Place> places;
   double typingPeakMb = 0;
@@ -591,7 +597,7 @@ class PeersBench {
     const Pixels settled = SettledPixels(*observer_, kScreen);
     const std::optional<platform::RECT> caret = settled.empty() ? std::nullopt : CaretCell(settled);
     if (!caret) {
-      place.failures = keys_;
+      place.unchanged = keys_;
       return;
     }
     const Band band{{0, std::max(0, caret->top - kBandMargin), kScreenWidth,
@@ -600,18 +606,20 @@ class PeersBench {
     for (int key = 0; key < keys_; ++key) {
       const Pixels before = band.Grab(*observer_);
       const int64_t sent = NowNs();
+      // Let go at once: a key held while a loaded machine keeps the
+      // program waiting would repeat.
       observer_->Press(ServerObserver::Key::kLetterA);
+      observer_->Release(ServerObserver::Key::kLetterA);
       const bool changed = PollUntil(band, before, false);
       const int64_t shown = NowNs();
-      observer_->Release(ServerObserver::Key::kLetterA);
       if (changed) {
         place.keyMs.push_back(Ms(shown - sent));
       } else {
-        ++place.failures;
+        ++place.unchanged;
       }
       observer_->Press(ServerObserver::Key::kBackSpace);
       observer_->Release(ServerObserver::Key::kBackSpace);
-      if (!PollUntil(band, before, true)) ++place.failures;
+      if (!PollUntil(band, before, true)) ++place.unrestored;
     }
   }
 
@@ -630,16 +638,18 @@ class PeersBench {
     };
     bool all = true;
     for (const auto& [name, go] : places) {
-      Figures::Place place{name, {}, 0};
+      Figures::Place place{name, {}, 0, 0};
       if (go()) {
         TypeAt(place);
       } else {
-        place.failures = keys_;
+        place.unchanged = keys_;
       }
-      std::printf("typing at the %s: %zu keys timed, %d failed, median %.2f ms, p99 %.2f ms\n",
-                  name.c_str(), place.keyMs.size(), place.failures, Median(place.keyMs),
-                  Percentile(place.keyMs, kHighPercentile));
-      all = all && place.failures == 0;
+      std::printf(
+          "typing at the %s: %zu keys timed, %d never shown, %d not taken back, median %.2f ms, "
+          "p99 %.2f ms, slowest %.2f ms\n",
+          name.c_str(), place.keyMs.size(), place.unchanged, place.unrestored, Median(place.keyMs),
+          Percentile(place.keyMs, kHighPercentile), Slowest(place.keyMs));
+      all = all && place.Failures() == 0;
       figures_.places.push_back(std::move(place));
     }
     figures_.typingPeakMb = process->Stop().peakMb;
@@ -656,29 +666,29 @@ class PeersBench {
     const double printPeak = Median(figures_.printPeakMb);
     std::printf("%d pages printed by the program, %d by LibreOffice; medians of %d runs\n",
                 figures_.printedPages, figures_.officePages, runs_);
-    std::printf("%-44s %12s %12s  %s\n", "", "lexora", "LibreOffice", "target");
-    std::printf("%-44s %12.1f %12s  < %.0f ms: %s\n", "open to the first page's text (ms)", open,
+    std::printf("%-50s %12s %12s  %s\n", "", "lexora", "LibreOffice", "target");
+    std::printf("%-50s %12.1f %12s  < %.0f ms: %s\n", "open to the first page's text (ms)", open,
                 "-", kOpenTargetMs, Met(open < kOpenTargetMs).c_str());
     if (office > 0) {
-      std::printf("%-44s %12.0f %12.0f  %.0fx faster: %s (%.1fx)\n", "print to PDF (ms)", print,
+      std::printf("%-50s %12.0f %12.0f  %.0fx faster: %s (%.1fx)\n", "print to PDF (ms)", print,
                   office, kPrintTargetFactor, Met(print * kPrintTargetFactor <= office).c_str(),
                   office / print);
     } else {
-      std::printf("%-44s %12.0f %12s\n", "print to PDF (ms)", print, "-");
+      std::printf("%-50s %12.0f %12s\n", "print to PDF (ms)", print, "-");
     }
-    std::printf("%-44s %12.1f %12s  < %.0f MB: %s\n", "peak memory, opened (MB)", openPeak, "-",
+    std::printf("%-50s %12.1f %12s  < %.0f MB: %s\n", "peak memory, opened (MB)", openPeak, "-",
                 kMemoryTargetMb, Met(openPeak < kMemoryTargetMb).c_str());
-    std::printf("%-44s %12.1f %12.1f  < %.0f MB: %s\n", "peak memory, printed (MB)", printPeak,
+    std::printf("%-50s %12.1f %12.1f  < %.0f MB: %s\n", "peak memory, printed (MB)", printPeak,
                 Median(figures_.officePeakMb), kMemoryTargetMb,
                 Met(printPeak < kMemoryTargetMb).c_str());
-    std::printf("%-44s %12.1f %12s\n", "peak memory, typed into (MB)", figures_.typingPeakMb, "-");
+    std::printf("%-50s %12.1f %12s\n", "peak memory, typed into (MB)", figures_.typingPeakMb, "-");
     for (const Figures::Place& place : figures_.places) {
       const double p99 = Percentile(place.keyMs, kHighPercentile);
       const std::string label = "key to the screen at the " + place.name + " (ms, median/p99)";
       char figures[32];
       std::snprintf(figures, sizeof(figures), "%.2f/%.2f", Median(place.keyMs), p99);
-      std::printf("%-44s %12s %12s  p99 < %.0f ms: %s\n", label.c_str(), figures, "-", kKeyTargetMs,
-                  Met(place.failures == 0 && !place.keyMs.empty() && p99 < kKeyTargetMs).c_str());
+      std::printf("%-50s %12s %12s  p99 < %.0f ms: %s\n", label.c_str(), figures, "-", kKeyTargetMs,
+                  Met(place.Failures() == 0 && !place.keyMs.empty() && p99 < kKeyTargetMs).c_str());
     }
   }
 
