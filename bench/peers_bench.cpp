@@ -178,6 +178,20 @@ class Process {
   Process& operator=(const Process&) = delete;
 
   bool Running() const { return pid_ > 0; }
+
+  // How long the process's main thread has run on a CPU and waited for
+  // one, so far; what a loaded machine adds shows in the wait.
+  struct CpuTimes {
+    double ranMs = 0;
+    double waitedMs = 0;
+  };
+  CpuTimes Cpu() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/schedstat");
+    int64_t ran = 0;
+    int64_t waited = 0;
+    in >> ran >> waited;
+    return {Ms(ran), Ms(waited)};
+  }
   int64_t StartedNs() const { return startedNs_; }
 
   // Waits for the process to end by itself.
@@ -387,6 +401,8 @@ std::optional<platform::RECT> CaretCell(const Pixels& settled) {
 
 struct Figures {
   std::vector<double> openMs;
+  std::vector<double> openCpuMs;
+  std::vector<double> openWaitMs;
   std::vector<double> openPeakMb;
   std::vector<double> printMs;
   std::vector<double> printPeakMb;
@@ -539,10 +555,12 @@ class PeersBench {
       const std::unique_ptr<Process> process = StartProgram({Text().string()}, Display());
       if (process == nullptr) return Complain("the program could not be started");
       std::optional<int64_t> shown;
+      Process::CpuTimes cpu;
       const int64_t deadline = process->StartedNs() + kPatienceNs;
       while (!shown && NowNs() < deadline) {
         if (text.Shown(observer_->ScreenPixels(text.area))) {
           shown = NowNs();
+          cpu = process->Cpu();
         } else {
           Pause(kOpenPollNs);
         }
@@ -551,9 +569,13 @@ class PeersBench {
       const Ended ended = process->Stop();
       if (!shown) return Complain("the document's text never showed");
       figures_.openMs.push_back(Ms(*shown - process->StartedNs()));
+      figures_.openCpuMs.push_back(cpu.ranMs);
+      figures_.openWaitMs.push_back(cpu.waitedMs);
       figures_.openPeakMb.push_back(ended.peakMb);
-      std::printf("open %d: %.1f ms to the first page's text, %.1f MB\n", run,
-                  figures_.openMs.back(), ended.peakMb);
+      std::printf(
+          "open %d: %.1f ms to the first page's text (on a CPU %.1f ms, waiting for one %.1f ms), "
+          "%.1f MB\n",
+          run, figures_.openMs.back(), cpu.ranMs, cpu.waitedMs, ended.peakMb);
     }
     return true;
   }
@@ -669,6 +691,8 @@ class PeersBench {
     std::printf("%-50s %12s %12s  %s\n", "", "lexora", "LibreOffice", "target");
     std::printf("%-50s %12.1f %12s  < %.0f ms: %s\n", "open to the first page's text (ms)", open,
                 "-", kOpenTargetMs, Met(open < kOpenTargetMs).c_str());
+    std::printf("%-50s %12.1f\n", "  of it on a CPU (ms)", Median(figures_.openCpuMs));
+    std::printf("%-50s %12.1f\n", "  of it waiting for a CPU (ms)", Median(figures_.openWaitMs));
     if (office > 0) {
       std::printf("%-50s %12.0f %12.0f  %.0fx faster: %s (%.1fx)\n", "print to PDF (ms)", print,
                   office, kPrintTargetFactor, Met(print * kPrintTargetFactor <= office).c_str(),
