@@ -314,7 +314,9 @@ TEST_F(ProgramDisplayTest, AWholeSessionByKeysIsSavedPrintedAndOpenedAgainFromTh
   // just committed first: the line ends in both, in either order.
   ASSERT_TRUE(Keys(std::string("End ") + kInputMethodKey));
   ASSERT_TRUE(Type("kanji") && Keys("space Return"));
-  ASSERT_TRUE(Type("kanji") && Keys(std::string("space space Return ") + kInputMethodKey));
+  ASSERT_TRUE(Type("kanji") && Keys("space space Return"));
+  // Closed with its other key, Alt+`.
+  ASSERT_TRUE(Keys("alt+grave"));
   // The line selected, made bold and its paragraph centred.
   ASSERT_TRUE(Keys("shift+Home ctrl+b ctrl+e End Return"));
   // A table of two rows and two columns, typed into cell by cell.
@@ -370,7 +372,8 @@ TEST_F(ProgramDisplayTest, AWholeSessionByKeysIsSavedPrintedAndOpenedAgainFromTh
   const std::optional<unsigned long> empty = WaitForWindow(std::string(kUntitled) + kTitleSuffix);
   ASSERT_TRUE(empty) << "the program did not start again";
   FocusOnServer(*empty);
-  ASSERT_TRUE(Keys("ctrl+F1") && WaitForWindow(kHistoryDialogTitle));
+  // The file menu opened with Alt+F, its history item chosen with H.
+  ASSERT_TRUE(Keys("alt+f h") && WaitForWindow(kHistoryDialogTitle));
   ASSERT_TRUE(Keys("Return"));
   ASSERT_TRUE(WaitForWindow(std::string("memo.lxc") + kTitleSuffix))
       << "the document did not open from the history";
