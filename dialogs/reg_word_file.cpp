@@ -93,6 +93,26 @@ void CRegWordFile::ReadSections() {
   }
 }
 
+uint64_t CRegWordFile::SectionEnd(const Section& section) {
+  const uint64_t records = std::max<uint64_t>(section.count, 1);
+  const uint64_t blocks = (records + kRegWordRecordsPerBlock - 1) / kRegWordRecordsPerBlock;
+  return section.offset + blocks * kRegWordBlockBytes;
+}
+
+// Its blocks lie in the file after the header and apart from every other
+// section's: otherwise an addition would write over the header, another
+// section's words or far past the end, and words would go unlisted.
+bool CRegWordFile::IsWhole(int index) {
+  const Section& section = m_sections[static_cast<size_t>(index)];
+  const uint64_t end = SectionEnd(section);
+  if (section.offset < kRegWordHeaderBytes || end > m_file.GetLength()) return false;
+  for (int i = 0; i < kRegWordSections && !m_sections[static_cast<size_t>(i)].name.empty(); ++i) {
+    const Section& other = m_sections[static_cast<size_t>(i)];
+    if (i != index && other.offset < end && section.offset < SectionEnd(other)) return false;
+  }
+  return true;
+}
+
 int CRegWordFile::FindSection(const std::string& name) const {
   for (int i = 0; i < kRegWordSections && !m_sections[i].name.empty(); ++i)
     if (m_sections[i].name == name) return i;
@@ -131,14 +151,22 @@ int CRegWordFile::Open(const char* description, int create) {
       if (create != 0) flags |= CFile::kModeCreate | CFile::kModeNoTruncate;
       if (!host || !m_file.Open(*host, flags)) return 0;
     }
-    if (m_file.GetLength() == 0) {
-      const std::vector<uint8_t> header(kRegWordHeaderBytes, 0);
-      WriteAt(0, header.data(), header.size());
+    // A new file gets its header; one cut short within it, the rest, so
+    // that a section made now never lies over the table.
+    const uint64_t length = m_file.GetLength();
+    if (length < kRegWordHeaderBytes) {
+      const std::vector<uint8_t> rest(kRegWordHeaderBytes - length, 0);
+      WriteAt(length, rest.data(), rest.size());
     }
     ReadSections();
     const std::string name = Fitted(description != nullptr ? description : "", kRegWordNameBytes);
-    m_nCurrent = FindSection(name);
-    if (m_nCurrent < 0 && create != 0 && !name.empty()) m_nCurrent = CreateSection(name);
+    const int found = FindSection(name);
+    if (found >= 0) {
+      // A damaged section is neither used nor made again under its name.
+      m_nCurrent = IsWhole(found) ? found : -1;
+    } else if (create != 0 && !name.empty()) {
+      m_nCurrent = CreateSection(name);
+    }
   } catch (const CFileException&) {
     m_nCurrent = -1;
   }
@@ -193,7 +221,11 @@ void CRegWordFile::ForEachRecord(Visit visit) {
   for (uint32_t b = 0; b < blocks; ++b) {
     const uint32_t blockAt = section.offset + b * kRegWordBlockBytes;
     ReadAt(blockAt, block.data(), block.size());
-    for (uint32_t r = 0; r < kRegWordRecordsPerBlock; ++r) {
+    // The slots past the count are not records yet, whatever they hold:
+    // the next addition writes there.
+    const uint32_t records =
+        std::min<uint32_t>(kRegWordRecordsPerBlock, section.count - b * kRegWordRecordsPerBlock);
+    for (uint32_t r = 0; r < records; ++r) {
       const uint8_t* bytes = block.data() + r * kRegWordRecordBytes;
       if (AllZero(bytes, kRegWordRecordBytes)) continue;
       const Record record{FieldText(bytes, kRegWordReadingBytes),

@@ -81,6 +81,9 @@ class CRegWordFile {
   std::string FilePath() const;
   void ReadSections();
   int FindSection(const std::string& name) const;
+  // Where the section's last block ends; a section has one block at least.
+  static uint64_t SectionEnd(const Section& section);
+  bool IsWhole(int index);
   int CreateSection(const std::string& name);
   void WriteEntry(int index);
   // Makes room for the section's next block at `position`.

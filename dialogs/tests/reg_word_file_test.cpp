@@ -281,7 +281,63 @@ TEST_F(RegWordFileTest, AFileCutShortAnswersNothingInsteadOfFailing) {
   bytes.resize(724 + 100);
   WriteFile(bytes);
   EXPECT_TRUE(List("IME-A").empty());
-  EXPECT_EQ(Remove("IME-A", Numbered(0)), 0);
+  EXPECT_EQ(Remove("IME-A", Numbered(0)), -1);
+}
+
+// Sections whose blocks a damaged file cannot hold: an addition would be
+// written past the end, over the header or into another section's words
+// (or the word would never be listed), so the section is not used, not
+// made again, and the file stays as it was.
+TEST_F(RegWordFileTest, ASectionTheFileCannotHoldIsNotUsed) {
+  const struct {
+    const char* what;
+    uint32_t offsetB;
+    uint32_t countB;
+    size_t size;
+    bool overlapsA;
+  } cases[] = {
+      {"its block runs past the end", 724 + 1960, 1, 724 + 1960 + 900, false},
+      {"its blocks for the count run past the end", 724 + 1960, 11, 724 + 3 * 1960 - 1, false},
+      {"it starts within the header", 600, 1, 724 + 2 * 1960, true},
+      {"it overlaps the other section", 724 + 980, 1, 724 + 3 * 1960, true},
+      {"its offset is near the end of the 32-bit range", 0xFFFFFF00u, 1, 724 + 2 * 1960, false},
+      {"its count is near the end of the 32-bit range", 724 + 1960, 0xFFFFFFF0u, 724 + 2 * 1960,
+       false},
+  };
+  for (const auto& c : cases) {
+    Golden golden(c.size);
+    golden.Number(0, 2);
+    golden.Section(0, "IME-A", 724, 1);
+    golden.Section(1, "IME-B", c.offsetB, c.countB);
+    golden.Record(724, "yomiA", kNoun, "goA");
+    WriteFile(golden.bytes());
+    EXPECT_EQ(Add("IME-B", a_), -1) << c.what;
+    EXPECT_EQ(FileBytes(), golden.bytes()) << c.what;
+    // Of two sections that overlap, neither is used.
+    const std::vector<Word> listedA =
+        c.overlapsA ? std::vector<Word>{} : std::vector<Word>{{"yomiA", kNoun, "goA"}};
+    EXPECT_EQ(List("IME-A"), listedA) << c.what;
+  }
+}
+
+TEST_F(RegWordFileTest, SlotsPastTheCountAreNotListedAndTheNextWordTakesThem) {
+  Golden golden(724 + 1960);
+  golden.Number(0, 1);
+  golden.Section(0, "IME-A", 724, 1);
+  golden.Record(724, "yomi0", kNoun, "go0");
+  golden.Record(724 + 196, "stale", kNoun, "left");
+  WriteFile(golden.bytes());
+  EXPECT_EQ(List("IME-A"), std::vector<Word>{Numbered(0)});
+  ASSERT_EQ(Add("IME-A", a_), 1);
+  EXPECT_EQ(List("IME-A"), (std::vector<Word>{Numbered(0), a_}));
+}
+
+TEST_F(RegWordFileTest, AFileCutWithinItsHeaderGetsTheRestBeforeASectionIsMade) {
+  Golden golden(100);
+  WriteFile(golden.bytes());
+  ASSERT_EQ(Add("IME-A", a_), 1);
+  EXPECT_EQ(FileBytes().size(), 724u + 1960);
+  EXPECT_EQ(List("IME-A"), std::vector<Word>{a_});
 }
 
 TEST_F(RegWordFileTest, WhileOneHoldsTheFileAnotherCannotOpenIt) {
