@@ -58,10 +58,14 @@ bool EndsWithLineEnd(CFile& file, uint64_t length) {
          std::string_view(last, kLineEndBytes) == kLineEnd;
 }
 
+// A NUL would end the field early: the entry kept would not be the one
+// read, and a reading of nothing but what follows a NUL would be empty.
+bool HasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
 }  // namespace
 
 bool CReadingDictFile::IsValidWord(std::string_view word) {
-  if (word.empty() || word.size() > kReadingDictTextMax) return false;
+  if (word.empty() || word.size() > kReadingDictTextMax || HasNul(word)) return false;
   for (size_t at = 0; at < word.size();) {
     const size_t length = platform::CharLengthAt(word, at);
     const std::string_view character = word.substr(at, length);
@@ -74,7 +78,7 @@ bool CReadingDictFile::IsValidWord(std::string_view word) {
 }
 
 bool CReadingDictFile::IsValidReading(std::string_view reading) {
-  return !reading.empty() && reading.size() <= kReadingDictTextMax &&
+  return !reading.empty() && reading.size() <= kReadingDictTextMax && !HasNul(reading) &&
          reading.find(kSeparator) == std::string_view::npos;
 }
 

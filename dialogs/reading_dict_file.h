@@ -3,7 +3,8 @@
 // file of lines ended by CR LF:
 //
 //   word,reading     an entry: the word 1-62 bytes without "," " " "，" "、"
-//                    "。" "　", the reading 1-62 bytes without ","
+//                    "。" "　", the reading 1-62 bytes without ","; neither
+//                    holds a NUL
 //   anything else    a comment (a line that begins with a space, or has no
 //                    comma), kept as it is
 //

@@ -166,6 +166,25 @@ TEST_F(ReadingDictTest, WordsAndReadingsKeepToTheirLengths) {
   EXPECT_EQ(file.Find("SHORT", nullptr), 0) << "words compare byte for byte";
 }
 
+// A NUL in a field would leave an entry other than the line (a reading
+// that ends at once would be empty): such a line is refused, and a rewrite
+// keeps it as a comment rather than as a different entry.
+TEST_F(ReadingDictTest, ANulInAWordOrReadingRefusesTheLine) {
+  using namespace std::string_literals;
+  WriteDictionary(Sjis("風車,ふうしゃ\r\n") + Sjis("風") + "\0"s + ",x\r\n" + Sjis("風1,") +
+                  "\0\0"s + Sjis("しゃ\r\n"));
+  CReadingDictFile file;
+  ASSERT_EQ(file.Open(path_.c_str()), 1);
+  EXPECT_EQ(Words(file), (std::vector<std::string>{
+                             Sjis("風車|ふうしゃ"),
+                             std::string(kReadingDictErrorMark) + Sjis("風|x"),
+                             std::string(kReadingDictErrorMark) + Sjis("風1|"),
+                         }));
+  ASSERT_EQ(file.Save(nullptr), 1);
+  ASSERT_EQ(file.Open(path_.c_str()), 1);
+  EXPECT_EQ(Words(file), std::vector<std::string>{Sjis("風車|ふうしゃ")});
+}
+
 TEST_F(ReadingDictTest, AppendingStartsANewFileWithItsHeaderAndEachEntryOnALineOfItsOwn) {
   struct Case {
     const char* what;
