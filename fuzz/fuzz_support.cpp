@@ -1,6 +1,13 @@
 #include "fuzz_support.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/caret_point.h"
 #include "engine/texts.h"
@@ -210,6 +217,56 @@ std::vector<uint8_t> StoreObject(CDocObject& object, int tag, int mode) {
     return {};
   }
   return std::vector<uint8_t>(file.Data(), file.Data() + file.GetLength());
+}
+
+namespace {
+
+// Made once for the life of the process, as the fuzzer runs one input
+// after another.
+std::string MakeScratchRoot() {
+  const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string pattern = std::string(base) + "/lexora-fuzz-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  return pattern;
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+  static const std::string root = MakeScratchRoot();
+  folder_ = root;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, ignored))
+    std::filesystem::remove_all(entry.path(), ignored);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, ignored))
+    std::filesystem::remove_all(entry.path(), ignored);
+}
+
+std::string ScratchFolder::Path(const std::string& name) const {
+  return name.empty() ? folder_ : folder_ + "/" + name;
+}
+
+std::string ScratchFolder::Put(const std::string& name, std::span<const uint8_t> bytes) const {
+  const std::string path = Path(name);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+void Check(bool holds, int line) {
+  if (holds) return;
+  std::fprintf(stderr, "invariant broken at line %d\n", line);
+  std::abort();
+}
+
+std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 uint32_t OwnClipboardFormat() { return platform::RegisterClipboardFormatA(kClipboardFormatName); }

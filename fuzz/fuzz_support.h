@@ -140,6 +140,32 @@ class InputArchive {
 // The whole range an object stores in a form; empty when it failed.
 std::vector<uint8_t> StoreObject(CDocObject& object, int tag, int mode);
 
+// A folder of this process's own for the files a target reads, emptied
+// for every input: on a memory file system where there is one, since the
+// stores force what they write to disk.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  // The host path of `name` in the folder (no trailing "/" for an empty name).
+  std::string Path(const std::string& name = {}) const;
+  // Writes the bytes as the file `name`; its path.
+  std::string Put(const std::string& name, std::span<const uint8_t> bytes) const;
+
+ private:
+  std::string folder_;
+};
+
+// The file's bytes; empty when it cannot be read.
+std::string ReadFileText(const std::string& path);
+
+// Ends the run as a finding when an invariant does not hold, naming the
+// target's line that checked it.
+void Check(bool holds, int line = __builtin_LINE());
+
 // The process's own clipboard format and the bytes put there under it.
 void PutOnClipboard(uint32_t format, std::span<const uint8_t> bytes);
 uint32_t OwnClipboardFormat();

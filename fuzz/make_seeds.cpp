@@ -1,8 +1,9 @@
 // Writes small valid inputs for every loader target, each made by the
 // writer the loader reads back: documents saved by the engine, blocks
-// stored by containers, texts and tables, the clipboard after a copy and
-// wave images. Each file starts with the byte that chooses the target's
-// way in (see the target's own comment).
+// stored by containers, texts and tables, the clipboard after a copy, wave
+// images, and the program's own files: registry files, profiles, the
+// word-registration record, the reading dictionary and history values. Each file starts with the
+// byte that chooses the target's way in (see the target's own comment).
 //
 //   make_seeds <folder>   writes <folder>/<target>/<name>
 #include <cstdint>
@@ -12,11 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "app/lxr_app.h"
+#include "app/reg_string_list.h"
+#include "app/settings.h"
+#include "app/texts.h"
+#include "dialogs/page_style_list.h"
+#include "dialogs/reading_dict_file.h"
+#include "dialogs/reg_word_file.h"
 #include "fuzz_support.h"
 #include "model/container.h"
 #include "model/table_object.h"
 #include "model/text_object.h"
 #include "platform/clipboard.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "platform/registry_text.h"
 #include "platform/wave.h"
 
 namespace {
@@ -245,6 +256,129 @@ void WaveSeeds() {
   }
 }
 
+Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes FileBytes(const std::string& path) { return TextBytes(lexora_fuzz::ReadFileText(path)); }
+
+// The user's file after a run that saved the settings, a page default and
+// a history; the machine's defaults file as installed.
+void RegistrySeeds() {
+  Process process;
+  platform::MemoryRegistry registry;
+  platform::ScopedRegistry installed(registry);
+  CLxrSettings settings;
+  settings.LoadAll();
+  settings.SaveAll();
+  PageSetupBlocks blocks;
+  settings.ReadPageDefaults(blocks.record, kBothSources);
+  settings.WritePageDefaults(blocks.record);
+  CRegStringList recent(kRecentFileListValue, kSettingsKey, platform::HKEY_CURRENT_USER);
+  recent.AddUniqueHead("C:\\\x95\xB6\x8F\x91\\a.lxc");  // C:\文書\a.lxc
+  recent.Save();
+  const std::string user =
+      platform::FormatRegistryText(registry, platform::RegistryHive::kCurrentUser);
+  Save("registry", "user", 1, TextBytes(user));
+  Save("registry", "user-as-defaults", 0, TextBytes(user));
+  Save("registry", "defaults", 0, FileBytes(LEXORA_MACHINE_DEFAULTS));
+}
+
+// The configuration file with a colour pattern of each kind, page styles
+// as the list saves them, and a profile the profile writer made.
+void ProfileSeeds() {
+  Process process;
+  lexora_fuzz::ScratchFolder folder;
+  const std::string configuration = folder.Path(kConfigurationFile);
+  platform::WritePrivateProfileString(kColorSection, "ViewColorPattern2",
+                                      "(0,0,0)(255,255,0)\x8D\x95\x89\xA9",  // 黒黄
+                                      configuration.c_str());
+  platform::WritePrivateProfileString(kColorSection, "ImeColorPattern1",
+                                      "(255,255,255)(0,0,255)Blue", configuration.c_str());
+  Save("ini", "configuration", 0, FileBytes(configuration));
+
+  const std::string styles = folder.Path(kPageStyleFileName);
+  {
+    CPageStyleList list;
+    PageSetupBlocks blocks;
+    blocks.font.FontSize = 105;
+    blocks.layout.Chars = 40;
+    blocks.layout.Lines = 30;
+    list.AddStyle("\x95\x57\x8F\x80", blocks.record);  // 標準
+    blocks.pageNumber.AreaRectStr = platform::RECT{1, 2, 3, 4};
+    list.AddStyle("Second", blocks.record);
+    list.Save(styles.c_str());
+  }
+  Save("ini", "page-styles", 1, FileBytes(styles));
+
+  const std::string profile = folder.Path("profile.ini");
+  platform::WritePrivateProfileString("Section", "Key", "value", profile.c_str());
+  platform::WritePrivateProfileString("Section", "Number", "-12", profile.c_str());
+  // [ソフト] 表=ソ: trail bytes that are "\" in ASCII.
+  platform::WritePrivateProfileString("\x83\x5C\x83\x74\x83\x67", "\x95\x5C", "\x83\x5C",
+                                      profile.c_str());
+  Save("ini", "profile", 2, FileBytes(profile));
+  Save("ini", "page-styles-as-profile", 2, FileBytes(styles));
+}
+
+// Two input methods' sections, the first grown past one block after the
+// second was made, with a deleted slot.
+void RegWordSeeds() {
+  Process process;
+  lexora_fuzz::ScratchFolder folder;
+  // Reading ご, words 語0, 語1...
+  auto add = [&](const char* section, int index) {
+    CRegWordFile file;
+    file.SetFolder(folder.Path().c_str());
+    const std::string word = "\x8C\xEA" + std::to_string(index);  // 語
+    if (file.Open(section, 1) != 0)
+      file.Add("\x82\xB2", static_cast<platform::DWORD>(index), word.c_str());
+  };
+  add("IME-A", 0);
+  add("IME-B", 1);
+  for (int i = 2; i < 13; ++i) add("IME-A", i);
+  {
+    CRegWordFile file;
+    file.SetFolder(folder.Path().c_str());
+    if (file.Open("IME-A", 0) != 0)
+      file.Remove("\x82\xB2", 3,
+                  "\x8C\xEA"
+                  "3");
+  }
+  const Bytes bytes = FileBytes(folder.Path(kRegWordFileName));
+  for (uint8_t section = 0; section < 3; ++section)
+    Save("regword", "two-sections-" + std::to_string(section), section, bytes);
+}
+
+// A dictionary begun by appending, with a comment and a refused line.
+void ReadingDictSeeds() {
+  Process process;
+  lexora_fuzz::ScratchFolder folder;
+  const std::string path = folder.Path(kReadingDictFileName);
+  // 風車,ふうしゃ  ABC,あ  A B,い
+  CReadingDictFile::Append(path.c_str(), "\x95\x97\x8E\xD4", "\x82\xD3\x82\xA4\x82\xB5\x82\xE1");
+  CReadingDictFile::Append(path.c_str(), "ABC", "\x82\xA0");
+  CReadingDictFile::Append(path.c_str(), "A B", "\x82\xA2");
+  const Bytes bytes = FileBytes(path);
+  for (uint8_t entry = 0; entry < 3; ++entry)
+    Save("reading_dict", "appended-" + std::to_string(entry), entry, bytes);
+}
+
+// A history of three entries, one long enough for a wider length.
+void HistorySeeds() {
+  Process process;
+  platform::MemoryRegistry registry;
+  platform::ScopedRegistry installed(registry);
+  CRegStringList list(kRecentFileListValue, kSettingsKey, platform::HKEY_CURRENT_USER);
+  list.AddUniqueHead(std::string(300, 'x').c_str());
+  list.AddUniqueHead("\x8C\x9F\x8D\xF5");  // 検索
+  list.AddUniqueHead("C:\\a.lxc");
+  if (list.Save() != 0) return;
+  const auto image =
+      registry.ReadBinary(platform::RegistryHive::kCurrentUser, kSettingsKey, kRecentFileListValue);
+  if (!image) return;
+  for (uint8_t choice : {uint8_t{0x04 | (2 << 3)}, uint8_t{0x01 | (8 << 3)}, uint8_t{0x02}})
+    Save("history", "three-" + std::to_string(choice), choice, *image);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,6 +392,11 @@ int main(int argc, char** argv) {
   TextSeeds();
   TableSeeds();
   WaveSeeds();
+  RegistrySeeds();
+  ProfileSeeds();
+  RegWordSeeds();
+  ReadingDictSeeds();
+  HistorySeeds();
   std::printf("%d seeds in %s\n", written, root.c_str());
   return 0;
 }

@@ -7,9 +7,9 @@
 #
 # Targets are the names under fuzz/ without "fuzz_" (engine_stream,
 # container_stream, text_block, table_stream, clipboard, drop, plain_text,
-# wave, rtf, html);
-# all of them by default. FUZZ_JOBS targets run at once (default: all
-# cores but three). Each target keeps its corpus in build/fuzz/corpus and
+# wave, rtf, html, and the program's own files: registry, ini, regword,
+# reading_dict, history); all of them by default. FUZZ_JOBS targets run
+# at once (default: all cores but three). Each target keeps its corpus in build/fuzz/corpus and
 # writes what it finds to build/fuzz/findings; the script fails when any
 # target found something.
 set -euo pipefail
@@ -19,7 +19,8 @@ seconds=${1:-300}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(engine_stream container_stream text_block table_stream clipboard drop plain_text wave rtf html)
+  targets=(engine_stream container_stream text_block table_stream clipboard drop plain_text wave rtf html
+    registry ini regword reading_dict history)
 fi
 jobs=${FUZZ_JOBS:-$(($(nproc) > 4 ? $(nproc) - 3 : 1))}
 dir=build/fuzz
@@ -52,9 +53,12 @@ run_target() {
   mkdir -p "$corpus" "$findings" "$dir/seeds/$target"
   local inputs=("$corpus" "$dir/seeds/$target")
   [ -d "fuzz/seeds/$target" ] && inputs+=("fuzz/seeds/$target")
-  # A hang is anything slower than five seconds for one input.
+  # A hang is anything slower than five seconds for one input. The
+  # program's warnings about damaged files go nowhere; the fuzzer's and
+  # the sanitizers' reports still reach the log.
   local status=0
   "$dir/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
+    -close_fd_mask=2 \
     -print_final_stats=1 -artifact_prefix="$findings/" "${inputs[@]}" \
     >"$dir/fuzz_$target.log" 2>&1 || status=$?
   echo "$status" >"$dir/fuzz_$target.status"
