@@ -99,16 +99,24 @@ uint64_t CRegWordFile::SectionEnd(const Section& section) {
   return section.offset + blocks * kRegWordBlockBytes;
 }
 
+bool CRegWordFile::LiesInFile(const Section& section, uint64_t length) {
+  return section.offset >= kRegWordHeaderBytes && SectionEnd(section) <= length;
+}
+
 // Its blocks lie in the file after the header and apart from every other
-// section's: otherwise an addition would write over the header, another
-// section's words or far past the end, and words would go unlisted.
+// section's that lies in the file: otherwise an addition would write over
+// the header, another section's words or far past the end, and words
+// would go unlisted. A section lying elsewhere is never used, so it takes
+// no room from the others.
 bool CRegWordFile::IsWhole(int index) {
+  const uint64_t length = m_file.GetLength();
   const Section& section = m_sections[static_cast<size_t>(index)];
-  const uint64_t end = SectionEnd(section);
-  if (section.offset < kRegWordHeaderBytes || end > m_file.GetLength()) return false;
+  if (!LiesInFile(section, length)) return false;
   for (int i = 0; i < kRegWordSections && !m_sections[static_cast<size_t>(i)].name.empty(); ++i) {
     const Section& other = m_sections[static_cast<size_t>(i)];
-    if (i != index && other.offset < end && section.offset < SectionEnd(other)) return false;
+    if (i != index && LiesInFile(other, length) && other.offset < SectionEnd(section) &&
+        section.offset < SectionEnd(other))
+      return false;
   }
   return true;
 }

@@ -83,6 +83,7 @@ class CRegWordFile {
   int FindSection(const std::string& name) const;
   // Where the section's last block ends; a section has one block at least.
   static uint64_t SectionEnd(const Section& section);
+  static bool LiesInFile(const Section& section, uint64_t length);
   bool IsWhole(int index);
   int CreateSection(const std::string& name);
   void WriteEntry(int index);

@@ -145,10 +145,14 @@ void Engine::CreateTable(int rows, int columns) {
 }
 
 std::vector<uint8_t> Engine::Write(int code, int flags) {
+  return lexora_fuzz::Write(engine_, code, flags);
+}
+
+std::vector<uint8_t> Write(CVedWpCtrl& engine, int code, int flags) {
   platform::CMemFile file;
   {
     platform::CArchive archive(&file, platform::CArchive::kStore);
-    if (engine_.DocumentCommand(code, flags, &archive) != kWpcOk) return {};
+    if (engine.DocumentCommand(code, flags, &archive) != kWpcOk) return {};
     try {
       archive.Close();
     } catch (const std::exception&) {
@@ -180,25 +184,25 @@ void Engine::PlaceForInsertion(int kind, int selectionLinesUp) {
   }
 }
 
-void Engine::Exercise() {
-  Write(WPC_SAVE_DOCUMENT, kLoadHeader);
-  Write(WPC_WRITE_BARE_CONTENT, CDocBunsObj::kStreamPlainText);
-  Move(kMoveDocumentEnd);
-  Move(kMovePrevChar, 3);
-  Move(kMoveLineUp, 2);
-  MoveExtend(kMoveDocumentStart);
-  engine_.EditCommand(WPC_COPY, 1, 0);
-  Move(kMoveNextParagraph, 2);
-  Move(kMoveLineDown, 2);
-  Type("x");
-  engine_.EditCommand(WPC_BACKSPACE, 1, 0);
-  engine_.EditCommand(WPC_UNDO, 0, 0);
-  engine_.EditCommand(WPC_REDO, 0, 0);
+void Exercise(CVedWpCtrl& engine) {
+  Write(engine, WPC_SAVE_DOCUMENT, kLoadHeader);
+  Write(engine, WPC_WRITE_BARE_CONTENT, CDocBunsObj::kStreamPlainText);
+  engine.EditCommand(WPC_MOVE, kMoveDocumentEnd, 1);
+  engine.EditCommand(WPC_MOVE, kMovePrevChar, 3);
+  engine.EditCommand(WPC_MOVE, kMoveLineUp, 2);
+  engine.EditCommand(WPC_MOVE_EXTEND, kMoveDocumentStart, 1);
+  engine.EditCommand(WPC_COPY, 1, 0);
+  engine.EditCommand(WPC_MOVE, kMoveNextParagraph, 2);
+  engine.EditCommand(WPC_MOVE, kMoveLineDown, 2);
+  engine.EditCommand(WPC_INSERT_TEXT, 1, reinterpret_cast<intptr_t>("x"));
+  engine.EditCommand(WPC_BACKSPACE, 1, 0);
+  engine.EditCommand(WPC_UNDO, 0, 0);
+  engine.EditCommand(WPC_REDO, 0, 0);
   // The first pages painted whole, page numbers included.
   const platform::UniqueDC dc = platform::CreateImageDC(160, 220, 96, 96);
   for (int32_t page = 1; page <= 2; ++page) {
     CaretPoint request{{0, 0, 1 << 20, 1 << 20}, page};
-    engine_.DisplayCommand(WPC_PAINT_PAGE, reinterpret_cast<intptr_t>(dc.get()), &request);
+    engine.DisplayCommand(WPC_PAINT_PAGE, reinterpret_cast<intptr_t>(dc.get()), &request);
   }
 }
 

@@ -88,6 +88,12 @@ class ModelWorld {
   platform::UniqueDC dc_;
 };
 
+// The document written by a store command; empty when it failed.
+std::vector<uint8_t> Write(CVedWpCtrl& engine, int code, int flags);
+// After a load: the document is stored, read as text, walked, edited and
+// painted, so that damage a load left behind shows.
+void Exercise(CVedWpCtrl& engine);
+
 // A started engine with a new document in MakeDocStyle. Constructed
 // after a Process.
 class Engine {
@@ -107,9 +113,7 @@ class Engine {
   void CreateTable(int rows, int columns);
   // The document written by a store command; empty when it failed.
   std::vector<uint8_t> Write(int code, int flags);
-  // After a load: the document is stored, read as text, walked, edited and
-  // painted, so that damage a load left behind shows.
-  void Exercise();
+  void Exercise() { lexora_fuzz::Exercise(engine_); }
   // Three lines with the caret in the middle one, then, by kind: 0 as it
   // is; 1 a selection from the caret back to its line's start and
   // `selectionLinesUp` lines more; 2 the caret in a table's cell; 3 a

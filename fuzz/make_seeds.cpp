@@ -379,6 +379,22 @@ void HistorySeeds() {
     Save("history", "three-" + std::to_string(choice), choice, *image);
 }
 
+// The RTF and HTML seeds kept by hand, each with the byte that chooses
+// its kind, for the whole load of a foreign document.
+void ForeignDocumentSeeds() {
+  const struct {
+    const char* folder;
+    uint8_t choice;
+  } kinds[] = {{"rtf", 0}, {"html", 1}};
+  for (const auto& kind : kinds) {
+    std::error_code missing;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(LEXORA_FUZZ_SEEDS) / kind.folder, missing))
+      Save("foreign_document", entry.path().filename().string(), kind.choice,
+           FileBytes(entry.path().string()));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -397,6 +413,7 @@ int main(int argc, char** argv) {
   RegWordSeeds();
   ReadingDictSeeds();
   HistorySeeds();
+  ForeignDocumentSeeds();
   std::printf("%d seeds in %s\n", written, root.c_str());
   return 0;
 }

@@ -7,11 +7,12 @@
 #
 # Targets are the names under fuzz/ without "fuzz_" (engine_stream,
 # container_stream, text_block, table_stream, clipboard, drop, plain_text,
-# wave, rtf, html, and the program's own files: registry, ini, regword,
-# reading_dict, history); all of them by default. FUZZ_JOBS targets run
-# at once (default: all cores but three). Each target keeps its corpus in build/fuzz/corpus and
-# writes what it finds to build/fuzz/findings; the script fails when any
-# target found something.
+# wave, rtf, html, foreign_document: an RTF or HTML file through the
+# converter modules into a document, and the program's own files:
+# registry, ini, regword, reading_dict, history); all of them by default.
+# FUZZ_JOBS targets run at once (default: all cores but three). Each
+# target keeps its corpus in build/fuzz/corpus and writes what it finds to
+# build/fuzz/findings; the script fails when any target found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +21,7 @@ shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(engine_stream container_stream text_block table_stream clipboard drop plain_text wave rtf html
-    registry ini regword reading_dict history)
+    foreign_document registry ini regword reading_dict history)
 fi
 jobs=${FUZZ_JOBS:-$(($(nproc) > 4 ? $(nproc) - 3 : 1))}
 dir=build/fuzz

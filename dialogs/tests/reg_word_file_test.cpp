@@ -298,7 +298,7 @@ TEST_F(RegWordFileTest, ASectionTheFileCannotHoldIsNotUsed) {
   } cases[] = {
       {"its block runs past the end", 724 + 1960, 1, 724 + 1960 + 900, false},
       {"its blocks for the count run past the end", 724 + 1960, 11, 724 + 3 * 1960 - 1, false},
-      {"it starts within the header", 600, 1, 724 + 2 * 1960, true},
+      {"it starts within the header", 600, 1, 724 + 2 * 1960, false},
       {"it overlaps the other section", 724 + 980, 1, 724 + 3 * 1960, true},
       {"its offset is near the end of the 32-bit range", 0xFFFFFF00u, 1, 724 + 2 * 1960, false},
       {"its count is near the end of the 32-bit range", 724 + 1960, 0xFFFFFFF0u, 724 + 2 * 1960,
@@ -318,6 +318,16 @@ TEST_F(RegWordFileTest, ASectionTheFileCannotHoldIsNotUsed) {
         c.overlapsA ? std::vector<Word>{} : std::vector<Word>{{"yomiA", kNoun, "goA"}};
     EXPECT_EQ(List("IME-A"), listedA) << c.what;
   }
+}
+
+TEST_F(RegWordFileTest, ASectionLyingOverTheHeaderTakesNoRoomFromANewOne) {
+  Golden golden(724 + 465);
+  golden.Number(0, 1);
+  golden.Section(0, "IME-A", 0, 0);
+  WriteFile(golden.bytes());
+  ASSERT_EQ(Add("IME-B", a_), 1);
+  EXPECT_EQ(List("IME-B"), std::vector<Word>{a_});
+  EXPECT_EQ(Add("IME-A", a_), -1);
 }
 
 TEST_F(RegWordFileTest, SlotsPastTheCountAreNotListedAndTheNextWordTakesThem) {
