@@ -99,26 +99,38 @@ uint64_t CRegWordFile::SectionEnd(const Section& section) {
   return section.offset + blocks * kRegWordBlockBytes;
 }
 
-bool CRegWordFile::LiesInFile(const Section& section, uint64_t length) {
-  return section.offset >= kRegWordHeaderBytes && SectionEnd(section) <= length;
-}
-
-// Its blocks lie in the file after the header and apart from every other
-// section's that lies in the file: otherwise an addition would write over
-// the header, another section's words or far past the end, and words
-// would go unlisted. A section lying elsewhere is never used, so it takes
-// no room from the others.
-bool CRegWordFile::IsWhole(int index) {
-  const uint64_t length = m_file.GetLength();
-  const Section& section = m_sections[static_cast<size_t>(index)];
-  if (!LiesInFile(section, length)) return false;
+// A section starting within the header is never used and claims nothing;
+// every other keeps its claim even where the file does not reach yet, so
+// that the room is never given to another as the file grows.
+bool CRegWordFile::IsFree(uint64_t begin, uint64_t end, int except, uint64_t movingFrom,
+                          uint64_t movingTo) const {
   for (int i = 0; i < kRegWordSections && !m_sections[static_cast<size_t>(i)].name.empty(); ++i) {
     const Section& other = m_sections[static_cast<size_t>(i)];
-    if (i != index && LiesInFile(other, length) && other.offset < SectionEnd(section) &&
-        section.offset < SectionEnd(other))
-      return false;
+    if (i == except || other.offset < kRegWordHeaderBytes) continue;
+    if (other.offset >= movingFrom && other.offset < movingTo) continue;
+    if (other.offset < end && begin < SectionEnd(other)) return false;
   }
   return true;
+}
+
+// Its blocks lie in the file after the header and no other section claims
+// any of them: otherwise an addition would write over the header, another
+// section's words or far past the end, and words would go unlisted.
+bool CRegWordFile::IsWhole(int index) {
+  const Section& section = m_sections[static_cast<size_t>(index)];
+  const uint64_t end = SectionEnd(section);
+  return section.offset >= kRegWordHeaderBytes && end <= m_file.GetLength() &&
+         IsFree(section.offset, end, index);
+}
+
+// Growing at `position` appends a block there, or moves every block from
+// there to the end of the file; where they land must be claimed by no
+// section that does not move with them.
+bool CRegWordFile::HasRoomToGrow(uint32_t position) {
+  const uint64_t end = m_file.GetLength();
+  const uint64_t distance = position < end ? end - position : 0;
+  return IsFree(end, end + std::max<uint64_t>(distance, kRegWordBlockBytes), m_nCurrent, position,
+                end);
 }
 
 int CRegWordFile::FindSection(const std::string& name) const {
@@ -141,6 +153,7 @@ int CRegWordFile::CreateSection(const std::string& name) {
   while (index < kRegWordSections && !m_sections[static_cast<size_t>(index)].name.empty()) ++index;
   if (index == kRegWordSections) return -1;
   const uint32_t end = static_cast<uint32_t>(m_file.GetLength());
+  if (!IsFree(end, uint64_t{end} + kRegWordBlockBytes, -1)) return -1;
   const std::vector<uint8_t> block(kRegWordBlockBytes, 0);
   WriteAt(end, block.data(), block.size());
   m_sections[static_cast<size_t>(index)] = Section{name, end, 0};
@@ -207,7 +220,10 @@ int CRegWordFile::Add(const char* reading, platform::DWORD style, const char* wo
   Section& section = m_sections[static_cast<size_t>(m_nCurrent)];
   const uint32_t position = section.offset + kRegWordRecordBytes * section.count;
   try {
-    if (section.count != 0 && section.count % kRegWordRecordsPerBlock == 0) InsertBlock(position);
+    if (section.count != 0 && section.count % kRegWordRecordsPerBlock == 0) {
+      if (!HasRoomToGrow(position)) return 0;
+      InsertBlock(position);
+    }
     uint8_t record[kRegWordRecordBytes] = {};
     PutField(record, Fitted(reading, kRegWordReadingBytes));
     WriteUint32(record + kRecordStyleAt, style);

@@ -83,8 +83,12 @@ class CRegWordFile {
   int FindSection(const std::string& name) const;
   // Where the section's last block ends; a section has one block at least.
   static uint64_t SectionEnd(const Section& section);
-  static bool LiesInFile(const Section& section, uint64_t length);
+  // Whether no section but `except` (-1: none), nor one starting in
+  // [movingFrom, movingTo), claims any of [begin, end).
+  bool IsFree(uint64_t begin, uint64_t end, int except, uint64_t movingFrom = 0,
+              uint64_t movingTo = 0) const;
   bool IsWhole(int index);
+  bool HasRoomToGrow(uint32_t position);
   int CreateSection(const std::string& name);
   void WriteEntry(int index);
   // Makes room for the section's next block at `position`.

@@ -330,6 +330,27 @@ TEST_F(RegWordFileTest, ASectionLyingOverTheHeaderTakesNoRoomFromANewOne) {
   EXPECT_EQ(Add("IME-A", a_), -1);
 }
 
+// A damaged section's claim on room the file does not reach yet stands:
+// neither a new section nor a growing one is given that room, which would
+// make the words written there unlisted once the file reached it.
+TEST_F(RegWordFileTest, RoomADamagedSectionClaimsPastTheEndIsNotGiven) {
+  Golden beforeNew(724 + 3 * 1960 - 15);
+  beforeNew.Number(0, 2);
+  beforeNew.Section(0, "IME-A", 724, 12);
+  beforeNew.Section(1, "IME-B", 724 + 2 * 1960, 1);
+  WriteFile(beforeNew.bytes());
+  EXPECT_EQ(Add("IME-C", a_), -1);
+  EXPECT_EQ(FileBytes(), beforeNew.bytes());
+
+  Golden beforeGrowth(724 + 1960);
+  beforeGrowth.Number(0, 2);
+  beforeGrowth.Section(0, "IME-A", 724, 10);
+  beforeGrowth.Section(1, "IME-B", 724 + 1960, 1);
+  WriteFile(beforeGrowth.bytes());
+  EXPECT_EQ(Add("IME-A", a_), 0);
+  EXPECT_EQ(FileBytes(), beforeGrowth.bytes());
+}
+
 TEST_F(RegWordFileTest, SlotsPastTheCountAreNotListedAndTheNextWordTakesThem) {
   Golden golden(724 + 1960);
   golden.Number(0, 1);
