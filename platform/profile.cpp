@@ -42,14 +42,21 @@ struct Line {
   enum class Kind { kOther, kSection, kEntry };
 
   std::string text;  // without its line end
+  // As read, so that a write leaves the line as it was; empty for a line
+  // of our own or a last line that had none: those get the file's.
+  std::string end;
   Kind kind = Kind::kOther;
   std::string_view name;   // the section's or the key's
   std::string_view value;  // an entry's
 
-  explicit Line(std::string raw) : text(std::move(raw)) { Classify(); }
-  Line(const Line& other) : Line(other.text) {}
+  explicit Line(std::string raw, std::string_view readEnd = {})
+      : text(std::move(raw)), end(readEnd) {
+    Classify();
+  }
+  Line(const Line& other) : Line(other.text, other.end) {}
   Line& operator=(const Line& other) {
     text = other.text;
+    end = other.end;
     Classify();
     return *this;
   }
@@ -81,13 +88,19 @@ class Profile {
     const size_t firstEnd = text->find('\n');
     if (firstEnd != std::string::npos && (firstEnd == 0 || (*text)[firstEnd - 1] != '\r'))
       lineEnd_ = kUnixLineEnd;
+    // A line copied as the list grows is read again; reserved, none is.
+    lines_.reserve(static_cast<size_t>(std::count(text->begin(), text->end(), '\n')) + 1);
     std::string_view rest = *text;
     while (!rest.empty()) {
       const size_t end = rest.find('\n');
       std::string_view line = rest.substr(0, end);
       rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      lines_.emplace_back(std::string(line));
+      std::string_view lineEnd = end == std::string_view::npos ? "" : kUnixLineEnd;
+      if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+        if (!lineEnd.empty()) lineEnd = kWindowsLineEnd;
+      }
+      lines_.emplace_back(std::string(line), lineEnd);
     }
   }
 
@@ -133,7 +146,8 @@ class Profile {
 
   void Set(std::string_view section, std::string_view key, std::string_view value) {
     if (const std::optional<size_t> entry = Entry(section, key)) {
-      lines_[*entry] = Line(std::string(lines_[*entry].name) + '=' + std::string(value));
+      lines_[*entry] =
+          Line(std::string(lines_[*entry].name) + '=' + std::string(value), lines_[*entry].end);
       return;
     }
     std::optional<std::pair<size_t, size_t>> range = Section(section);
@@ -169,7 +183,7 @@ class Profile {
     std::string text;
     for (const Line& line : lines_) {
       text += line.text;
-      text += lineEnd_;
+      text += line.end.empty() ? lineEnd_ : std::string_view(line.end);
     }
     return WriteFileAtomically(path_, text, kProfileMode);
   }

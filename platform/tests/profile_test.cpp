@@ -122,6 +122,17 @@ TEST_F(ProfileTest, WritingChangesOnlyItsOwnLines) {
   EXPECT_FALSE(WritePrivateProfileString(nullptr, "A", "1", file_.c_str()));
 }
 
+// A file of mixed line ends: each line keeps its own through a write, so
+// that a value ending in a CR before a CR LF reads as it did before.
+TEST_F(ProfileTest, WritingKeepsEveryOtherLinesOwnLineEnd) {
+  Write("[S]\nA=1\r\r\nB=2\r\nC=3");
+  const std::string a = Get("S", "A");
+  ASSERT_TRUE(WritePrivateProfileString("S", "B", "20", file_.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("S", "D", "4", file_.c_str()));
+  EXPECT_EQ(Read(), "[S]\nA=1\r\r\nB=20\r\nC=3\nD=4\n");
+  EXPECT_EQ(Get("S", "A"), a);
+}
+
 TEST_F(ProfileTest, ANewFileIsMadeAndAnOldOneKeepsItsLineEndsAndPermissions) {
   ASSERT_TRUE(WritePrivateProfileString("S", "k", "v", file_.c_str()));
   EXPECT_EQ(Read(), "[S]\r\nk=v\r\n");
