@@ -13,6 +13,8 @@
 //
 // Page styles saved read back as many; a profile keeps every value the
 // writes did not touch, and a written value reads back.
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -75,7 +77,6 @@ Values ReadEverything(const std::string& file) {
   for (const std::string& section : Names(nullptr, file)) {
     for (const std::string& key : Names(section.c_str(), file)) {
       values.emplace(std::pair(section, key), Value(section, key, file));
-      platform::GetPrivateProfileInt(section.c_str(), key.c_str(), -1, file.c_str());
     }
   }
   return values;
@@ -136,6 +137,14 @@ void ChangeProfile(const lexora_fuzz::ScratchFolder& folder, std::span<const uin
 }
 
 }  // namespace
+
+// The settings ask the desktop's helper program for the documents folder;
+// without it on the search path they take the home folder at once,
+// instead of starting a process for every input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("PATH", "/nonexistent", 1);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -9,6 +9,8 @@
 // the saved user file reads again and is in that form; and a user file
 // that read whole loses none of its values by the save, and keeps every
 // value outside the settings key as it was.
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -63,6 +65,14 @@ void CheckKept(const Registry& before, const Registry& after, const std::string&
 }
 
 }  // namespace
+
+// The settings ask the desktop's helper program for the documents folder;
+// without it on the search path they take the home folder at once,
+// instead of starting a process for every input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("PATH", "/nonexistent", 1);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
