@@ -167,7 +167,7 @@ void ThreadMessageQueue::CancelSentTo(HWND window) {
 }
 
 void ThreadMessageQueue::Complete(SentMessage& sent, LRESULT result) {
-  ThreadMessageQueue* sender = sent.senderQueue;
+  const std::shared_ptr<ThreadMessageQueue> sender = sent.senderQueue;
   {
     std::lock_guard lock(sender->mutex_);
     if (sent.done) return;

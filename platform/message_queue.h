@@ -14,9 +14,11 @@ namespace platform {
 
 // A message sent from one thread to a window of another. The sender waits
 // until `done`; the receiver fills `result` and wakes the sender's queue.
+// The message shares the sender's queue: a sender that sees `done` before
+// it is woken may end its thread while the receiver is still waking it.
 struct SentMessage {
   MSG msg;
-  class ThreadMessageQueue* senderQueue = nullptr;
+  std::shared_ptr<class ThreadMessageQueue> senderQueue;
   LRESULT result = 0;
   bool done = false;
 };

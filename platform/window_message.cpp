@@ -64,7 +64,7 @@ LRESULT SendToOtherThread(const WindowTarget& target, const MSG& msg) {
   ThreadMessageQueue& own = *CurrentQueue();
   const auto sent = std::make_shared<SentMessage>();
   sent->msg = msg;
-  sent->senderQueue = &own;
+  sent->senderQueue = CurrentQueue();
   target.queue->PushSent(sent);
   // The window may have gone between looking it up and queueing.
   if (!IsWindow(msg.hwnd)) target.queue->CancelSentTo(msg.hwnd);

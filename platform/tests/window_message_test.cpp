@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/message_queue.h"
+
 namespace {
 
 using namespace platform;
@@ -233,6 +235,38 @@ TEST_F(WindowMessageTest, AWaitingGetMessageWakesForAPostFromAnotherThread) {
   ASSERT_EQ(GetMessage(&msg, kNoWindow, 0, 0), 1);
   EXPECT_EQ(msg.message, WM_USER + 3);
   poster.join();
+}
+
+// A sender whose thread ends the moment it sees its answer leaves the
+// answering thread nothing to wake: every queue is woken all the while, so
+// the senders look at their answers without waiting to be woken for them.
+TEST_F(WindowMessageTest, ASenderThatEndsOnceAnsweredLeavesTheAnswererNothingGone) {
+  constexpr int kSenders = 200;
+  constexpr UINT kAllSent = WM_USER + 1;
+  const HWND window = Recorder();
+  std::atomic<bool> sending{true};
+  std::atomic<int> answered{0};
+  std::thread waker([&] {
+    while (sending) {
+      WakeAllQueues();
+      std::this_thread::yield();
+    }
+  });
+  std::thread senders([&] {
+    for (int i = 0; i < kSenders; ++i) {
+      std::thread([&] {
+        if (SendMessage(window, WM_USER, 1, 0) == 2) ++answered;
+      }).join();
+    }
+    sending = false;
+    PostMessage(window, kAllSent, 0, 0);
+  });
+  MSG msg;
+  while (GetMessage(&msg, kNoWindow, 0, 0) != 0 && msg.message != kAllSent) {
+  }
+  senders.join();
+  waker.join();
+  EXPECT_EQ(answered, kSenders);
 }
 
 }  // namespace
