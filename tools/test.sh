@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs, then builds and runs every test twice:
-# a plain build and one under AddressSanitizer + UndefinedBehaviorSanitizer.
+# a plain build and one under AddressSanitizer + UndefinedBehaviorSanitizer;
+# last, the tests whose threads meet run under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,3 +21,16 @@ run_build build/plain
 ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt" \
   run_build build/sanitize -DLEXORA_SANITIZE=ON
+
+# ThreadSanitizer over the tests whose threads meet: reading aloud (its
+# worker hands each step to the window thread by a cross-thread send), the
+# drag scroll, and the message queue's sends and posts across threads.
+# Only the three test programs that hold them are built.
+tsan_tests='(^|/)(ReadAloudTest|CellKeyTest|ReadingKeyTest|SingleUnitTest|WpViewReadingTest'
+tsan_tests+='|DragTest|DropTest|EdViewDragScrollTest|LxrViewReadingTest|DescribeCharClassTest'
+tsan_tests+='|DescribeFormatTest|WindowMessageTest|CallerAssertTest|MessageLoopTest'
+tsan_tests+='|SharedWindowTest|ProcessAudioTest|ScopedAudioTest|SoundTest)\.'
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXORA_TSAN=ON
+cmake --build build/tsan -j "$jobs" --target platform_tests views_tests app_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 300 -R "$tsan_tests"
