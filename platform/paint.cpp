@@ -66,9 +66,20 @@ Region PlacedShapeOf(const WindowRecord& record) {
   return Moved(ShapeOf(record), POINT{record.rect.left, record.rect.top});
 }
 
+// Whether the window and the parents between it and its top-level window
+// are all shown: a hidden one covers no pixels of that window's image.
+bool ShownInTopLocked(const WindowRecord& record) {
+  for (const WindowRecord* r = &record; (r->style & WS_CHILD) != 0; r = Tree().Find(r->parent)) {
+    if (!Visible(*r)) return false;
+  }
+  return true;
+}
+
 // The part of the window's shape its drawing may reach, in its top-level
-// window's image, as its clipping styles say.
+// window's image, as its clipping styles say; none while it is hidden,
+// whose drawing would land on what shows there.
 Region VisibleAreaLocked(const WindowRecord& record) {
+  if (!ShownInTopLocked(record)) return Region();
   const POINT origin = OriginInTopLocked(record);
   Region area = Moved(ShapeOf(record), origin);
   for (const WindowRecord* r = &record; (r->style & WS_CHILD) != 0;) {

@@ -264,6 +264,29 @@ TEST_F(PaintTest, WindowDCStartsAtTheWindowsCornerAndIsClippedToIt) {
   EXPECT_EQ(misuses.Count(Misuse::kStaleWindow), 1);
 }
 
+TEST_F(PaintTest, AHiddenWindowAndTheChildrenOfOneDrawNothing) {
+  Pump();
+  const HWND hidden = ColourChild(top_, kGreen, {10, 10, 30, 30});
+  const HWND underHidden = ColourChild(hidden, kGreen, {0, 0, 10, 10});
+  ShowWindow(hidden, SW_HIDE);
+  Pump();
+  UniqueBrush blue = CreateSolidBrush(kBlue);
+  for (const HWND window : {hidden, underHidden}) {
+    const HDC dc = GetDC(window);
+    ASSERT_NE(dc, nullptr);
+    FillRect(dc, RECT{0, 0, 20, 20}, blue.get());
+    ReleaseDC(window, dc);
+  }
+  EXPECT_EQ(Pixel(15, 15), kRed) << "what shows there is the parent's";
+  EXPECT_EQ(Pixel(25, 25), kRed);
+  ShowWindow(hidden, SW_SHOW);
+  Pump();
+  const HDC dc = GetDC(underHidden);
+  FillRect(dc, RECT{0, 0, 20, 20}, blue.get());
+  ReleaseDC(underHidden, dc);
+  EXPECT_EQ(Pixel(15, 15), kBlue) << "shown again, it draws";
+}
+
 TEST_F(PaintTest, ALockedWindowDrawsNothingAndPaintsWhatGatheredWhenLetGo) {
   Pump();
   const HWND child = ColourChild(top_, kGreen, {10, 10, 30, 30});
