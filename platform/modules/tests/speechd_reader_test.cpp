@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/modules/char_guide_table.h"
@@ -40,6 +42,8 @@ constexpr const char* kGenericVoiceModule = "/usr/lib/speech-dispatcher-modules/
 constexpr const char* kEspeak = "/usr/bin/espeak-ng";
 // How long one utterance may take to be said, start to end.
 constexpr int kUtteranceTimeoutMs = 30000;
+// How long the server may take to tell the reader a text ended.
+constexpr std::chrono::seconds kQuietPatience{10};
 // The server ends by itself this long after its last client, should the
 // test not get to end it.
 constexpr const char* kServerIdleSeconds = "30";
@@ -319,7 +323,8 @@ struct ReaderUnderTest {
     const auto version = Entry<abi::GetVersionFn>(abi::kGetVersion);
     read = Entry<abi::PlainReadFn>(abi::kPlainRead);
     stop = Entry<abi::VoiceResetFn>(abi::kVoiceReset);
-    if (version == nullptr || read == nullptr || stop == nullptr) {
+    speaking = Entry<abi::GetVoiceStatusFn>(abi::kGetVoiceStatus);
+    if (version == nullptr || read == nullptr || stop == nullptr || speaking == nullptr) {
       failure = "the reader lacks an entry point";
     } else if (version() == 0) {
       failure = "the reader did not reach the server";
@@ -346,6 +351,7 @@ struct ReaderUnderTest {
   void* module = nullptr;
   abi::PlainReadFn read = nullptr;
   abi::VoiceResetFn stop = nullptr;
+  abi::GetVoiceStatusFn speaking = nullptr;
 };
 
 class SpeechdReaderTest : public ::testing::Test {
@@ -364,6 +370,18 @@ class SpeechdReaderTest : public ::testing::Test {
   PrivateSpeechServer& Server() const { return *reader_->server; }
   void Read(const KanaText& text) const { reader_->read(text.sjis, 4, 1); }
   void Stop() const { reader_->stop(); }
+  bool Speaking() const { return reader_->speaking() != 0; }
+
+  // The server tells the reader of a text's end or cancelling only after
+  // the voice has reported it, so the reader falls quiet a moment later.
+  bool FallsQuiet() const {
+    const auto patience = std::chrono::steady_clock::now() + kQuietPatience;
+    while (Speaking()) {
+      if (std::chrono::steady_clock::now() > patience) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
 
   static ReaderUnderTest* reader_;
 };
@@ -406,16 +424,20 @@ TEST_F(SpeechdReaderTest, TextsInARowArriveInOrderInUtf8AndInJapanese) {
     EXPECT_EQ(Server().Next(), Started(text));
     EXPECT_EQ(Server().Next(), Said(text));
   }
+  EXPECT_TRUE(FallsQuiet());
 }
 
 // Stopping the speech ends the text being said and drops those queued
-// behind it: the next text said after the stop is the first one heard.
+// behind it: the reader falls quiet, and the next text said after the stop
+// is the first one heard.
 TEST_F(SpeechdReaderTest, StoppingEndsTheTextBeingSaidAndDropsTheQueue) {
   Read(kVowels);
   Read(kTesuto);
   Read(kSan);
   ASSERT_EQ(Server().Next(), Started(kVowels));
+  EXPECT_TRUE(Speaking());
   Stop();
+  EXPECT_TRUE(FallsQuiet()) << "every dropped text is reported as ended";
   Read(kOwari);
   Server().LetFinish(1);
   EXPECT_EQ(Server().Next(), Started(kOwari));
