@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
+#include "platform/write_steps.h"
 #include "speech/speech_guide.h"
 #include "views/printer_info.h"
 
@@ -32,6 +33,8 @@ using platform::CArchiveException;
 // Read-only, system and compressed: a file the program does not write.
 constexpr platform::DWORD kWriteProtectedAttributes = 0x805;
 constexpr mode_t kNewFileMode = 0644;
+// Beside the backup while a save is under way.
+constexpr char kPendingBackupSuffix[] = ".new";
 
 // The guide's fixed mode and flag for the application's phrases.
 constexpr int kGuideMode = 4;
@@ -124,16 +127,44 @@ bool Exists(const char* path) {
   return platform::GetFileAttributes(path) != platform::INVALID_FILE_ATTRIBUTES;
 }
 
-// The old file as folder + stem + ".bak", taken before the new one
-// replaces it. A link keeps the old file under its name until then.
-void TakeBackup(const std::string& hostPath) {
-  namespace fs = std::filesystem;
-  const fs::path backup = fs::path(hostPath).replace_extension(kBackupExtension);
-  std::error_code error;
-  fs::remove(backup, error);
-  fs::create_hard_link(hostPath, backup, error);
-  if (error) fs::copy_file(hostPath, backup, error);
-}
+// The old file kept as folder + stem + ".bak" by a save that replaces
+// it. It is taken under a name of its own just before the new file takes
+// the old one's place (a link keeps the old file under it), and becomes
+// the backup only once the new file is in place: a save that fails
+// leaves the backup there was.
+class PendingBackup {
+ public:
+  explicit PendingBackup(const std::string& hostPath)
+      : backup_(std::filesystem::path(hostPath).replace_extension(kBackupExtension).string()),
+        pending_(backup_ + kPendingBackupSuffix) {}
+  ~PendingBackup() {
+    std::error_code error;
+    if (taken_) std::filesystem::remove(pending_, error);
+  }
+  PendingBackup(const PendingBackup&) = delete;
+  PendingBackup& operator=(const PendingBackup&) = delete;
+
+  void Take(const std::string& hostPath) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::remove(pending_, error);
+    fs::create_hard_link(hostPath, pending_, error);
+    if (error) {
+      error.clear();
+      fs::copy_file(hostPath, pending_, error);
+    }
+    taken_ = !error;
+  }
+  // Once the new file is in place.
+  void Keep() {
+    if (taken_ && platform::RenameFile(pending_.c_str(), backup_.c_str()) == 0) taken_ = false;
+  }
+
+ private:
+  const std::string backup_;
+  const std::string pending_;
+  bool taken_ = false;
+};
 
 // The default page format; the paper, its source and the orientation are
 // left for the printer to choose.
@@ -374,9 +405,11 @@ bool CLxrDoc::WriteDocumentFile(const char* path, const std::string& hostPath, b
   if (!written) return false;
   const std::string_view bytes(reinterpret_cast<const char*>(memory.Data()),
                                static_cast<size_t>(memory.GetLength()));
+  PendingBackup pending(hostPath);
   if (platform::WriteFileAtomically(hostPath, bytes, kNewFileMode, [&] {
-        if (backup) TakeBackup(hostPath);
+        if (backup) pending.Take(hostPath);
       })) {
+    pending.Keep();
     return true;
   }
   CString text;

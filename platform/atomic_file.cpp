@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/write_steps.h"
+
 namespace platform {
 namespace {
 
@@ -18,7 +20,7 @@ constexpr mode_t kLockMode = 0600;
 
 bool WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
-    const ssize_t written = ::write(fd, content.data(), content.size());
+    const ssize_t written = WriteSome(fd, content.data(), content.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     content.remove_prefix(static_cast<size_t>(written));
@@ -70,15 +72,15 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, mode
   struct stat old {};
   if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
   std::string temporary = path + kTemporarySuffix;
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  const int fd = MakeTemporaryFile(temporary, O_CLOEXEC);
   if (fd < 0) return false;
-  const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !written) {
+  const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && SyncFile(fd) == 0;
+  if (CloseWritten(fd) != 0 || !written) {
     ::unlink(temporary.c_str());
     return false;
   }
   if (beforeReplace) beforeReplace();
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (RenameFile(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;
   }

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/write_steps.h"
+
 namespace platform {
 
 namespace {
@@ -34,7 +36,9 @@ bool CFile::Open(const std::string& path, unsigned flags) {
   if (flags & kModeWrite) mode = O_WRONLY;
   if (flags & kModeReadWrite) mode = O_RDWR;
   if (flags & kModeCreate) mode |= (flags & kModeNoTruncate) ? O_CREAT : O_CREAT | O_TRUNC;
-  fd_ = ::open(path.c_str(), mode | O_CLOEXEC, 0644);
+  const bool writing = (flags & (kModeWrite | kModeReadWrite | kModeCreate)) != 0;
+  fd_ = writing ? OpenForWriting(path.c_str(), mode | O_CLOEXEC, 0644)
+                : ::open(path.c_str(), mode | O_CLOEXEC, 0644);
   if (fd_ >= 0 && (flags & kShareDenyWrite) && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) CFile::Close();
   return fd_ >= 0;
 }
@@ -63,7 +67,7 @@ void CFile::Write(const void* buffer, size_t count) {
   const auto* in = static_cast<const uint8_t*>(buffer);
   size_t done = 0;
   while (done < count) {
-    const ssize_t put = ::write(fd_, in + done, count - done);
+    const ssize_t put = WriteSome(fd_, in + done, count - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) throw ErrnoException("write");
     done += static_cast<size_t>(put);

@@ -183,11 +183,6 @@ std::vector<std::string> FileRegistry::EnumValues(RegistryHive hive, std::string
   return Hive(hive).EnumValues(hive, path);
 }
 
-void FileRegistry::SetBeforeReplace(std::function<void()> hook) {
-  std::lock_guard lock(mutex_);
-  beforeReplace_ = std::move(hook);
-}
-
 bool FileRegistry::Flush() {
   std::lock_guard lock(mutex_);
   if (changes_.empty()) return true;
@@ -211,8 +206,7 @@ bool FileRegistry::Save() {
   } else {
     for (const Change& change : changes_) change.ApplyTo(*merged);
   }
-  if (!WriteFileAtomically(userFile_, FormatRegistryText(*merged, kUser), kPrivateFile,
-                           beforeReplace_))
+  if (!WriteFileAtomically(userFile_, FormatRegistryText(*merged, kUser), kPrivateFile))
     return false;
   user_ = std::move(merged);
   changes_.clear();

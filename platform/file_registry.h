@@ -15,7 +15,6 @@
 // file is reported and not used.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,10 +50,6 @@ class FileRegistry final : public Registry {
   // next try.
   bool Flush() override;
 
-  // Runs after the new file is on disk and before it replaces the old,
-  // so that a test can end the process there.
-  void SetBeforeReplace(std::function<void()> hook);
-
  private:
   struct Change;
 
@@ -67,7 +62,6 @@ class FileRegistry final : public Registry {
   std::unique_ptr<MemoryRegistry> user_;
   std::unique_ptr<MemoryRegistry> machine_;
   std::vector<Change> changes_;
-  std::function<void()> beforeReplace_;
 };
 
 }  // namespace platform

@@ -8,15 +8,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/registry_api.h"
 #include "platform/registry_text.h"
+#include "platform/tests/write_faults.h"
 
 namespace platform {
 namespace {
@@ -219,50 +225,103 @@ TEST_F(FileRegistryTest, ADamagedDefaultsFileIsReportedAndNotUsed) {
   EXPECT_EQ(ReadText(machineFile_), "not a registry\n") << "an installed file is left alone";
 }
 
-// Saves v = `value` in a child process that ends the way `end` says
-// between writing the new file and putting it in place.
-void SaveInAChildThatDies(const std::string& userFile, const std::string& machineFile, DWORD value,
-                          bool killed) {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    FileRegistry registry(userFile, machineFile);
-    registry.WriteDword(kUser, "Software\\ZNT", "v", value);
-    registry.SetBeforeReplace([killed] {
-      if (killed) ::kill(::getpid(), SIGKILL);
-      ::_exit(0);
-    });
-    registry.Flush();
-    ::_exit(1);
+// A registry file holding v = 1 and a value long enough to take more than
+// one write; a save of v = 2 over it.
+class FileRegistrySaveTest : public FileRegistryTest {
+ protected:
+  void SetUp() override {
+    FileRegistryTest::SetUp();
+    {
+      FileRegistry registry(userFile_, machineFile_);
+      registry.WriteDword(kUser, "Software\\ZNT", "v", 1);
+      registry.WriteString(kUser, "Software\\ZNT", "long", std::string(100000, 'x'));
+    }
+    old_ = ReadText(userFile_);
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  if (killed)
-    EXPECT_TRUE(WIFSIGNALED(status));
-  else
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
-
-TEST_F(FileRegistryTest, ACrashBeforeTheRenameLeavesTheOldFileWhole) {
-  {
-    FileRegistry registry(userFile_, machineFile_);
-    registry.WriteDword(kUser, "Software\\ZNT", "v", 1);
-    registry.WriteString(kUser, "Software\\ZNT", "long", std::string(100000, 'x'));
-  }
-  const std::string before = ReadText(userFile_);
-  for (const bool killed : {false, true}) {
-    SCOPED_TRACE(killed ? "killed" : "exited");
-    SaveInAChildThatDies(userFile_, machineFile_, 2, killed);
-    EXPECT_EQ(ReadText(userFile_), before);
-    FileRegistry registry(userFile_, machineFile_);
-    EXPECT_EQ(registry.ReadDword(kUser, "Software\\ZNT", "v"), 1u);
-  }
-  // And a save that runs to its end leaves the new content whole.
-  {
+  // Saves v = 2; the save's answer.
+  bool SaveTwo() {
     FileRegistry registry(userFile_, machineFile_);
     registry.WriteDword(kUser, "Software\\ZNT", "v", 2);
-    ASSERT_TRUE(registry.Flush());
+    return registry.Flush();
   }
+  // The steps of a save that goes through, and the file it leaves.
+  int StepsOfASave() {
+    int steps = 0;
+    {
+      const write_faults::ScopedWriteStepHook count(write_faults::CountSteps(&steps));
+      EXPECT_TRUE(SaveTwo());
+    }
+    new_ = ReadText(userFile_);
+    WriteText(userFile_, old_);
+    return steps;
+  }
+  std::vector<std::string> FilesBeside() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(FolderOf(userFile_)))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string old_;
+  std::string new_;
+};
+
+TEST_F(FileRegistrySaveTest, ASaveFailingAtAnyStepLeavesTheFileAsItWasAndKeepsTheChanges) {
+  const int steps = StepsOfASave();
+  ASSERT_GE(steps, 5) << "made, written, forced to disk, closed, renamed";
+  ASSERT_NE(new_, old_);
+  const std::vector<std::string> files = FilesBeside();
+  struct Fault {
+    const char* name;
+    std::function<WriteStepHook(int)> from;
+  };
+  const Fault faults[] = {
+      {"disk full", [](int step) { return write_faults::FailFrom(step, ENOSPC); }},
+      {"permission", [](int step) { return write_faults::FailFrom(step, EACCES); }},
+      {"read-only", [](int step) { return write_faults::FailFrom(step, EROFS); }},
+      {"short writes", [](int step) { return write_faults::ShortThenFull(step); }},
+  };
+  for (const Fault& fault : faults) {
+    for (int step = 0; step < steps; ++step) {
+      SCOPED_TRACE(std::string(fault.name) + " from step " + std::to_string(step));
+      FileRegistry registry(userFile_, machineFile_);
+      registry.WriteDword(kUser, "Software\\ZNT", "v", 2);
+      bool saved = true;
+      {
+        const write_faults::ScopedWriteStepHook failing(fault.from(step));
+        saved = registry.Flush();
+      }
+      // A write cut short but finished by the writes after it is no fault.
+      if (saved) {
+        EXPECT_EQ(ReadText(userFile_), new_);
+        WriteText(userFile_, old_);
+        continue;
+      }
+      EXPECT_EQ(ReadText(userFile_), old_);
+      EXPECT_EQ(FilesBeside(), files) << "nothing left beside it";
+      // The change waits for the next save, which the mended disk takes.
+      EXPECT_TRUE(registry.Flush());
+      EXPECT_EQ(ReadText(userFile_), new_);
+      WriteText(userFile_, old_);
+    }
+  }
+}
+
+TEST_F(FileRegistrySaveTest, AProcessKilledAtAnyStepOfASaveLeavesTheOldFileOrTheNewWhole) {
+  const int steps = StepsOfASave();
+  for (int step = 0; step < steps; ++step) {
+    SCOPED_TRACE("killed before step " + std::to_string(step));
+    ASSERT_TRUE(write_faults::RunKilledAtStep(step, [this] { SaveTwo(); }));
+    const std::string left = ReadText(userFile_);
+    EXPECT_TRUE(left == old_ || left == new_);
+    FileRegistry registry(userFile_, machineFile_);
+    EXPECT_EQ(registry.ReadDword(kUser, "Software\\ZNT", "v"), left == new_ ? 2u : 1u);
+    WriteText(userFile_, old_);
+  }
+  // The save that runs to its end leaves the new file whole.
+  EXPECT_FALSE(write_faults::RunKilledAtStep(steps, [this] { SaveTwo(); }));
+  EXPECT_EQ(ReadText(userFile_), new_);
   FileRegistry registry(userFile_, machineFile_);
   EXPECT_EQ(registry.ReadDword(kUser, "Software\\ZNT", "v"), 2u);
   EXPECT_EQ(registry.ReadString(kUser, "Software\\ZNT", "long"), std::string(100000, 'x'));
