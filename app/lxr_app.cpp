@@ -31,6 +31,7 @@
 #include "platform/paint.h"
 #include "platform/paths.h"
 #include "platform/placement.h"
+#include "platform/registry.h"
 #include "speech/reader_bridge.h"
 #include "speech/speech_guide.h"
 
@@ -81,6 +82,21 @@ constexpr char kBrailleKeyError[] =
     "\x81\x5B\x83\x52\x83\x7D\x83\x93\x83\x68\x82\xCD\x8E\x67\x97\x70\x82\xC5\x82\xAB\x82\xDC"
     "\x82\xB9\x82\xF1\x81\x42";
 // "\n\n定義ファイルのリードエラーです。\n\n点字周辺キーコマンドは使用できません。"
+
+// 設定フォルダに書き込めません。 \n\n既定の設定で起動します。変更した設定は保存されません。
+constexpr char kSettingsNotKeptMessage[] =
+    "\x90\xDD\x92\xE8\x83\x74\x83\x48\x83\x8B\x83\x5F\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82"
+    "\xDC\x82\xB9\x82\xF1\x81\x42 \n\n\x8A\xF9\x92\xE8\x82\xCC\x90\xDD\x92\xE8\x82\xC5\x8B\x4E\x93"
+    "\xAE\x82\xB5\x82\xDC\x82\xB7\x81\x42\x95\xCF\x8D\x58\x82\xB5\x82\xBD\x90\xDD\x92\xE8\x82\xCD"
+    "\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+
+// Said once, as the program starts: each save of the settings would fail
+// the same way.
+void WarnIfSettingsNotKept() {
+  if (!platform::CurrentRegistry().CanSaveChanges())
+    ShowMessageText(kSettingsNotKeptMessage, nullptr,
+                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
 
 CString EndWithSeparator(CString folder) {
   if (!folder.IsEmpty() && !platform::EndsWithSeparator(folder.View())) folder += "\\";
@@ -195,6 +211,7 @@ bool CLxrApp::InitInstance() {
   instanceListener_ = platform::InstanceListener::Listen(modulePath.GetString(), frame->m_hWnd,
                                                          WM_LXR_INSTANCE_REQUEST);
   SetUpBraille();
+  WarnIfSettingsNotKept();
   CStartupLogoWnd::HideLogo();
   frame->RestoreWindowPlacement();
   frame->ShowWindow(m_nCmdShow);

@@ -1,5 +1,6 @@
 #include "platform/file_registry.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/registry_text.h"
+#include "platform/write_steps.h"
 
 namespace platform {
 namespace {
@@ -21,6 +23,8 @@ constexpr char kFolderName[] = "lexora";
 constexpr char kFileName[] = "registry.txt";
 constexpr char kLockSuffix[] = ".lock";
 constexpr char kDamagedSuffix[] = ".damaged";
+// A file made and removed again to learn whether the folder takes files.
+constexpr char kProbeName[] = "/.probe.XXXXXX";
 constexpr mode_t kPrivateFile = 0600;
 constexpr mode_t kPrivateFolder = 0700;
 
@@ -74,6 +78,17 @@ void SetAside(const std::string& path) {
     std::fprintf(stderr, "lexora: the settings file %s is damaged and is not used\n", path.c_str());
 }
 
+// Whether a file can be made in the folder, made first when missing.
+bool CanMakeFilesIn(const std::string& folder) {
+  if (!MakeFolders(folder, kPrivateFolder)) return false;
+  std::string probe = folder + kProbeName;
+  const int fd = MakeTemporaryFile(probe, O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
 }  // namespace
 
 std::string DefaultUserRegistryPath() {
@@ -117,6 +132,11 @@ FileRegistry::FileRegistry(std::string userFile, std::string machineFile)
                  machineFile.c_str());
   machine_ = std::move(machine.registry);
   machine_->SetMachineReadOnly(true);
+  savable_ = CanMakeFilesIn(FolderOf(userFile_));
+  if (!savable_)
+    std::fprintf(stderr,
+                 "lexora: the settings folder %s cannot be written; settings will not be kept\n",
+                 FolderOf(userFile_).c_str());
 }
 
 FileRegistry::~FileRegistry() { Flush(); }
@@ -187,8 +207,10 @@ bool FileRegistry::Flush() {
   std::lock_guard lock(mutex_);
   if (changes_.empty()) return true;
   if (Save()) return true;
-  std::fprintf(stderr, "lexora: the settings could not be saved to %s: %s\n", userFile_.c_str(),
-               std::strerror(errno));
+  // A folder found unwritable at the start was reported then.
+  if (savable_)
+    std::fprintf(stderr, "lexora: the settings could not be saved to %s: %s\n", userFile_.c_str(),
+                 std::strerror(errno));
   return false;
 }
 

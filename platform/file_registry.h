@@ -10,9 +10,10 @@
 // is written to a temporary file in the same folder, forced to disk and
 // renamed over the old one. So two processes saving at once lose none of
 // each other's changes, and a crash leaves the old file or the new one,
-// whole. A damaged user file is set aside under a new name, reported
-// once on standard error, and the hive starts empty; a damaged defaults
-// file is reported and not used.
+// whole. A user folder that cannot be written is found at the start and
+// reported once; the hive then lives in memory alone. A damaged user file is set aside under a new
+// name, reported once on standard error, and the hive starts empty; a damaged defaults file is
+// reported and not used.
 #pragma once
 
 #include <memory>
@@ -49,6 +50,9 @@ class FileRegistry final : public Registry {
   // or they are on disk. Changes that could not be saved are kept for the
   // next try.
   bool Flush() override;
+  // Whether a file could be made in the user file's folder when the
+  // registry was made; reported once on standard error when not.
+  bool CanSaveChanges() const override { return savable_; }
 
  private:
   struct Change;
@@ -62,6 +66,7 @@ class FileRegistry final : public Registry {
   std::unique_ptr<MemoryRegistry> user_;
   std::unique_ptr<MemoryRegistry> machine_;
   std::vector<Change> changes_;
+  bool savable_ = true;
 };
 
 }  // namespace platform

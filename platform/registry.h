@@ -55,6 +55,10 @@ class Registry {
   virtual bool IsWritable(RegistryHive hive) const = 0;
   // Makes the changes so far last beyond the process; true when they do.
   virtual bool Flush() = 0;
+  // False when the store found at its start that the user's changes
+  // cannot be kept for the next run (its folder cannot be written); a
+  // store that keeps nothing beyond the process has nothing to fail at.
+  virtual bool CanSaveChanges() const { return true; }
 
   // The value when it exists and has that type.
   std::optional<std::string> ReadString(RegistryHive hive, std::string_view path,

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,8 +99,10 @@ class ProgramTest : public AppWorld {
   }
 
   // Starts a program with the command line; InitInstance's answer.
-  bool Start(const std::string& commandLine) {
+  // `answerLater` queues the answers to what comes after the braille boxes.
+  bool Start(const std::string& commandLine, const std::function<void()>& answerLater = {}) {
     AnswerBrailleBoxes(&brailleBoxes_);
+    if (answerLater) answerLater();
     app_.emplace();
     app_->m_lpCmdLine = commandLine.c_str();
     const bool started = app_->InitInstance();

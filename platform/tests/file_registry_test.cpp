@@ -67,6 +67,14 @@ class ScopedConfigHome {
   std::optional<std::string> saved_;
 };
 
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class FileRegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -216,6 +224,39 @@ TEST_F(FileRegistryTest, ADamagedFileIsSetAsideReportedOnceAndTheDefaultsAreUsed
   EXPECT_EQ(next.ReadDword(kUser, "Software\\ZNT", "w"), 1u);
 }
 
+// A file where the folder should be, and a folder that refuses new files
+// (as a read-only one does for a user; the tests may run as root, whom
+// permissions do not stop).
+TEST_F(FileRegistryTest, AFolderThatCannotBeWrittenIsFoundAtTheStartAndReportedOnce) {
+  WriteText(folder_ + "/config", "a file in the folder's place");
+  ::testing::internal::CaptureStderr();
+  {
+    FileRegistry registry(userFile_, machineFile_);
+    EXPECT_FALSE(registry.CanSaveChanges());
+    EXPECT_TRUE(registry.IsWritable(kUser)) << "the run keeps its settings in memory";
+    registry.WriteDword(kUser, "Software\\ZNT", "v", 1);
+    EXPECT_EQ(registry.ReadDword(kUser, "Software\\ZNT", "v"), 1u);
+    EXPECT_FALSE(registry.Flush());
+    EXPECT_FALSE(registry.Flush());
+  }
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(report, HasSubstr(folder_ + "/config/lexora"));
+  EXPECT_EQ(report.find('\n'), report.size() - 1) << "one line: " << report;
+  EXPECT_EQ(ReadText(folder_ + "/config"), "a file in the folder's place");
+
+  std::filesystem::remove(folder_ + "/config");
+  {
+    const write_faults::ScopedWriteStepHook refused(write_faults::FailFrom(0, EACCES));
+    ::testing::internal::CaptureStderr();
+    const FileRegistry registry(userFile_, machineFile_);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(registry.CanSaveChanges());
+  }
+  const FileRegistry registry(userFile_, machineFile_);
+  EXPECT_TRUE(registry.CanSaveChanges());
+  EXPECT_THAT(FilesIn(folder_ + "/config/lexora"), IsEmpty()) << "the folder's test leaves nothing";
+}
+
 TEST_F(FileRegistryTest, ADamagedDefaultsFileIsReportedAndNotUsed) {
   WriteText(machineFile_, "not a registry\n");
   ::testing::internal::CaptureStderr();
@@ -255,13 +296,7 @@ class FileRegistrySaveTest : public FileRegistryTest {
     WriteText(userFile_, old_);
     return steps;
   }
-  std::vector<std::string> FilesBeside() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(FolderOf(userFile_)))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> FilesBeside() const { return FilesIn(FolderOf(userFile_)); }
 
   std::string old_;
   std::string new_;

@@ -1,0 +1,156 @@
+// The program on a disk that fails: its settings kept in the registry
+// file of the test's own configuration folder, as the program keeps them.
+// A save that fails at any step leaves the document and the registry file
+// as they were and says so; a configuration folder that cannot be written
+// is said once, at the start, and the program runs on its defaults.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/lxr_doc_texts.h"
+#include "app/tests/program_fixture.h"
+#include "dialogs/message_box_dlg.h"
+#include "platform/file_registry.h"
+#include "platform/tests/write_faults.h"
+
+namespace apptest {
+namespace {
+
+namespace faults = platform::write_faults;
+using speech_test::Hex;
+
+// 設定フォルダに書き込めません。 \n\n既定の設定で起動します。変更した設定は保存されません。
+constexpr char kSettingsNotKept[] =
+    "\x90\xDD\x92\xE8\x83\x74\x83\x48\x83\x8B\x83\x5F\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82"
+    "\xDC\x82\xB9\x82\xF1\x81\x42 \n\n\x8A\xF9\x92\xE8\x82\xCC\x90\xDD\x92\xE8\x82\xC5\x8B\x4E\x93"
+    "\xAE\x82\xB5\x82\xDC\x82\xB7\x81\x42\x95\xCF\x8D\x58\x82\xB5\x82\xBD\x90\xDD\x92\xE8\x82\xCD"
+    "\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+constexpr char kSettingsKey[] = "Software\\ZNT\\Lexora3\\Settings";
+
+class ProgramFileFaultTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    machineFile_ = (root_ / "machine-registry.txt").string();
+    // The reader's speech is on, so that it reads the program's boxes.
+    ASSERT_EQ(LoadReaderModules() & kReaderModuleMissing, 0);
+    SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
+  }
+  // The program ends on the registry file, which goes before the test's
+  // own registry does.
+  void TearDown() override {
+    Quit();
+    fileScope_.reset();
+    registry_.reset();
+    ProgramTest::TearDown();
+  }
+
+  // The registry file of the configuration folder takes the place of the
+  // test's registry in memory.
+  void UseRegistryFile() {
+    registry_.emplace(platform::DefaultUserRegistryPath(), machineFile_);
+    fileScope_.emplace(*registry_);
+  }
+  std::string RegistryFile() const { return platform::DefaultUserRegistryPath(); }
+
+  void AnswerMessage() {
+    driver_.AnswerDialog(kMessageBoxTemplateId, [](platform::HWND) { Press(platform::VK_RETURN); });
+  }
+  // The times the reader was given the text to speak or a window to read
+  // that shows it.
+  int TimesHeard(const std::string& text) const {
+    const std::string hex = Hex(text).substr(1, Hex(text).size() - 2);
+    const std::vector<std::string> calls = reader_.Calls();
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
+      return call.find(hex) != std::string::npos;
+    }));
+  }
+
+  std::string machineFile_;
+  std::optional<platform::FileRegistry> registry_;
+  std::optional<platform::ScopedRegistry> fileScope_;
+};
+
+TEST_F(ProgramFileFaultTest, AnUnwritableConfigurationFolderIsSaidOnceAndTheDefaultsServe) {
+  // A file where the program's folder should be.
+  WriteFile(Home() / ".config" / "lexora", "in the folder's place");
+  testing::internal::CaptureStderr();
+  UseRegistryFile();
+  ASSERT_TRUE(Start("", [this] { AnswerMessage(); }));
+  ExpectAllAnswered();
+  EXPECT_EQ(TimesHeard(kSettingsNotKept), 1);
+  EXPECT_EQ(app_->GetSettings().values.i_RecentFileMax, 16) << "its built-in default";
+
+  // The run goes on, its settings in memory; leaving it says nothing more.
+  WriteFile(Home() / "kept.txt", "kept");
+  app_->AddToRecentFileList("C:\\kept.txt");
+  EXPECT_FALSE(registry_->EnumValues(kUser, kSettingsKey).empty()) << "the history, in memory";
+  Quit();
+  EXPECT_FALSE(registry_->Flush());
+  EXPECT_EQ(TimesHeard(kSettingsNotKept), 1);
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+  EXPECT_EQ(ReadFile(Home() / ".config" / "lexora"), "in the folder's place");
+}
+
+TEST_F(ProgramFileFaultTest, AWritableConfigurationFolderSaysNothing) {
+  UseRegistryFile();
+  ASSERT_TRUE(Start(""));
+  ExpectAllAnswered();
+  EXPECT_EQ(TimesHeard(kSettingsNotKept), 0);
+}
+
+TEST_F(ProgramFileFaultTest, ASaveFailingAtAnyStepLeavesTheDocumentAndTheRegistryFileAndSaysSo) {
+  UseRegistryFile();
+  WriteFile(Home() / "doc.txt", "old text");
+  ASSERT_TRUE(Start("\"C:\\doc.txt\""));
+  ASSERT_EQ(Text(), "old text");
+  Type("new ");
+  ASSERT_TRUE(registry_->Flush());
+  const std::string registryBytes = ReadFile(RegistryFile());
+  ASSERT_FALSE(registryBytes.empty());
+
+  framework::CString message;
+  message.FormatMessage(kWriteErrorMessage, {int64_t{kWpcStreamFailed}});
+  const std::string writeError = message.GetString();
+  struct Fault {
+    const char* name;
+    int error;
+  };
+  for (const Fault fault :
+       {Fault{"disk full", ENOSPC}, Fault{"permission", EACCES}, Fault{"read-only", EROFS}}) {
+    // Each step of the save: the new file made, written, forced to disk,
+    // closed and put in place.
+    for (const int step : {0, 1, 2, 3, 4}) {
+      SCOPED_TRACE(std::string(fault.name) + " from step " + std::to_string(step));
+      const int heard = TimesHeard(writeError);
+      testing::internal::CaptureStderr();
+      {
+        const faults::ScopedWriteStepHook failing(faults::FailFrom(step, fault.error));
+        AnswerBox(platform::IDOK);
+        Command(framework::ID_FILE_SAVE);
+        ExpectAllAnswered();
+        registry_->WriteDword(kUser, kSettingsKey, "changed", static_cast<platform::DWORD>(step));
+        EXPECT_FALSE(registry_->Flush()) << "the disk is still failing as the settings are kept";
+      }
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(TimesHeard(writeError), heard + 1);
+      EXPECT_EQ(ReadFile(Home() / "doc.txt"), "old text");
+      EXPECT_EQ(ReadFile(RegistryFile()), registryBytes);
+      EXPECT_TRUE(ActiveDocument()->IsModified());
+    }
+  }
+  Command(framework::ID_FILE_SAVE);
+  EXPECT_EQ(ReadFile(Home() / "doc.txt"), "new old text");
+  EXPECT_FALSE(ActiveDocument()->IsModified());
+  EXPECT_TRUE(registry_->Flush());
+  EXPECT_NE(ReadFile(RegistryFile()), registryBytes);
+}
+
+}  // namespace
+}  // namespace apptest
