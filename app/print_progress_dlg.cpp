@@ -154,8 +154,10 @@ int CPrintProgressDlg::RunPrintLoop(CLxrDoc& document, int copies, int firstPage
       ++page;
     }
   }
-  document.EndPrintJob();
-  if (pageFailed) {
+  // The job's end hands the document over: a printer gone by then has
+  // printed nothing, whatever the pages answered.
+  const bool delivered = document.EndPrintJob() == 0;
+  if (pageFailed || !delivered) {
     running_ = 0;
     ReportPrinterError(kPrintFailed, document.GetTitle());
   }

@@ -306,5 +306,41 @@ TEST_F(PrintProgressTest, AQueueOfAPrivateCupsdGetsTheDocument) {
   std::filesystem::remove(written);
 }
 
+// The server ends while the job runs, after its first page: the job is
+// told as failed and aborted, never as printed.
+TEST_F(PrintProgressTest, AQueueWhoseCupsdGoesAwayMidJobIsExplainedAndAborted) {
+  namespace cups = platform::cups_test;
+  const std::string skip = cups::SkipReason();
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  cups::PrivateCupsd cupsd;
+  const std::string failure = cupsd.Start();
+  if (!failure.empty()) GTEST_SKIP() << failure;
+  const cups::ScopedCupsServer server(cupsd.socket());
+  printers_.reset();
+  const std::string title = "lexora-print-gone-" + std::to_string(getpid());
+  WriteFile(Home() / (title + ".txt"), "PAGE1\fPAGE2\fPAGE3");
+  ASSERT_TRUE(Start(""));
+  ASSERT_NE(app_->OpenDocumentFile(("C:\\" + title + ".txt").c_str()), nullptr);
+  driver_.RunUntilIdle();
+  app_->GetSettings().printerName = cups::kQueue;
+  // A timer due at once comes after the first page.
+  MakeHelper([this, &cupsd](platform::UINT) {
+    platform::KillTimer(helper_, 1);
+    cupsd.Kill();
+  });
+  platform::SetTimer(helper_, 1, 1, nullptr);
+  std::string message;
+  ReadMessage(&message);
+  EXPECT_EQ(Run(1, 0, 0), kPrintLoopRan);
+  EXPECT_EQ(driver_.pendingAnswers(), 0u) << "the failure was shown";
+  EXPECT_EQ(message.rfind(Sjis("印刷エラー ( "), 0), 0u) << message;
+  const std::vector<std::string> spoken = Spoken();
+  EXPECT_NE(std::find(spoken.begin(), spoken.end(), Hex(Filled("印刷 中止 %dd% %cp%"))),
+            spoken.end());
+  EXPECT_EQ(std::find(spoken.begin(), spoken.end(), Hex(Filled("印刷 終わり %dd% %cp%"))),
+            spoken.end());
+  EXPECT_TRUE(platform::IsWindowEnabled(MainFrame()->m_hWnd));
+}
+
 }  // namespace
 }  // namespace apptest

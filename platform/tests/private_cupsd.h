@@ -179,14 +179,18 @@ class PrivateCupsd {
 
   const std::string& socket() const { return socket_; }
 
-  void Stop() {
+  void Stop() { End(SIGTERM); }
+  // Ends it at once, with no chance to close what it holds open.
+  void Kill() { End(SIGKILL); }
+
+ private:
+  void End(int signal) {
     if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
+    kill(pid_, signal);
     waitpid(pid_, nullptr, 0);
     pid_ = 0;
   }
 
- private:
   fs::path root_;
   std::string socket_;
   pid_t pid_ = 0;

@@ -58,5 +58,39 @@ TEST(WpDocCupsTest, APageSetupFittedToAQueueOfItsOwnCupsdPrintsThere) {
   fs::remove(written);
 }
 
+// The server ends (as when it is stopped or crashes) after the first page
+// went to it: the pages after it and the job's end fail, and nothing
+// reports the job as printed.
+TEST(WpDocCupsTest, AJobWhoseServerGoesAwayMidJobFails) {
+  const std::string skip = cups::SkipReason();
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  cups::PrivateCupsd cupsd;
+  const std::string failure = cupsd.Start();
+  if (!failure.empty()) GTEST_SKIP() << failure;
+  const cups::ScopedCupsServer server(cupsd.socket());
+  HostFontEnvironment environment;
+
+  CVedWpDoc document;
+  PageSetupBlocks setup;
+  ASSERT_GE(document.QueryPrinterPageSetup(cups::kQueue, setup.record), 0);
+  ASSERT_EQ(document.ApplyPageSetup(setup.record, 1), 0);
+  std::string text;
+  for (int n = 1; n <= kLines; ++n) text += platform::Utf8ToSjis(LineText(n)).value() + "\r";
+  document.GetEngine()->EditCommand(WPC_INSERT_TEXT, 1, reinterpret_cast<intptr_t>(text.c_str()));
+  ASSERT_EQ(document.GetEngine()->EditCommand(WPC_GET_PAGE_COUNT, 0, 0), kPages);
+
+  PageSetupBlocks printing;
+  ASSERT_EQ(document.GetPageSetup(printing.record), 0);
+  const std::string title = "lexora-wpdoc-cups-gone-" + std::to_string(getpid());
+  ASSERT_EQ(document.StartPrintJob(0, cups::kQueue, printing.record, title.c_str()), kPages);
+  EXPECT_EQ(document.PrintPage(1), 0);
+  cupsd.Kill();
+  int failed = 0;
+  for (int page = 2; page <= kPages; ++page) failed += document.PrintPage(page) != 0 ? 1 : 0;
+  const int ended = document.EndPrintJob();
+  EXPECT_TRUE(failed > 0 || ended != 0) << "a job the server never took is no success";
+  EXPECT_NE(ended, 0);
+}
+
 }  // namespace
 }  // namespace print_test
