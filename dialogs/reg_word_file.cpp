@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/paths.h"
 
 namespace {
 
-using platform::CFile;
 using platform::CFileException;
 
 constexpr uint32_t kCountBytes = kRegWordIntegerBytes;
+constexpr mode_t kNewFileMode = 0644;
+constexpr char kLockSuffix[] = ".lock";
 // Where a section entry keeps its offset and count, and a record its
 // style and word.
 constexpr uint32_t kEntryOffsetAt = kRegWordNameBytes;
@@ -69,14 +73,19 @@ std::string CRegWordFile::FilePath() const {
 }
 
 void CRegWordFile::ReadAt(uint64_t position, void* buffer, size_t size) {
-  m_file.Seek(static_cast<int64_t>(position), CFile::kBegin);
-  if (m_file.Read(buffer, size) != size)
+  if (position > m_bytes.size() || size > m_bytes.size() - position)
     throw CFileException(CFileException::kEndOfFile, kRegWordFileName);
+  std::memcpy(buffer, m_bytes.data() + position, size);
 }
 
 void CRegWordFile::WriteAt(uint64_t position, const void* buffer, size_t size) {
-  m_file.Seek(static_cast<int64_t>(position), CFile::kBegin);
-  m_file.Write(buffer, size);
+  if (position + size > m_bytes.size()) m_bytes.resize(position + size);
+  std::memcpy(m_bytes.data() + position, buffer, size);
+}
+
+bool CRegWordFile::Commit() {
+  const std::string_view bytes(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size());
+  return platform::WriteFileAtomically(m_hostPath, bytes, kNewFileMode);
 }
 
 void CRegWordFile::ReadSections() {
@@ -119,7 +128,7 @@ bool CRegWordFile::IsFree(uint64_t begin, uint64_t end, int except, uint64_t mov
 bool CRegWordFile::IsWhole(int index) {
   const Section& section = m_sections[static_cast<size_t>(index)];
   const uint64_t end = SectionEnd(section);
-  return section.offset >= kRegWordHeaderBytes && end <= m_file.GetLength() &&
+  return section.offset >= kRegWordHeaderBytes && end <= m_bytes.size() &&
          IsFree(section.offset, end, index);
 }
 
@@ -127,7 +136,7 @@ bool CRegWordFile::IsWhole(int index) {
 // there to the end of the file; where they land must be claimed by no
 // section that does not move with them.
 bool CRegWordFile::HasRoomToGrow(uint32_t position) {
-  const uint64_t end = m_file.GetLength();
+  const uint64_t end = m_bytes.size();
   const uint64_t distance = position < end ? end - position : 0;
   return IsFree(end, end + std::max<uint64_t>(distance, kRegWordBlockBytes), m_nCurrent, position,
                 end);
@@ -152,7 +161,7 @@ int CRegWordFile::CreateSection(const std::string& name) {
   int index = 0;
   while (index < kRegWordSections && !m_sections[static_cast<size_t>(index)].name.empty()) ++index;
   if (index == kRegWordSections) return -1;
-  const uint32_t end = static_cast<uint32_t>(m_file.GetLength());
+  const uint32_t end = static_cast<uint32_t>(m_bytes.size());
   if (!IsFree(end, uint64_t{end} + kRegWordBlockBytes, -1)) return -1;
   const std::vector<uint8_t> block(kRegWordBlockBytes, 0);
   WriteAt(end, block.data(), block.size());
@@ -165,19 +174,30 @@ int CRegWordFile::CreateSection(const std::string& name) {
 }
 
 int CRegWordFile::Open(const char* description, int create) {
+  if (!m_lock) {
+    const std::optional<std::string> host = platform::HostPath(FilePath());
+    if (!host) return 0;
+    std::error_code error;
+    if (create == 0 && !std::filesystem::exists(*host, error)) return 0;
+    auto lock = std::make_unique<platform::FileLock>(*host + kLockSuffix, false);
+    if (!lock->Held()) return 0;
+    bool missing = false;
+    const std::optional<std::string> bytes = platform::ReadWholeFile(*host, &missing);
+    if (!bytes && !(missing && create != 0)) return 0;
+    m_bytes.clear();
+    if (bytes) m_bytes.assign(bytes->begin(), bytes->end());
+    m_hostPath = *host;
+    m_lock = std::move(lock);
+  }
   try {
-    if (!m_file.IsOpen()) {
-      const std::optional<std::string> host = platform::HostPath(FilePath());
-      unsigned flags = CFile::kModeReadWrite | CFile::kShareDenyWrite;
-      if (create != 0) flags |= CFile::kModeCreate | CFile::kModeNoTruncate;
-      if (!host || !m_file.Open(*host, flags)) return 0;
-    }
+    bool changed = false;
     // A new file gets its header; one cut short within it, the rest, so
     // that a section made now never lies over the table.
-    const uint64_t length = m_file.GetLength();
+    const uint64_t length = m_bytes.size();
     if (length < kRegWordHeaderBytes) {
       const std::vector<uint8_t> rest(kRegWordHeaderBytes - length, 0);
       WriteAt(length, rest.data(), rest.size());
+      changed = true;
     }
     ReadSections();
     const std::string name = Fitted(description != nullptr ? description : "", kRegWordNameBytes);
@@ -187,7 +207,9 @@ int CRegWordFile::Open(const char* description, int create) {
       m_nCurrent = IsWhole(found) ? found : -1;
     } else if (create != 0 && !name.empty()) {
       m_nCurrent = CreateSection(name);
+      changed = m_nCurrent >= 0 || changed;
     }
+    if (changed && !Commit()) m_nCurrent = -1;
   } catch (const CFileException&) {
     m_nCurrent = -1;
   }
@@ -195,7 +217,7 @@ int CRegWordFile::Open(const char* description, int create) {
 }
 
 void CRegWordFile::InsertBlock(uint32_t position) {
-  const uint32_t end = static_cast<uint32_t>(m_file.GetLength());
+  const uint32_t end = static_cast<uint32_t>(m_bytes.size());
   if (position < end) {
     const uint32_t distance = end - position;
     std::vector<uint8_t> block(kRegWordBlockBytes);
@@ -216,7 +238,7 @@ void CRegWordFile::InsertBlock(uint32_t position) {
 }
 
 int CRegWordFile::Add(const char* reading, platform::DWORD style, const char* word) {
-  if (!m_file.IsOpen() || m_nCurrent < 0 || reading == nullptr || word == nullptr) return 0;
+  if (!m_lock || m_nCurrent < 0 || reading == nullptr || word == nullptr) return 0;
   Section& section = m_sections[static_cast<size_t>(m_nCurrent)];
   const uint32_t position = section.offset + kRegWordRecordBytes * section.count;
   try {
@@ -234,7 +256,7 @@ int CRegWordFile::Add(const char* reading, platform::DWORD style, const char* wo
   } catch (const CFileException&) {
     return 0;
   }
-  return 1;
+  return Commit() ? 1 : 0;
 }
 
 template <class Visit>
@@ -261,7 +283,7 @@ void CRegWordFile::ForEachRecord(Visit visit) {
 }
 
 int CRegWordFile::Remove(const char* reading, platform::DWORD style, const char* word) {
-  if (!m_file.IsOpen() || m_nCurrent < 0 || reading == nullptr || word == nullptr ||
+  if (!m_lock || m_nCurrent < 0 || reading == nullptr || word == nullptr ||
       m_sections[static_cast<size_t>(m_nCurrent)].count == 0)
     return 0;
   // Compared as Add kept them.
@@ -280,12 +302,12 @@ int CRegWordFile::Remove(const char* reading, platform::DWORD style, const char*
   } catch (const CFileException&) {
     return 0;
   }
-  return removed;
+  return removed != 0 && Commit() ? 1 : 0;
 }
 
 int CRegWordFile::Enumerate(platform::REGISTERWORDENUMPROCA callback, const char* reading,
                             platform::DWORD style, const char* word, void* data) {
-  if (!m_file.IsOpen() || m_nCurrent < 0 || callback == nullptr ||
+  if (!m_lock || m_nCurrent < 0 || callback == nullptr ||
       m_sections[static_cast<size_t>(m_nCurrent)].count == 0)
     return 0;
   const std::optional<std::string> wantedReading =

@@ -16,15 +16,20 @@
 // grows) and the moved sections' offsets follow.
 //
 // Lives for one operation: set the folder, Open, one Add, Remove or
-// Enumerate, destroy. Reading and writing failures are answered as 0,
-// never thrown.
+// Enumerate, destroy. The file is read whole as it opens, under a lock
+// beside it that another holder is refused; each change is written as a
+// new file put in the old one's place, so that a failed write or a crash
+// leaves the file as it was or as changed, whole. Reading and writing
+// failures are answered as 0, never thrown.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/file.h"
+#include "platform/atomic_file.h"
 #include "platform/imm_words.h"
 
 inline constexpr char kRegWordFileName[] = "regword.dat";
@@ -95,6 +100,8 @@ class CRegWordFile {
   void InsertBlock(uint32_t position);
   void ReadAt(uint64_t position, void* buffer, size_t size);
   void WriteAt(uint64_t position, const void* buffer, size_t size);
+  // Puts the changed bytes in the file's place; false when they are not.
+  bool Commit();
   // Each record of the current section that is not a deleted slot, with
   // its position, until `visit` answers false.
   template <class Visit>
@@ -103,5 +110,8 @@ class CRegWordFile {
   char m_szFolder[260] = {};
   int m_nCurrent = -1;
   std::array<Section, kRegWordSections> m_sections;
-  platform::CFile m_file;
+  std::string m_hostPath;
+  std::unique_ptr<platform::FileLock> m_lock;
+  // The file's bytes, changed here before they are written.
+  std::vector<uint8_t> m_bytes;
 };

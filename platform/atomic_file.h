@@ -30,11 +30,12 @@ bool MakeFolders(const std::string& path, mode_t mode);
 std::string FolderOf(const std::string& path);
 
 // An exclusive lock on a file, held while the object lives; processes
-// taking the same lock wait for each other. The lock is let go when its
-// process ends, however it ends.
+// taking the same lock wait for each other, or with `wait` false do not
+// take a lock another holds. The lock is let go when its process ends,
+// however it ends.
 class FileLock {
  public:
-  explicit FileLock(const std::string& lockPath);
+  explicit FileLock(const std::string& lockPath, bool wait = true);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;

@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/paths.h"
 #include "platform/sjis.h"
+#include "platform/tests/write_faults.h"
 
 namespace {
 
+namespace faults = platform::write_faults;
 using platform::DWORD;
 
 std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8).value(); }
@@ -376,6 +380,70 @@ TEST_F(RegWordFileTest, WhileOneHoldsTheFileAnotherCannotOpenIt) {
   holder.SetFolder(folder_.c_str());
   ASSERT_EQ(holder.Open("IME-A", 1), 1);
   EXPECT_EQ(Add("IME-A", a_), -1);
+}
+
+// The eleventh word of the first of two sections: its block goes where
+// the second section lay, which moves to the end. Whatever step of the
+// write fails or ends the process, the file is the one before or the one
+// after, whole.
+class RegWordFileFaultTest : public RegWordFileTest {
+ protected:
+  RegWordFileFaultTest() {
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(Add("IME-A", Numbered(n)), 1);
+    EXPECT_EQ(Add("IME-B", a_), 1);
+    old_ = FileBytes();
+    {
+      const faults::ScopedWriteStepHook count(faults::CountSteps(&steps_));
+      EXPECT_EQ(AddEleventh(), 1);
+    }
+    added_ = FileBytes();
+    WriteFile(old_);
+  }
+  int AddEleventh() { return Add("IME-A", Numbered(10)); }
+
+  std::vector<uint8_t> old_;
+  std::vector<uint8_t> added_;
+  int steps_ = 0;
+};
+
+TEST_F(RegWordFileFaultTest, AnAddFailingAtAnyStepLeavesTheFileAsItWas) {
+  ASSERT_GE(steps_, 5) << "made, written, forced to disk, closed, renamed";
+  ASSERT_NE(added_, old_);
+  struct Fault {
+    const char* name;
+    std::function<platform::WriteStepHook(int)> from;
+  };
+  const Fault kFaults[] = {
+      {"disk full", [](int step) { return faults::FailFrom(step, ENOSPC); }},
+      {"permission", [](int step) { return faults::FailFrom(step, EACCES); }},
+      {"short writes", [](int step) { return faults::ShortThenFull(step); }},
+  };
+  for (const Fault& fault : kFaults) {
+    for (int step = 0; step < steps_; ++step) {
+      SCOPED_TRACE(std::string(fault.name) + " from step " + std::to_string(step));
+      int added = 0;
+      {
+        const faults::ScopedWriteStepHook failing(fault.from(step));
+        added = AddEleventh();
+      }
+      // A write cut short and finished by the writes after it is no fault.
+      EXPECT_TRUE(FileBytes() == (added == 1 ? added_ : old_)) << added;
+      WriteFile(old_);
+    }
+  }
+}
+
+TEST_F(RegWordFileFaultTest, AProcessKilledAtAnyStepOfAnAddLeavesTheOldFileOrTheNewWhole) {
+  for (int step = 0; step < steps_; ++step) {
+    SCOPED_TRACE("killed before step " + std::to_string(step));
+    ASSERT_TRUE(faults::RunKilledAtStep(step, [this] { AddEleventh(); }));
+    const std::vector<uint8_t> left = FileBytes();
+    EXPECT_TRUE(left == old_ || left == added_);
+    WriteFile(old_);
+  }
+  EXPECT_FALSE(faults::RunKilledAtStep(steps_, [this] { AddEleventh(); }));
+  EXPECT_TRUE(FileBytes() == added_);
+  EXPECT_EQ(List("IME-B"), std::vector<Word>{a_}) << "the moved section is found at its new place";
 }
 
 }  // namespace
