@@ -95,6 +95,18 @@ uint16_t Bits16(const void* field) {
   return bits;
 }
 
+// A text as the profile gives it back: the reader trims blanks at both
+// ends and takes off one pair of quotes, so a text that would lose either
+// is written inside a pair of quotes of its own.
+std::string StoredText(std::string_view text) {
+  const auto blank = [](char byte) { return byte == ' ' || byte == '\t'; };
+  const bool quoted = text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+                      text.back() == text.front();
+  if (text.empty() || (!quoted && !blank(text.front()) && !blank(text.back())))
+    return std::string(text);
+  return '"' + std::string(text) + '"';
+}
+
 std::string ValueText(const StyleField& field, PageSetupBlocks& blocks) {
   const void* at = field.locate(blocks);
   switch (field.kind) {
@@ -107,9 +119,9 @@ std::string ValueText(const StyleField& field, PageSetupBlocks& blocks) {
     case FieldKind::kUnsigned8:
       return std::to_string(*static_cast<const uint8_t*>(at));
     case FieldKind::kText:
-      return std::string(
+      return StoredText(std::string_view(
           static_cast<const char*>(at),
-          strnlen(static_cast<const char*>(at), static_cast<size_t>(field.textSize)));
+          strnlen(static_cast<const char*>(at), static_cast<size_t>(field.textSize))));
     case FieldKind::kPair: {
       const auto* pair = static_cast<const int32_t*>(at);
       return std::to_string(pair[0]) + "," + std::to_string(pair[1]);
@@ -202,7 +214,7 @@ std::string FormatPageStyles(const std::vector<PageStyle*>& styles) {
     char header[kSectionBytes] = {};
     std::snprintf(header, sizeof header, kSectionFormat, section++);
     text += std::string("[") + header + "]" + kLineEnd;
-    text += std::string(kStyleNameKey) + "=" + style->name + kLineEnd;
+    text += std::string(kStyleNameKey) + "=" + StoredText(style->name) + kLineEnd;
     for (const StyleField& field : kStyleFields)
       text += std::string(field.key) + "=" + ValueText(field, style->blocks) + kLineEnd;
     text += kLineEnd;
@@ -282,7 +294,9 @@ int CPageStyleList::OverwriteStyle(const char* name, const PageSetupRecord& reco
 // that agree in what is kept never make two styles of one name.
 int CPageStyleList::AddStyle(const char* name, const PageSetupRecord& record) {
   const std::string stored = StoredName(name);
-  if (Find(stored.c_str()) != nullptr) return 0;
+  // A style without a name would end the file's reading, and every style
+  // after it would be lost.
+  if (stored.empty() || Find(stored.c_str()) != nullptr) return 0;
   auto style = std::make_unique<PageStyle>();
   std::memcpy(style->name, stored.data(), stored.size());
   CopyBlocks(record, style->blocks);

@@ -58,7 +58,7 @@ class CPageStyleList {
   // The record's blocks into the style: 1, or 0 for no such style.
   int OverwriteStyle(const char* name, const PageSetupRecord& record);
   // A new style at the end, its name cut to 63 bytes at a character
-  // boundary: 1, or 0 when a style has that name already.
+  // boundary: 1, or 0 when the name is empty or a style has it already.
   int AddStyle(const char* name, const PageSetupRecord& record);
   int DeleteStyle(const char* name);
   void Clear();

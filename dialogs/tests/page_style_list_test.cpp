@@ -245,6 +245,40 @@ TEST_F(PageStyleListTest, NamesAreKeptOnceAndCutToSixtyThreeBytes) {
   EXPECT_EQ(list.CopyStyleTo("Gone", style.record), 0);
 }
 
+TEST_F(PageStyleListTest, NamesAndTextsWithQuotesOrBlanksAtTheirEndsReadBackAsTheyWere) {
+  const std::vector<std::string> texts = {"Mine",  "\"Quoted\"", "\"\"",   "'single'",
+                                          " lead", "trail\t",    "\"open", "in \"side\" it"};
+  CPageStyleList list;
+  list.Load(path_.c_str());
+  for (const std::string& text : texts) {
+    PageSetupBlocks style;
+    std::strcpy(style.font.FontName, text.c_str());
+    std::strcpy(style.layout.KinsokuTopChars, text.c_str());
+    ASSERT_EQ(list.AddStyle(text.c_str(), style.record), 1) << text;
+  }
+  ASSERT_EQ(list.Save(path_.c_str()), 1);
+  CPageStyleList again;
+  ASSERT_NE(again.Load(path_.c_str()), 0);
+  ASSERT_EQ(again.GetCount(), static_cast<int>(texts.size()));
+  for (size_t at = 0; at < texts.size(); ++at) {
+    EXPECT_EQ(again.GetNameAt(static_cast<int>(at)), texts[at]);
+    PageSetupBlocks read;
+    ASSERT_EQ(again.CopyStyleTo(texts[at].c_str(), read.record), 1);
+    EXPECT_STREQ(read.font.FontName, texts[at].c_str());
+    EXPECT_STREQ(read.layout.KinsokuTopChars, texts[at].c_str());
+  }
+  EXPECT_NE(FileText().find("StyleName=Mine\r\n"), std::string::npos) << "plain as before";
+}
+
+TEST_F(PageStyleListTest, AStyleWithoutANameIsRefusedSoThatNoneAfterItIsLost) {
+  CPageStyleList list;
+  list.Load(path_.c_str());
+  PageSetupBlocks style;
+  EXPECT_EQ(list.AddStyle("", style.record), 0);
+  EXPECT_EQ(list.AddStyle(nullptr, style.record), 0);
+  EXPECT_EQ(list.GetCount(), 0);
+}
+
 TEST_F(PageStyleListTest, AFileThatCannotBeWrittenKeepsTheChangesToWrite) {
   const std::string nowhere = platform::SystemPath(hostFolder_ + "/missing/vuzuderi.ini").value();
   CPageStyleList list;
