@@ -28,6 +28,20 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
+// What the process's creation mask takes from a new file's permissions,
+// read without changing it: umask() would change it for a moment for
+// every thread.
+mode_t CreationMask() {
+  constexpr char kField[] = "\nUmask:";
+  constexpr mode_t kUsualMask = 022;
+  constexpr int kOctal = 8;
+  const std::optional<std::string> status = ReadWholeFile("/proc/self/status");
+  const size_t at = status ? status->find(kField) : std::string::npos;
+  if (at == std::string::npos) return kUsualMask;
+  return static_cast<mode_t>(
+      std::strtoul(status->c_str() + at + sizeof kField - 1, nullptr, kOctal));
+}
+
 // Forces the rename itself to disk.
 void SyncFolder(const std::string& path) {
   const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -70,7 +84,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing)
 bool WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode,
                          const std::function<void()>& beforeReplace) {
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
+  // The temporary file's permissions are set outright, past the mask that
+  // a file made afresh would have gone through.
+  if (::stat(path.c_str(), &old) == 0)
+    mode = old.st_mode & 07777;
+  else
+    mode &= ~CreationMask();
   std::string temporary = path + kTemporarySuffix;
   const int fd = MakeTemporaryFile(temporary, O_CLOEXEC);
   if (fd < 0) return false;
