@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "framework/doc_template.h"
 #include "framework/frame_wnd.h"
@@ -11,6 +12,7 @@
 #include "framework/message_box.h"
 #include "framework/view.h"
 #include "framework/win_app.h"
+#include "platform/atomic_file.h"
 #include "platform/file.h"
 #include "platform/sjis.h"
 
@@ -21,8 +23,8 @@ using platform::CArchiveException;
 using platform::CFile;
 using platform::CFileException;
 
-// The new file a save writes before it replaces the old one.
-constexpr char kSaveSuffix[] = ".saving";
+// A new document file; one that was there keeps its own permissions.
+constexpr mode_t kNewFileMode = 0644;
 
 // "への変更を保存しますか？" after the document's title.
 constexpr char kAskToSave[] =
@@ -152,34 +154,26 @@ bool CDocument::OnOpenDocument(const char* path) {
 }
 
 bool CDocument::OnSaveDocument(const char* path) {
-  const std::string target = path;
-  const std::string written = target + kSaveSuffix;
   std::error_code error;
-  const std::filesystem::file_status old = std::filesystem::status(target, error);
-  if (IsReadOnlyFile(old)) {
+  if (IsReadOnlyFile(std::filesystem::status(path, error))) {
     ReportSaveLoadFailure(path, true);
     return false;
   }
+  // The whole document is made before the file is touched; it then takes
+  // the old file's place, whole, with the old file's permissions.
+  platform::CMemFile memory;
   bool complete = false;
-  {
-    CFile file;
-    if (file.Open(written, CFile::kModeCreate | CFile::kModeWrite)) {
-      try {
-        CArchive archive(&file, CArchive::kStore);
-        Serialize(archive);
-        archive.Close();
-        file.Close();
-        complete = true;
-      } catch (const CArchiveException&) {
-      } catch (const CFileException&) {
-      }
-    }
+  try {
+    CArchive archive(&memory, CArchive::kStore);
+    Serialize(archive);
+    archive.Close();
+    complete = true;
+  } catch (const CArchiveException&) {
+  } catch (const CFileException&) {
   }
-  // The new file takes the old one's permissions.
-  if (complete && std::filesystem::is_regular_file(old))
-    std::filesystem::permissions(written, old.permissions(), error);
-  if (!complete || std::rename(written.c_str(), target.c_str()) != 0) {
-    std::remove(written.c_str());
+  const std::string_view bytes(reinterpret_cast<const char*>(memory.Data()),
+                               static_cast<size_t>(memory.GetLength()));
+  if (!complete || !platform::WriteFileAtomically(path, bytes, kNewFileMode)) {
     ReportSaveLoadFailure(path, true);
     return false;
   }

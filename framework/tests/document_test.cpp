@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "framework/framework_ids.h"
 #include "framework/win_app.h"
 #include "platform/message_box.h"
+#include "platform/tests/write_faults.h"
 
 namespace framework {
 namespace {
@@ -137,6 +139,33 @@ TEST_F(DocumentTest, AFailedSaveKeepsTheOldFileAndIsReported) {
   EXPECT_FALSE(std::filesystem::exists(path + ".saving"));
   EXPECT_FALSE(document_.OnSaveDocument(PathOf("missing/folder.lxc").c_str()));
   EXPECT_THAT(document_.prompts, ElementsAre(kFailureReport, kFailureReport));
+}
+
+// A disk that fills at the file's making, its writing, its forcing to
+// disk, its closing or its renaming into place.
+TEST_F(DocumentTest, ASaveFailingAtAnyStepOfTheWriteKeepsTheOldFile) {
+  namespace faults = platform::write_faults;
+  const std::string path = PathOf("kept.lxc");
+  document_.text = "old";
+  ASSERT_TRUE(document_.DoSave(path.c_str()));
+  document_.text = "new";
+  for (int step = 0; step < 5; ++step) {
+    SCOPED_TRACE("from step " + std::to_string(step));
+    document_.SetModifiedFlag();
+    {
+      const faults::ScopedWriteStepHook full(faults::FailFrom(step, ENOSPC));
+      EXPECT_FALSE(document_.DoFileSave());
+    }
+    EXPECT_EQ(Contents(path), std::string("\x03old", 4));
+    EXPECT_TRUE(document_.IsModified());
+    EXPECT_EQ(std::distance(
+                  std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()),
+                  std::filesystem::directory_iterator()),
+              1)
+        << "nothing left beside it";
+  }
+  EXPECT_TRUE(document_.DoFileSave());
+  EXPECT_EQ(Contents(path), std::string("\x03new", 4));
 }
 
 TEST_F(DocumentTest, AReadOnlyFileIsNotReplacedAndAReplacedOneKeepsItsPermissions) {
