@@ -81,6 +81,27 @@ std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing)
   return content;
 }
 
+namespace {
+
+// The content in a new file beside `path` with exactly `mode`, forced to
+// disk; its name, or nothing (errno telling why) with nothing left.
+std::optional<std::string> WriteBeside(const std::string& path, std::string_view content,
+                                       mode_t mode) {
+  std::string temporary = path + kTemporarySuffix;
+  const int fd = MakeTemporaryFile(temporary, O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && SyncFile(fd) == 0;
+  if (CloseWritten(fd) != 0 || !written) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    errno = error;
+    return std::nullopt;
+  }
+  return temporary;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode,
                          const std::function<void()>& beforeReplace) {
   struct stat old {};
@@ -90,19 +111,28 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, mode
     mode = old.st_mode & 07777;
   else
     mode &= ~CreationMask();
-  std::string temporary = path + kTemporarySuffix;
-  const int fd = MakeTemporaryFile(temporary, O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && SyncFile(fd) == 0;
-  if (CloseWritten(fd) != 0 || !written) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
+  const std::optional<std::string> temporary = WriteBeside(path, content, mode);
+  if (!temporary) return false;
   if (beforeReplace) beforeReplace();
-  if (RenameFile(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
+  if (RenameFile(temporary->c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary->c_str());
+    errno = error;
     return false;
   }
+  SyncFolder(path);
+  return true;
+}
+
+bool CreateFileAtomically(const std::string& path, std::string_view content, mode_t mode) {
+  const std::optional<std::string> temporary = WriteBeside(path, content, mode & ~CreationMask());
+  if (!temporary) return false;
+  // A link never takes a name that is taken, as a rename would.
+  const bool linked = LinkFile(temporary->c_str(), path.c_str()) == 0;
+  const int error = errno;
+  ::unlink(temporary->c_str());
+  errno = error;
+  if (!linked) return false;
   SyncFolder(path);
   return true;
 }

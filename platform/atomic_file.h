@@ -23,6 +23,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing 
 bool WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode,
                          const std::function<void()>& beforeReplace = {});
 
+// The same for a file that is not there yet: false (errno EEXIST), the
+// file there left alone, when it is. The new file gets `mode`.
+bool CreateFileAtomically(const std::string& path, std::string_view content, mode_t mode);
+
 // Makes the folder with any parents missing, each new one with `mode`.
 bool MakeFolders(const std::string& path, mode_t mode);
 

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/atomic_file.h"
 #include "platform/kernel_handles.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
@@ -309,10 +310,15 @@ BOOL CopyFile(const char* existing, const char* target, BOOL failIfExists) {
   struct stat info {};
   if (!StatOf(*from, info)) return Fail(ErrorFromErrno(errno));
   if (failIfExists && access(to->c_str(), F_OK) == 0) return Fail(ERROR_FILE_EXISTS);
-  std::error_code error;
-  std::filesystem::copy_file(*from, *to, std::filesystem::copy_options::overwrite_existing, error);
-  if (error) return Fail(ErrorFromErrno(error.value()));
-  return 1;
+  // The copy comes whole or not at all: a copy cut short by a full disk
+  // would stand in for the file from then on.
+  const std::optional<std::string> content = ReadWholeFile(*from);
+  if (!content) return Fail(ErrorFromErrno(errno));
+  const mode_t mode = info.st_mode & 07777;
+  if (failIfExists ? CreateFileAtomically(*to, *content, mode)
+                   : WriteFileAtomically(*to, *content, mode))
+    return 1;
+  return Fail(errno == EEXIST ? DWORD{ERROR_FILE_EXISTS} : ErrorFromErrno(errno));
 }
 
 BOOL MoveFile(const char* existing, const char* target) {

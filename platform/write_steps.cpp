@@ -83,4 +83,8 @@ int RenameFile(const char* from, const char* to) {
   return Allowed(WriteStep::kRename) ? ::rename(from, to) : -1;
 }
 
+int LinkFile(const char* from, const char* to) {
+  return Allowed(WriteStep::kRename) ? ::link(from, to) : -1;
+}
+
 }  // namespace platform

@@ -1,6 +1,6 @@
 // Every step by which the program puts a file on disk goes through these
 // calls: making the file, each write, forcing it to disk, closing it and
-// renaming it into place. A test installs a hook here to make any one
+// putting it in place under its name. A test installs a hook here to make any one
 // step fail as a full disk or a refused permission makes it fail, to cut
 // a write short, or to end the process between two steps. The program
 // itself installs none, and then each call is the system call alone.
@@ -38,5 +38,7 @@ ssize_t WriteSome(int fd, const void* data, size_t count);
 int SyncFile(int fd);
 int CloseWritten(int fd);
 int RenameFile(const char* from, const char* to);
+// A second name for the file, which is never one that is taken.
+int LinkFile(const char* from, const char* to);
 
 }  // namespace platform

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+
+#include "platform/tests/write_faults.h"
 
 namespace platform {
 namespace {
@@ -41,6 +44,33 @@ TEST_F(AtomicFileTest, ANewFileGoesThroughTheCreationMaskAndAnOldOneKeepsItsPerm
   ASSERT_TRUE(WriteFileAtomically(path, "again", 0600));
   EXPECT_EQ(PermissionsOf(path), 0640u);
   EXPECT_EQ(ReadWholeFile(path), "again");
+}
+
+// A first copy of a file cut short by a full disk would stand in for the
+// file from then on, as a copy is made only where there is none.
+TEST_F(AtomicFileTest, AFileMadeWhereThereIsNoneComesWholeOrNotAtAllAndTakesNoName) {
+  const std::string path = folder_ + "/vuzuderi.ini";
+  int steps = 0;
+  {
+    const write_faults::ScopedWriteStepHook count(write_faults::CountSteps(&steps));
+    ASSERT_TRUE(CreateFileAtomically(path, "styles", 0644));
+  }
+  ASSERT_GE(steps, 5) << "made, written, forced to disk, closed, given its name";
+  std::filesystem::remove(path);
+  for (int step = 0; step < steps; ++step) {
+    SCOPED_TRACE("from step " + std::to_string(step));
+    const write_faults::ScopedWriteStepHook full(write_faults::FailFrom(step, ENOSPC));
+    EXPECT_FALSE(CreateFileAtomically(path, "styles", 0644));
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_TRUE(std::filesystem::is_empty(folder_)) << "nothing made, nothing left";
+  }
+  ASSERT_TRUE(CreateFileAtomically(path, "styles", 0644));
+  EXPECT_FALSE(CreateFileAtomically(path, "other", 0644));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(ReadWholeFile(path), "styles");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 }  // namespace
