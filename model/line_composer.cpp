@@ -396,7 +396,9 @@ bool CLineComposer::ReadNextCell() {
   if (node == kNoNode || r.beyond > kCellsPastEnough) return false;
   // The stretch's first cell is checked whole; the others are reached by
   // its links.
-  StoredCell* cell = work_.empty() ? r.store->LinkedCell(node) : r.store->LiveCell(node);
+  NodeHandle next = kNoNode;
+  StoredCell* cell = r.store->LiveCell(node, &next);
+  if (work_.empty() && r.store->LinkedCell(node) == nullptr) cell = nullptr;
   if (cell == nullptr) {
     r.failed = true;
     r.next = kNoNode;
@@ -406,6 +408,7 @@ bool CLineComposer::ReadNextCell() {
   const bool first = work_.empty();
   WorkCell& w = work_.emplace_back();
   w.node = node;
+  w.record = cell;
   w.code = cell->code;
   w.breakClass = cell->breakClass;
   int32_t base = r.format->charGap * ((cell->code >> 8) != 0 ? 2 : 1);
@@ -425,7 +428,7 @@ bool CLineComposer::ReadNextCell() {
   }
   r.total += w.advance;
   if (r.total > r.enough) ++r.beyond;
-  r.next = r.store->NextCell(node);
+  r.next = next;
   return true;
 }
 
@@ -538,12 +541,12 @@ NodeHandle CLineComposer::FitLine(CTextStore& store, const CTextFormats& formats
     }
   }
   if (line.count == 0 || reading_.failed) return kNoNode;
-  WriteBack(store, formats, line, out);
+  WriteBack(formats, line, out);
   out->kinsokuShift = counted - line.count;
   return out->lastCell;
 }
 
-void CLineComposer::WriteBack(CTextStore& store, const CTextFormats& formats, const LineState& line,
+void CLineComposer::WriteBack(const CTextFormats& formats, const LineState& line,
                               FitResult* out) const {
   int32_t metric1 = 0;
   int32_t metric2 = 0;
@@ -559,9 +562,9 @@ void CLineComposer::WriteBack(CTextStore& store, const CTextFormats& formats, co
   int32_t m2 = 0;
   for (int32_t i = 0; i < line.count; ++i) {
     const WorkCell& w = work_[i];
-    // Read a moment ago: the cells of the line are live.
-    StoredCell* cell = store.LiveCell(w.node);
-    if (cell == nullptr) continue;
+    // Read a moment ago: the cells of the line are live, and no node has
+    // come or gone since.
+    StoredCell* cell = w.record;
     cell->cellWidth = w.advance + w.trailing - cell->glyphWidth;
     if (i + 1 < line.count) cell->cellWidth += work_[i + 1].leading;
     cell->adjustment = w.trailing != 0 ? -std::abs(w.trailing) : std::abs(w.leading);

@@ -75,6 +75,7 @@ class CLineComposer {
     uint16_t code = 0;
     uint8_t breakClass = 0;
     NodeHandle node = kNoNode;
+    StoredCell* record = nullptr;  // the stored cell, while the line is fitted
   };
 
   // The state of the line being fitted: cells [0, count) of the work array.
@@ -98,8 +99,7 @@ class CLineComposer {
   bool ApplyLineEndRule(LineState& line, bool lineStartRuleOn);
   bool ApplyLineStartRule(LineState& line, bool lineEndRuleOn);
   void PushOutFrom(LineState& line, int32_t firstMoved);
-  void WriteBack(CTextStore& store, const CTextFormats& formats, const LineState& line,
-                 FitResult* out) const;
+  void WriteBack(const CTextFormats& formats, const LineState& line, FitResult* out) const;
   bool IsEndMarkAt(int32_t index);
 
   // Where the reading of the cells into the work array stands.

@@ -54,6 +54,15 @@ class NodeList {
   }
 
   Record& RecordOf(NodeHandle node) { return Slot(node).record; }
+  // A live node's record with its next node, from one look at the node;
+  // null when the node is not live.
+  Record* LiveRecord(NodeHandle node, NodeHandle* next) {
+    if (!InRange(node)) return nullptr;
+    Node& n = Slot(node);
+    if (n.next == kFreed) return nullptr;
+    *next = n.next;
+    return &n.record;
+  }
   const Record& RecordOf(NodeHandle node) const { return Slot(node).record; }
 
   // Links a new node holding `record` before `at` (at the end when `at` is

@@ -141,6 +141,10 @@ class CTextStore {
   StoredCell* LiveCell(NodeHandle node) const {
     return cells_ != nullptr && cells_->IsLive(node) ? &cells_->RecordOf(node) : nullptr;
   }
+  // As LiveCell, with the cell after it.
+  StoredCell* LiveCell(NodeHandle node, NodeHandle* next) const {
+    return cells_ != nullptr ? cells_->LiveRecord(node, next) : nullptr;
+  }
   // A linked paragraph's or line's record in place (null as GetInfo would
   // fail), for the walks over every line, where copying each record would
   // cost more than reading it.
