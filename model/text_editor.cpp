@@ -167,9 +167,9 @@ NodeHandle CTextEditor::ComposeLine(const ParagraphInfo& paragraph, NodeHandle f
   out->lastCell = end;
   out->xOffset = indent;
 
-  CharCell lastCell;
-  if (GetInfo(end, lastCell) == 0) return kNoNode;
-  const bool endsWithMark = IsLineEndCode(lastCell.code);
+  const StoredCell* lastCell = LinkedCell(end);
+  if (lastCell == nullptr) return kNoNode;
+  const bool endsWithMark = IsLineEndCode(lastCell->code);
   if (paragraph.alignment == kAlignCenter || paragraph.alignment == kAlignRight) {
     NodeHandle measured = end;
     if (endsWithMark && end != first) measured = Navigate(kLevelCell, kNavPrevious, end);
@@ -370,9 +370,11 @@ bool CTextEditor::MeetLaterOldLine(const ParagraphInfo& paragraph, NodeHandle ne
   int32_t skippedHeight = 0;
   NodeHandle old = next;
   for (int32_t reach = 0; reach < kLineShiftReach && old != kNoNode; ++reach) {
-    LineInfo record;
-    if (GetInfo(old, record) == 0) return false;
-    if (record.firstCell == start) {
+    // Read in place: after every line composed, a copy of each record
+    // looked at would cost more than the look.
+    const LineInfo* record = LinkedLine(old);
+    if (record == nullptr) return false;
+    if (record->firstCell == start) {
       for (NodeHandle gone = next; gone != old; gone = Navigate(kLevelLine, kNavNext, gone)) {
         carry->Removed(gone);
       }
@@ -383,7 +385,7 @@ bool CTextEditor::MeetLaterOldLine(const ParagraphInfo& paragraph, NodeHandle ne
     }
     if (old == oldLastLine) return false;
     ++skippedLines;
-    skippedHeight += LineHeightWithGap(paragraph, record, false);
+    skippedHeight += LineHeightWithGap(paragraph, *record, false);
     old = Navigate(kLevelLine, kNavNext, old);
   }
   return false;
