@@ -565,9 +565,14 @@ void CLineComposer::WriteBack(const CTextFormats& formats, const LineState& line
     // Read a moment ago: the cells of the line are live, and no node has
     // come or gone since.
     StoredCell* cell = w.record;
-    cell->cellWidth = w.advance + w.trailing - cell->glyphWidth;
-    if (i + 1 < line.count) cell->cellWidth += work_[i + 1].leading;
-    cell->adjustment = w.trailing != 0 ? -std::abs(w.trailing) : std::abs(w.leading);
+    int32_t width = w.advance + w.trailing - cell->glyphWidth;
+    if (i + 1 < line.count) width += work_[i + 1].leading;
+    const int32_t adjustment = w.trailing != 0 ? -std::abs(w.trailing) : std::abs(w.leading);
+    // Mostly the cells keep their widths when a reflow moves them: a cell
+    // left as it was is not written, so that a reflow over thousands of
+    // lines does not make the memory it only read dirty.
+    if (cell->cellWidth != width) cell->cellWidth = width;
+    if (cell->adjustment != adjustment) cell->adjustment = adjustment;
 
     if (!lookedUp || cell->fontId != metricsFont) {
       lookedUp = true;
