@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -11,6 +13,8 @@ constexpr int32_t kRecordValid = 0;
 // The whole-page rectangle reaches this many character pitches right of the
 // text area, where characters hanging over the line end are drawn.
 constexpr int32_t kHangingPitches = 2;
+// Fewer pages than this are placed one by one rather than shifted.
+constexpr int32_t kFewestShiftedPages = 2;
 
 // One flag for every table: the document root is shared by the engine's
 // whole life, and a rebuild must not start a second one through it.
@@ -56,6 +60,12 @@ void CVedPageTable::SetPageMetrics(const DocStyle& style, int32_t charPitch) {
 // --- Page access -------------------------------------------------------------
 
 CVedPageRecord* CVedPageTable::GetPageNode(int32_t n) {
+  CVedPageRecord* record = PageAt(n);
+  if (record != nullptr) Settle(*record);
+  return record;
+}
+
+CVedPageRecord* CVedPageTable::PageAt(int32_t n) {
   const int32_t count = GetCount();
   if (n < 1 || n > count) return nullptr;
   // Walks from the nearest of the first record, the last and the one
@@ -82,7 +92,7 @@ const CVedTextPos* CVedPageTable::GetPageStart(int32_t n) {
 }
 
 int32_t CVedPageTable::GetPageHeight(int32_t n) {
-  const CVedPageRecord* record = GetPageNode(n);
+  const CVedPageRecord* record = PageAt(n);
   return record != nullptr ? record->usedHeight : 0;
 }
 
@@ -129,24 +139,62 @@ CVedPageTable::Node CVedPageTable::FindPageNode(const CVedTextPos* position, int
   if (root_ == nullptr) return records_.end();
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (records_.empty()) Rebuild();
-    // Only an anchor found in this table is ever looked into: the document
-    // may still carry anchors of records dropped since.
-    const CVedAnchor* anchor = root_->FindAnchor(kAnchorLine, position, 1);
-    if (anchor == nullptr) {
-      // The position lies before every anchored line: the first page, which
-      // always begins at the document's first line.
-      const Node first = FirstNode();
-      if (first == records_.end()) return first;
-      ReanchorAtFirstLine(*first);
-      *number = 1;
-      return first;
+    Node node = AnchoredPageNode(position, number);
+    // A page whose start is noted away from its anchor may begin before the
+    // position while its anchor lies after it, or the other way round: the
+    // records on either side of it are put on their first lines and the
+    // page is looked for again.
+    while (node != records_.end() && node->IsValid() &&
+           (IsShifted(node) || IsShifted(std::next(node)))) {
+      Settle(*node);
+      if (const Node next = std::next(node); next != records_.end()) Settle(*next);
+      node = AnchoredPageNode(position, number);
     }
-    const Node node = NodeOf(anchor, number);
     if (node != records_.end() && node->IsValid()) return node;
     *number = 0;
     if (attempt == 0) Rebuild();
   }
   return records_.end();
+}
+
+CVedPageTable::Node CVedPageTable::AnchoredPageNode(const CVedTextPos* position, int32_t* number) {
+  // Only an anchor found in this table is ever looked into: the document
+  // may still carry anchors of records dropped since.
+  const CVedAnchor* anchor = root_->FindAnchor(kAnchorLine, position, 1);
+  if (anchor == nullptr) {
+    // The position lies before every anchored line: the first page, which
+    // always begins at the document's first line.
+    const Node first = FirstNode();
+    if (first == records_.end()) return first;
+    ReanchorAtFirstLine(*first);
+    *number = 1;
+    return first;
+  }
+  return NodeOf(anchor, number);
+}
+
+bool CVedPageTable::Settle(CVedPageRecord& record) {
+  if (record.lineShift == 0) return true;
+  const int32_t shift = std::exchange(record.lineShift, 0);
+  RefreshRecord(record);
+  if (!record.IsValid()) return false;
+  CVedTextPos start = record.position;
+  if (!StepLines(&start, shift < 0 ? kLinePrevious : kLineNext, std::abs(shift))) {
+    Unanchor(record);
+    record.ResetValue2();
+    return false;
+  }
+  root_->SetAnchor(kAnchorLine, nullptr, &record.position);
+  record.position = start;
+  Anchor(record);
+  return true;
+}
+
+void CVedPageTable::Unanchor(CVedPageRecord& record) {
+  if (!record.attached || record.position.IsEmpty()) return;
+  LineMetrics line;
+  root_->GetLineMetrics(&line, &record.position);
+  if (line.anchor == &record) root_->SetAnchor(kAnchorLine, nullptr, &record.position);
 }
 
 // --- Pagination --------------------------------------------------------------
@@ -204,7 +252,11 @@ CVedPageTable::Node CVedPageTable::FirstTouchedNode(Node changedPage) {
   // first one the edit can have moved. Pagination may start a page
   // earlier, so that page's record is checked as well.
   if (changedPage == records_.end() || changedPage == records_.begin()) return records_.begin();
-  return std::prev(changedPage);
+  Node first = std::prev(changedPage);
+  // Pages noted away from their anchors may hold the change one page
+  // before the anchors say.
+  if (first != records_.begin() && (IsShifted(first) || IsShifted(changedPage))) --first;
+  return first;
 }
 
 CVedPageTable::Node CVedPageTable::FirstTouchedNode(const ChangeRecord& change) {
@@ -228,17 +280,25 @@ bool CVedPageTable::RefreshRecords(const ChangeRecord& change, Node* lastMoved,
   // or before the change's first line and so never past the edit's reach:
   // they are not compared with it, which would walk every line between.
   bool beforeChange = changedPage != records_.end();
+  // The record after the first unchanged one is read as the end of that
+  // one's page.
+  bool settleNext = false;
   for (Node node = records_.begin(); node != records_.end(); ++node) {
     refreshing = refreshing || node == first;
+    if (settleNext) {
+      settleNext = false;
+      Settle(*node);
+    }
     if (refreshing) {
-      const bool moved = RefreshRecord(*node);
+      const bool moved = IsShifted(node) ? SettledAcross(*node, reach) : RefreshRecord(*node);
       if (moved && node->IsValid()) *lastMoved = node;
       // Past the change, the first page start the edit left where it was
       // ends the edit's reach: the pages after it hold none of its lines.
       if (!moved && !beforeChange && node->IsValid() && node->attached &&
-          root_->ComparePositions(&node->position, &reach) == kCompareAfter) {
+          IsPast(node->position, reach)) {
         refreshing = false;
         *unchangedFrom = node;
+        settleNext = true;
       } else {
         // The page may hold lines the edit changed.
         node->uniformLines = LineRun{};
@@ -248,6 +308,18 @@ bool CVedPageTable::RefreshRecords(const ChangeRecord& change, Node* lastMoved,
     anyInvalid = anyInvalid || !node->IsValid();
   }
   return anyInvalid;
+}
+
+bool CVedPageTable::IsPast(const CVedTextPos& position, const CVedTextPos& reach) {
+  return root_->ComparePositions(&position, &reach) == kCompareAfter;
+}
+
+bool CVedPageTable::SettledAcross(CVedPageRecord& record, const CVedTextPos& reach) {
+  // The lines between the anchored line and the first one are those the
+  // shift was counted over only where the edit reached neither.
+  const bool anchoredPast = IsPast(record.position, reach);
+  const bool movedAnchor = RefreshRecord(record);
+  return !Settle(record) || movedAnchor || !anchoredPast || !IsPast(record.position, reach);
 }
 
 bool CVedPageTable::LineCountHolds(Node page) {
@@ -336,6 +408,11 @@ void CVedPageTable::SetRecord(Node& current, const CVedTextPos& start, int32_t h
     current = records_.emplace(records_.end());
   }
   CVedPageRecord& record = *current;
+  // A record noted away from its first line is still anchored where it was.
+  if (record.lineShift != 0) {
+    Unanchor(record);
+    record.lineShift = 0;
+  }
   if (&record.position != &start) record.position = start;
   record.SetValue(kRecordValue);
   record.SetValue2(kRecordValid);
@@ -351,7 +428,9 @@ void CVedPageTable::SetRecord(Node& current, const CVedTextPos& start, int32_t h
 bool CVedPageTable::StopsAt(Node& current, const CVedTextPos& newStart,
                             const CVedTextPos* stopMark) {
   if (current == records_.end() || stopMark == nullptr || stopMark->IsEmpty()) return false;
-  if (!current->IsValid() || !(current->position == newStart)) return false;
+  if (!current->IsValid() || current->lineShift != 0 || !(current->position == newStart)) {
+    return false;
+  }
   if (root_->ComparePositions(&newStart, stopMark) != kCompareAfter) return false;
   SetRecord(current, current->position, current->usedHeight, current->lineCount,
             current->uniformLines);
@@ -434,6 +513,13 @@ class CVedPageTable::Pagination final : public CPageLineVisitor {
   CVedTextPos PlaceRecords() {
     atPlaceable_ = false;
     while (true) {
+      if (!ShiftSteadyPages()) return {};
+      // The pages go on where the record's own page begins.
+      if (!table_.Settle(*ahead_)) {
+        failed_ = true;
+        return {};
+      }
+      if (!Placeable(*ahead_)) return ahead_->position;
       if (!PlaceRecordLines(ahead_) || stopped_) return {};
       ++ahead_;
       ++aheadIndex_;
@@ -444,7 +530,6 @@ class CVedPageTable::Pagination final : public CPageLineVisitor {
         failed_ = true;
         return {};
       }
-      if (!Placeable(*ahead_)) return ahead_->position;
     }
   }
 
@@ -463,8 +548,95 @@ class CVedPageTable::Pagination final : public CPageLineVisitor {
   }
 
   static bool Placeable(const CVedPageRecord& record) {
-    return record.IsValid() && record.attached && record.lineCount > 0 &&
+    return record.IsValid() && record.attached && record.lineShift == 0 && record.lineCount > 0 &&
            record.uniformLines.height > 0;
+  }
+
+  // The next unchecked record becomes the one the walk hands over at; one
+  // noted away from its first line is put there first, so that the walk
+  // meets it where its page begins.
+  void AdvanceAhead() {
+    ++ahead_;
+    ++aheadIndex_;
+    if (ahead_ != table_.records_.end()) table_.Settle(*ahead_);
+  }
+
+  // Whether a record continues a stretch of full pages of lines of `run`,
+  // each holding `full` lines, that may all move by `shift` lines.
+  bool Steady(Node record, const LineRun& run, int32_t full, int32_t shift) const {
+    return std::next(record) != table_.records_.end() && record->IsValid() && record->attached &&
+           record->lineCount == full && record->uniformLines == run &&
+           std::abs(record->lineShift + shift) < full;
+  }
+
+  // Where the current page holds `carried` lines of one height and the
+  // pages from the next record on are full pages of lines of that height,
+  // every one of those pages begins `carried` lines before its old start
+  // (or, when the current page is the record before's, the rest of a page
+  // after it). Their records note the shift rather than being placed and
+  // anchored one by one, and pagination goes on at the first record that
+  // is not such a page. False when pagination failed.
+  bool ShiftSteadyPages() {
+    if (ahead_ == table_.records_.end() || breakBefore_ || stopped_) return true;
+    const LineRun run = ahead_->uniformLines;
+    const int32_t carried = lines_;
+    if (run.height <= 0 || carried <= 0 || !uniform_ || !(pageRun_ == run) ||
+        used_ != carried * run.height) {
+      return true;
+    }
+    const int32_t full = LinesThatFit(0, run, std::numeric_limits<int32_t>::max());
+    const bool lagging = currentIndex_ + 1 == aheadIndex_;
+    if (carried >= full || (!lagging && currentIndex_ != aheadIndex_)) return true;
+    const int32_t shift = lagging ? full - carried : -carried;
+    Node end = ahead_;
+    int32_t count = 0;
+    while (Steady(end, run, full, shift)) {
+      ++end;
+      ++count;
+    }
+    // A lagging current page is the last shifted record's: that record
+    // stays to be placed.
+    const int32_t shifted = lagging ? count - 1 : count;
+    if (shifted < kFewestShiftedPages || !end->IsValid() || !end->attached) return true;
+    if (lagging) {
+      NoteLines(run, shift, false);
+      ClosePage(used_ + shift * run.height);
+    }
+    for (int32_t i = 0; i < shifted; ++i, ++current_) {
+      current_->lineShift += shift;
+      current_->repaintState = kRepaintClean;
+      current_->dirtyRects.clear();
+    }
+    currentIndex_ += shifted;
+    if (lagging) {
+      // Its page now begins inside the old one, which no longer begins a
+      // page.
+      table_.Unanchor(*current_);
+      current_->lineShift = 0;
+    }
+    ahead_ = end;
+    aheadIndex_ += count;
+    return ResumeBefore(carried, run);
+  }
+
+  // Pagination goes on `carried` lines of `run` before the start of the
+  // page of the next unchecked record.
+  bool ResumeBefore(int32_t carried, const LineRun& run) {
+    if (!table_.Settle(*ahead_)) {
+      failed_ = true;
+      return false;
+    }
+    CVedTextPos start = ahead_->position;
+    if (!table_.StepLines(&start, kLinePrevious, carried)) {
+      failed_ = true;
+      return false;
+    }
+    pageStart_ = start;
+    used_ = carried * run.height;
+    lines_ = carried;
+    pageRun_ = run;
+    uniform_ = true;
+    return true;
   }
 
   // True when `anchor` is the next unchanged record, its lines all have
@@ -476,11 +648,11 @@ class CVedPageTable::Pagination final : public CPageLineVisitor {
       ahead_ = current_;
       aheadIndex_ = currentIndex_;
       if (ahead_ == table_.records_.end()) return false;
+      table_.Settle(*ahead_);
     }
     if (anchor != &*ahead_) return false;
     if (Placeable(*ahead_)) return true;
-    ++ahead_;
-    ++aheadIndex_;
+    AdvanceAhead();
     return false;
   }
 
@@ -521,9 +693,10 @@ class CVedPageTable::Pagination final : public CPageLineVisitor {
     // written over them.
     const OldPage old{record->position, record->lineCount, record->uniformLines};
     const Node next = std::next(record);
-    const CVedTextPos nextStart = next != table_.records_.end() && next->IsValid() && next->attached
-                                      ? next->position
-                                      : CVedTextPos{};
+    const CVedTextPos nextStart =
+        next != table_.records_.end() && next->IsValid() && next->attached && next->lineShift == 0
+            ? next->position
+            : CVedTextPos{};
     const LineRun& run = old.uniformLines;
     // The old page start stays one only where a page begins there.
     if (used_ > 0 && LinesThatFit(used_, run, old.lineCount) > 0) {
@@ -600,6 +773,10 @@ class CVedPageTable::Pagination final : public CPageLineVisitor {
 };
 
 void CVedPageTable::Paginate(Node start, const CVedTextPos* stopMark, Node unchangedFrom) {
+  if (!Settle(*start)) {
+    Rebuild();
+    return;
+  }
   Pagination pagination(*this, start, stopMark, unchangedFrom);
   CVedTextPos from = start->position;
   while (!from.IsEmpty()) {
@@ -683,7 +860,7 @@ void CVedPageTable::ResetRepaintState() {
 }
 
 int32_t CVedPageTable::GetRepaintState(int32_t n, const platform::RECT** rects) {
-  const CVedPageRecord* page = GetPageNode(n);
+  const CVedPageRecord* page = PageAt(n);
   if (page == nullptr || page->repaintState == kRepaintClean) return 0;
   if (rects != nullptr) *rects = page->dirtyRects.data();
   return page->repaintState == kRepaintWhole ? 1 : static_cast<int32_t>(page->dirtyRects.size());

@@ -48,6 +48,13 @@ class CVedPageRecord : public CVedAnchor {
   // Whether the document took the anchor (a grid area line takes none);
   // only such records can be checked against their line.
   bool attached = false;
+  // Lines from the anchored line to the page's first line, negative when
+  // the page begins before it. An edit that adds or takes out lines moves
+  // every later page start by as many lines; where those pages all hold
+  // lines of one height, their records keep their anchors and only note
+  // the difference here, so that typing does not move thousands of
+  // anchors. The record is put on its first line before its start is read.
+  int32_t lineShift = 0;
 };
 
 // The page geometry the table needs: the first 56 bytes of the document
@@ -109,8 +116,21 @@ class CVedPageTable {
   using PageList = std::list<CVedPageRecord>;
   using Node = PageList::iterator;
 
+  // Record of page n without putting it on its first line: for what does
+  // not read its start.
+  CVedPageRecord* PageAt(int32_t n);
+
   void Rebuild();
   Node FindPageNode(const CVedTextPos* position, int32_t* number);
+  // The record whose anchor is the nearest at or before `position`.
+  Node AnchoredPageNode(const CVedTextPos* position, int32_t* number);
+  // Puts a record whose page begins away from its anchored line on that
+  // line; false when its anchored line is gone (the record is then marked
+  // invalid). True also when it was already there.
+  bool Settle(CVedPageRecord& record);
+  bool IsShifted(Node node) const { return node != records_.end() && node->lineShift != 0; }
+  // Takes the anchor off the record's line when the line still carries it.
+  void Unanchor(CVedPageRecord& record);
   Node NodeOf(const CVedAnchor* anchor, int32_t* number);
   Node FirstNode();
   // Checks the attached records the change can have reached against their
@@ -124,6 +144,10 @@ class CVedPageTable {
   bool RefreshRecords(const ChangeRecord& change, Node* lastMoved, Node* unchangedFrom);
   // True when the record was marked invalid or took a new start.
   bool RefreshRecord(CVedPageRecord& record);
+  bool IsPast(const CVedTextPos& position, const CVedTextPos& reach);
+  // Puts a shifted record the change may have reached on its first line;
+  // true when it may have taken a new start.
+  bool SettledAcross(CVedPageRecord& record, const CVedTextPos& reach);
   // The record of the page that holds the change's first line, found by
   // the nearest line anchor at or before it; the end of the list when none
   // is found.

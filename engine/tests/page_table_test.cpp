@@ -58,8 +58,13 @@ class CountingContainer : public CDocObjContainer {
     ++looked;
     return CDocObjContainer::GetLineMetrics(out, pos);
   }
+  int SetAnchor(int kind, CVedAnchor* anchor, const CVedTextPos* pos) override {
+    ++anchorings;
+    return CDocObjContainer::SetAnchor(kind, anchor, pos);
+  }
   int measured = 0;
-  int looked = 0;  // lines whose metrics were read, as a record check reads them
+  int anchorings = 0;  // anchors set or taken off
+  int looked = 0;      // lines whose metrics were read, as a record check reads them
   std::function<void()> onMeasure;
 
  private:
@@ -264,6 +269,31 @@ class PageTableTest : public ::testing::Test {
     }
   }
 
+  // Every line's page as FindPage answers it, against the pages the layout
+  // rule makes; no page start is read before, so that pages whose records
+  // still hang on their old lines are found as they stand.
+  void ExpectEveryLineFound(const std::string& when) {
+    const auto pages = LaidOutPages();
+    ASSERT_EQ(table.GetCount(), static_cast<int32_t>(pages.size())) << when;
+    for (int32_t n = 1; n <= table.GetCount(); ++n) {
+      EXPECT_EQ(table.GetPageHeight(n), pages[n - 1].second) << when << ", page " << n;
+    }
+    CVedTextPos line;
+    ASSERT_NE(root().StepPageLine(nullptr, kLinePrevious, &line), 0);
+    size_t page = 0;
+    for (int index = 0;; ++index) {
+      if (page + 1 < pages.size() && pages[page + 1].first == line) ++page;
+      int32_t number = 0;
+      const CVedTextPos* start = table.FindPage(&line, &number);
+      ASSERT_NE(start, nullptr) << when << ", line " << index;
+      EXPECT_EQ(number, static_cast<int32_t>(page + 1)) << when << ", line " << index;
+      EXPECT_EQ(*start, pages[page].first) << when << ", line " << index;
+      CVedTextPos next;
+      if (root().StepPageLine(&line, kLineNext, &next) == 0 || next == line) break;
+      line = next;
+    }
+  }
+
   // Deletes the character at the start of line `index` and re-paginates;
   // answers the lines measured.
   int DeleteAtLine(int index) {
@@ -278,8 +308,10 @@ class PageTableTest : public ::testing::Test {
   }
 
   // A seeded series of typing, deleting and type changes over the
-  // document, each edit checked against the layout rule.
-  void RunSeriesOfEdits(int edits, uint32_t seed);
+  // document, each edit checked against the layout rule: the page starts
+  // after every `startsEvery` edits, in between the heights and the page
+  // of every line.
+  void RunSeriesOfEdits(int edits, uint32_t seed, int startsEvery = 1);
 
   BasicContainerFixture<CountingContainer> doc;
   CVedPageTable table;
@@ -512,6 +544,82 @@ TEST_F(PageTableTest, AParagraphEndAtTheStartMovesEveryPageByALineWithoutMeasuri
   ExpectSameAsRebuild();
 }
 
+// Pages moved by an edit whose records only note how many lines away from
+// their anchors they now begin: further edits before, among and after
+// those pages, with no page start read in between, still leave the pages
+// the layout rule makes, each line found on its page and only page starts
+// anchored.
+struct ShiftedPagesCase {
+  const char* name;
+  // Each edit: a line and what is typed at its start (empty: the character
+  // there is deleted).
+  std::vector<std::pair<int, std::string>> edits;
+};
+
+class ShiftedPagesTest : public PageTableTest,
+                         public ::testing::WithParamInterface<ShiftedPagesCase> {};
+
+TEST_P(ShiftedPagesTest, LaterEditsLeaveThePagesTheLayoutRuleMakes) {
+  constexpr int kPages = 60;
+  SetTextHeight(HeightFor(3));
+  doc.TypeIntoFirst(Paragraphs(3 * kPages));
+  table.FirstPage();
+  for (const auto& [line, typed] : GetParam().edits) {
+    if (typed.empty()) {
+      DeleteAtLine(line);
+    } else {
+      TypeAtLine(line, typed);
+    }
+  }
+  ExpectEveryLineFound(GetParam().name);
+  ExpectLaidOut(GetParam().name);
+  ExpectOnlyPageStartsAnchored(LaidOutLineCount());
+  ExpectSameAsRebuild();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ShiftedPagesTest,
+    ::testing::Values(
+        ShiftedPagesCase{"one_line_added", {{30, kParagraphEnd}}},
+        ShiftedPagesCase{"one_line_taken_out", {{30, ""}}},
+        ShiftedPagesCase{"added_then_taken_out", {{30, kParagraphEnd}, {30, ""}}},
+        ShiftedPagesCase{"added_twice_at_one_place", {{30, kParagraphEnd}, {30, kParagraphEnd}}},
+        ShiftedPagesCase{"then_before_the_moved_pages", {{90, kParagraphEnd}, {4, kParagraphEnd}}},
+        ShiftedPagesCase{"then_among_the_moved_pages", {{30, kParagraphEnd}, {100, ""}}},
+        ShiftedPagesCase{"then_after_the_moved_pages", {{3, ""}, {170, kParagraphEnd}}},
+        ShiftedPagesCase{"then_at_a_moved_page_start", {{30, kParagraphEnd}, {97, kWideChar}}},
+        ShiftedPagesCase{"then_just_before_a_moved_page_start",
+                         {{30, kParagraphEnd}, {96, kParagraphEnd}}},
+        ShiftedPagesCase{"then_a_page_break_among_them", {{30, kParagraphEnd}, {120, kPageBreak}}},
+        ShiftedPagesCase{"lines_added_up_to_a_page",
+                         {{10, kParagraphEnd}, {20, kParagraphEnd}, {40, kParagraphEnd}}},
+        ShiftedPagesCase{"lines_added_and_taken_out_at_several_places",
+                         {{10, kParagraphEnd}, {70, ""}, {50, kParagraphEnd}, {5, ""}, {150, ""}}}),
+    [](const ::testing::TestParamInfo<ShiftedPagesCase>& info) { return info.param.name; });
+
+// A line added near the start of a thousand pages moves every later page
+// start by a line; their records note the shift instead of each moving its
+// anchor, and a page found afterwards is put on its first line alone.
+TEST_F(PageTableTest, ALineAddedBeforeAThousandPagesMovesFewAnchors) {
+  constexpr int kPages = 1000;
+  SetTextHeight(HeightFor(3));
+  doc.TypeIntoFirst(Paragraphs(3 * kPages));
+  table.FirstPage();
+  root().anchorings = 0;
+  TypeAtLine(30, kParagraphEnd);
+  EXPECT_LE(root().anchorings, 20);
+  EXPECT_EQ(table.GetCount(), kPages + 1);
+
+  root().anchorings = 0;
+  EXPECT_EQ(*table.GetPageStart(kPages / 2), LineStart(3 * (kPages / 2 - 1)));
+  const CVedTextPos line = LineStart(3 * kPages - 1);
+  int32_t number = 0;
+  EXPECT_EQ(*table.FindPage(&line, &number), LineStart(3 * (kPages - 1)));
+  EXPECT_EQ(number, kPages);
+  EXPECT_LE(root().anchorings, 10);
+  ExpectSameAsRebuild();
+}
+
 // Where a later page holds lines of another height or a page break, its
 // lines are measured again, and the pages after it are placed once more.
 TEST_F(PageTableTest, PagesOfMixedLinesAfterAnEditAreMeasuredAgain) {
@@ -552,7 +660,7 @@ TEST_F(PageTableTest, PagesOfMixedLinesAfterAnEditAreMeasuredAgain) {
 // type and back. After each one the pages are those the layout rule makes
 // of the lines, with no rebuild in between, so that what the records
 // remember of their lines is carried from edit to edit.
-void PageTableTest::RunSeriesOfEdits(int edits, uint32_t seed) {
+void PageTableTest::RunSeriesOfEdits(int edits, uint32_t seed, int startsEvery) {
   uint32_t random = seed;
   auto next = [&random](uint32_t below) {
     random = random * 1664525u + 1013904223u;
@@ -592,9 +700,14 @@ void PageTableTest::RunSeriesOfEdits(int edits, uint32_t seed) {
         table.Repaginate(&change);
       }
     }
-    ExpectLaidOut(when);
+    if ((edit + 1) % startsEvery == 0) {
+      ExpectLaidOut(when);
+    } else {
+      ExpectEveryLineFound(when);
+    }
     if (HasFailure()) return;
   }
+  ExpectLaidOut("the end");
   ExpectOnlyPageStartsAnchored(LaidOutLineCount());
 }
 
@@ -609,6 +722,16 @@ TEST_F(PageTableTest, PagesFollowASeriesOfEditsAsTheLayoutRuleMakesThem) {
   doc.TypeIntoFirst(text);
   table.FirstPage();
   RunSeriesOfEdits(300, 20240611u);
+}
+
+// The same with the page starts read only now and then, so that pages
+// moved by one edit are moved again by the next before anyone reads them.
+TEST_F(PageTableTest, PagesFollowASeriesOfEditsReadNowAndThen) {
+  constexpr int kParagraphs = 360;
+  SetTextHeight(HeightFor(4));
+  doc.TypeIntoFirst(Paragraphs(kParagraphs));
+  table.FirstPage();
+  RunSeriesOfEdits(150, 20261213u, 7);
 }
 
 // The same over a few paragraphs of many lines each, where typing re-breaks
@@ -685,6 +808,19 @@ TEST_F(PageTableTest, PagesFollowASeriesOfEditsInLongParagraphsOfPunctuatedText)
   doc.TypeIntoFirst(text);
   table.FirstPage();
   RunSeriesOfEdits(300, 20261212u);
+}
+
+TEST_F(PageTableTest, PagesFollowEditsInLongParagraphsOfPunctuatedTextReadNowAndThen) {
+  constexpr int kParagraphs = 3;
+  SetTextHeight(HeightFor(4));
+  std::string text;
+  for (int i = 0; i < kParagraphs; ++i) {
+    if (i > 0) text += kParagraphEnd;
+    for (int n = 0; n < 60 + 17 * i; ++n) text += kPunctuatedSentence;
+  }
+  doc.TypeIntoFirst(text);
+  table.FirstPage();
+  RunSeriesOfEdits(150, 20261214u, 5);
 }
 
 // The shortest series found so far that trades height between lines: at
