@@ -317,8 +317,8 @@ bool CVedPageTable::IsPast(const CVedTextPos& position, const CVedTextPos& reach
 bool CVedPageTable::SettledAcross(CVedPageRecord& record, const CVedTextPos& reach) {
   // The lines between the anchored line and the first one are those the
   // shift was counted over only where the edit reached neither.
-  const bool anchoredPast = IsPast(record.position, reach);
   const bool movedAnchor = RefreshRecord(record);
+  const bool anchoredPast = record.IsValid() && IsPast(record.position, reach);
   return !Settle(record) || movedAnchor || !anchoredPast || !IsPast(record.position, reach);
 }
 
@@ -822,6 +822,11 @@ int CVedPageTable::Repaginate(const ChangeRecord* change) {
       return 1;
     }
     start = start == records_.end() ? FirstNode() : EarliestStart(start);
+    if (start != records_.end() && !Settle(*start)) {
+      Rebuild();
+      MarkChange(*change);
+      return 1;
+    }
     // A page's first line that became shorter may now fit on the page
     // before, so that page is laid out again too.
     if (linesResized && start != records_.begin() && start != records_.end() &&
