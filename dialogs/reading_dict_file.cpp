@@ -8,13 +8,10 @@
 
 #include "platform/atomic_file.h"
 #include "platform/date_time.h"
-#include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
 
 namespace {
-
-using platform::CFile;
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr size_t kLineEndBytes = 2;
@@ -23,6 +20,7 @@ constexpr char kCommentStart = ' ';
 // Only the start of a long line decides what it is.
 constexpr size_t kLineDecidingBytes = 255;
 constexpr mode_t kNewFileMode = 0644;
+constexpr char kLockSuffix[] = ".lock";
 // The double-byte characters a word may not hold: "，" "、" "。" "　".
 constexpr std::string_view kRefusedWideCharacters[] = {"\x81\x43", "\x81\x41", "\x81\x42",
                                                        "\x81\x40"};
@@ -47,15 +45,6 @@ std::string HeaderLines() {
   char date[kHeaderDateBytes] = {};
   std::snprintf(date, sizeof(date), kHeaderDateForm, today.wYear, today.wMonth, today.wDay);
   return std::string(kHeaderTitle) + kLineEnd + date + kLineEnd;
-}
-
-// Whether the open file's last two bytes are CR LF.
-bool EndsWithLineEnd(CFile& file, uint64_t length) {
-  if (length < kLineEndBytes) return false;
-  char last[kLineEndBytes] = {};
-  file.Seek(static_cast<int64_t>(length - kLineEndBytes), CFile::kBegin);
-  return file.Read(last, sizeof(last)) == kLineEndBytes &&
-         std::string_view(last, kLineEndBytes) == kLineEnd;
 }
 
 // A NUL would end the field early: the entry kept would not be the one
@@ -173,22 +162,18 @@ int CReadingDictFile::Append(const char* path, const char* word, const char* rea
   if (path == nullptr || word == nullptr || reading == nullptr) return 0;
   const std::optional<std::string> host = platform::HostPath(path);
   if (!host) return 0;
-  CFile file;
-  if (!file.Open(*host, CFile::kModeCreate | CFile::kModeNoTruncate | CFile::kModeReadWrite |
-                            CFile::kShareDenyWrite))
-    return 0;
-  try {
-    const uint64_t length = file.GetLength();
-    std::string text;
-    if (length == 0)
-      text = HeaderLines();
-    else if (!EndsWithLineEnd(file, length))
-      text = kLineEnd;
-    text += std::string(word) + kSeparator + reading + kLineEnd;
-    file.Seek(0, CFile::kEnd);
-    file.Write(text.data(), text.size());
-  } catch (const platform::CFileException&) {
-    return 0;
-  }
-  return 1;
+  // Appenders take turns, and the file is replaced whole: a write cut
+  // short never leaves half a line for the next reading to take.
+  const platform::FileLock lock(*host + kLockSuffix);
+  if (!lock.Held()) return 0;
+  bool missing = false;
+  const std::optional<std::string> old = platform::ReadWholeFile(*host, &missing);
+  if (!old && !missing) return 0;
+  std::string text = old.value_or(std::string());
+  if (text.empty())
+    text = HeaderLines();
+  else if (!text.ends_with(kLineEnd))
+    text += kLineEnd;
+  text += std::string(word) + kSeparator + reading + kLineEnd;
+  return platform::WriteFileAtomically(*host, text, kNewFileMode) ? 1 : 0;
 }

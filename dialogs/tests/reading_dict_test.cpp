@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "platform/button.h"
 #include "platform/date_time.h"
 #include "platform/paths.h"
+#include "platform/tests/write_faults.h"
 #include "platform/window.h"
 #include "speech/reader_bridge.h"
 #include "speech/tests/speech_test_support.h"
@@ -209,6 +211,29 @@ TEST_F(ReadingDictTest, AppendingStartsANewFileWithItsHeaderAndEachEntryOnALineO
     EXPECT_EQ(ReadDictionary(), c.after);
   }
   EXPECT_EQ(CReadingDictFile::Append((path_ + "\\missing\\yomiji.usr").c_str(), "ab", "cd"), 0);
+}
+
+// A disk that fills at any step of an addition, the write itself cut
+// short at first: no half line is left for the next reading to take.
+TEST_F(ReadingDictTest, AnAppendFailingAtAnyStepLeavesTheFileAsItWas) {
+  namespace faults = platform::write_faults;
+  WriteDictionary("x,y\r\n");
+  int steps = 0;
+  {
+    const faults::ScopedWriteStepHook count(faults::CountSteps(&steps));
+    ASSERT_EQ(CReadingDictFile::Append(path_.c_str(), "ab", "cd"), 1);
+  }
+  ASSERT_GE(steps, 5) << "made, written, forced to disk, closed, renamed";
+  for (int step = 0; step < steps; ++step) {
+    SCOPED_TRACE("from step " + std::to_string(step));
+    WriteDictionary("x,y\r\n");
+    {
+      const faults::ScopedWriteStepHook full(step == 1 ? faults::ShortThenFull(step)
+                                                       : faults::FailFrom(step, ENOSPC));
+      EXPECT_EQ(CReadingDictFile::Append(path_.c_str(), "ab", "cd"), 0);
+    }
+    EXPECT_EQ(ReadDictionary(), "x,y\r\n");
+  }
 }
 
 // ---- The dialog ----------------------------------------------------------------
