@@ -886,7 +886,11 @@ int32_t CVedPageTable::HeightAbove(const CVedPageRecord& page, const CVedTextPos
 }
 
 void CVedPageTable::MarkChange(const ChangeRecord& change) {
-  if (change.area[0].IsEmpty()) return;
+  // What lay below a change of height on its page moved up or down with
+  // it, also when the change itself covers nothing (a line break taken
+  // out).
+  const bool moved = change.heightChanged != 0 || change.pageBreakChanged != 0;
+  if (!moved && change.area[0].IsEmpty()) return;
   int32_t number = 0;
   const Node page = FindPageNode(&change.lineStart, &number);
   const int32_t above = page != records_.end() ? HeightAbove(*page, change.lineStart) : -1;
@@ -894,14 +898,26 @@ void CVedPageTable::MarkChange(const ChangeRecord& change) {
     MarkAllDirty();
     return;
   }
-  if (change.heightChanged != 0 || change.pageBreakChanged != 0) {
-    MarkBand(page, change.area[0].Offset(0, above));
+  if (moved) {
+    MarkBelow(*page, above + change.area[0].top);
     for (Node later = std::next(page); later != records_.end(); ++later) MarkWhole(*later);
     return;
   }
   for (const platform::RECT& rect : change.area) {
     if (!rect.IsEmpty()) MarkBand(page, rect.Offset(0, above));
   }
+}
+
+void CVedPageTable::MarkBelow(CVedPageRecord& page, int32_t top) const {
+  if (page.repaintState == kRepaintWhole) return;
+  if (top <= 0) {
+    MarkWhole(page);
+    return;
+  }
+  platform::RECT below = WholePageRect();
+  below.top += top;
+  page.repaintState = kRepaintRects;
+  page.dirtyRects.push_back(below);
 }
 
 void CVedPageTable::MarkBand(Node page, platform::RECT band) {

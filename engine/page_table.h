@@ -199,6 +199,10 @@ class CVedPageTable {
   // the page.
   int32_t HeightAbove(const CVedPageRecord& page, const CVedTextPos& line);
   void MarkBand(Node page, platform::RECT band);
+  // The page's text area from `top` down, its whole width: the lines there
+  // moved with a change of height above them, and those that moved up left
+  // their old places to be cleared.
+  void MarkBelow(CVedPageRecord& page, int32_t top) const;
   void MarkWhole(CVedPageRecord& page) const;
   platform::RECT WholePageRect() const;
 

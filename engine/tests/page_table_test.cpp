@@ -1145,6 +1145,12 @@ class RepaintTest : public PageTableTest {
     return {kTextArea.left, kTextArea.top, kTextArea.right + 2 * kPitch,
             kTextArea.top + HeightFor(3)};
   }
+  // The page from `top` of its text area down, as wide as a whole page.
+  static platform::RECT Below(int32_t top) {
+    platform::RECT below = WholePage();
+    below.top += top;
+    return below;
+  }
 };
 
 TEST_F(RepaintTest, TypingInOneLineMarksOnlyItsBand) {
@@ -1158,15 +1164,31 @@ TEST_F(RepaintTest, TypingInOneLineMarksOnlyItsBand) {
   EXPECT_TRUE(Rects(2).empty());
 }
 
-TEST_F(RepaintTest, AHeightChangeRepaintsEveryLaterPage) {
+TEST_F(RepaintTest, AHeightChangeRepaintsTheRestOfItsPageAndEveryLaterPage) {
   TypeAtLine(4, kParagraphEnd);
   EXPECT_TRUE(Rects(1).empty());
-  EXPECT_EQ(Rects(2), std::vector<platform::RECT>{OnPage(P, 2 * P)});
+  EXPECT_EQ(Rects(2), std::vector<platform::RECT>{Below(P)})
+      << "the line below moved down with the new one";
   EXPECT_EQ(table.GetCount(), 4);
   for (int32_t n = 3; n <= 4; ++n) {
     EXPECT_EQ(table.GetRepaintState(n, nullptr), 1);
     EXPECT_EQ(Rects(n), std::vector<platform::RECT>{WholePage()});
   }
+}
+
+TEST_F(RepaintTest, AHeightChangeThatCoversNothingStillRepaintsWhatMoved) {
+  // A line break taken out: the lines below moved up, leaving the page's
+  // last line to be cleared.
+  Mark(4, {0, 0, kTextWidth, 0}, 1);
+  EXPECT_TRUE(Rects(1).empty());
+  EXPECT_EQ(Rects(2), std::vector<platform::RECT>{Below(P)});
+  EXPECT_EQ(Rects(3), std::vector<platform::RECT>{WholePage()});
+}
+
+TEST_F(RepaintTest, AHeightChangeAtAPagesTopRepaintsItWhole) {
+  Mark(3, {0, 0, kTextWidth, P}, 1);
+  EXPECT_EQ(table.GetRepaintState(2, nullptr), 1);
+  EXPECT_EQ(Rects(2), std::vector<platform::RECT>{WholePage()});
 }
 
 TEST_F(RepaintTest, ABandCrossingThePageEndGoesOnOnTheNextPage) {
