@@ -102,8 +102,8 @@ std::optional<std::string> WriteBeside(const std::string& path, std::string_view
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode,
-                         const std::function<void()>& beforeReplace) {
+ReplacingFile::ReplacingFile(const std::string& path, mode_t mode)
+    : path_(path), temporary_(path + kTemporarySuffix) {
   struct stat old {};
   // The temporary file's permissions are set outright, past the mask that
   // a file made afresh would have gone through.
@@ -111,17 +111,55 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, mode
     mode = old.st_mode & 07777;
   else
     mode &= ~CreationMask();
-  const std::optional<std::string> temporary = WriteBeside(path, content, mode);
-  if (!temporary) return false;
-  if (beforeReplace) beforeReplace();
-  if (RenameFile(temporary->c_str(), path.c_str()) != 0) {
+  fd_ = MakeTemporaryFile(temporary_, O_CLOEXEC);
+  if (fd_ >= 0 && ::fchmod(fd_, mode) != 0) GiveUp();
+}
+
+ReplacingFile::~ReplacingFile() {
+  const int error = errno;
+  GiveUp();
+  errno = error;
+}
+
+void ReplacingFile::GiveUp() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(temporary_.c_str());
+}
+
+bool ReplacingFile::Write(std::string_view content) {
+  if (fd_ < 0) return false;
+  if (WriteAll(fd_, content)) return true;
+  const int error = errno;
+  GiveUp();
+  errno = error;
+  return false;
+}
+
+bool ReplacingFile::Commit(const std::function<void()>& beforeReplace) {
+  if (fd_ < 0) return false;
+  const bool synced = SyncFile(fd_) == 0;
+  const bool closed = CloseWritten(fd_) == 0;
+  fd_ = -1;
+  const bool replaced = synced && closed && [&] {
+    if (beforeReplace) beforeReplace();
+    return RenameFile(temporary_.c_str(), path_.c_str()) == 0;
+  }();
+  if (!replaced) {
     const int error = errno;
-    ::unlink(temporary->c_str());
+    ::unlink(temporary_.c_str());
     errno = error;
     return false;
   }
-  SyncFolder(path);
+  SyncFolder(path_);
   return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode,
+                         const std::function<void()>& beforeReplace) {
+  ReplacingFile file(path, mode);
+  return file.Write(content) && file.Commit(beforeReplace);
 }
 
 bool CreateFileAtomically(const std::string& path, std::string_view content, mode_t mode) {

@@ -23,7 +23,33 @@ std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing 
 bool WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode,
                          const std::function<void()>& beforeReplace = {});
 
-// The same for a file that is not there yet: false (errno EEXIST), the
+// A file written piece by piece beside `path` that takes the place of the
+// file there only once it is whole and on disk; given up (the file there
+// left as it was) when it goes uncommitted or a write fails. It keeps the
+// old file's permissions, or a new one gets `mode` through the creation
+// mask.
+class ReplacingFile {
+ public:
+  ReplacingFile(const std::string& path, mode_t mode);
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  bool Write(std::string_view content);
+  // `beforeReplace` runs once the new content is on disk, before it takes
+  // the old one's place. False, nothing replaced, when any step fails.
+  bool Commit(const std::function<void()>& beforeReplace = {});
+  // The new file goes; the file there stays as it was.
+  void GiveUp();
+
+ private:
+  const std::string path_;
+  std::string temporary_;
+  int fd_ = -1;
+};
+
+// Like WriteFileAtomically, for a file that is not there yet: false (errno EEXIST), the
 // file there left alone, when it is. The new file gets `mode`.
 bool CreateFileAtomically(const std::string& path, std::string_view content, mode_t mode);
 

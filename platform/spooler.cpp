@@ -9,6 +9,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/atomic_file.h"
 #include "platform/cups_printers.h"
 #include "platform/message_box.h"
 #include "platform/muldiv.h"
@@ -34,6 +35,8 @@ constexpr char kPdfPort[] = "FILE:";
 constexpr char kUserPaperName[] = "User-Defined Size";
 constexpr char kWinIniKey[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\";
 constexpr char kPdfExtension[] = ".pdf";
+// What a file made by any program gets, through the creation mask.
+constexpr mode_t kPdfFileMode = 0666;
 constexpr char kUntitledName[] = "document";
 
 std::mutex g_mutex;
@@ -41,35 +44,23 @@ std::shared_ptr<const std::vector<PrinterModel>> g_override;
 std::map<HANDLE, PrinterModel> g_handles;
 HANDLE g_nextHandle = 1;
 
+// The PDF printer's file. It takes the place of a file of the same name
+// only when the document is whole: a job that fails or is given up leaves
+// the one there was, and no half-written file.
 class PdfFile final : public JobOutput {
  public:
-  PdfFile(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
-  ~PdfFile() override {
-    if (file_ != nullptr) Abort();
-  }
-  PdfFile(const PdfFile&) = delete;
-  PdfFile& operator=(const PdfFile&) = delete;
+  explicit PdfFile(const std::string& path) : file_(path, kPdfFileMode), path_(path) {}
 
+  bool IsOpen() const { return file_.IsOpen(); }
   bool Write(const unsigned char* data, unsigned int size) override {
-    return file_ != nullptr && std::fwrite(data, 1, size, file_) == size;
+    return file_.Write(std::string_view(reinterpret_cast<const char*>(data), size));
   }
-  bool Finish() override {
-    if (file_ == nullptr) return false;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return closed;
-  }
-  // A document given up leaves no half-written file behind.
-  void Abort() override {
-    if (file_ == nullptr) return;
-    std::fclose(file_);
-    file_ = nullptr;
-    std::remove(path_.c_str());
-  }
+  bool Finish() override { return file_.Commit(); }
+  void Abort() override { file_.GiveUp(); }
   std::string Where() const override { return path_; }
 
  private:
-  std::FILE* file_;
+  ReplacingFile file_;
   std::string path_;
 };
 
@@ -288,9 +279,9 @@ std::string DefaultPdfPath(const std::string& docName) {
 std::unique_ptr<JobOutput> PdfFileOutput(const std::string& docName,
                                          const std::string& outputPath) {
   const std::string path = outputPath.empty() ? DefaultPdfPath(docName) : SpoolHostPath(outputPath);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return nullptr;
-  return std::make_unique<PdfFile>(file, path);
+  auto file = std::make_unique<PdfFile>(path);
+  if (!file->IsOpen()) return nullptr;
+  return file;
 }
 
 std::vector<PrinterModel> CurrentPrinters() {

@@ -211,6 +211,7 @@ TEST(PrintDcTest, AnOutputThatCannotBeMadeRefusesTheDocument) {
 
 TEST(PrintDcTest, AnAbortedDocumentLeavesNoFileAndTheDcPrintsAgain) {
   const std::string path = TempPath("print_dc_aborted.pdf");
+  std::filesystem::remove(path);
   const HDC dc = CreateDCA("WINSPOOL", "PDF", nullptr, nullptr);
   DOCINFOA info;
   info.lpszDocName = "aborted";
@@ -226,6 +227,39 @@ TEST(PrintDcTest, AnAbortedDocumentLeavesNoFileAndTheDcPrintsAgain) {
   EXPECT_GT(EndDoc(dc), 0);
   EXPECT_TRUE(std::filesystem::exists(path));
   DeleteDC(dc);
+  std::filesystem::remove(path);
+}
+
+// The file printed before under the same name stays until a new document
+// is whole, and is never left half-written.
+TEST(PrintDcTest, AnAbortedDocumentLeavesTheFilePrintedBefore) {
+  const std::string path = TempPath("print_dc_kept.pdf");
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  {
+    std::FILE* old = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(old, nullptr);
+    std::fputs("the PDF printed before", old);
+    std::fclose(old);
+  }
+  const HDC dc = CreateDCA("WINSPOOL", "PDF", nullptr, nullptr);
+  DOCINFOA info;
+  info.lpszDocName = "kept";
+  info.lpszOutput = path.c_str();
+  ASSERT_GT(StartDocA(dc, &info), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  ASSERT_GT(EndPage(dc), 0);
+  EXPECT_GT(AbortDoc(dc), 0);
+  EXPECT_EQ(std::filesystem::file_size(path), std::strlen("the PDF printed before"));
+  ASSERT_GT(StartDocA(dc, &info), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  ASSERT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  EXPECT_GT(std::filesystem::file_size(path), std::strlen("the PDF printed before"));
+  DeleteDC(dc);
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(entry.path().string().rfind(path + ".", 0), std::string::npos)
+        << "nothing left beside it: " << entry.path();
+  std::filesystem::remove(path);
 }
 
 }  // namespace
