@@ -346,36 +346,69 @@ bool CVedPageTable::LineCountsHold(Node from, Node to) {
   return true;
 }
 
-bool CVedPageTable::PageHolds(Node page) {
-  if (!page->IsValid() || page->lineCount <= 0) return false;
-  CVedTextPos line = page->position;
-  int32_t used = 0;
-  bool pageBreak = false;
-  for (int32_t i = 0; i < page->lineCount; ++i) {
-    if (i > 0 && !StepLines(&line, kLineNext, 1)) return false;
-    // The heights the lines hold are read, as a record check reads them,
-    // rather than measured for a page: where the two differ (a table's
-    // rows against its bands) the page seems not to hold and is laid out
-    // again, which is never wrong.
-    LineMetrics metrics;
-    root_->GetLineMetrics(&metrics, &line);
-    if (pageBreak || !FitsOnPage(used, metrics)) return false;
+class CVedPageTable::PageCheck final : public CPageLineVisitor {
+ public:
+  PageCheck(CVedPageTable& table, int32_t lines) : table_(table), lines_(lines) {}
+
+  bool VisitLine(const CPageLine& line) override {
+    if (read == lines_) {
+      following = true;
+      line.GetPosition(&followingStart);
+      followingMetrics = Metrics(line);
+      return false;
+    }
+    const LineMetrics metrics = Metrics(line);
+    if (pageBreak || !table_.FitsOnPage(used, metrics)) {
+      fits = false;
+      return false;
+    }
     pageBreak = metrics.endKind == kLineEndPageBreak;
     used += metrics.height;
+    ++read;
+    return true;
   }
-  if (used != page->usedHeight) return false;
+
+  int32_t read = 0;
+  int32_t used = 0;
+  bool fits = true;
+  bool pageBreak = false;
+  bool following = false;
+  CVedTextPos followingStart;
+  LineMetrics followingMetrics;
+
+ private:
+  // The heights the lines hold are read, as a record check reads them,
+  // rather than measured for a page: where the two differ (a table's
+  // rows against its bands) the page seems not to hold and is laid out
+  // again, which is never wrong.
+  LineMetrics Metrics(const CPageLine& line) const {
+    LineMetrics metrics;
+    if (line.MetricsAreTheLines()) {
+      line.GetMetrics(&metrics);
+    } else {
+      CVedTextPos position;
+      line.GetPosition(&position);
+      table_.root_->GetLineMetrics(&metrics, &position);
+    }
+    return metrics;
+  }
+
+  CVedPageTable& table_;
+  int32_t lines_;
+};
+
+bool CVedPageTable::PageHolds(Node page) {
+  if (!page->IsValid() || page->lineCount <= 0) return false;
+  PageCheck check(*this, page->lineCount);
+  root_->WalkPageLines(&page->position, check);
+  if (!check.fits || check.read < page->lineCount || check.used != page->usedHeight) return false;
   const Node nextPage = std::next(page);
-  CVedTextPos following;
-  if (root_->StepPageLine(&line, kLineNext, &following) == 0 || following == line) {
-    return nextPage == records_.end();
-  }
-  if (nextPage == records_.end() || !nextPage->IsValid() || !(following == nextPage->position)) {
+  if (!check.following) return nextPage == records_.end();
+  if (nextPage == records_.end() || !nextPage->IsValid() ||
+      !(check.followingStart == nextPage->position)) {
     return false;
   }
-  if (pageBreak) return true;
-  LineMetrics metrics;
-  root_->GetLineMetrics(&metrics, &following);
-  return !FitsOnPage(used, metrics);
+  return check.pageBreak || !FitsOnPage(check.used, check.followingMetrics);
 }
 
 bool CVedPageTable::PagesHold(const ChangeRecord& change) {
@@ -818,7 +851,7 @@ int CVedPageTable::Repaginate(const ChangeRecord* change) {
     // A lookup that had to rebuild the table laid every page out anew, and
     // the nodes found before it are gone.
     if (rebuilds_ != rebuildsBefore) {
-      MarkChange(*change);
+      MarkOrHold(*change);
       return 1;
     }
     start = start == records_.end() ? FirstNode() : EarliestStart(start);
@@ -837,7 +870,7 @@ int CVedPageTable::Repaginate(const ChangeRecord* change) {
       Paginate(start, change->heightChanged != 0 ? nullptr : &ReachOf(*change), unchangedFrom);
     }
   }
-  MarkChange(*change);
+  MarkOrHold(*change);
   return 1;
 }
 
@@ -883,6 +916,20 @@ int32_t CVedPageTable::HeightAbove(const CVedPageRecord& page, const CVedTextPos
     line = next;
   }
   return height;
+}
+
+void CVedPageTable::HoldRepaintMarks(bool hold) {
+  if (!hold && marksHeld_ && marksMissed_) MarkAllDirty();
+  marksHeld_ = hold;
+  marksMissed_ = false;
+}
+
+void CVedPageTable::MarkOrHold(const ChangeRecord& change) {
+  if (marksHeld_) {
+    marksMissed_ = true;
+  } else {
+    MarkChange(change);
+  }
 }
 
 void CVedPageTable::MarkChange(const ChangeRecord& change) {

@@ -104,6 +104,10 @@ class CVedPageTable {
   int Repaginate(const ChangeRecord* change);
   void MarkAllDirty();
   void ResetRepaintState();
+  // While held, an edit's changed area is not worked out: nothing is
+  // painted meanwhile. The release marks every page once when an edit
+  // came in between.
+  void HoldRepaintMarks(bool hold);
   // 0 when page n does not exist or is clean; 1 for a whole page; else the
   // number of dirty rectangles. `rects` receives the array (may be null).
   int32_t GetRepaintState(int32_t n, const platform::RECT** rects);
@@ -172,6 +176,8 @@ class CVedPageTable {
   // True when the page's lines fit on it, add up to its height, end where
   // the next page begins, and the next page's first line would not fit.
   bool PageHolds(Node page);
+  // A page's lines as PageHolds reads them, in one walk.
+  class PageCheck;
   // The lines of a page whose start line was lost belong to no page until
   // they are paginated again: pagination starts no later than the page
   // before the first invalid record.
@@ -195,6 +201,7 @@ class CVedPageTable {
   void ReanchorAtFirstLine(CVedPageRecord& record);
 
   void MarkChange(const ChangeRecord& change);
+  void MarkOrHold(const ChangeRecord& change);
   // Height of the lines of a page above `line`; -1 when the line is not on
   // the page.
   int32_t HeightAbove(const CVedPageRecord& page, const CVedTextPos& line);
@@ -221,4 +228,6 @@ class CVedPageTable {
   Node lookedUpNode_;
   CDocObject* root_ = nullptr;
   PageMetrics metrics_;
+  bool marksHeld_ = false;
+  bool marksMissed_ = false;
 };

@@ -143,6 +143,9 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   void AfterEdit(ChangeRecord* change, int moveCode, int direction, int notifyContent,
                  int notifyCaret, int checkOversize);
   void UpdateCaretLocation(CVedTextRange* previous);
+  // The page, line and column records of the caret and the selection,
+  // brought up to date when the last caret update put them off.
+  void EnsureLocations();
   // Non-zero when the edit made a table line taller than the text height.
   int RejectOversizedEdit(const ChangeRecord& change);
   void SaveEditSnapshot();
@@ -189,7 +192,10 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   CDocBunsObj* DocumentRoot() const { return root_.get(); }
   CVedPageTable* PageTable() const { return pageTable_.get(); }
   const CaretDisplayRecord& CaretDisplay() const { return caretDisplay_; }
-  const LocationRecord& Location() const { return location_; }
+  const LocationRecord& Location() {
+    EnsureLocations();
+    return location_;
+  }
   platform::HDC ReferenceDC() const;
 
  private:
@@ -283,6 +289,7 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   // A position's line box on its page, in page twips.
   CaretPoint PointOf(const CVedTextPos& position);
   PageLineColumn LocationOf(const CVedTextPos& position, LineColumnCount count = kColumnsByPitch);
+  void UpdateLocations();
 
   // ---- Life
   int started_ = 0;
@@ -303,6 +310,8 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   // ---- Caret records
   LocationRecord location_;
   LocationRecord selectionLocation_;
+  // Set while the two records above wait for EnsureLocations.
+  bool locationsDeferred_ = false;
   CVedTextRange selection_;
   CaretDisplayRecord caretDisplay_;
   std::array<ObjectDescription, 2> descriptions_{};

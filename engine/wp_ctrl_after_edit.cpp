@@ -59,6 +59,21 @@ void CVedWpCtrl::UpdateCaretLocation(CVedTextRange* previous) {
   caretDisplay_ = {caret.rect.left,   caret.rect.top, caret.rect.right,
                    caret.rect.bottom, caret.page,     caret.page};
 
+  // Page, line and column cost a walk from the page's start. A batch of
+  // edits run with redraw off (a replace all) asks for few of them, so
+  // they are worked out when asked for, from the caret as it then stands.
+  locationsDeferred_ = notifier_.GetRedrawGate() == 0;
+  if (!locationsDeferred_) UpdateLocations();
+}
+
+void CVedWpCtrl::EnsureLocations() {
+  if (!locationsDeferred_) return;
+  locationsDeferred_ = false;
+  UpdateLocations();
+}
+
+void CVedWpCtrl::UpdateLocations() {
+  const bool selected = root_->HasSelection();
   location_.caret = LocationOf(selection_.start);
   location_.anchor = {};
   if (selected && root_->IsRangeMarking() == 0 && !selection_.end.IsEmpty()) {

@@ -91,6 +91,8 @@ int CVedWpCtrl::DisplayCommand(int code, intptr_t value, void* record) {
       const int previous = notifier_.GetRedrawGate();
       notifier_.SetRedrawGate(static_cast<int32_t>(value));
       root_->EnableRedraw(static_cast<int32_t>(value));
+      pageTable_->HoldRepaintMarks(value == 0);
+      if (value != 0) EnsureLocations();
       return previous;
     }
     case WPC_PAINT_PAGE:

@@ -170,6 +170,7 @@ int CVedWpCtrl::HandleQueryCommand(int code, intptr_t arg, intptr_t value) {
       return 0;
     case WPC_GET_LOCATION:
       if (auto* record = As<LocationRecord>(value)) {
+        EnsureLocations();
         *record = arg == 0 ? location_ : selectionLocation_;
       }
       return selected;

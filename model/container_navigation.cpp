@@ -30,6 +30,7 @@ class ChildPageLine final : public CPageLine {
     line_.GetPosition(out);
     out->PrependPair(kTagChildIndex, child_);
   }
+  bool MetricsAreTheLines() const override { return line_.MetricsAreTheLines(); }
 
  private:
   const CPageLine& line_;

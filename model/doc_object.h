@@ -163,6 +163,10 @@ class CPageLine {
   virtual void GetMetrics(LineMetrics* out) const = 0;
   // The line's position, as StepPageLine steps to it.
   virtual void GetPosition(CVedTextPos* out) const = 0;
+  // Whether GetMetrics answers what GetLineMetrics answers for the line,
+  // as for a text's lines; a table's page lines are its bands, not its
+  // rows.
+  virtual bool MetricsAreTheLines() const { return false; }
 
  protected:
   ~CPageLine() = default;

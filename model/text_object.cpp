@@ -58,6 +58,7 @@ class TextPageLine final : public CPageLine {
     }
     MakeLineStart(nodes_, out);
   }
+  bool MetricsAreTheLines() const override { return true; }
 
  private:
   const TextNodes& nodes_;
