@@ -314,7 +314,9 @@ void CDocBunsObj::FillChangeRecord(const EditResult& result, ChangeRecord& chang
     // after its start.
     ProbeMove(kMoveDocumentEnd, nullptr, &change.changeEnd);
   }
-  if (!change.lineStart.IsEmpty()) {
+  // The area only says what to paint again: with redraw off the whole
+  // document is painted when it comes back.
+  if (!change.lineStart.IsEmpty() && redrawEnabled_ != 0) {
     const int highlight =
         kHighlightWideBlock | ((flags & kChangeEdited) != 0 ? kHighlightEndAtBlockRight : 0);
     change.area =

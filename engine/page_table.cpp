@@ -419,8 +419,13 @@ bool CVedPageTable::PagesHold(const ChangeRecord& change) {
   if (lastLine == change.lineStart) return true;
   // From the page before the change's, whose page end its first line may
   // now move across, to the last page that begins among the lines the
-  // edit laid out again.
-  const Node first = FirstTouchedNode(change);
+  // edit laid out again. Where the change's page begins before the
+  // change's first line, that page's first line is as it was, and so is
+  // every line of the page before: that page still holds.
+  const Node changedPage = ChangedPageNode(change);
+  const bool firstLineKept =
+      changedPage != records_.end() && !(changedPage->position == change.lineStart);
+  const Node first = firstLineKept ? changedPage : FirstTouchedNode(changedPage);
   for (Node node = first; node != records_.end(); ++node) {
     if (node != first && root_->ComparePositions(&node->position, &reach) == kCompareAfter) break;
     if (!PageHolds(node)) return false;

@@ -143,12 +143,15 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   void AfterEdit(ChangeRecord* change, int moveCode, int direction, int notifyContent,
                  int notifyCaret, int checkOversize);
   void UpdateCaretLocation(CVedTextRange* previous);
-  // The page, line and column records of the caret and the selection,
-  // brought up to date when the last caret update put them off.
-  void EnsureLocations();
+  // The page, line and column records of the caret and of the selection's
+  // ends, brought up to date when the last caret update put them off.
+  void EnsureCaretLocation();
+  void EnsureSelectionLocation();
   // Non-zero when the edit made a table line taller than the text height.
   int RejectOversizedEdit(const ChangeRecord& change);
-  void SaveEditSnapshot();
+  // `caretJustMeasured` when the caret update just made still holds, so
+  // that the caret's place need not be measured again.
+  void SaveEditSnapshot(bool caretJustMeasured = false);
 
   // ---- Caret commands (wp_ctrl_moves.cpp)
   // 3001 (extend 0, value a repeat count) and 3002 (extend 1, value the
@@ -193,7 +196,7 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   CVedPageTable* PageTable() const { return pageTable_.get(); }
   const CaretDisplayRecord& CaretDisplay() const { return caretDisplay_; }
   const LocationRecord& Location() {
-    EnsureLocations();
+    EnsureCaretLocation();
     return location_;
   }
   platform::HDC ReferenceDC() const;
@@ -289,7 +292,8 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   // A position's line box on its page, in page twips.
   CaretPoint PointOf(const CVedTextPos& position);
   PageLineColumn LocationOf(const CVedTextPos& position, LineColumnCount count = kColumnsByPitch);
-  void UpdateLocations();
+  void UpdateCaretRecord();
+  void UpdateSelectionRecord();
 
   // ---- Life
   int started_ = 0;
@@ -310,8 +314,9 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   // ---- Caret records
   LocationRecord location_;
   LocationRecord selectionLocation_;
-  // Set while the two records above wait for EnsureLocations.
-  bool locationsDeferred_ = false;
+  // Set while the records above wait to be brought up to date.
+  bool caretLocationDeferred_ = false;
+  bool selectionLocationDeferred_ = false;
   CVedTextRange selection_;
   CaretDisplayRecord caretDisplay_;
   std::array<ObjectDescription, 2> descriptions_{};

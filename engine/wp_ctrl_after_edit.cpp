@@ -62,24 +62,36 @@ void CVedWpCtrl::UpdateCaretLocation(CVedTextRange* previous) {
   // Page, line and column cost a walk from the page's start. A batch of
   // edits run with redraw off (a replace all) asks for few of them, so
   // they are worked out when asked for, from the caret as it then stands.
-  locationsDeferred_ = notifier_.GetRedrawGate() == 0;
-  if (!locationsDeferred_) UpdateLocations();
+  const bool deferred = notifier_.GetRedrawGate() == 0;
+  caretLocationDeferred_ = deferred;
+  selectionLocationDeferred_ = deferred;
+  if (!deferred) {
+    UpdateCaretRecord();
+    UpdateSelectionRecord();
+  }
 }
 
-void CVedWpCtrl::EnsureLocations() {
-  if (!locationsDeferred_) return;
-  locationsDeferred_ = false;
-  UpdateLocations();
+void CVedWpCtrl::EnsureCaretLocation() {
+  if (!caretLocationDeferred_) return;
+  caretLocationDeferred_ = false;
+  UpdateCaretRecord();
 }
 
-void CVedWpCtrl::UpdateLocations() {
-  const bool selected = root_->HasSelection();
+void CVedWpCtrl::EnsureSelectionLocation() {
+  if (!selectionLocationDeferred_) return;
+  selectionLocationDeferred_ = false;
+  UpdateSelectionRecord();
+}
+
+void CVedWpCtrl::UpdateCaretRecord() {
   location_.caret = LocationOf(selection_.start);
   location_.anchor = {};
-  if (selected && root_->IsRangeMarking() == 0 && !selection_.end.IsEmpty()) {
+  if (root_->HasSelection() && root_->IsRangeMarking() == 0 && !selection_.end.IsEmpty()) {
     location_.anchor = LocationOf(selection_.end);
   }
+}
 
+void CVedWpCtrl::UpdateSelectionRecord() {
   CVedTextRange ends;
   root_->GetSelectionEnds(ends);
   const bool caretFirst = root_->GetSelectionOrder() < 0;
@@ -91,7 +103,7 @@ void CVedWpCtrl::UpdateLocations() {
   if (!later.IsEmpty()) selectionLocation_.anchor = LocationOf(later);
 }
 
-void CVedWpCtrl::SaveEditSnapshot() {
+void CVedWpCtrl::SaveEditSnapshot(bool caretJustMeasured) {
   snapshot_.caret.rect = {caretDisplay_.left, caretDisplay_.top, caretDisplay_.right,
                           caretDisplay_.bottom};
   snapshot_.caret.page = caretDisplay_.page;
@@ -107,7 +119,9 @@ void CVedWpCtrl::SaveEditSnapshot() {
   // beside other text.
   const CVedTextPos earlier = CDocBunsObj::InTextZone(caretFirst ? ends.start : ends.end);
   const CVedTextPos later = CDocBunsObj::InTextZone(caretFirst ? ends.end : ends.start);
-  snapshot_.later = PointOf(later);
+  // The caret's own place was measured by the caret update just made.
+  snapshot_.later =
+      caretJustMeasured && later == selection_.start ? snapshot_.caret : PointOf(later);
   if (!later.IsEmpty()) root_->DescribeObjectAt(&snapshot_.laterDescription, 0, &later);
   snapshot_.earlier = PointOf(earlier);
   if (!earlier.IsEmpty()) root_->DescribeObjectAt(&snapshot_.earlierDescription, 0, &earlier);
@@ -144,7 +158,9 @@ void CVedWpCtrl::AfterEdit(ChangeRecord* change, int moveCode, int direction, in
     Undo(0);
   }
   if (replayState_ != kReplayingUndo && (change == nullptr || direction != 0)) {
-    SaveEditSnapshot();
+    // A caret move records no undo step that could change the document
+    // since the caret update.
+    SaveEditSnapshot(change == nullptr);
   }
   const auto display = reinterpret_cast<platform::LPARAM>(&caretDisplay_);
   if (change != nullptr && notifyContent != 0) Notify(WM_WPC_CONTENTCHANGED, 0, display);

@@ -92,7 +92,10 @@ int CVedWpCtrl::DisplayCommand(int code, intptr_t value, void* record) {
       notifier_.SetRedrawGate(static_cast<int32_t>(value));
       root_->EnableRedraw(static_cast<int32_t>(value));
       pageTable_->HoldRepaintMarks(value == 0);
-      if (value != 0) EnsureLocations();
+      if (value != 0) {
+        EnsureCaretLocation();
+        EnsureSelectionLocation();
+      }
       return previous;
     }
     case WPC_PAINT_PAGE:

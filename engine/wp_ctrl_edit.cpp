@@ -170,8 +170,13 @@ int CVedWpCtrl::HandleQueryCommand(int code, intptr_t arg, intptr_t value) {
       return 0;
     case WPC_GET_LOCATION:
       if (auto* record = As<LocationRecord>(value)) {
-        EnsureLocations();
-        *record = arg == 0 ? location_ : selectionLocation_;
+        if (arg == 0) {
+          EnsureCaretLocation();
+          *record = location_;
+        } else {
+          EnsureSelectionLocation();
+          *record = selectionLocation_;
+        }
       }
       return selected;
     case WPC_GET_CARET_RECT:

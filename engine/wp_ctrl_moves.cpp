@@ -286,7 +286,7 @@ void CVedWpCtrl::AnnounceMove(int code) {
     return;
   }
   char location[64];
-  EnsureLocations();
+  EnsureCaretLocation();
   if (code == kMoveColumnStopLeft || code == kMoveColumnStopRight) {
     std::snprintf(location, sizeof(location), kPhraseColumnLocation, location_.caret.column);
   } else {

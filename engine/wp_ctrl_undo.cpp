@@ -70,11 +70,23 @@ bool CVedWpCtrl::AddUndoStep(int direction) {
   const bool grouped = count > 1;
   if (grouped) undo_.BeginGroup(direction);
   const CaretPoint before = MarkedPoint(snapshot_.caret, snapshot_.caretDescription);
+  // The operations of one step often share a place (a replacement's
+  // deletion and insertion begin at one position): a place is measured
+  // once for the next operation that asks again.
+  CVedTextPos measured;
+  CaretPoint measuredPoint;
+  auto pointOf = [&](const CVedTextPos& position) {
+    if (measured.IsEmpty() || !(measured == position)) {
+      measured = position;
+      measuredPoint = MarkedPointOf(position);
+    }
+    return measuredPoint;
+  };
   for (int32_t i = 0; i < count; ++i) {
     EditOpRecord* op = log.GetNext();
     if (op == nullptr) break;
     const bool last = i == count - 1;
-    CaretPoint after = MarkedPointOf(op->first);
+    CaretPoint after = pointOf(op->first);
     const bool hasAfter = op->kind != kUndoEdit || last;
     CaretPoint first;
     CaretPoint second = before;
@@ -106,7 +118,7 @@ bool CVedWpCtrl::AddUndoStep(int direction) {
         }
         break;
       case kUndoParagraph:
-        first = MarkedPointOf(op->second);
+        first = pointOf(op->second);
         if (const auto* format = op->value.Get<ParaFormat>(); format != nullptr) {
           data = EditOpValue::Of(ToLayoutRecord(*format));
         }
@@ -117,13 +129,13 @@ bool CVedWpCtrl::AddUndoStep(int direction) {
       case kUndoAllAttributes:
         // The formatted characters, from their last to their first: the
         // caret before the edit may stand after a selection's end.
-        first = MarkedPointOf(op->second);
-        second = MarkedPointOf(op->first);
+        first = pointOf(op->second);
+        second = pointOf(op->first);
         data = op->value;
         break;
       case kUndoTableLayout:
       case kUndoColumnWidth:
-        first = MarkedPointOf(op->first);
+        first = pointOf(op->first);
         data = op->value;
         break;
       case kUndoDelete:
@@ -131,11 +143,11 @@ bool CVedWpCtrl::AddUndoStep(int direction) {
         // Typed text is taken back from where it went in, which is not the
         // caret before the edit when that stood at a replaced selection's
         // far end.
-        first = MarkedPointOf(op->second);
+        first = pointOf(op->second);
         second = after;
         break;
       default:
-        first = MarkedPointOf(op->second);
+        first = pointOf(op->second);
         break;
     }
     undo_.AddStep(direction, op->kind, &first, &second, hasAfter ? &after : nullptr, &op->data,
