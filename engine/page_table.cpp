@@ -862,7 +862,7 @@ int CVedPageTable::Repaginate(const ChangeRecord* change) {
     start = start == records_.end() ? FirstNode() : EarliestStart(start);
     if (start != records_.end() && !Settle(*start)) {
       Rebuild();
-      MarkChange(*change);
+      MarkOrHold(*change);
       return 1;
     }
     // A page's first line that became shorter may now fit on the page
