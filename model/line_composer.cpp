@@ -317,9 +317,13 @@ bool Contains(const std::vector<uint16_t>& codes, uint16_t code) {
 }  // namespace
 
 CKinsokuClassifier::CKinsokuClassifier(const char* startList, const char* endList)
-    : startCodes_(ListCodes(startList)), endCodes_(ListCodes(endList)) {}
+    : startCodes_(ListCodes(startList)), endCodes_(ListCodes(endList)) {
+  for (const uint16_t code : startCodes_) listedBuckets_.set(code & kBucketMask);
+  for (const uint16_t code : endCodes_) listedBuckets_.set(code & kBucketMask);
+}
 
 uint8_t CKinsokuClassifier::ClassOf(uint16_t code) const {
+  if (!listedBuckets_.test(code & kBucketMask)) return kBreakAny;
   if (Contains(startCodes_, code)) return kBreakNotAtLineStart;
   if (Contains(endCodes_, code)) return kBreakNotAtLineEnd;
   return kBreakAny;

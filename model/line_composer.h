@@ -9,6 +9,7 @@
 // never share a work array; between lines it keeps only that array's room.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,12 @@ class CKinsokuClassifier {
   uint8_t ClassOf(uint16_t code) const;
 
  private:
+  // Codes fall into buckets by their low bits; a bucket's bit is set when
+  // a listed code falls into it. Most characters are in neither list, and
+  // their empty bucket answers without a search of the lists.
+  static constexpr uint16_t kBucketMask = 0x3FF;
+
+  std::bitset<kBucketMask + 1> listedBuckets_;
   std::vector<uint16_t> startCodes_;
   std::vector<uint16_t> endCodes_;
 };

@@ -180,7 +180,8 @@ class NodeList {
       node = ++allocated_;
     }
     Node& n = Slot(node);
-    n = Node{};
+    n.next = kNoNode;
+    n.prev = kNoNode;
     n.record = record;
     ++count_;
     return node;

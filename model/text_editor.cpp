@@ -483,6 +483,11 @@ int CTextEditor::LinkCells(InsertPoint& at, std::span<const CharCell> cells) {
 void CTextEditor::FillCharCell(uint16_t code, int32_t glyphWidth, const CharCell& cellTemplate,
                                const CKinsokuClassifier& kinsoku, CharCell* out) const {
   *out = cellTemplate;
+  SetCharCode(code, glyphWidth, kinsoku, out);
+}
+
+void CTextEditor::SetCharCode(uint16_t code, int32_t glyphWidth, const CKinsokuClassifier& kinsoku,
+                              CharCell* out) const {
   out->code = code;
   out->glyphWidth = glyphWidth;
   out->cellWidth = pageFormat_->charGap * (code > 0xFF ? 2 : 1);
@@ -503,12 +508,16 @@ int CTextEditor::InsertChars(InsertPoint& at, std::string_view run, const CharCe
   if (!formats_->GetCharWidths(cellTemplate.fontId, run, &widths)) return 0;
   // Linked as one run, so that the line's record is read and written once
   // rather than once a character.
-  std::vector<CharCell> cells(widths.size());
+  // Each cell starts as a copy of the template rather than blank, so that
+  // a long run is written once, not cleared and then written.
+  std::vector<CharCell> cells;
+  cells.reserve(widths.size());
   const CKinsokuClassifier kinsoku = Kinsoku();
   size_t character = 0;
-  for (size_t i = 0; i < run.size(); i += platform::CharLengthAt(run, i), ++character) {
-    FillCharCell(platform::CharCodeAt(run, i), widths[character], cellTemplate, kinsoku,
-                 &cells[character]);
+  for (size_t i = 0; i < run.size() && character < widths.size();
+       i += platform::CharLengthAt(run, i), ++character) {
+    SetCharCode(platform::CharCodeAt(run, i), widths[character], kinsoku,
+                &cells.emplace_back(cellTemplate));
   }
   return LinkCells(at, cells);
 }
@@ -647,6 +656,9 @@ int CTextEditor::InsertText(const CVedTextPos* pos, std::string_view text,
     oneRun = oneRun && i == 0;
     const char c = text[i];
     int ok = 1;
+    // A break has already composed both paragraphs it made and found the
+    // insertion cell again: composing the new one twice would only cost.
+    bool composedByStep = false;
     if (c == kTab) {
       oneRun = false;
       ok = InsertTab(at);
@@ -655,6 +667,7 @@ int CTextEditor::InsertText(const CVedTextPos* pos, std::string_view text,
       oneRun = false;
       pageBreak = pageBreak || c == kFormFeed;
       ok = InsertBreak(at, c == kFormFeed ? kCodePageBreak : kCodeParagraphEnd, &heightDelta);
+      composedByStep = ok != 0;
       ++i;
       if (c == kCr && i < text.size() && text[i] == kLf) ++i;
     } else {
@@ -665,9 +678,9 @@ int CTextEditor::InsertText(const CVedTextPos* pos, std::string_view text,
     }
     // Cells a failed step already linked are composed all the same, so
     // that the store stays whole when the insertion answers 0.
-    const bool composed =
-        RefreshNodes(&at.nodes) != 0 &&
-        ReflowParagraph(at.nodes.paragraph, at.nodes.line, &heightDelta, at.nodes.cell) != 0;
+    const bool composed = composedByStep || (RefreshNodes(&at.nodes) != 0 &&
+                                             ReflowParagraph(at.nodes.paragraph, at.nodes.line,
+                                                             &heightDelta, at.nodes.cell) != 0);
     if (ok == 0 || !composed) return 0;
   }
   out->changed = at.inserted;

@@ -128,6 +128,10 @@ class CTextEditor : public CTextStore {
   CKinsokuClassifier Kinsoku() const;
   void FillCharCell(uint16_t code, int32_t glyphWidth, const CharCell& cellTemplate,
                     const CKinsokuClassifier& kinsoku, CharCell* out) const;
+  // Makes a cell already holding the template's attributes the given
+  // character's cell.
+  void SetCharCode(uint16_t code, int32_t glyphWidth, const CKinsokuClassifier& kinsoku,
+                   CharCell* out) const;
   CVedTextPos ChangedFrom(const TextNodes& nodes) const;
   CVedTextPos WidenToLineStart(const TextNodes& start) const;
   template <typename Apply>

@@ -161,7 +161,7 @@ int CTextStore::SetInfo(NodeHandle node, const CharCell& record) {
   return 1;
 }
 
-NodeHandle CTextStore::Navigate(int level, int kind, NodeHandle node) const {
+NodeHandle CTextStore::NavigateLevel(int level, int kind, NodeHandle node) const {
   return WithLevel(level, kNoNode, [&](const auto& list) {
     switch (kind) {
       case kNavFirst:

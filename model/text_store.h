@@ -123,7 +123,18 @@ class CTextStore {
   // read the line's last cell as SetInfo does.
   int SetLineAnchor(NodeHandle line, CVedAnchor* anchor);
 
-  NodeHandle Navigate(int level, int kind, NodeHandle node) const;
+  NodeHandle Navigate(int level, int kind, NodeHandle node) const {
+    // Stepping along cells and lines is what every walk does: it skips the
+    // level dispatch.
+    if (level == kLevelCell && cells_ != nullptr) {
+      if (kind == kNavNext) return cells_->Next(node);
+      if (kind == kNavPrevious) return cells_->Prev(node);
+    } else if (level == kLevelLine && lines_ != nullptr) {
+      if (kind == kNavNext) return lines_->Next(node);
+      if (kind == kNavPrevious) return lines_->Prev(node);
+    }
+    return NavigateLevel(level, kind, node);
+  }
 
   // The cell after `node`, and a linked cell's record in place (null as
   // GetInfo would fail), for the passes over every cell of a line, where
@@ -205,6 +216,7 @@ class CTextStore {
   // unbound store or an unknown level.
   template <typename Result, typename Visit>
   Result WithLevel(int level, Result fallback, Visit visit) const;
+  NodeHandle NavigateLevel(int level, int kind, NodeHandle node) const;
 
   // `record` with its end taken from its last cell's code.
   LineInfo WithEnd(const LineInfo& record) const;

@@ -115,6 +115,19 @@ TEST(LineComposerTest, ClassesComeFromTheListsWhateverTheSwitches) {
   EXPECT_EQ(CLineComposer::IsInCharList(0x41, "\xFD\x41"), 0);
 }
 
+TEST(LineComposerTest, TheClassifierAnswersAsTheListsForEveryCode) {
+  // Codes whose low bits match a listed code's must not pass for listed.
+  const std::pair<const char*, const char*> lists[] = {
+      {kStartList, kEndList}, {"\x81\x42)", "(\x81\x75"}, {"", ""}, {nullptr, nullptr}};
+  for (const auto& [start, end] : lists) {
+    const CKinsokuClassifier classifier(start, end);
+    for (uint32_t code = 0; code <= 0xFFFF; ++code) {
+      const auto c = static_cast<uint16_t>(code);
+      ASSERT_EQ(classifier.ClassOf(c), CLineComposer::KinsokuClass(c, start, end)) << code;
+    }
+  }
+}
+
 struct FoldCase {
   uint16_t code;
   std::string folded;
