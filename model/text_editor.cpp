@@ -514,10 +514,14 @@ int CTextEditor::InsertChars(InsertPoint& at, std::string_view run, const CharCe
   cells.reserve(widths.size());
   const CKinsokuClassifier kinsoku = Kinsoku();
   size_t character = 0;
-  for (size_t i = 0; i < run.size() && character < widths.size();
-       i += platform::CharLengthAt(run, i), ++character) {
-    SetCharCode(platform::CharCodeAt(run, i), widths[character], kinsoku,
-                &cells.emplace_back(cellTemplate));
+  size_t length = 0;
+  for (size_t i = 0; i < run.size() && character < widths.size(); i += length, ++character) {
+    // The character's length says how to read its code: one look at it.
+    length = platform::CharLengthAt(run, i);
+    const auto lead = static_cast<uint8_t>(run[i]);
+    const uint16_t code =
+        length == 2 ? platform::CharCode(lead, static_cast<uint8_t>(run[i + 1])) : lead;
+    SetCharCode(code, widths[character], kinsoku, &cells.emplace_back(cellTemplate));
   }
   return LinkCells(at, cells);
 }
