@@ -642,6 +642,14 @@ CVedTextPos CTextEditor::ChangedFrom(const TextNodes& nodes) const {
   return pos;
 }
 
+CVedTextPos CTextEditor::ChangedFromAfterRemoval(const CVedTextPos& before,
+                                                 const TextNodes& removed,
+                                                 const TextNodes& now) const {
+  CVedTextPos removedAt;
+  CTextNavigator::MakePosition(removed, &removedAt);
+  return before == removedAt ? ChangedFrom(now) : before;
+}
+
 int CTextEditor::InsertText(const CVedTextPos* pos, std::string_view text,
                             const CharCell& cellTemplate, EditResult* out) {
   InsertPoint at;
@@ -880,7 +888,7 @@ int CTextEditor::DeleteChar(const CVedTextPos* pos, EditResult* out) {
   if (!isBreak && relaid.line != kNoNode) CTextNavigator::MakePosition(relaid, &out->relaidEnd);
   out->changed = 1;
   out->pageBreakChanged = cell.code == kCodePageBreak ? 1 : 0;
-  out->rangeStart = rangeStart;
+  out->rangeStart = ChangedFromAfterRemoval(rangeStart, nodes, following);
   CTextNavigator::MakePosition(following, &out->rangeEnd);
   out->newCursor = out->rangeEnd;
   out->startAux = CVedTextPos();
@@ -962,7 +970,7 @@ int CTextEditor::DeleteRange(const CVedTextPos* from, const CVedTextPos* to, Edi
   cursor.cell = after;
   if (RefreshNodes(&cursor) == 0) return 0;
   out->changed = deleted;
-  out->rangeStart = rangeStart;
+  out->rangeStart = ChangedFromAfterRemoval(rangeStart, a, cursor);
   CTextNavigator::MakePosition(cursor, &out->rangeEnd);
   out->newCursor = out->rangeEnd;
   out->startAux = CVedTextPos();

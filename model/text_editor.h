@@ -133,6 +133,12 @@ class CTextEditor : public CTextStore {
   void SetCharCode(uint16_t code, int32_t glyphWidth, const CKinsokuClassifier& kinsoku,
                    CharCell* out) const;
   CVedTextPos ChangedFrom(const TextNodes& nodes) const;
+  // The start of the changed lines once cells from `removed` on are gone:
+  // a start found before the removal names a cell that no longer exists
+  // when the change began at its paragraph's first character, and the cell
+  // that now stands there, `now`, starts the change instead.
+  CVedTextPos ChangedFromAfterRemoval(const CVedTextPos& before, const TextNodes& removed,
+                                      const TextNodes& now) const;
   CVedTextPos WidenToLineStart(const TextNodes& start) const;
   template <typename Apply>
   int ApplyCellAttributes(const CVedTextPos* from, const CVedTextPos* to, Apply apply,

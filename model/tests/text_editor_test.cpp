@@ -143,6 +143,36 @@ TEST(TextEditorTest, RangeAcrossParagraphsJoinsThem) {
   EXPECT_EQ(t.CellRecord(result.newCursor).code, 'e');
 }
 
+TEST(TextEditorTest, AChangeFromAParagraphsFirstCellStartsAtTheCellNowThere) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    int from, to;   // cells taken out; `to` below zero takes one by DeleteChar
+    int startCell;  // the cell that starts the change afterwards
+    Lines after;
+  };
+  for (const Case& c : {
+           Case{"the document's first character", "ab\rcd", 0, -1, 0, {"b{CR}", "cd{ET}"}},
+           Case{"a later paragraph's first character", "ab\rcd", 3, -1, 3, {"ab{CR}", "d{ET}"}},
+           Case{"an empty paragraph's break", "ab\r\rcd", 3, -1, 3, {"ab{CR}", "cd{ET}"}},
+           Case{"a range from the document's start", "ab\rcd", 0, 1, 0, {"{CR}", "cd{ET}"}},
+       }) {
+    TextFixture t;
+    ASSERT_TRUE(t.Type(c.typed)) << c.what;
+    const CVedTextPos from = t.CellAt(c.from);
+    EditResult result;
+    if (c.to < 0) {
+      ASSERT_EQ(t.editor.DeleteChar(&from, &result), 1) << c.what;
+    } else {
+      const CVedTextPos to = t.CellAt(c.to);
+      ASSERT_EQ(t.editor.DeleteRange(&from, &to, &result), 1) << c.what;
+    }
+    EXPECT_EQ(t.Lines(), c.after) << c.what;
+    EXPECT_EQ(StoreProblems(t.editor), "") << c.what;
+    EXPECT_TRUE(result.rangeStart == t.CellAt(c.startCell)) << c.what;
+  }
+}
+
 TEST(TextEditorTest, CentringDropsLeadingAndTrailingSpaces) {
   TextFixture t;
   ASSERT_TRUE(t.Type(std::string(kZenSpace) + kZenSpace + "ab " + "\r"));

@@ -4,6 +4,7 @@
 // scrolling by lines and pages; and client points mapped to page points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ed_view_fixture.h"
@@ -38,6 +39,31 @@ class EdViewTrackingTest : public EdViewTest {
     EXPECT_EQ(shown, Samples()) << what;
   }
   DisplayLine First() const { return view_->DisplayLines().Lines().front(); }
+  // Runs an edit and tells the surface, as the engine's notification does.
+  template <typename Edit>
+  void Edited(Edit edit) {
+    edit();
+    const CaretPoint caret = Caret();
+    view_->OnContentChanged(&caret);
+  }
+  static int Differing(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+    int differing = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) differing += a[i] != b[i] ? 1 : 0;
+    return differing;
+  }
+  // Every pixel of the first page's first lines of text.
+  std::vector<COLORREF> FirstLinesBand() const {
+    constexpr int32_t kBandLines = 4;
+    const int32_t height = kBandLines * doc_root_test::kLinePitch / kTwipsPerPixel;
+    const int32_t width = doc_root_test::kStyleCharsPerLine * doc_root_test::kWide / kTwipsPerPixel;
+    std::vector<COLORREF> band;
+    for (int32_t y = kGap + kTextTop; y < kGap + kTextTop + height; ++y) {
+      for (int32_t x = kGap + kTextLeft; x < kGap + kTextLeft + width; ++x) {
+        band.push_back(Pixel(x, y));
+      }
+    }
+    return band;
+  }
   // The black pixels of a row through the first line of a page at (19, 19).
   int FirstLineInk() const {
     int ink = 0;
@@ -119,6 +145,38 @@ TEST_F(EdViewTrackingTest, AnEditRepaintsTheChangedLinesAndDropsTheSelection) {
   EXPECT_TRUE(Update().IsEmpty());
   EXPECT_TRUE(view.Selection().IsEmpty());
   ExpectAsAFullRepaint("after typing");
+}
+
+TEST_F(EdViewTrackingTest, TakingOutAParagraphsFirstCharactersRepaintsItsLine) {
+  struct Case {
+    const char* what;
+    int linesDown;
+    const char* typed;
+    bool selected;  // taken out as a selection, else by BackSpace
+  };
+  for (const Case& c : {Case{"at the document's start", 0, "a", false},
+                        Case{"at a later paragraph's start", 2, "a", false},
+                        Case{"a selection from the document's start", 0, "ab", true}}) {
+    CVedEdView& view = Surface(1, 1, 600, 400);
+    if (c.linesDown > 0) {
+      Move(kMoveLineDown, c.linesDown);
+      Edited([this] { Type("\r\n"); });
+    }
+    const std::vector<COLORREF> before = FirstLinesBand();
+    Edited([this, &c] { Type(c.typed); });
+    EXPECT_GT(Differing(FirstLinesBand(), before), 0) << c.what << ": the typed text shows";
+    if (c.selected) {
+      engine.EditCommand(WPC_MOVE_EXTEND, kMoveLineStart, kCharacterWise);
+      Moved(kMoveLineStart);
+      Edited([this] { engine.EditCommand(WPC_DELETE, 1, 0); });
+    } else {
+      Edited([this] { engine.EditCommand(WPC_BACKSPACE, 1, 0); });
+    }
+    EXPECT_TRUE(Update().IsEmpty()) << c.what;
+    EXPECT_EQ(Differing(FirstLinesBand(), before), 0) << c.what << ": what was taken out is gone";
+    ExpectAsAFullRepaint(c.what);
+    view.DestroyWindow();
+  }
 }
 
 TEST_F(EdViewTrackingTest, AnEditBelowTheViewScrollsAndLeavesTheRestToTheUpdateRegion) {
