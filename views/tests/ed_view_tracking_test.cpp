@@ -179,6 +179,35 @@ TEST_F(EdViewTrackingTest, TakingOutAParagraphsFirstCharactersRepaintsItsLine) {
   }
 }
 
+// The fixture's lines are full: a character typed at the end of one wraps
+// to a line of its own, and taking it back takes that line away again.
+TEST_F(EdViewTrackingTest, TypingAndTakingBackALineOfItsOwnLeavesNothingOnTheScreen) {
+  constexpr int kKeys = 3;
+  struct Case {
+    const char* what;
+    int move;
+    const char* typed;
+  };
+  for (const Case& c :
+       {Case{"a letter at the document's end", kMoveDocumentEnd, "a"},
+        Case{"a double-byte character at the document's end", kMoveDocumentEnd, "\x82\xA2"},
+        Case{"a letter within the page", kMoveLineDown, "a"}}) {
+    CVedEdView& view = Surface(1, 1, 600, 400);
+    Move(c.move);
+    Moved(c.move);
+    Pump();
+    for (int key = 0; key < kKeys; ++key) {
+      Edited([this, &c] { Type(c.typed); });
+      Pump();
+      ExpectAsAFullRepaint(c.what);
+      Edited([this] { engine.EditCommand(WPC_BACKSPACE, 1, 0); });
+      Pump();
+      ExpectAsAFullRepaint(c.what);
+    }
+    view.DestroyWindow();
+  }
+}
+
 TEST_F(EdViewTrackingTest, AnEditBelowTheViewScrollsAndLeavesTheRestToTheUpdateRegion) {
   CVedEdView& view = Surface(1, 1, 600, 400);
   const DisplayLine before = First();
