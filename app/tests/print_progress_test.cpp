@@ -277,12 +277,8 @@ TEST_F(PrintProgressTest, ACommandLinePrintWhileAnotherInstanceRunsPrintsItself)
 
 TEST_F(PrintProgressTest, AQueueOfAPrivateCupsdGetsTheDocument) {
   namespace cups = platform::cups_test;
-  const std::string skip = cups::SkipReason();
-  if (!skip.empty()) GTEST_SKIP() << skip;
-  cups::PrivateCupsd cupsd;
-  const std::string failure = cupsd.Start();
-  if (!failure.empty()) GTEST_SKIP() << failure;
-  const cups::ScopedCupsServer server(cupsd.socket());
+  cups::CupsForTest server;
+  if (!server.Skip().empty()) GTEST_SKIP() << server.Skip();
   printers_.reset();
   const std::string title = "lexora-print-loop-" + std::to_string(getpid());
   WriteFile(Home() / (title + ".txt"), "PAGE1\fPAGE2\fPAGE3");
@@ -310,12 +306,8 @@ TEST_F(PrintProgressTest, AQueueOfAPrivateCupsdGetsTheDocument) {
 // told as failed and aborted, never as printed.
 TEST_F(PrintProgressTest, AQueueWhoseCupsdGoesAwayMidJobIsExplainedAndAborted) {
   namespace cups = platform::cups_test;
-  const std::string skip = cups::SkipReason();
-  if (!skip.empty()) GTEST_SKIP() << skip;
-  cups::PrivateCupsd cupsd;
-  const std::string failure = cupsd.Start();
-  if (!failure.empty()) GTEST_SKIP() << failure;
-  const cups::ScopedCupsServer server(cupsd.socket());
+  cups::CupsForTest server;
+  if (!server.Skip().empty()) GTEST_SKIP() << server.Skip();
   printers_.reset();
   const std::string title = "lexora-print-gone-" + std::to_string(getpid());
   WriteFile(Home() / (title + ".txt"), "PAGE1\fPAGE2\fPAGE3");
@@ -324,9 +316,9 @@ TEST_F(PrintProgressTest, AQueueWhoseCupsdGoesAwayMidJobIsExplainedAndAborted) {
   driver_.RunUntilIdle();
   app_->GetSettings().printerName = cups::kQueue;
   // A timer due at once comes after the first page.
-  MakeHelper([this, &cupsd](platform::UINT) {
+  MakeHelper([this, &server](platform::UINT) {
     platform::KillTimer(helper_, 1);
-    cupsd.Kill();
+    server.cupsd().Kill();
   });
   platform::SetTimer(helper_, 1, 1, nullptr);
   std::string message;

@@ -494,12 +494,8 @@ TEST_F(PrintSetupDialogTest, APrintersPropertiesAreShownForItAloneAndSetAsItsDef
 }
 
 TEST(PrintSetupCupsTest, TheQueuesOfACupsServerAreChosenFrom) {
-  const std::string reason = cups_test::SkipReason();
-  if (!reason.empty()) GTEST_SKIP() << reason;
-  cups_test::PrivateCupsd cupsd;
-  const std::string failure = cupsd.Start();
-  if (!failure.empty()) GTEST_SKIP() << failure;
-  const cups_test::ScopedCupsServer server(cupsd.socket());
+  cups_test::CupsForTest server;
+  if (!server.Skip().empty()) GTEST_SKIP() << server.Skip();
   ResetWindowMessages();
   FakeClock clock;
   const ScopedClock scopedClock(clock);

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 extern char** environ;
@@ -256,6 +257,26 @@ class ScopedCupsServer {
   }
   ScopedCupsServer(const ScopedCupsServer&) = delete;
   ScopedCupsServer& operator=(const ScopedCupsServer&) = delete;
+};
+
+// A private server that the test's printing reaches while this lives.
+// Skip() says why the test cannot run: what the server needs is missing,
+// or it did not start.
+class CupsForTest {
+ public:
+  CupsForTest() : skip_(SkipReason()) {
+    if (!skip_.empty()) return;
+    cupsd_.emplace();
+    skip_ = cupsd_->Start();
+    if (skip_.empty()) server_.emplace(cupsd_->socket());
+  }
+  const std::string& Skip() const { return skip_; }
+  PrivateCupsd& cupsd() { return *cupsd_; }
+
+ private:
+  std::string skip_;
+  std::optional<PrivateCupsd> cupsd_;
+  std::optional<ScopedCupsServer> server_;
 };
 
 }  // namespace platform::cups_test

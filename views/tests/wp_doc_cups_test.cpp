@@ -14,12 +14,8 @@ namespace {
 namespace cups = platform::cups_test;
 
 TEST(WpDocCupsTest, APageSetupFittedToAQueueOfItsOwnCupsdPrintsThere) {
-  const std::string skip = cups::SkipReason();
-  if (!skip.empty()) GTEST_SKIP() << skip;
-  cups::PrivateCupsd cupsd;
-  const std::string failure = cupsd.Start();
-  if (!failure.empty()) GTEST_SKIP() << failure;
-  const cups::ScopedCupsServer server(cupsd.socket());
+  cups::CupsForTest server;
+  if (!server.Skip().empty()) GTEST_SKIP() << server.Skip();
   HostFontEnvironment environment;
 
   CVedWpDoc document;
@@ -62,12 +58,8 @@ TEST(WpDocCupsTest, APageSetupFittedToAQueueOfItsOwnCupsdPrintsThere) {
 // went to it: the pages after it and the job's end fail, and nothing
 // reports the job as printed.
 TEST(WpDocCupsTest, AJobWhoseServerGoesAwayMidJobFails) {
-  const std::string skip = cups::SkipReason();
-  if (!skip.empty()) GTEST_SKIP() << skip;
-  cups::PrivateCupsd cupsd;
-  const std::string failure = cupsd.Start();
-  if (!failure.empty()) GTEST_SKIP() << failure;
-  const cups::ScopedCupsServer server(cupsd.socket());
+  cups::CupsForTest server;
+  if (!server.Skip().empty()) GTEST_SKIP() << server.Skip();
   HostFontEnvironment environment;
 
   CVedWpDoc document;
@@ -84,7 +76,7 @@ TEST(WpDocCupsTest, AJobWhoseServerGoesAwayMidJobFails) {
   const std::string title = "lexora-wpdoc-cups-gone-" + std::to_string(getpid());
   ASSERT_EQ(document.StartPrintJob(0, cups::kQueue, printing.record, title.c_str()), kPages);
   EXPECT_EQ(document.PrintPage(1), 0);
-  cupsd.Kill();
+  server.cupsd().Kill();
   int failed = 0;
   for (int page = 2; page <= kPages; ++page) failed += document.PrintPage(page) != 0 ? 1 : 0;
   const int ended = document.EndPrintJob();
