@@ -30,13 +30,7 @@ class EditCommandsTest : public ViewTest {
   // A key as the program's loop takes it, through its accelerators.
   void PressInLoop(platform::BYTE vk) {
     Press(vk);
-    platform::MSG msg{};
-    while (platform::PeekMessage(&msg, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) {
-      if (app_->PreTranslateMessage(&msg)) continue;
-      platform::TranslateMessage(&msg);
-      platform::DispatchMessage(&msg);
-    }
-    driver_.RunUntilIdle();
+    TakeMessagesAsTheLoopDoes();
   }
   // The next message box is answered by the key; its text is kept.
   void AnswerMessage(char key, std::string* text = nullptr) {

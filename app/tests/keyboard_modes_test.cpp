@@ -70,13 +70,7 @@ class KeyboardModesTest : public ViewTest {
   // A caret key as the program's loop takes it.
   void Right() {
     Press(platform::VK_RIGHT);
-    platform::MSG msg{};
-    while (platform::PeekMessage(&msg, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) {
-      if (app_->PreTranslateMessage(&msg)) continue;
-      platform::TranslateMessage(&msg);
-      platform::DispatchMessage(&msg);
-    }
-    driver_.RunUntilIdle();
+    TakeMessagesAsTheLoopDoes();
   }
   void Key(platform::UINT character) {
     view_->SendMessage(platform::WM_CHAR, character, 0);
@@ -139,13 +133,7 @@ TEST_F(KeyboardModesTest, CtrlTabIsInertWhileAModeRuns) {
   platform::keybd_event(platform::VK_CONTROL, 0, 0, 0);
   Press(platform::VK_TAB);
   platform::keybd_event(platform::VK_CONTROL, 0, platform::KEYEVENTF_KEYUP, 0);
-  platform::MSG msg{};
-  while (platform::PeekMessage(&msg, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) {
-    if (app_->PreTranslateMessage(&msg)) continue;
-    platform::TranslateMessage(&msg);
-    platform::DispatchMessage(&msg);
-  }
-  driver_.RunUntilIdle();
+  TakeMessagesAsTheLoopDoes();
   EXPECT_EQ(ChildCount(), children);
   EXPECT_NE(view_->OptionPrompt(), nullptr);
   Key(kEscape);

@@ -96,13 +96,7 @@ class LxrViewTableTest : public ViewTest {
     platform::keybd_event(platform::VK_CONTROL, 0, 0, 0);
     Press(vk);
     platform::keybd_event(platform::VK_CONTROL, 0, platform::KEYEVENTF_KEYUP, 0);
-    platform::MSG msg{};
-    while (platform::PeekMessage(&msg, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) {
-      if (app_->PreTranslateMessage(&msg)) continue;
-      platform::TranslateMessage(&msg);
-      platform::DispatchMessage(&msg);
-    }
-    driver_.RunUntilIdle();
+    TakeMessagesAsTheLoopDoes();
   }
   void OpenContextMenuByKey() {
     view_->SendMessage(platform::WM_CONTEXTMENU, static_cast<platform::WPARAM>(view_->m_hWnd),

@@ -60,22 +60,11 @@ class LxrViewTest : public ViewTest {
     view_->StartOptionPrompt(std::move(mode));
     return kept;
   }
-  // Keys reach the program as its own loop takes them: through the
-  // windows' PreTranslateMessage and the accelerators.
-  void TakeKeys() {
-    platform::MSG msg{};
-    while (platform::PeekMessage(&msg, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) {
-      if (app_->PreTranslateMessage(&msg)) continue;
-      platform::TranslateMessage(&msg);
-      platform::DispatchMessage(&msg);
-    }
-    driver_.RunUntilIdle();
-  }
   void PressKey(platform::BYTE vk, platform::BYTE modifier = 0) {
     if (modifier != 0) platform::keybd_event(modifier, 0, 0, 0);
     Press(vk);
     if (modifier != 0) platform::keybd_event(modifier, 0, platform::KEYEVENTF_KEYUP, 0);
-    TakeKeys();
+    TakeMessagesAsTheLoopDoes();
   }
   size_t SpokenCount() { return Spoken().size(); }
   // What was spoken since `from`, as hex.

@@ -55,13 +55,7 @@ class MainFrameCommandsTest : public ViewTest {
   // become commands.
   void PressShiftF5() {
     Press(kF5, true);
-    platform::MSG msg{};
-    while (platform::PeekMessage(&msg, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) {
-      if (app_->PreTranslateMessage(&msg)) continue;
-      platform::TranslateMessage(&msg);
-      platform::DispatchMessage(&msg);
-    }
-    driver_.RunUntilIdle();
+    TakeMessagesAsTheLoopDoes();
   }
   // The next message box's text, the box then closed.
   void ReadMessage(std::string* text) {

@@ -186,6 +186,18 @@ class ProgramTest : public AppWorld {
                             platform::MakeWParam(static_cast<platform::UINT>(button), 0), 0);
     });
   }
+  // The waiting messages taken as the program's own loop takes them:
+  // through the windows' PreTranslateMessage (its accelerators and the
+  // input method), then translated and dispatched.
+  void TakeMessagesAsTheLoopDoes() {
+    platform::MSG msg{};
+    while (platform::PeekMessage(&msg, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) {
+      if (app_->PreTranslateMessage(&msg)) continue;
+      platform::TranslateMessage(&msg);
+      platform::DispatchMessage(&msg);
+    }
+    driver_.RunUntilIdle();
+  }
   static void Press(platform::BYTE vk, bool shift = false) {
     if (shift) platform::keybd_event(platform::VK_SHIFT, 0, 0, 0);
     platform::keybd_event(vk, 0, 0, 0);

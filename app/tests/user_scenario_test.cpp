@@ -221,30 +221,19 @@ class UserScenarioTest : public ProgramTest {
     return spoken;
   }
 
-  // Messages taken as the program's loop takes them, through its
-  // accelerators and the input method.
-  void RunLoop() {
-    platform::MSG msg{};
-    while (platform::PeekMessage(&msg, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) {
-      if (app_->PreTranslateMessage(&msg)) continue;
-      platform::TranslateMessage(&msg);
-      platform::DispatchMessage(&msg);
-    }
-    driver_.RunUntilIdle();
-  }
   // A key, with a modifier held when one is given.
   void Key(platform::BYTE vk, platform::BYTE modifier = 0) {
     if (modifier != 0) platform::keybd_event(modifier, 0, 0, 0);
     platform::keybd_event(vk, 0, 0, 0);
     platform::keybd_event(vk, 0, platform::KEYEVENTF_KEYUP, 0);
     if (modifier != 0) platform::keybd_event(modifier, 0, platform::KEYEVENTF_KEYUP, 0);
-    RunLoop();
+    TakeMessagesAsTheLoopDoes();
   }
   void KeyWithShift(platform::BYTE vk, platform::BYTE modifier) {
     platform::keybd_event(platform::VK_SHIFT, 0, 0, 0);
     Key(vk, modifier);
     platform::keybd_event(platform::VK_SHIFT, 0, platform::KEYEVENTF_KEYUP, 0);
-    RunLoop();
+    TakeMessagesAsTheLoopDoes();
   }
   void Letters(const std::string& lowercase) {
     for (const char c : lowercase) Key(static_cast<platform::BYTE>(c - 'a' + 'A'));
