@@ -18,8 +18,9 @@
 // program runs silent and prints to its built-in PDF printer.
 //
 // Run by hand (not a test), through bench/peers_bench.sh:
-//   peers_bench [RUNS [KEYS]]
-// RUNS starts of each process (medians reported), KEYS keys at each place.
+//   peers_bench [RUNS [KEYS [open]]]
+// RUNS starts of each process (medians reported), KEYS keys at each place;
+// with "open" only the opening is measured.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -427,8 +428,8 @@ struct Figures {
 
 class PeersBench {
  public:
-  PeersBench(std::string program, int runs, int keys)
-      : program_(std::move(program)), runs_(runs), keys_(keys) {}
+  PeersBench(std::string program, int runs, int keys, bool openOnly)
+      : program_(std::move(program)), runs_(runs), keys_(keys), openOnly_(openOnly) {}
 
   int Run() {
     if (!home_.Made()) return Failed("no temporary folder");
@@ -441,6 +442,12 @@ class PeersBench {
     if (observer_ == nullptr) return Failed("no connection to the X server");
     setenv("DISPLAY", server_->name().c_str(), 1);
     const bool opened = MeasureOpening();
+    if (openOnly_) {
+      std::printf(
+          "open to the first page's text: median %.1f ms (target < %.0f ms), on a CPU %.1f ms\n",
+          Median(figures_.openMs), kOpenTargetMs, Median(figures_.openCpuMs));
+      return opened ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
     const bool typed = opened && MeasureTyping();
     const bool printed = MeasurePrinting();
     MeasureLibreOffice();
@@ -735,6 +742,7 @@ class PeersBench {
   std::string program_;
   int runs_;
   int keys_;
+  bool openOnly_;
   Home home_;
   std::unique_ptr<platform::x11::Xvfb> server_;
   std::unique_ptr<ServerObserver> observer_;
@@ -749,5 +757,6 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::kDefaultRuns;
   const int keys = argc > 2 ? std::max(1, std::atoi(argv[2])) : bench::kDefaultKeys;
-  return bench::PeersBench(LEXORA_PROGRAM, runs, keys).Run();
+  const bool openOnly = argc > 3 && std::string(argv[3]) == "open";
+  return bench::PeersBench(LEXORA_PROGRAM, runs, keys, openOnly).Run();
 }

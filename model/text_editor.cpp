@@ -431,6 +431,19 @@ int CTextEditor::RefreshNodes(TextNodes* nodes) const {
   return navigator_->MapPosition(&found, nodes);
 }
 
+int CTextEditor::FollowReflowedCell(TextNodes* nodes) const {
+  // Text typed or read in goes before the paragraph's end, which the
+  // reflow leaves on the paragraph's last line: no walk finds it there.
+  ParagraphInfo paragraph;
+  LineInfo last;
+  if (GetInfo(nodes->paragraph, paragraph) != 0 && GetInfo(paragraph.lastLine, last) != 0 &&
+      last.lastCell == nodes->cell) {
+    nodes->line = paragraph.lastLine;
+    return 1;
+  }
+  return RefreshNodes(nodes);
+}
+
 NodeHandle CTextEditor::LinkCellBefore(const TextNodes& at, const CharCell& cell) {
   NodeHandle added = kNoNode;
   NodeHandle same = kNoNode;
@@ -689,10 +702,16 @@ int CTextEditor::InsertText(const CVedTextPos* pos, std::string_view text,
       i = end;
     }
     // Cells a failed step already linked are composed all the same, so
-    // that the store stays whole when the insertion answers 0.
-    const bool composed = composedByStep || (RefreshNodes(&at.nodes) != 0 &&
+    // that the store stays whole when the insertion answers 0; a step that
+    // went through linked its cells on the insertion cell's line, which
+    // the nodes still name.
+    // After the reflow the nodes follow the insertion cell to its line: on
+    // a line before it, the next split or tab would be measured from the
+    // wrong line start and the whole paragraph composed again.
+    const bool composed = composedByStep || ((ok != 0 || RefreshNodes(&at.nodes) != 0) &&
                                              ReflowParagraph(at.nodes.paragraph, at.nodes.line,
-                                                             &heightDelta, at.nodes.cell) != 0);
+                                                             &heightDelta, at.nodes.cell) != 0 &&
+                                             FollowReflowedCell(&at.nodes) != 0);
     if (ok == 0 || !composed) return 0;
   }
   out->changed = at.inserted;

@@ -119,6 +119,9 @@ class CTextEditor : public CTextStore {
   // The last line of `paragraph` the last reflow wrote, or none.
   TextNodes RelaidLine() const;
   int RefreshNodes(TextNodes* nodes) const;
+  // `nodes` again after a reflow that may have moved its cell to a later
+  // line of its paragraph.
+  int FollowReflowedCell(TextNodes* nodes) const;
   bool EndsWithPageBreak(NodeHandle paragraph) const;
   bool LineHoldsCell(NodeHandle first, NodeHandle last, NodeHandle cell) const;
   static int32_t LineHeightWithGap(const ParagraphInfo& paragraph, const LineInfo& line, bool last);

@@ -1496,30 +1496,43 @@ HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
 
 namespace {
 
-// The source block of a copy, taken out first so that source and
-// destination may overlap. Pixels outside the source image are absent.
+// The source block of a copy. Pixels outside the source image are absent.
+// When source and destination share their pixels the block is taken out
+// first, so that the two may overlap; otherwise it is read in place.
 class SourceBlock {
  public:
   // `base`: the block in the source's base coordinates.
-  SourceBlock(DeviceContext& source, const RECT& base)
+  SourceBlock(DeviceContext& source, const RECT& base, const uint32_t* destination)
       : inside_(IntersectionOf(base, RECT{0, 0, source.size().cx, source.size().cy})) {
     int stride = 0;
     const uint32_t* pixels = source.Pixels(&stride);
+    if (pixels != destination) {
+      rows_ = pixels + inside_.top * stride + inside_.left;
+      stride_ = stride;
+      return;
+    }
+    copy_.reserve(static_cast<size_t>(inside_.Width()) * static_cast<size_t>(inside_.Height()));
     for (int32_t y = inside_.top; y < inside_.bottom; ++y) {
       copy_.insert(copy_.end(), pixels + y * stride + inside_.left,
                    pixels + y * stride + inside_.right);
     }
+    rows_ = copy_.data();
+    stride_ = inside_.Width();
   }
 
   // The part of the block inside the source image.
   Region Present() const { return Region(inside_); }
-  uint32_t At(int32_t x, int32_t y) const {
-    return copy_[static_cast<size_t>((y - inside_.top) * inside_.Width() + (x - inside_.left))];
+  // The pixels of row `y` from column `x` on, both in the source's base
+  // coordinates and inside the block.
+  const uint32_t* At(int32_t x, int32_t y) const {
+    return rows_ + static_cast<ptrdiff_t>(y - inside_.top) * stride_ + (x - inside_.left);
   }
 
  private:
   RECT inside_;
   std::vector<uint32_t> copy_;
+  const uint32_t* rows_ = nullptr;
+  int stride_ = 0;
 };
 
 // Pixels of the colour `transparent` (when given) leave the destination as it was.
@@ -1527,21 +1540,26 @@ bool CopyToImage(HDC destination, const RECT& to, HDC source, POINT from,
                  std::optional<COLORREF> transparent = std::nullopt) {
   const RECT sourceBase =
       source->LogicalToBase(RECT{from.x, from.y, from.x + to.Width(), from.y + to.Height()});
-  const SourceBlock block(*source, sourceBase);
+  int stride = 0;
+  uint32_t* pixels = destination->Pixels(&stride);
+  const SourceBlock block(*source, sourceBase, pixels);
   const RECT destinationBase = destination->LogicalToBase(to);
   // The destination pixels whose source pixel exists.
   Region reached = block.Present();
   reached.Offset(destinationBase.left - sourceBase.left, destinationBase.top - sourceBase.top);
   reached.Combine(destination->ClipInBase(), Region::Operation::kAnd);
-  int stride = 0;
-  uint32_t* pixels = destination->Pixels(&stride);
   for (const RECT& part : reached.Rects()) {
+    const auto width = static_cast<size_t>(part.Width());
     for (int32_t y = part.top; y < part.bottom; ++y) {
-      for (int32_t x = part.left; x < part.right; ++x) {
-        const uint32_t pixel = block.At(x - destinationBase.left + sourceBase.left,
-                                        y - destinationBase.top + sourceBase.top);
-        if (transparent && FromPixel(pixel) == *transparent) continue;
-        pixels[y * stride + x] = pixel;
+      const uint32_t* read = block.At(part.left - destinationBase.left + sourceBase.left,
+                                      y - destinationBase.top + sourceBase.top);
+      uint32_t* row = pixels + y * stride + part.left;
+      if (!transparent) {
+        std::copy(read, read + width, row);
+        continue;
+      }
+      for (size_t x = 0; x < width; ++x) {
+        if (FromPixel(read[x]) != *transparent) row[x] = read[x];
       }
     }
   }

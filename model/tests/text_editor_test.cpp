@@ -412,3 +412,60 @@ TEST(LongParagraphEditTest, AReflowThatEndsEarlyLeavesTheLinesOfAWholeReflow) {
 
 }  // namespace
 }  // namespace text_test
+
+namespace text_test {
+namespace {
+
+// Text read in at once (as a file is opened), with tabs after runs that
+// wrapped onto later lines and breaks after long paragraphs: each tab runs
+// to a stop of its own line, the lines are those typing the same text
+// piece by piece makes, and the height change is the measured one.
+TEST(InsertTextTest, TextReadInAtOnceIsLaidOutAsTypedPieceByPiece) {
+  const std::vector<std::string> pieces = {Repeat("abcdefghij", 2) + "uvwxy",
+                                           "\t",
+                                           "Z",
+                                           "\r\n",
+                                           Repeat(kA, 45) + kMaru + kKagi,
+                                           "\r",
+                                           Repeat("ab", 31),
+                                           "\t",
+                                           kA,
+                                           "\r\n",
+                                           "\r\n",
+                                           Repeat(kA, 9) + kMaru};
+  std::string whole;
+  for (const std::string& piece : pieces) whole += piece;
+
+  TextFixture typed(10);
+  typed.page.tabInterval = 3 * kPitch;
+  for (const std::string& piece : pieces) ASSERT_TRUE(typed.Type(piece));
+
+  TextFixture read(10);
+  read.page.tabInterval = 3 * kPitch;
+  const int32_t heightBefore = TextHeight(read.navigator);
+  CharCell cellTemplate;
+  read.formats.MakeCellTemplate(nullptr, nullptr, nullptr, &cellTemplate);
+  EditResult result;
+  const CVedTextPos caret = read.Caret();
+  ASSERT_EQ(read.editor.InsertText(&caret, whole, cellTemplate, &result), 1);
+  ASSERT_EQ(StoreProblems(read.editor), "");
+  EXPECT_EQ(read.Lines(), typed.Lines());
+  EXPECT_EQ(read.editor.Count(kLevelCell), typed.editor.Count(kLevelCell));
+  EXPECT_EQ(result.heightDelta, TextHeight(read.navigator) - heightBefore);
+
+  // The first tab stands after five characters of the second line: one
+  // blank reaches the stop at the sixth.
+  EXPECT_EQ(read.Lines()[1], "uvwxy Z{CR}");
+
+  const Layout composed = LayoutOf(read.editor);
+  for (NodeHandle p = read.navigator.Navigate(kLevelParagraph, kNavFirst, kNoNode); p != kNoNode;
+       p = read.navigator.Navigate(kLevelParagraph, kNavNext, p)) {
+    int32_t again = 0;
+    ASSERT_EQ(read.editor.ReflowParagraph(p, kNoNode, &again), 1);
+    EXPECT_EQ(again, 0);
+  }
+  EXPECT_TRUE(SameLayout(composed, LayoutOf(read.editor)));
+}
+
+}  // namespace
+}  // namespace text_test
