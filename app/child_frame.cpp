@@ -54,12 +54,21 @@ END_MESSAGE_MAP()
 }
 
 void CChildFrame::OnUpdateFrameTitle(bool addToTitle) {
+  if (LeftWithoutActiveDocument())
+    SpeakGuide(kNoDocumentGuide, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
+  framework::CMDIChildWnd::OnUpdateFrameTitle(addToTitle);
+}
+
+bool CChildFrame::LeftWithoutActiveDocument() {
   CMainFrame* frame = MainFrame();
   // The document windows that go with the program say nothing after its
   // farewell.
-  if (frame != nullptr && !frame->ShuttingDown() && frame->MDIGetActive() == nullptr)
-    SpeakGuide(kNoDocumentGuide, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
-  framework::CMDIChildWnd::OnUpdateFrameTitle(addToTitle);
+  if (frame == nullptr || frame->ShuttingDown() || frame->MDIGetActive() != nullptr) return false;
+  // Only the window the user was in tells that it has gone, and once: a
+  // window is shown only as it becomes active, so one still hidden is
+  // being made (its view attached, its title set); one whose view has
+  // gone is being taken down after it told.
+  return (GetStyle() & platform::WS_VISIBLE) != 0 && GetActiveDocument() != nullptr;
 }
 
 void CChildFrame::ActivateFrame(int) {

@@ -23,4 +23,8 @@ class CChildFrame : public framework::CMDIChildWnd {
   void OnSwitchDocument();
   void OnToggleInsert();
   void OnMDIActivate(bool activate, framework::CWnd* activated, framework::CWnd* deactivated);
+
+ private:
+  // Whether the main frame has just lost its last active document window.
+  bool LeftWithoutActiveDocument();
 };

@@ -27,6 +27,17 @@ using speech_test::Hex;
 
 // パス: the first word of the cancel template.
 constexpr char kPass[] = "\x83\x70\x83\x58";
+// レクソラ, the full-width space after it, and 文書 無し.
+constexpr char kProductName[] = "\x83\x8C\x83\x4E\x83\x5C\x83\x89";
+constexpr char kFullWidthSpace[] = "\x81\x40";
+constexpr char kNoDocument[] = "\x95\xB6\x8F\x91 \x96\xB3\x82\xB5";
+// ロード 開始, ロード 終わり
+constexpr char kLoadStart[] = "\x83\x8D\x81\x5B\x83\x68 \x8A\x4A\x8E\x6E";
+constexpr char kLoadEnd[] = "\x83\x8D\x81\x5B\x83\x68 \x8F\x49\x82\xED\x82\xE8";
+// A document's title with the place of a caret at its start: "1の1の1".
+std::string TitleAtStart(const std::string& title) {
+  return title + " 1\x82\xCC" + "1\x82\xCC" + "1";
+}
 // What the file-dialog module says of a refused extension, as text and caption.
 constexpr char kRefusedExtension[] =
     "\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x8A\x67\x92\xA3\x8E\x71\x82\xCD\x8E\x67\x97\x70\x82"
@@ -70,6 +81,17 @@ class DocumentWindowsTest : public ProgramTest {
   // button's mnemonic ('Y', 'N').
   void AnswerMessage(platform::BYTE key) {
     driver_.AnswerDialog(kMessageBoxTemplateId, [key](platform::HWND) { Press(key); });
+  }
+  // What the program spoke from the `from`th text on, each in hex.
+  std::vector<std::string> SpokenSince(size_t from) const {
+    const std::vector<std::string> spoken = Spoken();
+    return {spoken.begin() + static_cast<std::ptrdiff_t>(std::min(from, spoken.size())),
+            spoken.end()};
+  }
+  static std::vector<std::string> Hexes(const std::vector<std::string>& texts) {
+    std::vector<std::string> hexes;
+    for (const std::string& text : texts) hexes.push_back(Hex(text));
+    return hexes;
   }
   bool LastSpokenStartsWith(const std::string& text) {
     const std::vector<std::string> spoken = Spoken();
@@ -339,6 +361,55 @@ TEST_F(DocumentWindowsTest, SwitchingToTheCurrentDocumentOrCancellingStaysAndSay
   ExpectAllAnswered();
   EXPECT_EQ(MainFrame()->MDIGetActive(), active);
   EXPECT_TRUE(LastSpokenStartsWith(kPass));
+}
+
+// While the first window is made nothing has gone: the user hears the
+// program's name, the loading of a named file, then the document's
+// title once as its window becomes active, and the program's.
+TEST_F(DocumentWindowsTest, AStartSaysTheDocumentOnceAndNeverThatThereIsNone) {
+  struct Case {
+    const char* commandLine;
+    bool loads;
+  };
+  WriteFile(Home() / "start.txt", "start");
+  for (const Case& start : {Case{"", false}, Case{"\"C:\\start.txt\"", true}}) {
+    SCOPED_TRACE(start.commandLine);
+    const size_t from = Spoken().size();
+    ASSERT_TRUE(Start(start.commandLine));
+    ASSERT_NE(ActiveDocument(), nullptr);
+    const std::string title(ActiveDocument()->GetTitle());
+    std::vector<std::string> expected{kProductName, kFullWidthSpace};
+    if (start.loads) expected.insert(expected.end(), {kLoadStart, kLoadEnd});
+    expected.insert(expected.end(), {TitleAtStart(title), std::string(kProductName) + " " + title});
+    EXPECT_EQ(SpokenSince(from), Hexes(expected));
+    Quit();
+    ResetProcess();
+  }
+}
+
+// Closing the last window says once that no document is left; a window
+// made after that, or left active when another closes, says its title.
+TEST_F(DocumentWindowsTest, ClosingTheLastWindowSaysOnceThatNoDocumentIsLeft) {
+  WriteFile(Home() / "last.txt", "last");
+  ASSERT_TRUE(Start("\"C:\\last.txt\""));
+  size_t from = Spoken().size();
+  Command(ID_WINDOW_CLOSE);
+  ASSERT_EQ(ChildCount(), 0);
+  EXPECT_EQ(SpokenSince(from), Hexes({kNoDocument}));
+
+  from = Spoken().size();
+  Command(ID_FILE_NEW);
+  ASSERT_EQ(ChildCount(), 1);
+  const std::string first(ActiveDocument()->GetTitle());
+  EXPECT_EQ(SpokenSince(from), Hexes({TitleAtStart(first)}));
+
+  Command(ID_WINDOW_NEW_KEEP);
+  ASSERT_EQ(ChildCount(), 2);
+  from = Spoken().size();
+  Command(ID_WINDOW_CLOSE);
+  ASSERT_EQ(ChildCount(), 1);
+  EXPECT_EQ(SpokenSince(from), Hexes({TitleAtStart(first)}))
+      << "the window left active says its title";
 }
 
 }  // namespace

@@ -357,11 +357,9 @@ TEST_F(UserScenarioTest, ALetterTypedSavedPrintedAndFoundAgainInTheHistoryIsHear
 
   // ---- The program starts on the file and says its name, then the file's.
   ASSERT_TRUE(StartProgram("\"C:\\letter.txt\""));
-  EXPECT_EQ(Heard(),
-            (std::vector<std::string>{Said(kProduct), Said(kPause), Said(kNoDocument),
-                                      Said(kLoadStart), Said(kLoadEnd), Said(kNoDocument),
-                                      Said(kNoDocument), Said("letter.txt " + Place(1, 1, 1)),
-                                      Said(std::string(kProduct) + " letter.txt")}));
+  EXPECT_EQ(Heard(), (std::vector<std::string>{Said(kProduct), Said(kPause), Said(kLoadStart),
+                                               Said(kLoadEnd), Said("letter.txt " + Place(1, 1, 1)),
+                                               Said(std::string(kProduct) + " letter.txt")}));
   EXPECT_EQ(Text(), kFileText);
 
   // ---- A word typed in romaji, converted, its second candidate chosen
@@ -552,10 +550,10 @@ TEST_F(UserScenarioTest, ALetterTypedSavedPrintedAndFoundAgainInTheHistoryIsHear
   // ---- Started again on a new document.
   ResetProcess();
   ASSERT_TRUE(StartProgram(""));
-  EXPECT_EQ(SpokenNow(), (std::vector<std::string>{
-                             Said(kProduct), Said(kPause), Said(kNoDocument), Said(kNoDocument),
-                             Said(kNoDocument), Said(std::string(kUntitled) + " " + Place(1, 1, 1)),
-                             Said(std::string(kProduct) + " " + kUntitled)}));
+  EXPECT_EQ(SpokenNow(),
+            (std::vector<std::string>{Said(kProduct), Said(kPause),
+                                      Said(std::string(kUntitled) + " " + Place(1, 1, 1)),
+                                      Said(std::string(kProduct) + " " + kUntitled)}));
 
   // ---- The letter opened from the history, where the second file came
   // last and stands first.
@@ -655,7 +653,7 @@ TEST_F(UserScenarioTest, ANoteConvertedClauseByClauseIsSavedOnTheQuestionAndOpen
   EXPECT_EQ(Heard(), (std::vector<std::string>{
                          ReadOut(kSaveQuestion), Said(kSaveStart), Said(kSaveEnd),
                          Said(std::string(kDocumentWord) + " " + Place(1, 1, column + 1)),
-                         Said(kNoDocument), Said(kNoDocument)}));
+                         Said(kNoDocument)}));
 
   // ---- Opened again through the open dialog: it comes back with the
   // caret where it was left.
@@ -666,8 +664,7 @@ TEST_F(UserScenarioTest, ANoteConvertedClauseByClauseIsSavedOnTheQuestionAndOpen
   ASSERT_FALSE(heard.empty());
   EXPECT_TRUE(ReadsOut(heard.front(), kOpenDialog)) << heard.front();
   heard.erase(heard.begin(), std::find(heard.begin(), heard.end(), Said(kLoadStart)));
-  EXPECT_EQ(heard, (std::vector<std::string>{Said(kLoadStart), Said(kLoadEnd), Said(kNoDocument),
-                                             Said(kNoDocument),
+  EXPECT_EQ(heard, (std::vector<std::string>{Said(kLoadStart), Said(kLoadEnd),
                                              Said("note.lxc " + Place(1, 1, column + 1))}));
   EXPECT_EQ(Text(), sentence + sentence + "x");
   EXPECT_EQ(RangeText(), sentence + sentence + "x");
