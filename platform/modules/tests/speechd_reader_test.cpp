@@ -27,7 +27,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/modules/char_guide_table.h"
+#include "platform/modules/speechd_speaker.h"
 #include "platform/reader_module.h"
 
 extern char** environ;
@@ -36,6 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace abi = platform::reader;
+using platform::reader::SpeechdSpeaker;
 
 constexpr const char* kSpeechServer = "/usr/bin/speech-dispatcher";
 constexpr const char* kGenericVoiceModule = "/usr/lib/speech-dispatcher-modules/sd_generic";
@@ -87,6 +90,14 @@ Heard Said(const KanaText& text) { return {"said", kReaderLanguage, text.utf8}; 
 
 std::ostream& operator<<(std::ostream& out, const Heard& heard) {
   return out << heard.event << ' ' << heard.language << " \"" << heard.text << '"';
+}
+
+// A missing speech-dispatcher or voice, or empty when all are there.
+std::string MissingTool() {
+  for (const char* tool : {kSpeechServer, kGenericVoiceModule, kEspeak}) {
+    if (access(tool, X_OK) != 0) return std::string(tool) + " is not installed";
+  }
+  return {};
 }
 
 std::string ReadWhole(const fs::path& path) {
@@ -220,7 +231,11 @@ class PrivateSpeechServer {
   PrivateSpeechServer& operator=(const PrivateSpeechServer&) = delete;
 
   bool Started() const { return started_ && heard_.Open() && gate_.Open(); }
-  std::string Address() const { return "unix_socket:" + Socket().string(); }
+  // Where a server in `folder` listens, known before it starts.
+  static std::string AddressIn(const fs::path& folder) {
+    return "unix_socket:" + SocketIn(folder).string();
+  }
+  std::string Address() const { return AddressIn(folder_); }
   fs::path Wave() const { return folder_ / "said.wav"; }
 
   // Lets that many more utterances end, now or once they are given.
@@ -248,7 +263,8 @@ class PrivateSpeechServer {
   }
 
  private:
-  fs::path Socket() const { return folder_ / "speechd.sock"; }
+  static fs::path SocketIn(const fs::path& folder) { return folder / "speechd.sock"; }
+  fs::path Socket() const { return SocketIn(folder_); }
   fs::path PidFile() const { return folder_ / "speechd.pid"; }
 
   // The voice's script is given the text, the voice and the language.
@@ -292,13 +308,11 @@ class PrivateSpeechServer {
 };
 
 // The reader module loaded into this process and the server it reached.
-// The module connects once, at its first call, and stays loaded and
-// connected for the rest of the process, so every test shares the two.
+// The module connects at its first call and stays loaded and connected
+// for the rest of the process, so every test shares the two.
 struct ReaderUnderTest {
   ReaderUnderTest() {
-    for (const char* tool : {kSpeechServer, kGenericVoiceModule, kEspeak}) {
-      if (access(tool, X_OK) != 0) missing = std::string(tool) + " is not installed";
-    }
+    missing = MissingTool();
     if (!missing.empty()) return;
     char pattern[] = "/tmp/lexora-speechd-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
@@ -442,6 +456,88 @@ TEST_F(SpeechdReaderTest, StoppingEndsTheTextBeingSaidAndDropsTheQueue) {
   Server().LetFinish(1);
   EXPECT_EQ(Server().Next(), Started(kOwari));
   EXPECT_EQ(Server().Next(), Said(kOwari));
+}
+
+// A speaker of the test's own on a fake clock, whose speech server the
+// test starts only once the speaker has found none.
+class SpeechdSpeakerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = MissingTool();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    char pattern[] = "/tmp/lexora-speaker-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    // No settings of the user's: kanji are read as kana.
+    setenv("SPEECHD_ADDRESS", PrivateSpeechServer::AddressIn(folder_).c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    speaker_.emplace();
+  }
+
+  void TearDown() override {
+    speaker_.reset();
+    server_.reset();
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+
+  void StartServer() {
+    server_.emplace(folder_);
+    ASSERT_TRUE(server_->Started()) << "speech-dispatcher did not start; see " << folder_;
+  }
+
+  int Say(const KanaText& text) { return speaker_->Say(text.utf8); }
+
+  // The text is the first one the server heard, said whole.
+  void ExpectHeardFirst(const KanaText& text) {
+    server_->LetFinish(1);
+    EXPECT_EQ(server_->Next(), Started(text));
+    EXPECT_EQ(server_->Next(), Said(text));
+  }
+
+  platform::FakeClock clock_;
+  platform::ScopedClock scopedClock_{clock_};
+  fs::path folder_;
+  std::optional<PrivateSpeechServer> server_;
+  std::optional<SpeechdSpeaker> speaker_;
+};
+
+// At login the desktop may start speech-dispatcher after the program: the
+// words said before are lost, but the reader is heard from the first word
+// once the interval since its last try has passed.
+TEST_F(SpeechdSpeakerTest, AServerStartedLaterIsHeardAfterTheInterval) {
+  EXPECT_EQ(Say(kVowels), 0);
+  EXPECT_FALSE(speaker_->Speaking());
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  clock_.Advance(SpeechdSpeaker::kRetryIntervalMs);
+  ASSERT_EQ(Say(kTesuto), 1);
+  EXPECT_EQ(speaker_->GetStatus(SpeechdSpeaker::kSpeechSwitch.first,
+                                SpeechdSpeaker::kSpeechSwitch.second),
+            1);
+  ExpectHeardFirst(kTesuto);
+}
+
+// After a try that found no server, however many words come, none is
+// made before the interval ends: a server started right after the try is
+// not reached sooner, across the tick count's wrap-around too.
+TEST_F(SpeechdSpeakerTest, AfterATryThatFoundNoServerNoneIsMadeUntilTheIntervalEnds) {
+  constexpr uint32_t kBeforeWrap = 1000;
+  constexpr uint32_t kWordsAnInterval = 30;
+  constexpr uint32_t kStep = SpeechdSpeaker::kRetryIntervalMs / kWordsAnInterval;
+  clock_.Advance(UINT32_MAX - kBeforeWrap);
+  EXPECT_EQ(Say(kVowels), 0);
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  uint32_t waited = 0;
+  for (uint32_t word = 1; word < kWordsAnInterval; ++word, waited += kStep) {
+    clock_.Advance(kStep);
+    EXPECT_EQ(Say(kSan), 0) << "tried again " << waited + kStep << " ms after";
+    EXPECT_FALSE(speaker_->Connected());
+  }
+  clock_.Advance(SpeechdSpeaker::kRetryIntervalMs - 1 - waited);
+  EXPECT_EQ(Say(kSan), 0) << "tried again before the interval ended";
+  clock_.Advance(1);
+  ASSERT_EQ(Say(kOwari), 1);
+  ExpectHeardFirst(kOwari);
 }
 
 }  // namespace
