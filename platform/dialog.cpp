@@ -20,6 +20,7 @@
 #include "platform/message_loop.h"
 #include "platform/muldiv.h"
 #include "platform/paint.h"
+#include "platform/placement.h"
 #include "platform/sjis.h"
 #include "platform/static_control.h"
 #include "platform/system_classes.h"
@@ -466,14 +467,6 @@ void Reactivate(HWND window, HWND focus) {
   if (IsWindow(focus) && GetAncestor(focus, GA_ROOT) == window) SetFocus(focus);
 }
 
-// Over the owner's middle, or the screen's without one.
-POINT PlaceOf(SIZE size, HWND owner) {
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (owner != kNoWindow) GetWindowRect(owner, &area);
-  return POINT{std::max(0, (area.left + area.right - size.cx) / 2),
-               std::max(0, (area.top + area.bottom - size.cy) / 2)};
-}
-
 }  // namespace
 
 LRESULT DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -488,7 +481,7 @@ HWND CreateDialogParam(int32_t templateId, HWND owner, DLGPROC proc, LPARAM para
   const RECT pixels = UnitsToPixels(
       RECT{0, 0, creation.loaded->units.cx, creation.loaded->units.cy}, BaseUnitsOf(font.get()));
   const SIZE size{pixels.Width(), pixels.Height()};
-  const POINT place = PlaceOf(size, top);
+  const POINT place = CentredPlace(size, top);
   const HWND dialog = CreateWindowEx(0, kDialogClass, creation.loaded->caption.c_str(),
                                      WS_POPUP | WS_CAPTION | WS_SYSMENU, place.x, place.y, size.cx,
                                      size.cy, top, 0, &creation);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_info.h"
 #include "platform/windef.h"
 #include "platform/window.h"
 #include "platform/window_message.h"
@@ -41,6 +42,8 @@ class DisplayBackend {
   // Keeps the pointer to the top-level window that holds the capture, so
   // that it hears the mouse outside its bounds; 0 lets the pointer go.
   virtual void CaptureNativePointer(HWND topLevel) = 0;
+  // The size, in pixels, of the screen the top-level windows are shown on.
+  virtual SIZE ScreenSize() const = 0;
   // Readable when events wait; negative for none.
   virtual int EventDescriptor() const = 0;
   // Turns waiting display events into input and messages.
@@ -80,6 +83,8 @@ class HeadlessBackend : public DisplayBackend {
   void SetNativeCursor(HCURSOR) override {}
   void ShapeNativeWindow(HWND) override {}
   void CaptureNativePointer(HWND) override {}
+  // A fixed screen, so that placements come out the same on every machine.
+  SIZE ScreenSize() const override { return SIZE{kScreenWidth, kScreenHeight}; }
   int EventDescriptor() const override { return kNoDescriptor; }
   void HandleEvents() override {}
   // Without a display the clipboard is the process's alone.

@@ -14,6 +14,7 @@
 #include "platform/message_box_paint.h"
 #include "platform/message_loop.h"
 #include "platform/paint.h"
+#include "platform/placement.h"
 #include "platform/sjis.h"
 #include "platform/system_classes.h"
 #include "platform/system_info.h"
@@ -195,16 +196,6 @@ std::optional<MessageBoxReading> MessageBoxReadingOf(HWND box) {
 
 namespace {
 
-// Over the owner's middle, or the screen's without one, kept on the screen.
-POINT PlaceOf(SIZE size, HWND owner) {
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (owner != kNoWindow) GetWindowRect(owner, &area);
-  const int32_t x = (area.left + area.right - size.cx) / 2;
-  const int32_t y = (area.top + area.bottom - size.cy) / 2;
-  return POINT{std::clamp(x, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - size.cx)),
-               std::clamp(y, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - size.cy))};
-}
-
 std::string ForStandardError(const char* text) {
   return SjisToUtf8(text).value_or(std::string(text));
 }
@@ -251,7 +242,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   const HWND previousFocus = GetFocus();
   MessageBoxWindow state(shownText, type);
   const SIZE size = state.size();
-  const POINT place = PlaceOf(size, top);
+  const POINT place = CentredPlace(size, top);
   const HWND box = CreateWindowEx(0, kMessageBoxClass, shownCaption, WS_POPUP, place.x, place.y,
                                   size.cx, size.cy, top, 0, &state);
   if (box == kNoWindow) return 0;

@@ -1,5 +1,6 @@
 #include "platform/placement.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -122,6 +123,16 @@ void ApplyShowState(HWND window, int command) {
                 MakeLParam(change.rect.Width(), change.rect.Height()));
   }
   Place(window, *change.target);
+}
+
+POINT CentredPlace(SIZE size, HWND owner) {
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT area = screen;
+  if (owner != kNoWindow) GetWindowRect(owner, &area);
+  const int32_t x = (area.left + area.right - size.cx) / 2;
+  const int32_t y = (area.top + area.bottom - size.cy) / 2;
+  return POINT{std::clamp(x, screen.left, std::max(screen.left, screen.right - size.cx)),
+               std::clamp(y, screen.top, std::max(screen.top, screen.bottom - size.cy))};
 }
 
 bool GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {

@@ -39,6 +39,10 @@ bool GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 // Takes the normal rectangle, then shows the window by showCmd.
 bool SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 
+// Where a top-level window of the size stands over the owner's middle, or
+// the screen's without an owner, kept on the screen as far as it fits.
+POINT CentredPlace(SIZE size, HWND owner);
+
 // What ShowWindow does first with a command that changes the state:
 // maximising, minimising or restoring, and placing the window for it.
 void ApplyShowState(HWND window, int command);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/display_backend.h"
 #include "platform/sjis.h"
 
 namespace platform {
@@ -179,8 +180,6 @@ struct Metric {
 };
 
 constexpr std::array kMetrics = {
-    Metric{SM_CXSCREEN, kScreenWidth},
-    Metric{SM_CYSCREEN, kScreenHeight},
     Metric{SM_CXVSCROLL, kScrollArrow},
     Metric{SM_CYHSCROLL, kScrollArrow},
     Metric{SM_CYCAPTION, kCaption},
@@ -220,15 +219,26 @@ HBRUSH GetSysColorBrush(int element) {
 
 namespace {
 
-// The screen's size, which tests may change.
-std::atomic<int> g_screenWidth{kScreenWidth};
-std::atomic<int> g_screenHeight{kScreenHeight};
+// The screen's size that a test put in place of the display's.
+constexpr int kDisplayScreen = -1;
+std::atomic<int> g_screenWidth{kDisplayScreen};
+std::atomic<int> g_screenHeight{kDisplayScreen};
+
+int ScreenWidth() {
+  const int chosen = g_screenWidth.load();
+  return chosen != kDisplayScreen ? chosen : CurrentDisplay().ScreenSize().cx;
+}
+
+int ScreenHeight() {
+  const int chosen = g_screenHeight.load();
+  return chosen != kDisplayScreen ? chosen : CurrentDisplay().ScreenSize().cy;
+}
 
 }  // namespace
 
 int GetSystemMetrics(int index) {
-  if (index == SM_CXSCREEN) return g_screenWidth.load();
-  if (index == SM_CYSCREEN) return g_screenHeight.load();
+  if (index == SM_CXSCREEN) return ScreenWidth();
+  if (index == SM_CYSCREEN) return ScreenHeight();
   for (const Metric& metric : kMetrics) {
     if (metric.index == index) return metric.value;
   }

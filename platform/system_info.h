@@ -80,7 +80,8 @@ uint32_t GetSysColor(int element);
 HBRUSH GetSysColorBrush(int element);
 
 // Sizes of the system's parts, in pixels, and a few counts: the classic
-// defaults on a screen of kScreenWidth x kScreenHeight.
+// defaults. The screen is the display back end's (kScreenWidth x
+// kScreenHeight without a display).
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SM_CXVSCROLL = 2;
@@ -113,8 +114,8 @@ inline constexpr int kScreenHeight = 768;
 // The value of a metric; 0 for one not listed, as Win32 answers.
 int GetSystemMetrics(int index);
 
-// Test hook: SM_CXSCREEN and SM_CYSCREEN answer this size while the
-// guard lives.
+// Test hook: SM_CXSCREEN and SM_CYSCREEN answer this size, whatever the
+// display's, while the guard lives.
 class ScopedScreenSize {
  public:
   ScopedScreenSize(int width, int height);

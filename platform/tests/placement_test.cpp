@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -200,6 +201,31 @@ TEST_F(PlacementTest, TheMdiClientKeepsAMaximisedChildFilled) {
   RECT area;
   GetClientRect(child, &area);
   EXPECT_EQ(area, RectOf(0, 0, 250, 150));
+}
+
+TEST_F(PlacementTest, ACentredWindowStandsOverItsOwnerAndStaysOnTheScreen) {
+  const ScopedScreenSize screen(800, 600);
+  struct Case {
+    const char* what;
+    std::optional<RECT> owner;
+    SIZE size;
+    POINT expected;
+  };
+  const Case cases[] = {
+      {"no owner: the screen's middle", std::nullopt, {200, 100}, {300, 250}},
+      {"over the owner's middle", RectOf(100, 50, 400, 300), {200, 100}, {200, 150}},
+      {"an owner reaching past the bottom right",
+       RectOf(500, 400, 600, 400),
+       {200, 100},
+       {600, 500}},
+      {"an owner reaching past the top left", RectOf(-300, -200, 400, 300), {200, 100}, {0, 0}},
+      {"larger than the screen: its top left shows", std::nullopt, {1000, 700}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    const HWND owner = c.owner ? Make(WS_VISIBLE, *c.owner) : kNoWindow;
+    EXPECT_EQ(CentredPlace(c.size, owner), c.expected) << c.what;
+    if (owner != kNoWindow) DestroyWindow(owner);
+  }
 }
 
 }  // namespace

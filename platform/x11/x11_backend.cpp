@@ -27,9 +27,9 @@
 
 // They include Xlib.
 #include "platform/x11/clipboard_selection.h"
+#include "platform/x11/input_method.h"
 #include "platform/x11/xdnd_source.h"
 #include "platform/x11/xdnd_target.h"
-#include "platform/x11/input_method.h"
 
 // Xlib's macros (StandardCursor, None, Bool) would clash with our names, so
 // its headers come last.
@@ -758,6 +758,13 @@ void X11Backend::CaptureNativePointer(HWND topLevel) {
   XGrabPointer(s.display, native->window, False, kGrabEvents, GrabModeAsync, GrabModeAsync, None,
                s.shown, CurrentTime);
   s.WakeIfQueued(topLevel);
+}
+
+// The size the server gave when we connected: read without asking it, so
+// that the metrics cost nothing and any thread may read them.
+SIZE X11Backend::ScreenSize() const {
+  const State& s = *state_;
+  return SIZE{DisplayWidth(s.display, s.screen), DisplayHeight(s.display, s.screen)};
 }
 
 int X11Backend::EventDescriptor() const { return ConnectionNumber(state_->display); }

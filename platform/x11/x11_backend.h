@@ -31,6 +31,7 @@ class X11Backend : public DisplayBackend {
   void SetNativeCursor(HCURSOR cursor) override;
   void ShapeNativeWindow(HWND window) override;
   void CaptureNativePointer(HWND topLevel) override;
+  SIZE ScreenSize() const override;
   int EventDescriptor() const override;
   void HandleEvents() override;
   void ClipboardChanged() override;

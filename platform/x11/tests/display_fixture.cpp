@@ -23,7 +23,7 @@ constexpr int kPollMs = 20;
 }  // namespace
 
 void DisplayFixture::SetUp() {
-  server_ = Xvfb::Start();
+  server_ = Xvfb::Start(ServerScreen());
   if (server_ == nullptr) GTEST_SKIP() << "Xvfb could not be started";
   setenv("DISPLAY", server_->name().c_str(), 1);
   backend_ = X11Backend::Connect(server_->name().c_str());

@@ -24,6 +24,8 @@ class DisplayFixture : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The server's screen, as Xvfb's -screen takes it.
+  virtual const char* ServerScreen() const { return kSmallScreen; }
 
   // Runs the message loop until the condition holds; false when it does
   // not within a few seconds.
