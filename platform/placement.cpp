@@ -32,13 +32,28 @@ ShowState StateOf(int command) {
   }
 }
 
+RECT ScreenRect() {
+  return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+// The rectangle moved onto the screen, and made no larger than it, so that
+// its top left shows whatever its size.
+RECT KeptOnScreen(const RECT& rect) {
+  const RECT screen = ScreenRect();
+  const int32_t width = std::min(rect.Width(), screen.Width());
+  const int32_t height = std::min(rect.Height(), screen.Height());
+  const int32_t left = std::clamp(rect.left, screen.left, screen.right - width);
+  const int32_t top = std::clamp(rect.top, screen.top, screen.bottom - height);
+  return RECT{left, top, left + width, top + height};
+}
+
 // Where a maximised window goes: its parent's client area, or the screen.
 RECT MaximizedRectLocked(const WindowRecord& record) {
   if ((record.style & WS_CHILD) != 0) {
     const WindowRecord* parent = Tree().Find(record.parent);
     if (parent != nullptr) return RECT{0, 0, parent->rect.Width(), parent->rect.Height()};
   }
-  return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return ScreenRect();
 }
 
 // What a change of state did: where the window goes, if anywhere, and
@@ -126,13 +141,12 @@ void ApplyShowState(HWND window, int command) {
 }
 
 POINT CentredPlace(SIZE size, HWND owner) {
-  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  RECT area = screen;
+  RECT area = ScreenRect();
   if (owner != kNoWindow) GetWindowRect(owner, &area);
   const int32_t x = (area.left + area.right - size.cx) / 2;
   const int32_t y = (area.top + area.bottom - size.cy) / 2;
-  return POINT{std::clamp(x, screen.left, std::max(screen.left, screen.right - size.cx)),
-               std::clamp(y, screen.top, std::max(screen.top, screen.bottom - size.cy))};
+  const RECT kept = KeptOnScreen(RECT{x, y, x + size.cx, y + size.cy});
+  return POINT{kept.left, kept.top};
 }
 
 bool GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
@@ -150,10 +164,13 @@ bool GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
 
 bool SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
   if (placement == nullptr) return false;
-  const RECT normal = placement->rcNormalPosition;
+  RECT normal = placement->rcNormalPosition;
   // A placed window keeps the rectangle for later; a normal one goes there.
+  // A top-level window's rectangle may have been kept on a larger screen:
+  // it comes back onto this one rather than out of sight.
   const std::optional<bool> placed =
       WithRecord(window, "SetWindowPlacement", std::optional<bool>(), [&normal](WindowRecord& r) {
+        if ((r.style & WS_CHILD) == 0) normal = KeptOnScreen(normal);
         const bool isPlaced = (r.style & kPlacedStates) != 0;
         if (isPlaced) r.normalRect = normal;
         return std::optional<bool>(isPlaced);

@@ -178,6 +178,40 @@ TEST_F(PlacementTest, SetWindowPlacementTakesTheRectangleAndTheShowCommand) {
   EXPECT_EQ(RectOfWindow(window), RectOf(1, 2, 3, 4));
 }
 
+TEST_F(PlacementTest, ARectangleKeptOnALargerScreenComesBackOntoThisOne) {
+  const ScopedScreenSize screen(800, 600);
+  struct Case {
+    const char* what;
+    RECT saved;
+    RECT expected;
+  };
+  const Case cases[] = {
+      {"on the screen: as it was", RectOf(100, 50, 300, 200), RectOf(100, 50, 300, 200)},
+      {"past the right and bottom edges", RectOf(1500, 900, 300, 200), RectOf(500, 400, 300, 200)},
+      {"past the left and top edges", RectOf(-400, -300, 300, 200), RectOf(0, 0, 300, 200)},
+      {"larger than the screen", RectOf(-10, 20, 1600, 1200), RectOf(0, 0, 800, 600)},
+  };
+  for (const Case& c : cases) {
+    for (const UINT show : {SW_SHOWNORMAL, SW_SHOWMAXIMIZED}) {
+      const HWND window = Make(0, RectOf(0, 0, 100, 100));
+      WINDOWPLACEMENT placement;
+      placement.showCmd = show;
+      placement.rcNormalPosition = c.saved;
+      ASSERT_TRUE(SetWindowPlacement(window, &placement));
+      ShowWindow(window, SW_RESTORE);
+      EXPECT_EQ(RectOfWindow(window), c.expected) << c.what << ", shown " << show;
+      DestroyWindow(window);
+    }
+  }
+  // A child's rectangle is its parent's business.
+  const HWND parent = Make(WS_VISIBLE, RectOf(0, 0, 400, 300));
+  const HWND child = Make(WS_CHILD, RectOf(0, 0, 10, 10), parent);
+  WINDOWPLACEMENT placement;
+  placement.rcNormalPosition = RectOf(900, 700, 50, 50);
+  ASSERT_TRUE(SetWindowPlacement(child, &placement));
+  EXPECT_EQ(PlacementOf(child).rcNormalPosition, RectOf(900, 700, 50, 50));
+}
+
 TEST_F(PlacementTest, AHandleThatNamesNoWindowIsReportedOnce) {
   const HWND window = Make(0, kNormal);
   DestroyWindow(window);
