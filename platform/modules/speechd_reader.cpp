@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/jis_code.h"
@@ -76,11 +77,32 @@ uint16_t FirstCharCode(const char* sjis) {
   return text.empty() ? 0 : platform::CharCodeAt(text, 0);
 }
 
+// The characters the program hands the guide that make no sound of their
+// own are said by name: a line's break when the caret stands on it, a tab,
+// a page break.
+struct ControlName {
+  char byte;
+  const char* name;  // UTF-8
+};
+constexpr ControlName kControlNames[] = {
+    {'\r', "かいぎょう"},
+    {'\t', "たぶ"},
+    {'\f', "かいぺーじ"},
+};
+
+const char* ControlNameOf(std::string_view text) {
+  for (const ControlName& control : kControlNames) {
+    if (!text.empty() && text.front() == control.byte) return control.name;
+  }
+  return nullptr;
+}
+
 // The guide of the text's first character; a character without one is
 // said as it is.
 std::string Guide(const char* sjis) {
   const std::string_view text = sjis != nullptr ? sjis : "";
   if (text.empty()) return {};
+  if (const char* name = ControlNameOf(text)) return name;
   const std::string_view guide = Guides().Find(platform::CharCodeAt(text, 0));
   if (!guide.empty()) return std::string(guide);
   return Utf8(std::string(text.substr(0, platform::CharLengthAt(text, 0))).c_str());
@@ -157,6 +179,8 @@ void VXTRCGuide(const char* text, int mode) {
     Speaker().Say(SpelledHex(FirstCharCode(text)));
   } else if (mode == kCharGuideFormat || mode == kCharGuideDetailed) {
     Speaker().Say(Guide(text));
+  } else if (const char* name = ControlNameOf(text != nullptr ? text : "")) {
+    Speaker().Say(name);
   } else {
     Speaker().Say(Utf8(text));
   }

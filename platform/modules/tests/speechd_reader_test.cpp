@@ -25,6 +25,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -426,6 +427,21 @@ TEST_F(SpeechdReaderTest, KanjiReachTheVoiceAsReadingsItSaysInJapanese) {
   platform::reader::CharGuideTable table;
   ASSERT_TRUE(table.Load(LEXORA_CHAR_GUIDE_TABLE));
   EXPECT_EQ(Server().NextSaid(), std::string(table.Find(kDayCode)));
+}
+
+// The caret standing on a line's break, a tab or a page break is heard:
+// what makes no sound of its own is said by name.
+TEST_F(SpeechdReaderTest, ABreakOrATabTheCaretStandsOnIsSaidByName) {
+  const auto guide = reader_->Entry<abi::CharGuideFn>(abi::kCharGuide);
+  ASSERT_NE(guide, nullptr);
+  const std::pair<const char*, std::string> cases[] = {
+      {"\r", "かいぎょう"}, {"\t", "たぶ"}, {"\f", "かいぺーじ"}};
+  Server().LetFinish(std::size(cases));
+  for (const auto& [text, name] : cases) {
+    guide(text, 0);
+    EXPECT_EQ(Server().NextSaid(), name);
+  }
+  EXPECT_TRUE(FallsQuiet());
 }
 
 // Texts given in a row are queued, not cut short by the next: each is said
