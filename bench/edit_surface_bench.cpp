@@ -103,7 +103,7 @@ void FullRepaint(benchmark::State& state, int32_t pageView) {
   Surface surface(Document(static_cast<int32_t>(state.range(0))), pageView,
                   static_cast<int32_t>(state.range(1)));
   const platform::HDC dc = platform::GetDC(surface.view().m_hWnd);
-  for (auto _ : state) surface.view().PaintOffscreen(dc, false);
+  for (auto _ : state) surface.view().PaintOffscreen(dc);
   state.SetLabel(environment->FontLabel());
 }
 

@@ -163,9 +163,8 @@ class CVedEdView : public framework::CView {
   platform::HDC PageBitmapDC() const { return pageBitmapDC_.get(); }
   const platform::RECT& PageBitmapRect() const { return pageBitmapRect_; }
 
-  // The off-screen paint onto `dc`, within its clip; with `useSavedRect`
-  // and no clip of its own, only the pending update rectangle.
-  void PaintOffscreen(platform::HDC dc, bool useSavedRect);
+  // The off-screen paint onto `dc`, within its clip.
+  void PaintOffscreen(platform::HDC dc);
   // Paints the region (window pixels) and every page's dirty rectangles.
   void RepaintRegion(const platform::Region& region);
 
@@ -243,7 +242,6 @@ class CVedEdView : public framework::CView {
   platform::RECT pageBitmapRect_{};
   platform::HCURSOR marginCursor_ = 0;
   SelectionRegionSet selection_;
-  platform::RECT pendingUpdate_{};
   int relayoutPending_ = 0;
   int painting_ = 0;
   int inputBlocked_ = 0;

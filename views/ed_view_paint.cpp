@@ -47,14 +47,12 @@ int32_t CVedEdView::PixelsToTwips(int32_t pixels, int32_t dpi) const {
 void CVedEdView::OnDraw(framework::CDC* dc) {
   if (geometry_.engine == nullptr || dc == nullptr) return;
   lines_.HideCaret();
-  PaintOffscreen(dc->GetSafeHdc(), true);
+  PaintOffscreen(dc->GetSafeHdc());
   if (lines_.GetCaretVisibility() != 0) lines_.ShowCaret();
 }
 
-void CVedEdView::PaintOffscreen(platform::HDC target, bool useSavedRect) {
+void CVedEdView::PaintOffscreen(platform::HDC target) {
   if (geometry_.engine == nullptr || target == nullptr) return;
-  const platform::RECT saved = pendingUpdate_;
-  pendingUpdate_ = {};
   if (relayoutPending_ != 0) {
     relayoutPending_ = 0;
     RelayOut();
@@ -62,15 +60,14 @@ void CVedEdView::PaintOffscreen(platform::HDC target, bool useSavedRect) {
   PaintingFlag painting(painting_);
   const platform::RECT client = ClientRect();
   if (client.IsEmpty()) return;
-  // What is copied: the target's own clip when it has one, else the
-  // saved update rectangle when asked, else the whole client area.
+  // What is copied is the box of what the target's clip reaches: a
+  // paint's DC reaches the whole update region, all of which the paint
+  // validates, so copying less would leave part of the window stale.
   platform::RECT area = client;
   platform::RECT clipBox{};
   const int clip = platform::GetClipBox(target, &clipBox);
-  if (clip != platform::ERROR && clip != platform::NULLREGION && !(clipBox == client)) {
+  if (clip != platform::ERROR && clip != platform::NULLREGION) {
     area = platform::IntersectionOf(clipBox, client);
-  } else if (useSavedRect && !saved.IsEmpty()) {
-    area = platform::IntersectionOf(saved, client);
   }
   if (area.IsEmpty()) return;
   // The bitmap covers only what is copied; its window origin keeps the
@@ -169,7 +166,7 @@ void CVedEdView::RepaintRegion(const platform::Region& region) {
   if (clip.IsEmpty()) return;
   const int saved = platform::SaveDC(dc);
   platform::SelectClipRgn(dc, &clip);
-  PaintOffscreen(dc, false);
+  PaintOffscreen(dc);
   platform::RestoreDC(dc, saved);
   // Painted outside a paint, it reaches the screen when the DC is
   // released; the class's own DC stays the window's.

@@ -87,7 +87,6 @@ void CVedEdView::OnCaretMoved(int moveCode, const CaretPoint* record) {
     selection_.AddInWindow(update, lines_.Lines());
     AddDirtyRects(update);
     platform::InvalidateRgn(m_hWnd, &update, false);
-    platform::GetUpdateRect(m_hWnd, &pendingUpdate_, false);
     show = false;
   } else if (scrolled != 0) {
     RebuildSelection();
@@ -120,11 +119,14 @@ void CVedEdView::OnContentChanged(const CaretPoint* record) {
     old.AddInWindow(update, lines_.Lines());
     AddDirtyRects(update);
     platform::InvalidateRgn(m_hWnd, &update, false);
-    platform::GetUpdateRect(m_hWnd, &pendingUpdate_, false);
-    if (geometry_.pageView == 0 && !pendingUpdate_.IsEmpty()) {
-      pendingUpdate_.left = 0;
-      pendingUpdate_.right = geometry_.clientWidth;
-      platform::InvalidateRect(m_hWnd, &pendingUpdate_, false);
+    // The continuous view's lines run the client's width: the rows to
+    // repaint are repainted whole.
+    platform::RECT rows{};
+    platform::GetUpdateRect(m_hWnd, &rows, false);
+    if (geometry_.pageView == 0 && !rows.IsEmpty()) {
+      rows.left = 0;
+      rows.right = geometry_.clientWidth;
+      platform::InvalidateRect(m_hWnd, &rows, false);
     }
   } else if (scrolled != 0 && offset.dx == 0) {
     RedrawAll();

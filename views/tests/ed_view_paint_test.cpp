@@ -1,7 +1,8 @@
 // The editing surface's window, its records and its painting: the page
 // frame from the page bitmap, the text where the engine draws it, the
 // inverted selection, in page view and continuous view at zoom 1 and 2,
-// and the repaint of a region that paints nothing outside it.
+// the repaint of a region that paints nothing outside it, and the paint
+// after a scroll that repaints all it was asked to and no more.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -249,6 +250,51 @@ TEST_F(EdViewTest, ARegionRepaintPaintsOnlyItsRegion) {
   EXPECT_EQ(Pixel(20, 100), kDesk) << "right of the region";
   RECT update;
   EXPECT_FALSE(platform::GetUpdateRect(view.m_hWnd, &update, false)) << "painted directly";
+}
+
+// An edit below the view scrolls it and leaves the uncovered strip at the
+// bottom to the next paint; the desk is given a new colour meanwhile, so
+// what a paint reaches shows in it.
+class EdViewPaintAfterScrollTest : public EdViewTest {
+ protected:
+  static constexpr COLORREF kNewDesk = 0x123456;
+  static constexpr POINT kAboveTheStrip{5, 100};
+  static constexpr POINT kInTheStrip{5, 399};
+
+  CVedEdView& ScrolledByAnEditBelowTheView() {
+    CVedEdView& view = Surface(1, 1, 600, 400);
+    constexpr int kLinesDown = 15;
+    for (int i = 0; i < kLinesDown; ++i) engine.EditCommand(WPC_MOVE, kMoveLineDown, 0);
+    Type("\x82\xA2");  // い
+    const CaretPoint caret = Caret();
+    view.OnContentChanged(&caret);
+    platform::Region update;
+    platform::GetUpdateRgn(view.m_hWnd, &update, false);
+    EXPECT_TRUE(update.Contains(kInTheStrip));
+    EXPECT_FALSE(update.Contains(kAboveTheStrip));
+    EditSurfaceDisplayRecord changed = Display(1, 1);
+    changed.deskColour = kNewDesk;
+    view.SetDisplayRecord(changed);
+    return view;
+  }
+};
+
+TEST_F(EdViewPaintAfterScrollTest, ThePaintAfterTheScrollRepaintsOnlyTheUncoveredStrip) {
+  ScrolledByAnEditBelowTheView();
+  Pump();
+  EXPECT_EQ(Pixel(kInTheStrip.x, kInTheStrip.y), kNewDesk);
+  EXPECT_EQ(Pixel(kAboveTheStrip.x, kAboveTheStrip.y), kDesk) << "what the scroll moved stays";
+}
+
+TEST_F(EdViewPaintAfterScrollTest, TheWholeWindowInvalidatedBeforeThatPaintIsRepaintedWhole) {
+  CVedEdView& view = ScrolledByAnEditBelowTheView();
+  platform::InvalidateRect(view.m_hWnd, nullptr, false);
+  Pump();
+  EXPECT_EQ(Pixel(kInTheStrip.x, kInTheStrip.y), kNewDesk);
+  EXPECT_EQ(Pixel(kAboveTheStrip.x, kAboveTheStrip.y), kNewDesk) << "not left stale";
+  const std::vector<COLORREF> shown = Samples();
+  PaintAll();
+  EXPECT_EQ(shown, Samples()) << "as a full repaint shows it";
 }
 
 // Keeps what the window system asked the display to show.
