@@ -97,6 +97,25 @@ HWND ControlHolding(HWND dialog, HWND window) {
   return kNoWindow;
 }
 
+bool IsAutoRadio(HWND control) {
+  return SendMessage(control, WM_GETDLGCODE, 0, 0) == (DLGC_BUTTON | DLGC_RADIOBUTTON);
+}
+
+bool IsCheckedAutoRadio(HWND control) {
+  return IsAutoRadio(control) && SendMessage(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// A group of radio buttons is entered at the choice it holds, wherever its
+// tab stop stands, so that the focus never lands on a choice not made.
+HWND ChoiceOfGroup(HWND dialog, HWND control) {
+  if (!IsAutoRadio(control) || IsCheckedAutoRadio(control)) return control;
+  for (HWND next = GetNextDlgGroupItem(dialog, control, false);
+       next != control && next != kNoWindow; next = GetNextDlgGroupItem(dialog, next, false)) {
+    if (IsCheckedAutoRadio(next)) return next;
+  }
+  return control;
+}
+
 class DialogWindow {
  public:
   explicit DialogWindow(HWND window) : window_(window) {}
@@ -251,13 +270,13 @@ void DialogWindow::NextControl(WPARAM wParam, LPARAM lParam) {
     target = static_cast<HWND>(wParam);
   } else {
     const HWND current = ControlHolding(window_, GetFocus());
-    target = GetNextDlgTabItem(window_, current, wParam != kNextTabStop);
+    target = ChoiceOfGroup(window_, GetNextDlgTabItem(window_, current, wParam != kNextTabStop));
   }
   if (target != kNoWindow && IsChild(window_, target)) SetFocus(target);
 }
 
 void DialogWindow::FocusFirst() {
-  const HWND first = GetNextDlgTabItem(window_, kNoWindow, false);
+  const HWND first = ChoiceOfGroup(window_, GetNextDlgTabItem(window_, kNoWindow, false));
   SetFocus(first != kNoWindow ? first : window_);
 }
 
@@ -400,10 +419,6 @@ class DialogKeys {
     }
     SetFocus(control);
     SendMessage(control, BM_CLICK, 0, 0);
-  }
-
-  static bool IsAutoRadio(HWND control) {
-    return SendMessage(control, WM_GETDLGCODE, 0, 0) == (DLGC_BUTTON | DLGC_RADIOBUTTON);
   }
 
   void Command(int32_t id, HWND control) const {

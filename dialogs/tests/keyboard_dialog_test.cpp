@@ -277,7 +277,7 @@ TEST_F(KeyboardDialogTest, EveryControlIsWorkedByKeysAndARefusedNumberIsShownBee
                          Reading("空白", kValue),
                          Reading("空白", kValue),
                          Reading("3", kValue),
-                         Reading("縦 ラジオボタン チェックなし", kFocus),
+                         Reading("横 ラジオボタン チェック", kFocus),
                          Reading("部単位 チェックボックス チェック", kFocus),
                          Reading("用紙: コンボボックス B5 2/3", kFocus),
                          Reading("給紙: コンボボックス 自動 1/2", kFocus),
