@@ -71,19 +71,6 @@ constexpr PageSetupMessage kPageSetupMessages[] = {
     {1024, kTextWiderThanCellMessage, platform::MB_ICONWARNING},
 };
 
-// The engine reads text up to its first zero byte. A file that goes on
-// past one (UTF-16 text, a binary file) would open cut short, and saving
-// it would throw the rest away, so it is refused as text the engine
-// cannot read. Zero bytes that only pad the end lose nothing.
-bool TextGoesOnPastAZeroByte(platform::CFile& file) {
-  const uint64_t start = file.GetPosition();
-  std::string bytes(static_cast<size_t>(file.GetLength() - start), '\0');
-  bytes.resize(file.Read(bytes.data(), bytes.size()));
-  file.Seek(static_cast<int64_t>(start), platform::CFile::kBegin);
-  const size_t zero = bytes.find('\0');
-  return zero != std::string::npos && bytes.find_first_not_of('\0', zero) != std::string::npos;
-}
-
 // The wait cursor while the object lives.
 class WaitCursor {
  public:
@@ -336,6 +323,15 @@ bool CLxrDoc::DoFileSave() {
 }
 
 // ---- Load and save
+
+bool TextGoesOnPastAZeroByte(platform::CFile& file) {
+  const uint64_t start = file.GetPosition();
+  std::string bytes(static_cast<size_t>(file.GetLength() - start), '\0');
+  bytes.resize(file.Read(bytes.data(), bytes.size()));
+  file.Seek(static_cast<int64_t>(start), platform::CFile::kBegin);
+  const size_t zero = bytes.find('\0');
+  return zero != std::string::npos && bytes.find_first_not_of('\0', zero) != std::string::npos;
+}
 
 void CLxrDoc::LoadDocument(CArchive& archive) {
   CLxrSettings& settings = Host().Settings();

@@ -23,6 +23,7 @@
 #include "engine/wp_ctrl.h"
 #include "framework/cstring.h"
 #include "model/attribute_records.h"
+#include "platform/file.h"
 #include "platform/message_box.h"
 #include "views/page_setup.h"
 #include "views/wp_doc.h"
@@ -76,6 +77,13 @@ class LxrDocHost {
 // The host documents made from now on use; null goes back to none.
 void SetLxrDocHost(LxrDocHost* host);
 LxrDocHost& GetLxrDocHost();
+
+// The engine reads text up to its first zero byte. A file that goes on
+// past one (UTF-16 text, a binary file) would come in cut short, and a
+// save would throw the rest away, so it is refused as text the engine
+// cannot read. Zero bytes that only pad the end lose nothing. The file is
+// left where it was.
+bool TextGoesOnPastAZeroByte(platform::CFile& file);
 
 // What GetPositionText tells.
 enum PositionTextKind : int {

@@ -137,8 +137,8 @@ void CLxrView::OnInsertFile() {
       throw platform::CFileException(platform::CFileException::kFileNotFound, path);
     SpeakGuide(texts::kLoadStartGuide, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
     const int flags = LowerExtension(path) == kOwnExtension ? kInsertOwnFormat : kInsertPlainText;
-    int result = kWpcOk;
-    {
+    int result = kWpcFormatRefused;
+    if (flags == kInsertOwnFormat || !TextGoesOnPastAZeroByte(file)) {
       platform::CArchive archive(&file, platform::CArchive::kLoad, kArchiveBuffer);
       result = Engine()->DocumentCommand(WPC_LOAD_DOCUMENT, flags, &archive);
     }

@@ -132,6 +132,20 @@ TEST_F(FileCommandsTest, AFileTheEngineCannotReadIsExplainedAndTheLoadStillEnds)
   EXPECT_EQ(LastSpoken(), Hex(Filled("ロード 終わり %dd% %cp%")));
 }
 
+TEST_F(FileCommandsTest, TextGoingOnPastAZeroByteIsRefusedRatherThanInsertedInPart) {
+  // "ab" in UTF-16.
+  WriteFile(Home() / "utf16.txt", std::string("\xFF\xFE\x61\0\x62\0", 6));
+  Insert("abc");
+  AnswerFileName("C:\\utf16.txt");
+  std::string message;
+  ReadMessage(&message);
+  Command(app_ids::ID_FILE_INSERT);
+  ExpectAllAnswered();
+  EXPECT_EQ(message, Sjis("リードエラー ( 9 )"));
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_EQ(LastSpoken(), Hex(Filled("ロード 終わり %dd% %cp%")));
+}
+
 // ---- Save to a removable disk
 
 TEST_F(FileCommandsTest, SavingToARemovableDiskWithoutOneSaysSoAndPasses) {

@@ -41,11 +41,8 @@ std::vector<OddFile> OddFiles() {
       {"long.txt", longLine, longLine, false},
       {"padded.txt", std::string("ab\0\0", 4), "ab", false},
       {"zero.txt", std::string("ab\0cd", 5), "", true},
-      {"utf16.txt",
-       std::string("\xFF\xFE"
-                   "a\0b\0",
-                   6),
-       "", true},
+      // "ab" in UTF-16.
+      {"utf16.txt", std::string("\xFF\xFE\x61\0\x62\0", 6), "", true},
       // 日本語 written in UTF-8.
       {"utf8.txt", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r\n", "", true},
       {"lead.txt", "abc\x82", "", true},
