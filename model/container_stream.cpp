@@ -19,6 +19,8 @@ namespace {
 
 // The mode of tag 0xC000 that carries the count and the child headers.
 constexpr int kHeadedMode = 2;
+// A mode of tag 0xC000 that carries one object's block alone.
+constexpr int kBareMode = 0;
 
 // The stored child header: the 28-byte entry, then 32 bytes.
 constexpr size_t kEntryBytes = 28;
@@ -179,6 +181,7 @@ class RangeLoader {
   int LoadBlock(Place place, const StoredHeader& header);
   bool RefillsEmptiedCells(Place place, const StoredHeader& header, bool created) const;
   bool GoesIntoCursorCell(const StoredHeader& header) const;
+  bool CursorTableInCell() const;
   static bool AfterParagraphEnd(CDocObject& text);
 
   Placement Decide(Place place, const StoredHeader& header);
@@ -352,7 +355,11 @@ Placement RangeLoader::DecideAtCursor(Place place, const StoredHeader& header) {
       return container_.IsAtChildEnd(nullptr, 0) != 0 ? Placement::kNewAfter
                                                       : Placement::kNewAtCursor;
     case kObjectTable:
-      if (place == kPlaceSingle) return Placement::kCursorChild;
+      // A single piece of text, such as a paste of text cut from a cell,
+      // goes into the cell that holds the table's caret.
+      if (place == kPlaceSingle) {
+        return storedText && CursorTableInCell() ? Placement::kCursorCell : Placement::kCursorChild;
+      }
       if (!storedText) {
         if (place != kPlaceFirst) return Placement::kNewAfter;
         return list_.GetCurrent()->IsFirstLine(nullptr) != 0 ? Placement::kNewBefore
@@ -541,7 +548,10 @@ bool RangeLoader::RefillsEmptiedCells(Place place, const StoredHeader& header, b
 // caret in, not into a new text beside the table. Outside a replay a table
 // takes no text of the running text in.
 bool RangeLoader::GoesIntoCursorCell(const StoredHeader& header) const {
-  if (!withPosition_ || headed_ || header.type != kObjectText) return false;
+  return withPosition_ && !headed_ && header.type == kObjectText && CursorTableInCell();
+}
+
+bool RangeLoader::CursorTableInCell() const {
   const auto* table = dynamic_cast<const CTableObject*>(list_.GetCurrent());
   return table != nullptr && table->Caret().mode == kCaretInCell;
 }
@@ -578,15 +588,16 @@ int RangeLoader::LoadBlock(Place place, const StoredHeader& header) {
   } else if (refilled != nullptr) {
     refilled->RefillEdgeCells(archive_, place == kPlaceFirst, &step);
   } else if (cellOwner != nullptr) {
-    cellOwner->LoadIntoCursorCell(archive_, mode_, &step);
+    // Any child header has been read: the cell takes the text's own block.
+    cellOwner->LoadIntoCursorCell(archive_, kBareMode, &step);
   } else if (child->SerializeRange(archive_, tag_, mode_, nullptr, nullptr, &step) < 0) {
     if (created) container_.RemoveChildAt(IndexOf(child), false);
     return -1;
   }
   // A child that was there and took nothing in (table rows or columns
-  // that do not fit it, a table offered a text block) leaves the load
-  // unchanged: reporting its cursor as an insertion would have the undo
-  // take content that was there before.
+  // that do not fit it, a text block offered to a table whose caret is on
+  // its rules) leaves the load unchanged: reporting its cursor as an
+  // insertion would have the undo take content that was there before.
   if (!created && step.changed == 0) return 1;
   // The first of several blocks, a piece of text of nothing but its end
   // mark (cut from a text's end), brings no character: its report names

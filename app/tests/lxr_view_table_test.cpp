@@ -5,6 +5,7 @@
 // menu whose commands go the frame's way through the enabling table.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -97,6 +98,30 @@ class LxrViewTableTest : public ViewTest {
     Press(vk);
     platform::keybd_event(platform::VK_CONTROL, 0, platform::KEYEVENTF_KEYUP, 0);
     TakeMessagesAsTheLoopDoes();
+  }
+  void Key(platform::BYTE vk, bool shift = false) {
+    Press(vk, shift);
+    TakeMessagesAsTheLoopDoes();
+  }
+  // The engine's text of the caret's line.
+  std::string LineText() {
+    std::string text(256, '\0');
+    Edit(WPC_GET_LINE_TEXT, static_cast<intptr_t>(text.size()),
+         reinterpret_cast<intptr_t>(text.data()));
+    text.resize(text.find('\0'));
+    return text;
+  }
+  // A table row's line as the engine gives it, from its cells' texts with
+  // "|" between them: each cell after its mark.
+  static std::string RowText(const std::string& cells) {
+    static constexpr char kCellMark[] = "\xFE\x84\xA0";
+    std::string text;
+    for (size_t from = 0;;) {
+      const size_t bar = cells.find('|', from);
+      text += kCellMark + Sjis(cells.substr(from, bar - from).c_str());
+      if (bar == std::string::npos) return text;
+      from = bar + 1;
+    }
   }
   void OpenContextMenuByKey() {
     view_->SendMessage(platform::WM_CONTEXTMENU, static_cast<platform::WPARAM>(view_->m_hWnd),
@@ -229,6 +254,55 @@ TEST_F(LxrViewTableTest, TheColumnWidthDialogShowsTheWidthAndSetsTheOneTyped) {
   ASSERT_FALSE(spoken.empty());
   EXPECT_TRUE(SaysPass(spoken.back())) << spoken.back();
   EXPECT_EQ(Table(WPC_GET_COLUMN_WIDTH), 4);
+}
+
+// ---- Cut, copy and paste by keys
+
+TEST_F(LxrViewTableTest, TextCutOrCopiedInACellIsPastedIntoTheCellAtTheCaret) {
+  ActiveDocument()->TableCommand(WPC_CREATE_TABLE, 1, 3 << 16 | 3);
+  driver_.RunUntilIdle();
+  Type("ab");
+  PressCtrl(platform::VK_RIGHT);
+  Insert("日本語");
+  PressCtrl(platform::VK_RIGHT);
+  Type("XYZ");
+  const std::string filled = RowText("ab|日本語|XYZ");
+  ASSERT_EQ(LineText(), filled);
+  struct Case {
+    const char* name;
+    int column;      // where the selection ends, at the cell's end
+    int characters;  // selected leftwards from there
+    platform::BYTE transfer;
+    int cellSteps;            // Ctrl+Right (Ctrl+Left when negative) to a cell's start; 0: Home
+    const char* beforePaste;  // the row's cells, "|" between them
+    const char* afterPaste;
+  };
+  const Case cases[] = {
+      {"copied into the next cell", 2, 2, 'C', 1, "ab|日本語|XYZ", "ab|日本語|本語XYZ"},
+      {"cut into the cell before", 3, 2, 'X', -1, "ab|日本語|X", "ab|YZ日本語|X"},
+      {"copied back into its own cell", 1, 1, 'C', 0, "ab|日本語|XYZ", "bab|日本語|XYZ"},
+  };
+  for (const Case& c : cases) {
+    PressCtrl(platform::VK_HOME);  // the table's top left corner
+    Key(platform::VK_DOWN);        // its left rule
+    Key(platform::VK_RIGHT);       // the first cell's start
+    for (int column = 1; column < c.column; ++column) PressCtrl(platform::VK_RIGHT);
+    Key(platform::VK_END);
+    for (int i = 0; i < c.characters; ++i) Key(platform::VK_LEFT, true);
+    PressCtrl(c.transfer);
+    if (c.cellSteps == 0) Key(platform::VK_HOME);
+    for (int i = 0; i < std::abs(c.cellSteps); ++i)
+      PressCtrl(c.cellSteps > 0 ? platform::VK_RIGHT : platform::VK_LEFT);
+    EXPECT_EQ(LineText(), RowText(c.beforePaste)) << c.name;
+    const size_t from = SpokenCount();
+    PressCtrl('V');
+    EXPECT_EQ(LineText(), RowText(c.afterPaste)) << c.name;
+    EXPECT_EQ(SpokenSince(from), std::vector<std::string>{Hex(Sjis("貼り付け"))}) << c.name;
+    PressCtrl('Z');
+    EXPECT_EQ(LineText(), RowText(c.beforePaste)) << c.name << ": the paste undone alone";
+    if (c.transfer == 'X') PressCtrl('Z');
+    EXPECT_EQ(LineText(), filled) << c.name;
+  }
 }
 
 // ---- Lines, placement and margins

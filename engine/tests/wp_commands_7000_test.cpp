@@ -124,23 +124,39 @@ TEST_F(TableCommandTest, DeletingTheTableLeavesTheTextAroundItAndIsUndone) {
   EXPECT_EQ(Table(WPC_GET_COLUMN_WIDTH), 0);
 }
 
-TEST_F(TableCommandTest, TextCopiedFromOutsideATableIsNotPastedIntoACellNorRecorded) {
-  Type("ab");
-  engine.EditCommand(WPC_MOVE_EXTEND, kMovePrevChar, 1);
-  engine.EditCommand(WPC_COPY, 0, 0);
-  engine.EditCommand(WPC_CLEAR_SELECTION, 0, 0);
-  engine.EditCommand(WPC_MOVE, kMoveLineEnd, 1);
-  ASSERT_NE(Table(WPC_CREATE_TABLE, 1, (2 << 16) | 2), 0);
-  const std::string withTable = DocumentText();
-  window.Clear();
+TEST_F(TableCommandTest, TextCopiedFromOutsideATableGoesIntoTheCaretsCellAndNotOntoItsRules) {
+  struct Case {
+    const char* where;
+    bool onRule;  // the caret stepped left from its cell onto the cell's rule
+  };
+  const Case cases[] = {{"in the cell", false}, {"on the rule", true}};
+  for (const Case& c : cases) {
+    engine.DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr);
+    Type("ab");
+    engine.EditCommand(WPC_MOVE_EXTEND, kMovePrevChar, 1);
+    engine.EditCommand(WPC_COPY, 0, 0);
+    engine.EditCommand(WPC_CLEAR_SELECTION, 0, 0);
+    engine.EditCommand(WPC_MOVE, kMoveLineEnd, 1);
+    ASSERT_NE(Table(WPC_CREATE_TABLE, 1, (2 << 16) | 2), 0);
+    const std::string withTable = DocumentText();
+    if (c.onRule) engine.EditCommand(WPC_MOVE, kMovePrevChar, 1);
+    window.Clear();
 
-  engine.EditCommand(WPC_PASTE, 1, 0);
-  EXPECT_EQ(DocumentText(), withTable);
-  EXPECT_EQ(window.Count(WM_WPC_CONTENTCHANGED), 0u);
-  EXPECT_EQ(window.Cues(), std::vector<int>{kCueWarning});
-  // The one step left is the table's creation.
-  engine.EditCommand(WPC_UNDO, 0, 0);
-  EXPECT_EQ(DocumentText(), "ab");
+    engine.EditCommand(WPC_PASTE, 1, 0);
+    if (c.onRule) {
+      EXPECT_EQ(DocumentText(), withTable) << c.where;
+      EXPECT_EQ(window.Count(WM_WPC_CONTENTCHANGED), 0u) << c.where;
+      EXPECT_EQ(window.Cues(), std::vector<int>{kCueWarning}) << c.where;
+    } else {
+      EXPECT_EQ(DocumentText(), "b" + withTable) << c.where;
+      EXPECT_EQ(window.Count(WM_WPC_CONTENTCHANGED), 1u) << c.where;
+      EXPECT_EQ(window.Cues(), std::vector<int>{}) << c.where;
+      engine.EditCommand(WPC_UNDO, 0, 0);
+      EXPECT_EQ(DocumentText(), withTable) << c.where << ": the paste undone alone";
+    }
+    engine.EditCommand(WPC_UNDO, 0, 0);
+    EXPECT_EQ(DocumentText(), "ab") << c.where << ": then the table's creation";
+  }
 }
 
 TEST_F(TableCommandTest, AttributesOfTheCaretsTableAreReadAndSet) {
