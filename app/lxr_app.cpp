@@ -269,14 +269,14 @@ framework::CDocument* CLxrApp::OpenDocumentFile(const char* path) {
 }
 
 // Every page, one copy, to the settings' printer, without the print
-// dialog; the program ends afterwards.
+// dialog; the program ends afterwards. The pages are the job's own: a
+// document laid out for another printer is laid out again before it.
 bool CLxrApp::PrintShellDocument(framework::CDocument* document,
                                  const framework::CCommandLineInfo&) {
   auto* lxrDocument = dynamic_cast<CLxrDoc*>(document);
   if (lxrDocument == nullptr) return false;
-  const int pages = lxrDocument->EditCommand(WPC_GET_PAGE_COUNT, 0, 0);
   CPrintProgressDlg progress;
-  return progress.RunPrintLoop(*lxrDocument, 1, 1, pages) == kPrintLoopRan;
+  return progress.RunPrintLoop(*lxrDocument, 1, kEveryPage, 0) == kPrintLoopRan;
 }
 
 void CLxrApp::AddToRecentFileList(const char* path) {

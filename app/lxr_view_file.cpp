@@ -207,8 +207,10 @@ void CLxrView::OnFilePrint() {
     return;
   }
   switch (record.rangeKind & ~kPrintRangeFixed) {
+    // Every page the job has: fitting the page setup to the printer may
+    // lay the document out on more pages than it had here.
     case kPrintRangeAll:
-      PrintPages(1, pages);
+      PrintPages(kEveryPage, 0);
       break;
     case kPrintRangeCurrentPage: {
       LocationRecord location;

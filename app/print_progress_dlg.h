@@ -17,6 +17,9 @@ inline constexpr int kPrintProgressId = 4117;
 
 const platform::DialogTemplate& PrintProgressTemplate();
 
+// RunPrintLoop's first page that prints every page the job has.
+inline constexpr int kEveryPage = 0;
+
 // RunPrintLoop's answers.
 enum PrintLoopResult : int {
   kPrintLoopRan = 1,
@@ -28,10 +31,10 @@ class CPrintProgressDlg : public framework::CDialog {
   CPrintProgressDlg();
 
   // Prints `copies` copies of `pageCount` pages from `firstPage`; a
-  // `firstPage` of 0 prints every page (of the selection when there is
-  // one). kPrintLoopRan when the loop ran (to its end, cancelled, or
-  // stopped by a page that failed), kPrintLoopNotStarted when the job
-  // could not start.
+  // `firstPage` of kEveryPage prints every page (of the selection when
+  // there is one). kPrintLoopRan when the loop ran (to its end,
+  // cancelled, or stopped by a page that failed), kPrintLoopNotStarted
+  // when the job could not start.
   int RunPrintLoop(CLxrDoc& document, int copies, int firstPage, int pageCount);
 
  protected:
