@@ -17,7 +17,8 @@ namespace {
 
 struct InputContext {
   bool open = false;
-  // The window that last asked for it: the one told of its changes.
+  // The window typing into it, else the first that asked for it while
+  // none did: the one told of its changes.
   HWND user = kNoWindow;
   bool composing = false;
   Composition composition;
@@ -157,10 +158,23 @@ bool ImmDestroyContext(HIMC context) {
 
 HIMC ImmGetContext(HWND window) {
   if (!IsWindow(window)) return kNoInputContext;
+  // A window that only looks at the context (the main window closing the
+  // input method around a dialog) must not draw away the composition of
+  // the window typing into it: what that composition commits goes there.
+  const bool typing = GetFocus() == window;
   ContextTable& table = Table();
-  std::lock_guard lock(table.mutex);
-  const HIMC context = table.ContextOf(window);
-  if (context != kNoInputContext) table.contexts[context].user = window;
+  HWND user = kNoWindow;
+  HIMC context = kNoInputContext;
+  {
+    std::lock_guard lock(table.mutex);
+    context = table.ContextOf(window);
+    if (context == kNoInputContext) return context;
+    user = table.contexts[context].user;
+  }
+  if (typing || user == window || !IsWindow(user)) {
+    std::lock_guard lock(table.mutex);
+    table.contexts[context].user = window;
+  }
   return context;
 }
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "app/app_ids.h"
 #include "dialogs/doc_list_dlg.h"
 #include "dialogs/find_dlg.h"
+#include "dialogs/line_spacing_dlg.h"
 #include "dialogs/print_options_dlg.h"
 #include "dialogs/table_create_dlg.h"
 #include "platform/anthy_input_method.h"
@@ -671,6 +673,43 @@ TEST_F(UserScenarioTest, ANoteConvertedClauseByClauseIsSavedOnTheQuestionAndOpen
   EXPECT_NE(FontAt(0).italic, 0) << "the sentence";
   const int characters = static_cast<int>(sentence.size() / 2);
   EXPECT_NE(FontAt(characters).italic, 0) << "its copy keeps the format";
+}
+
+// Japanese still in the input method when a command brings up a dialog
+// that closes the input method goes into the document where it was typed,
+// before the dialog: saved with it by the save-as dialog, kept when a
+// dialog is left.
+TEST_F(UserScenarioTest, ACompositionOpenWhenADialogComesGoesIntoTheDocument) {
+  ASSERT_TRUE(StartProgram(""));
+  // "きしゃ"
+  constexpr char kKisha[] = "\x82\xAB\x82\xB5\x82\xE1";
+  const struct {
+    const char* dialog;
+    platform::UINT command;
+    std::function<void()> answer;
+    bool saved;
+  } cases[] = {
+      {"save as", ID_FILE_SAVE, [this] { AnswerFileName("C:\\kana.lxc"); }, true},
+      {"line spacing, left", ID_FORMAT_LINE_SPACING,
+       [this] {
+         driver_.AnswerDialog(kLineSpacingTemplateId,
+                              [](platform::HWND) { Press(platform::VK_ESCAPE); });
+       },
+       false},
+  };
+  Key(platform::VK_KANJI);
+  std::string typed;
+  for (const auto& c : cases) {
+    Letters("kisha");
+    ASSERT_EQ(Composition(), kKisha) << c.dialog;
+    c.answer();
+    Command(c.command);
+    ExpectAllAnswered();
+    typed += kKisha;
+    EXPECT_EQ(Text(), typed) << c.dialog;
+    EXPECT_EQ(Composition(), "") << c.dialog;
+    EXPECT_EQ(ActiveDocument()->IsModified(), !c.saved) << c.dialog;
+  }
 }
 
 }  // namespace
