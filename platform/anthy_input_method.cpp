@@ -394,6 +394,9 @@ void AnthyInputMethod::ProcessKey(HIMC context, const ImeKey& key) {
     case VK_ESCAPE:
       if (session.listShown) {
         HideList(context, session);
+        // Shown again, the composition tells its window that Esc did not
+        // end it, so that what Enter commits next goes in.
+        Show(context, session, kAllParts);
       } else if (session.stage != Stage::kInput) {
         session.stage = Stage::kInput;
         Show(context, session, kAllParts);

@@ -598,6 +598,40 @@ TEST_F(AnthyOnSurfaceTest, NihongoCommittedLandsInTheDocumentAsCp932) {
   EXPECT_FALSE(ImeCompositionWindow().Exists());
 }
 
+// Esc goes back a step: what shows after it is what Enter commits, and an
+// Esc from the reading itself leaves the document as it was.
+TEST_F(AnthyOnSurfaceTest, WhatShowsAfterEscIsWhatEnterCommits) {
+  CVedEdView& view = Surface(1, 1, 900, 600);
+  platform::SetFocus(view.m_hWnd);
+  const platform::BYTE kKatakana = platform::VK_F1 + 6;
+  const struct {
+    const char* steps;
+    std::vector<platform::BYTE> keys;
+    bool commits;
+  } cases[] = {
+      {"the list closed", {platform::VK_SPACE, platform::VK_SPACE, platform::VK_ESCAPE}, true},
+      {"the list closed, then back to the reading",
+       {platform::VK_SPACE, platform::VK_SPACE, platform::VK_ESCAPE, platform::VK_ESCAPE},
+       true},
+      {"back from the conversion", {platform::VK_SPACE, platform::VK_ESCAPE}, true},
+      {"back from katakana", {kKatakana, platform::VK_ESCAPE}, true},
+      {"the reading cancelled", {platform::VK_ESCAPE}, false},
+  };
+  const std::string original = DocumentText();
+  std::string committed;
+  Key(platform::VK_KANJI);
+  for (const auto& c : cases) {
+    Type("kisha");
+    for (const platform::BYTE key : c.keys) Key(key);
+    const std::string shown = ImeCompositionWindow().Exists() ? ImeCompositionWindow().Text() : "";
+    EXPECT_EQ(shown.empty(), !c.commits) << c.steps;
+    if (c.commits) Key(platform::VK_RETURN);
+    committed += shown;
+    EXPECT_EQ(DocumentText(), committed + original) << c.steps;
+    EXPECT_FALSE(ImeCompositionWindow().Exists()) << c.steps;
+  }
+}
+
 TEST_F(AnthyOnSurfaceTest, ACapturedChoiceComesBackWithOrWithoutItsCandidateList) {
   CVedEdView& view = Surface(1, 1, 900, 600);
   platform::SetFocus(view.m_hWnd);
