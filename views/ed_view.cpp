@@ -290,8 +290,11 @@ void CVedEdView::OnSetFocus(framework::CWnd*) {
 }
 
 void CVedEdView::OnKillFocus(framework::CWnd*) {
-  // The focus may go to another document; what was typed here goes in here.
+  // The focus may go to another document; what was typed here goes in here,
+  // and a composition not committed here is given up rather than carried
+  // on, unseen, into the window that takes the input method next.
   InsertGatheredText();
+  CancelComposition();
   lines_.DestroyCaret();
 }
 

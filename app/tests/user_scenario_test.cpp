@@ -712,5 +712,42 @@ TEST_F(UserScenarioTest, ACompositionOpenWhenADialogComesGoesIntoTheDocument) {
   }
 }
 
+// A conversion left open in a window that the focus leaves, for a new
+// window or because the window is closed, is given up there: it never
+// turns up in the document typed into next.
+TEST_F(UserScenarioTest, AConversionLeftOpenInAWindowTheFocusLeavesTurnsUpNowhereElse) {
+  ASSERT_TRUE(StartProgram(""));
+  // "さ"
+  constexpr char kSa[] = "\x82\xB3";
+  const struct {
+    const char* focusLeaves;
+    std::function<void()> leave;
+    int windows;
+  } cases[] = {
+      {"for a new window", [this] { Command(ID_WINDOW_NEW_KEEP); }, 2},
+      {"as its window closes",
+       [this] {
+         AnswerBox(platform::IDNO);
+         Command(ID_WINDOW_CLOSE);
+       },
+       1},
+  };
+  Key(platform::VK_KANJI);
+  for (const auto& c : cases) {
+    Letters("kisha");
+    Key(platform::VK_SPACE);
+    Key(platform::VK_SPACE);
+    ASSERT_TRUE(Candidates().has_value()) << c.focusLeaves;
+    c.leave();
+    ExpectAllAnswered();
+    ASSERT_EQ(ChildCount(), c.windows) << c.focusLeaves;
+    EXPECT_EQ(Composition(), "") << c.focusLeaves;
+    const std::string before = Text();
+    Letters("sa");
+    Key(platform::VK_RETURN);
+    EXPECT_EQ(Text(), before + kSa) << c.focusLeaves;
+  }
+}
+
 }  // namespace
 }  // namespace apptest
