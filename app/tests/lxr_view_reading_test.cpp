@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -383,6 +384,49 @@ TEST_F(LxrViewReadingTest, ReadingFromTheCursorWithASelectionReadsTheSelection) 
     if (line.rfind("VXTRBeep", 0) == 0 || line == Read("オワリ")) heard.push_back(line);
   // A selection run ends with one beep, not with the end of the text.
   EXPECT_EQ(heard, std::vector<std::string>{"VXTRBeep 2 30 0"});
+}
+
+// Alt+F10 from the middle of a line, then Esc while the reader is still on
+// the first unit: the reading stops with "パス", the caret waits at the
+// start of the unit after the one cut short, and the menu comes back.
+TEST_F(LxrViewReadingTest, EscPressedWhileReadingFromTheCursorLeavesTheCaretOnTheNextUnit) {
+  Insert("abc\r\nHello world tail.");
+  ToStart();
+  Move(kMoveLineDown);
+  Move(kMoveLineStart);
+  Move(kMoveNextWord);
+  constexpr int kUntilStopped = 1 << 30;
+  reader_.SetSpeaking(0, kUntilStopped);
+  const size_t from = reader_.Calls().size();
+  const auto heard = [&] {
+    std::vector<std::string> texts;
+    for (const std::string& line : CallsSince(from))
+      if (line.rfind("VXTRPRead", 0) == 0) texts.push_back(line);
+    return texts;
+  };
+  const auto pump = [&](const std::function<bool()>& until) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!until() && std::chrono::steady_clock::now() < deadline) {
+      TakeMessagesAsTheLoopDoes();
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(until());
+  };
+  platform::keybd_event(platform::VK_MENU, 0, 0, 0);
+  Press(platform::VK_F10);
+  platform::keybd_event(platform::VK_MENU, 0, platform::KEYEVENTF_KEYUP, 0);
+  pump([&] { return !heard().empty(); });
+  Press(platform::VK_ESCAPE);
+  TakeMessagesAsTheLoopDoes();
+  reader_.SetSpeaking(0, 0);
+  pump([&] { return heard().size() == 2; });
+
+  EXPECT_EQ(heard(), (std::vector<std::string>{Read("world "), Read("パス")}));
+  EXPECT_FALSE(view_->IsReading());
+  EXPECT_EQ(Edit(WPC_HAS_SELECTION), 0);
+  EXPECT_STREQ(ActiveDocument()->GetPositionText(kPositionCaret).GetString(),
+               Sjis("1の2の13").c_str());
+  EXPECT_TRUE(platform::IsWindowEnabled(MainFrame()->StandardBar().m_hWnd));
 }
 
 }  // namespace
