@@ -102,8 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryRegistry after;
   Check(platform::ParseRegistryText(saved, after, RegistryHive::kCurrentUser));
   Check(platform::FormatRegistryText(after, RegistryHive::kCurrentUser) == saved);
-  MemoryRegistry before;
-  if (userFile && platform::ParseRegistryText(text, before, RegistryHive::kCurrentUser))
+  // Every line of the user's file in form is kept, even from a damaged one.
+  if (userFile) {
+    MemoryRegistry before;
+    platform::ParseRegistryText(text, before, RegistryHive::kCurrentUser);
     CheckKept(before, after, "");
+  }
   return 0;
 }

@@ -49,8 +49,8 @@ std::string DamagedName(const std::string& path) {
   return name;
 }
 
-// What reading a hive's file came to, and the hive read: empty unless
-// the file was read whole.
+// What reading a hive's file came to, and the hive read: every line in
+// form, even from a damaged file, so damage costs no more than itself.
 struct HiveFile {
   enum class Result { kRead, kMissing, kDamaged } result;
   std::unique_ptr<MemoryRegistry> registry;
@@ -62,9 +62,8 @@ HiveFile ReadHive(const std::string& path, RegistryHive hive) {
   auto registry = std::make_unique<MemoryRegistry>();
   if (!text)
     return {missing ? HiveFile::Result::kMissing : HiveFile::Result::kDamaged, std::move(registry)};
-  if (!ParseRegistryText(*text, *registry, hive))
-    return {HiveFile::Result::kDamaged, std::make_unique<MemoryRegistry>()};
-  return {HiveFile::Result::kRead, std::move(registry)};
+  const bool whole = ParseRegistryText(*text, *registry, hive);
+  return {whole ? HiveFile::Result::kRead : HiveFile::Result::kDamaged, std::move(registry)};
 }
 
 // Keeps a damaged file for whoever wants to look at it, out of the way of
@@ -72,10 +71,13 @@ HiveFile ReadHive(const std::string& path, RegistryHive hive) {
 void SetAside(const std::string& path) {
   const std::string aside = DamagedName(path);
   if (::rename(path.c_str(), aside.c_str()) == 0)
-    std::fprintf(stderr, "lexora: the settings file %s was damaged; it is kept as %s\n",
+    std::fprintf(stderr,
+                 "lexora: the settings file %s was damaged; what could be read is used and the "
+                 "file is kept as %s\n",
                  path.c_str(), aside.c_str());
   else
-    std::fprintf(stderr, "lexora: the settings file %s is damaged and is not used\n", path.c_str());
+    std::fprintf(stderr, "lexora: the settings file %s is damaged; what could be read is used\n",
+                 path.c_str());
 }
 
 // Whether a file can be made in the folder, made first when missing.
@@ -127,9 +129,13 @@ FileRegistry::FileRegistry(std::string userFile, std::string machineFile)
     : userFile_(std::move(userFile)), user_(std::make_unique<MemoryRegistry>()) {
   Load();
   HiveFile machine = ReadHive(machineFile, kMachine);
-  if (machine.result == HiveFile::Result::kDamaged)
+  // An installed file is the package's, not the user's: a damaged one is
+  // not taken in part.
+  if (machine.result == HiveFile::Result::kDamaged) {
     std::fprintf(stderr, "lexora: the defaults file %s is damaged and is not used\n",
                  machineFile.c_str());
+    machine.registry = std::make_unique<MemoryRegistry>();
+  }
   machine_ = std::move(machine.registry);
   machine_->SetMachineReadOnly(true);
   savable_ = CanMakeFilesIn(FolderOf(userFile_));
@@ -145,7 +151,11 @@ void FileRegistry::Load() {
   if (::access(userFile_.c_str(), F_OK) != 0) return;
   FileLock lock(userFile_ + kLockSuffix);
   HiveFile user = ReadHive(userFile_, kUser);
-  if (user.result == HiveFile::Result::kDamaged) SetAside(userFile_);
+  if (user.result == HiveFile::Result::kDamaged) {
+    SetAside(userFile_);
+    // What could be read is in no file now; the next save puts it back.
+    saveWhole_ = true;
+  }
   user_ = std::move(user.registry);
 }
 
@@ -205,7 +215,7 @@ std::vector<std::string> FileRegistry::EnumValues(RegistryHive hive, std::string
 
 bool FileRegistry::Flush() {
   std::lock_guard lock(mutex_);
-  if (changes_.empty()) return true;
+  if (changes_.empty() && !saveWhole_) return true;
   if (Save()) return true;
   // A folder found unwritable at the start was reported then.
   if (savable_)
@@ -218,20 +228,22 @@ bool FileRegistry::Save() {
   if (!MakeFolders(FolderOf(userFile_), kPrivateFolder)) return false;
   FileLock lock(userFile_ + kLockSuffix);
   if (!lock.Held()) return false;
-  // The file as the last saver left it; when it cannot be read, what this
-  // object holds stands in for it.
+  // The file as the last saver left it, this object's changes replayed
+  // over it; when a damaged file was set aside (now or at the start), all
+  // this object holds goes over what of the file could be read.
   HiveFile saved = ReadHive(userFile_, kUser);
   std::unique_ptr<MemoryRegistry> merged = std::move(saved.registry);
   if (saved.result == HiveFile::Result::kDamaged) {
     SetAside(userFile_);
-    ParseRegistryText(FormatRegistryText(*user_, kUser), *merged, kUser);
-  } else {
-    for (const Change& change : changes_) change.ApplyTo(*merged);
+    saveWhole_ = true;
   }
+  if (saveWhole_) ParseRegistryText(FormatRegistryText(*user_, kUser), *merged, kUser);
+  for (const Change& change : changes_) change.ApplyTo(*merged);
   if (!WriteFileAtomically(userFile_, FormatRegistryText(*merged, kUser), kPrivateFile))
     return false;
   user_ = std::move(merged);
   changes_.clear();
+  saveWhole_ = false;
   return true;
 }
 

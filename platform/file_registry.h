@@ -12,7 +12,8 @@
 // each other's changes, and a crash leaves the old file or the new one,
 // whole. A user folder that cannot be written is found at the start and
 // reported once; the hive then lives in memory alone. A damaged user file is set aside under a new
-// name, reported once on standard error, and the hive starts empty; a damaged defaults file is
+// name and reported once on standard error; the hive starts with every line of it that could be
+// read, so only what the damage touched falls back to the defaults. A damaged defaults file is
 // reported and not used.
 #pragma once
 
@@ -67,6 +68,9 @@ class FileRegistry final : public Registry {
   std::unique_ptr<MemoryRegistry> machine_;
   std::vector<Change> changes_;
   bool savable_ = true;
+  // The user's file was set aside as damaged: what this object holds is
+  // in no file, so the next save writes all of it.
+  bool saveWhole_ = false;
 };
 
 }  // namespace platform

@@ -203,6 +203,10 @@ std::string FormatRegistryText(const Registry& registry, RegistryHive hive) {
 }
 
 bool ParseRegistryText(std::string_view text, Registry& registry, RegistryHive hive) {
+  // A line out of form is stepped over, so one damaged line costs only
+  // itself; the values under a damaged section's line go with it rather
+  // than into the key above.
+  bool whole = true;
   std::optional<std::string> section;
   while (!text.empty()) {
     const size_t end = text.find('\n');
@@ -211,19 +215,23 @@ bool ParseRegistryText(std::string_view text, Registry& registry, RegistryHive h
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[') {
-      if (line.back() != ']') return false;
-      section = Decode(line.substr(1, line.size() - 2));
-      if (!section || !registry.OpenKey(hive, *section, true)) return false;
+      section = line.back() == ']' ? Decode(line.substr(1, line.size() - 2)) : std::nullopt;
+      if (section && !registry.OpenKey(hive, *section, true)) section.reset();
+      whole = whole && section.has_value();
       continue;
     }
     const size_t equals = line.find('=');
-    if (!section || equals == std::string_view::npos) return false;
+    if (!section || equals == std::string_view::npos) {
+      whole = false;
+      continue;
+    }
     std::optional<std::string> name = Decode(line.substr(0, equals));
     std::optional<RegistryValue> value = ParseValue(line.substr(equals + 1));
-    if (!name || !value || !registry.WriteValue(hive, *section, *name, std::move(*value)))
-      return false;
+    const bool written =
+        name && value && registry.WriteValue(hive, *section, *name, std::move(*value));
+    whole = whole && written;
   }
-  return true;
+  return whole;
 }
 
 }  // namespace platform

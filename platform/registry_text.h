@@ -26,8 +26,10 @@ namespace platform {
 
 std::string FormatRegistryText(const Registry& registry, RegistryHive hive);
 
-// Adds what the text holds to the hive; false when the text is not in the
-// form above, leaving the hive with what was read before the damage.
+// Adds what the text holds to the hive; false when some of it is not in
+// the form above. Every line in form is read all the same, so damage
+// loses only the lines it touched (and the values under a damaged
+// section's line).
 bool ParseRegistryText(std::string_view text, Registry& registry, RegistryHive hive);
 
 }  // namespace platform

@@ -383,4 +383,50 @@ TEST_F(SettingsFileTest, SettingsWrittenByOneRunAreReadByTheNext) {
   EXPECT_EQ(settings.values.s_DefKesenLines, 6);
 }
 
+// A settings file damaged between runs: a garbage line, a number kept as
+// text, a number with too many digits and a last line cut short. The
+// next run takes the defaults for those and keeps every other setting.
+TEST_F(SettingsFileTest, ADamagedFileKeepsItsGoodSettingsAndTheBadTakeTheirDefaults) {
+  const std::string machine = (Program() / "machine-registry.txt").string();
+  {
+    FileRegistry registry(DefaultUserRegistryPath(), machine);
+    ScopedRegistry scoped(registry);
+    CLxrSettings settings;
+    settings.LoadAll();
+    settings.values.i_ScreenRuler = 0;
+    settings.values.i_RecentFileMax = 9;
+    settings.values.i_BackupFile = 0;
+    settings.values.i_GTB_ViewColorNumber = 5;
+    settings.voice.speechOn = 0;
+    settings.SaveAll();
+  }
+  const fs::path file = Home() / ".config" / "lexora" / "registry.txt";
+  std::string text = ReadFile(file);
+  struct Damage {
+    std::string line, into;
+  };
+  for (const Damage& damage :
+       {Damage{"i_BackupFile=dword:00000000\n", "i_BackupFile=string:no\n"},
+        Damage{"i_GTB_ViewColorNumber=dword:00000005\n", "i_GTB_ViewColorNumber=dword:123456789\n"},
+        Damage{"i_MultiBoot=", "\x01\xFF\xFEgarbage\ni_MultiBoot="},
+        Damage{"wpvDocVoiceOut=dword:00000000\n", ""}}) {
+    const size_t at = text.find(damage.line);
+    ASSERT_NE(at, std::string::npos) << damage.line;
+    text.replace(at, damage.line.size(), damage.into);
+  }
+  WriteFile(file, text + "wpvDocVoiceOut=dwo");
+
+  testing::internal::CaptureStderr();
+  FileRegistry registry(DefaultUserRegistryPath(), machine);
+  testing::internal::GetCapturedStderr();
+  ScopedRegistry scoped(registry);
+  CLxrSettings settings;
+  settings.LoadAll();
+  EXPECT_EQ(settings.values.i_ScreenRuler, 0);
+  EXPECT_EQ(settings.values.i_RecentFileMax, 9);
+  EXPECT_EQ(settings.values.i_BackupFile, 1);
+  EXPECT_EQ(settings.values.i_GTB_ViewColorNumber, 2);
+  EXPECT_EQ(settings.voice.speechOn, 1);
+}
+
 }  // namespace

@@ -145,6 +145,38 @@ TEST(RegistryTextTest, TextOutOfFormIsDamage) {
   EXPECT_EQ(registry.ReadDword(kUser, "A", "v"), 0xFFu);
 }
 
+// Damage costs only the lines it touches: every line in form around it is
+// read, and the text still answers that it was damaged.
+TEST(RegistryTextTest, DamageLosesOnlyTheLinesItTouches) {
+  struct Case {
+    const char* what;
+    const char* text;
+    std::optional<DWORD> later;
+  };
+  const Case cases[] = {
+      {"a garbage line", "[A]\ngood=dword:1\n\x01\xFFgarbage\nlater=dword:2\n", 2},
+      {"cut short", "[A]\ngood=dword:1\nlater=dwo", std::nullopt},
+      {"a value out of form", "[A]\ngood=dword:1\nbad=dword:zz\nlater=dword:2\n", 2},
+      {"too many digits", "[A]\ngood=dword:1\nbad=dword:123456789\nlater=dword:2\n", 2},
+      {"a value before any key", "stray=dword:3\n[A]\ngood=dword:1\nlater=dword:2\n", 2},
+      {"a damaged key line", "[A]\ngood=dword:1\n[B\nlater=dword:2\n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryRegistry registry;
+    EXPECT_FALSE(ParseRegistryText(c.text, registry, kUser));
+    EXPECT_EQ(registry.ReadDword(kUser, "A", "good"), 1u);
+    EXPECT_EQ(registry.ReadDword(kUser, "A", "later"), c.later);
+    EXPECT_FALSE(registry.ReadValue(kUser, "A", "bad").has_value());
+    EXPECT_FALSE(registry.ReadValue(kUser, "A", "stray").has_value());
+  }
+  MemoryRegistry registry;
+  EXPECT_FALSE(ParseRegistryText("[A]\n[B\nunder=dword:3\n[C]\nv=dword:4\n", registry, kUser));
+  EXPECT_FALSE(registry.ReadValue(kUser, "A", "under").has_value())
+      << "a value under a damaged key line goes with it";
+  EXPECT_EQ(registry.ReadDword(kUser, "C", "v"), 4u);
+}
+
 TEST_F(FileRegistryTest, WhatOneRunSavesTheNextReads) {
   {
     FileRegistry first(userFile_, machineFile_);
@@ -202,26 +234,34 @@ TEST_F(FileRegistryTest, TheMachineHiveIsReadFromTheDefaultsAndNeverWritten) {
   EXPECT_FALSE(std::filesystem::exists(userFile_)) << "nothing was written";
 }
 
-TEST_F(FileRegistryTest, ADamagedFileIsSetAsideReportedOnceAndTheDefaultsAreUsed) {
+TEST_F(FileRegistryTest, ADamagedFileIsSetAsideReportedOnceAndWhatCouldBeReadIsKept) {
   std::filesystem::create_directories(folder_ + "/config/lexora");
-  const std::string damage = "[Software\\ZNT]\nv=dword:zz\n";
+  const std::string damage = "[Software\\ZNT]\ngood=dword:00000005\nv=dword:zz\n";
   WriteText(userFile_, damage);
   WriteText(userFile_ + ".damaged", "an earlier one");
   WriteText(machineFile_, "[Software\\ZNT]\nv=dword:00000007\n");
   ::testing::internal::CaptureStderr();
   {
     FileRegistry registry(userFile_, machineFile_);
-    EXPECT_THAT(registry.EnumKeys(kUser, ""), IsEmpty());
+    EXPECT_EQ(registry.ReadDword(kUser, "Software\\ZNT", "good"), 5u);
+    EXPECT_FALSE(registry.ReadValue(kUser, "Software\\ZNT", "v").has_value());
     EXPECT_EQ(registry.ReadDword(kMachine, "Software\\ZNT", "v"), 7u);
-    registry.WriteDword(kUser, "Software\\ZNT", "w", 1);
   }
   const std::string report = ::testing::internal::GetCapturedStderr();
   EXPECT_THAT(report, HasSubstr(userFile_ + ".damaged.2"));
   EXPECT_EQ(report.find('\n'), report.size() - 1) << "one line: " << report;
   EXPECT_EQ(ReadText(userFile_ + ".damaged.2"), damage);
   EXPECT_EQ(ReadText(userFile_ + ".damaged"), "an earlier one");
-  FileRegistry next(userFile_, machineFile_);
-  EXPECT_EQ(next.ReadDword(kUser, "Software\\ZNT", "w"), 1u);
+  {
+    // The run before changed nothing, and put back what it read all the same.
+    FileRegistry next(userFile_, machineFile_);
+    EXPECT_EQ(next.ReadDword(kUser, "Software\\ZNT", "good"), 5u);
+    next.WriteDword(kUser, "Software\\ZNT", "w", 1);
+  }
+  const FileRegistry last(userFile_, machineFile_);
+  EXPECT_EQ(last.ReadDword(kUser, "Software\\ZNT", "good"), 5u);
+  EXPECT_EQ(last.ReadDword(kUser, "Software\\ZNT", "w"), 1u);
+  EXPECT_FALSE(std::filesystem::exists(userFile_ + ".damaged.3")) << "the file was whole again";
 }
 
 // A file where the folder should be, and a folder that refuses new files
