@@ -1,5 +1,6 @@
 #include "app/lxr_view.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/app_ids.h"
@@ -22,7 +23,6 @@ using platform::UINT;
 
 constexpr int kZoomNormal = 1;
 constexpr int kZoomSmallest = 3;
-constexpr int kZoomLargest = 15;
 constexpr int kZoomLastStep = 6;
 
 // The typed character by which a keyboard mode sees Delete.
@@ -302,8 +302,8 @@ void CLxrView::OnEditRedo() { Redo(); }
 
 int CLxrView::ZoomFactor(int enlarged, int step) {
   if (enlarged == 0) return kZoomNormal;
-  const int factor = 2 * step + kZoomSmallest;
-  return factor < kZoomSmallest ? kZoomSmallest : factor > kZoomLargest ? kZoomLargest : factor;
+  // The step is held first, so a damaged setting's huge one cannot overflow.
+  return 2 * std::clamp(step, 0, kZoomLastStep) + kZoomSmallest;
 }
 
 void CLxrView::ApplyZoom() {
@@ -339,7 +339,8 @@ void CLxrView::StepZoom(int step) {
   CLxrSettings* settings = Settings();
   if (settings == nullptr) return;
   int& zoom = settings->values.i_ScreenZoomSize;
-  zoom += step;
+  // From the step shown, which a stored step out of range is held to.
+  zoom = std::clamp(zoom, 0, kZoomLastStep) + step;
   if (zoom > kZoomLastStep) zoom = 0;
   if (zoom < 0) zoom = kZoomLastStep;
   RefreshViews(kRefreshLayout);

@@ -21,6 +21,8 @@ constexpr char kReplaceSearchHistory[] = "i_RecentReplace1";
 constexpr char kReplacementHistory[] = "i_RecentReplace2";
 
 constexpr int kCaretKeysOff = 0;
+// The length a history keeps when its stored length is not one at all.
+constexpr int kDefaultHistoryMax = 32;
 
 // A history of the settings key, loaded.
 class History : public CRegStringList {
@@ -29,10 +31,12 @@ class History : public CRegStringList {
       : CRegStringList(value, kSettingsKey, platform::HKEY_CURRENT_USER) {
     Load();
   }
-  // The text at the head, the list held to `most` entries, saved.
+  // The text at the head, the list held to `most` entries, saved. A
+  // length below one, as a damaged setting may hold, would empty the
+  // history at every search.
   void Remember(const char* text, int most) {
     AddUniqueHead(text);
-    TrimToCount(most);
+    TrimToCount(most > 0 ? most : kDefaultHistoryMax);
     Save();
   }
 };

@@ -4,6 +4,7 @@
 // caret, and the histories the dialogs leave behind whatever the answer.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,38 @@ TEST_F(FindCommandsTest, ACancelledFindKeepsTheTypedTextInTheHistoryAndAClearedO
   Command(app_ids::ID_EDIT_FIND);
   ExpectAllAnswered();
   EXPECT_EQ(History("i_RecentSearch"), std::vector<std::string>{});
+}
+
+// The histories' lengths as a settings file may hold them: one below one
+// (a damaged or huge stored number) keeps the built-in length instead of
+// emptying the history at every search.
+TEST_F(FindCommandsTest, AHistoryLengthBelowOneKeepsTheBuiltInLength) {
+  struct Case {
+    int most;
+    std::vector<std::string> kept;
+  };
+  const std::vector<std::string> older{"c", "b", "a"};
+  for (const Case& c : std::vector<Case>{{0, {"new", "c", "b", "a"}},
+                                         {-1, {"new", "c", "b", "a"}},
+                                         {INT_MIN, {"new", "c", "b", "a"}},
+                                         {2, {"new", "c"}}}) {
+    SCOPED_TRACE(c.most);
+    for (const char* value : {"i_RecentSearch", "i_RecentReplace1", "i_RecentReplace2"}) {
+      CRegStringList list(value, kSettingsKey, platform::HKEY_CURRENT_USER);
+      for (const std::string& entry : older) list.AddTail(entry.c_str());
+      ASSERT_EQ(list.Save(), 0);
+    }
+    app_->GetSettings().values.i_RecentSearchMax = c.most;
+    app_->GetSettings().values.i_RecentReplaceMax = c.most;
+    Answer(kFindTemplateId, "new", "", platform::IDCANCEL);
+    Command(app_ids::ID_EDIT_FIND);
+    Answer(kReplaceTemplateId, "new", "new", platform::IDCANCEL);
+    Command(app_ids::ID_EDIT_REPLACE);
+    ExpectAllAnswered();
+    EXPECT_EQ(History("i_RecentSearch"), c.kept);
+    EXPECT_EQ(History("i_RecentReplace1"), c.kept);
+    EXPECT_EQ(History("i_RecentReplace2"), c.kept);
+  }
 }
 
 TEST_F(FindCommandsTest, TheConfirmationSearchesFromTheCaretAndOnFromSkippedMatches) {

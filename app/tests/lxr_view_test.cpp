@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,9 @@ TEST(LxrViewZoomTest, TheFactorIsOneOrTwiceTheStepPlusThreeWithinThreeToFifteen)
                                          {1, 3, 9},
                                          {1, 6, 15},
                                          {1, -2, 3},
-                                         {1, 9, 15}}) {
+                                         {1, 9, 15},
+                                         {1, INT_MAX, 15},
+                                         {1, INT_MIN, 3}}) {
     EXPECT_EQ(CLxrView::ZoomFactor(c.enlarged, c.step), c.factor) << c.enlarged << " " << c.step;
   }
 }
@@ -123,6 +126,27 @@ TEST_F(LxrViewTest, ZoomCommandsStepAndWrapAndSayWhatTheyDid) {
   Command(ID_TOGGLE_ZOOM);
   EXPECT_EQ(Settings().values.i_ScreenZoom, 0);
   EXPECT_EQ(SpokenSince(from), std::vector<std::string>{Hex(Sjis("通常画面"))});
+}
+
+// A stored step out of range, as a damaged settings file may give, shows
+// as the nearest step; zooming goes on from the step shown.
+TEST_F(LxrViewTest, ZoomGoesOnFromTheStepShownWhenTheStoredOneIsOutOfRange) {
+  struct Case {
+    int stored;
+    platform::UINT command;
+    int after;
+  };
+  for (const Case& c : std::vector<Case>{{99, ID_ZOOM_IN, 0},
+                                         {99, ID_ZOOM_OUT, 5},
+                                         {-4, ID_ZOOM_IN, 1},
+                                         {-4, ID_ZOOM_OUT, 6},
+                                         {INT_MAX, ID_ZOOM_IN, 0},
+                                         {INT_MIN, ID_ZOOM_OUT, 6}}) {
+    Settings().values.i_ScreenZoom = 1;
+    Settings().values.i_ScreenZoomSize = c.stored;
+    Command(c.command);
+    EXPECT_EQ(Settings().values.i_ScreenZoomSize, c.after) << c.stored << " " << c.command;
+  }
 }
 
 TEST_F(LxrViewTest, TheEnablingTableFollowsTheDocumentAndThePrompt) {
