@@ -14,7 +14,9 @@
 #include "platform/kernel_objects.h"
 #include "platform/menu.h"
 #include "platform/menu_window.h"
+#include "platform/placement.h"
 #include "program_fixture.h"
+#include "views/wp_view.h"
 
 namespace apptest {
 namespace {
@@ -231,6 +233,75 @@ TEST_F(ProgramTest, TypedTextSavedAsOwnFormatIsFoundAfterAStartAgain) {
   ASSERT_TRUE(Start("\"C:\\road.lxc\""));
   EXPECT_EQ(Text(), "xyzabc");
   EXPECT_EQ(ActiveDocument()->GetPathName(), "C:\\road.lxc");
+}
+
+// The menus' toggles, the zoom and the window's place as the user leaves
+// them come back on the next start, in the settings, the menus' marks,
+// the view and the window.
+TEST_F(ProgramTest, WhatTheMenusToggledComesBackOnTheNextStart) {
+  ASSERT_TRUE(Start(""));
+  for (const platform::UINT id :
+       {ID_TOGGLE_YOMI_DETAIL, ID_TOGGLE_YOMI_LINE_PARA, ID_VIEW_RULER, ID_VIEW_READING_BAR,
+        ID_VIEW_FORMAT_BAR, ID_TOGGLE_ZOOM, ID_ZOOM_RATE_FIRST + 4})
+    Command(id);
+  const SpeechOptions speech = app_->GetSettings().voice;
+  platform::WINDOWPLACEMENT placed{};
+  ASSERT_TRUE(platform::GetWindowPlacement(MainFrame()->m_hWnd, &placed));
+  placed.showCmd = platform::SW_SHOWNORMAL;
+  placed.rcNormalPosition = {40, 30, 640, 470};
+  ASSERT_TRUE(platform::SetWindowPlacement(MainFrame()->m_hWnd, &placed));
+  Quit();
+
+  ResetProcess();
+  ASSERT_TRUE(Start(""));
+  const ProgramValues& values = app_->GetSettings().values;
+  EXPECT_EQ(values.i_YomiDetail, 1);
+  EXPECT_EQ(values.i_YomiLinePara, 1);
+  EXPECT_EQ(values.i_ScreenRuler, 0);
+  EXPECT_EQ(values.i_ScreenZoom, 1);
+  EXPECT_EQ(values.i_ScreenZoomSize, 4);
+  EXPECT_EQ(app_->GetSettings().voice, speech);
+  struct Mark {
+    platform::UINT id;
+    int check;
+  };
+  for (const Mark& mark :
+       {Mark{ID_VIEW_RULER, 0}, Mark{ID_VIEW_READING_BAR, 1}, Mark{ID_VIEW_FORMAT_BAR, 0},
+        Mark{ID_VIEW_STANDARD_BAR, 1}, Mark{ID_ZOOM_RATE_FIRST + 4, 1}}) {
+    framework::CCmdUI cmdUI(mark.id);
+    cmdUI.DoUpdate(MainFrame(), false);
+    EXPECT_EQ(cmdUI.m_nCheck, mark.check) << mark.id;
+  }
+  auto* view = dynamic_cast<CVedWpView*>(MainFrame()->MDIGetActive()->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->HorzRulerVisible(), 0);
+  EXPECT_EQ(view->Speech(), speech);
+  platform::WINDOWPLACEMENT placement{};
+  ASSERT_TRUE(platform::GetWindowPlacement(MainFrame()->m_hWnd, &placement));
+  EXPECT_EQ(placement.rcNormalPosition.left, 40);
+  EXPECT_EQ(placement.rcNormalPosition.top, 30);
+  EXPECT_EQ(placement.rcNormalPosition.right, 640);
+  EXPECT_EQ(placement.rcNormalPosition.bottom, 470);
+}
+
+// Closing the window with a changed document: Cancel keeps the program
+// running and writes nothing; No ends it with the settings kept.
+TEST_F(ProgramTest, ClosingTheWindowOverAChangedDocumentKeepsTheSettingsOnlyWhenItEnds) {
+  ASSERT_TRUE(Start(""));
+  Type("x");
+  Command(ID_VIEW_RULER);
+  AnswerBox(platform::IDCANCEL);
+  MainFrame()->SendMessage(platform::WM_CLOSE);
+  driver_.RunUntilIdle();
+  ASSERT_NE(MainFrame(), nullptr);
+  EXPECT_TRUE(platform::IsWindow(MainFrame()->m_hWnd));
+  EXPECT_FALSE(Registry().ReadValue(kUser, "Software\\ZNT\\Lexora3\\Settings", "i_ScreenRuler"));
+
+  AnswerBox(platform::IDNO);
+  MainFrame()->SendMessage(platform::WM_CLOSE);
+  driver_.RunUntilIdle();
+  ExpectAllAnswered();
+  EXPECT_EQ(Registry().ReadDword(kUser, "Software\\ZNT\\Lexora3\\Settings", "i_ScreenRuler"), 0u);
 }
 
 }  // namespace
