@@ -1,7 +1,9 @@
 #include "app/settings.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "app/registry_key.h"
@@ -56,6 +58,49 @@ uint8_t* PageBlockBase(const PageSetupRecord& record, PageBlock block) {
       return BlockBytes(record.pageNumber);
   }
   return nullptr;
+}
+
+// Ten metres, in 0.1 mm: longer than any paper, and short enough that
+// page arithmetic in twips stays inside an int.
+constexpr int32_t kLargestPaper = 100000;
+
+// The built-in value of the block's entries, or of the one at `offset`.
+void TakePageDefault(const PageSetupRecord& record, PageBlock block,
+                     std::optional<size_t> offset = std::nullopt) {
+  uint8_t* base = PageBlockBase(record, block);
+  if (base == nullptr) return;
+  for (const PageSettingEntry& page : PageValueTable())
+    if (page.block == block && (!offset || page.entry.offset == *offset))
+      ApplyDefaults(std::span(&page.entry, 1), base);
+}
+
+bool PaperHoldsText(const PageSetupPaper& paper) {
+  return paper.PaperWidth > 0 && paper.PaperHeight > 0 && paper.PaperWidth <= kLargestPaper &&
+         paper.PaperHeight <= kLargestPaper && paper.MarginLeft >= 0 && paper.MarginRight >= 0 &&
+         paper.MarginTop >= 0 && paper.MarginBottom >= 0 &&
+         int64_t{paper.MarginLeft} + paper.MarginRight < paper.PaperWidth &&
+         int64_t{paper.MarginTop} + paper.MarginBottom < paper.PaperHeight;
+}
+
+// A default page with no room for text, as a damaged settings file may
+// give, would take no typing in any new document: what leaves no room
+// takes its built-in value.
+void KeepRoomForText(const PageSetupRecord& record) {
+  if (record.paper != nullptr && !PaperHoldsText(*record.paper))
+    TakePageDefault(record, kPaperBlock);
+  if (record.layout == nullptr) return;
+  const PageSetupLayout& layout = *record.layout;
+  if (layout.Chars == 0) TakePageDefault(record, kLayoutBlock, offsetof(PageSetupLayout, Chars));
+  if (layout.Lines == 0) TakePageDefault(record, kLayoutBlock, offsetof(PageSetupLayout, Lines));
+  const bool indentsFit =
+      layout.Indent1 >= 0 && layout.Indent2 >= 0 && layout.IndentEnd >= 0 &&
+      std::max(layout.Indent1, layout.Indent2) + layout.IndentEnd < layout.Chars;
+  if (!indentsFit) {
+    for (const size_t offset :
+         {offsetof(PageSetupLayout, Indent1), offsetof(PageSetupLayout, Indent2),
+          offsetof(PageSetupLayout, IndentEnd)})
+      TakePageDefault(record, kLayoutBlock, offset);
+  }
 }
 
 bool Exists(const CString& path) {
@@ -234,6 +279,7 @@ void CLxrSettings::ReadPageDefaults(PageSetupRecord& record, int sources) {
     if (ReadSetting(kPageNumberAreaValue, area, sizeof area, kRegistryString, sources) == 0)
       ParseRectText(record.pageNumber->AreaRectStr, area);
   }
+  KeepRoomForText(record);
   constexpr uint16_t kCallerChooses = 0xFFFF;
   record.paperId = kCallerChooses;
   record.paperSource = -1;

@@ -2,8 +2,10 @@
 // and closes documents, and shuts down, over the headless display.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/app_ids.h"
 #include "app/startup_logo.h"
@@ -302,6 +304,32 @@ TEST_F(ProgramTest, ClosingTheWindowOverAChangedDocumentKeepsTheSettingsOnlyWhen
   driver_.RunUntilIdle();
   ExpectAllAnswered();
   EXPECT_EQ(Registry().ReadDword(kUser, "Software\\ZNT\\Lexora3\\Settings", "i_ScreenRuler"), 0u);
+}
+
+// A default page with no room for text, as a damaged settings file may
+// hold, is not what new documents get: typing goes in.
+TEST_F(ProgramTest, ANewDocumentTakesTypingWhateverRoomTheStoredDefaultPageLeaves) {
+  struct Case {
+    const char* name;
+    uint32_t value;
+  };
+  for (const Case& c : std::vector<Case>{{"wppBunChars", 0},
+                                         {"wppBunLines", 0},
+                                         {"wppPapPaperWidth", 0xFFFFFFFF},
+                                         {"wppPapPaperHeight", 0},
+                                         {"wppPapMarginLeft", 0x7FFFFFFF},
+                                         {"wppPapMarginBottom", 2970},
+                                         {"wppBunIndent1", 0xFFFF},
+                                         {"wppBunIndentEnd", 0x7FFF}}) {
+    SCOPED_TRACE(c.name);
+    Registry().WriteDword(kUser, "Software\\ZNT\\Lexora3\\Settings", c.name, c.value);
+    ASSERT_TRUE(Start(""));
+    Type("abc");
+    EXPECT_EQ(Text(), "abc");
+    Quit();
+    ResetProcess();
+    Registry().DeleteValue(kUser, "Software\\ZNT\\Lexora3\\Settings", c.name);
+  }
 }
 
 }  // namespace

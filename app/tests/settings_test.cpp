@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/texts.h"
 #include "app_fixture.h"
@@ -302,6 +305,49 @@ TEST_F(SettingsTest, PageDefaultsFillTheRecordAndGoBackFromIt) {
   EXPECT_EQ(settings.PageDefaultsCallback(again, 2), 1) << "refilled from the machine key";
   EXPECT_EQ(paper2.PaperWidth, 2570);
   EXPECT_EQ(layout2.Lines, 40) << "the per-user value is not read";
+}
+
+// A stored default page with no room for text: what leaves no room takes
+// its built-in value, and the rest of the page is kept as stored.
+TEST_F(SettingsTest, ADefaultPageWithNoRoomForTextTakesTheBuiltInValuesThatLeaveNone) {
+  struct Case {
+    const char* name;
+    uint32_t value;
+    int32_t width, marginLeft;
+    int chars, lines, indent1, indentEnd;
+  };
+  // Stored with each case: a paper 1000 wide, 60 characters, a first
+  // indent of 2 and an end indent of 1.
+  for (const Case& c : std::vector<Case>{{"wppPapPaperWidth", 0xFFFFFFFF, 2100, 300, 60, 40, 2, 1},
+                                         {"wppPapMarginLeft", 0x7FFFFFFF, 2100, 300, 60, 40, 2, 1},
+                                         {"wppPapMarginLeft", 700, 2100, 300, 60, 40, 2, 1},
+                                         {"wppPapMarginLeft", 600, 1000, 600, 60, 40, 2, 1},
+                                         {"wppBunChars", 0, 1000, 300, 80, 40, 2, 1},
+                                         {"wppBunChars", 3, 1000, 300, 3, 40, 0, 0},
+                                         {"wppBunLines", 0, 1000, 300, 60, 40, 2, 1},
+                                         {"wppBunIndent1", 0xFFFF, 1000, 300, 60, 40, 0, 0},
+                                         {"wppBunIndentEnd", 0x7FFF, 1000, 300, 60, 40, 0, 0}}) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
+    Registry().WriteDword(kUser, kSettings, "wppPapPaperWidth", 1000);
+    Registry().WriteDword(kUser, kSettings, "wppBunChars", 60);
+    Registry().WriteDword(kUser, kSettings, "wppBunIndent1", 2);
+    Registry().WriteDword(kUser, kSettings, "wppBunIndentEnd", 1);
+    Registry().WriteDword(kUser, kSettings, c.name, c.value);
+    PageSetupPaper paper;
+    PageSetupFont font;
+    PageSetupLayout layout;
+    PageSetupPageNumber number;
+    PageSetupRecord record{1, 2, 1, {}, &paper, &font, &layout, &number};
+    CLxrSettings settings;
+    settings.ReadPageDefaults(record, kBothSources);
+    EXPECT_EQ(paper.PaperWidth, c.width);
+    EXPECT_EQ(paper.MarginLeft, c.marginLeft);
+    EXPECT_EQ(layout.Chars, c.chars);
+    EXPECT_EQ(layout.Lines, c.lines);
+    EXPECT_EQ(layout.Indent1, c.indent1);
+    EXPECT_EQ(layout.IndentEnd, c.indentEnd);
+    Registry().DeleteValue(kUser, kSettings, c.name);
+  }
 }
 
 TEST(SettingsTextTest, PathPartsOneToSix) {
