@@ -54,14 +54,6 @@ constexpr char kPassGuide[] = "\x83\x70\x83\x58 %cp%";
 constexpr char kChoiceGuide[] = "%%cp%% %s";
 
 constexpr int kSpeechOff = 0;
-constexpr int kCaretAndAnchor = 0;
-constexpr int kSelectionEnds = 1;
-
-bool Before(const PageLineColumn& place, const PageLineColumn& other) {
-  if (place.page != other.page) return place.page < other.page;
-  if (place.line != other.line) return place.line < other.line;
-  return place.column < other.column;
-}
 
 CMainFrame* MainFrame() {
   CLxrApp* app = GetLxrApp();
@@ -165,18 +157,6 @@ void CReplaceConfirmMode::ReplaceMatch() {
   Edit(WPC_REPLACE_SELECTION, kUndoDirection, reinterpret_cast<intptr_t>(replacement_.GetString()));
 }
 
-PageLineColumn CReplaceConfirmMode::CaretPlace() {
-  LocationRecord location;
-  Edit(WPC_GET_LOCATION, kCaretAndAnchor, reinterpret_cast<intptr_t>(&location));
-  return location.caret;
-}
-
-PageLineColumn CReplaceConfirmMode::MatchStart() {
-  LocationRecord location;
-  Edit(WPC_GET_LOCATION, kSelectionEnds, reinterpret_cast<intptr_t>(&location));
-  return Before(location.anchor, location.caret) ? location.anchor : location.caret;
-}
-
 void CReplaceConfirmMode::ReplaceAll() {
   WaitCursor wait;
   ShowStatus(kReplacingStatus);
@@ -188,15 +168,15 @@ void CReplaceConfirmMode::ReplaceAll() {
   // Redraw is a display command: off, the engine keeps nothing up to date
   // for the screen (the selection's highlight) at every step.
   const int redraw = engine->DisplayCommand(WPC_ENABLE_REDRAW, 0, nullptr);
-  // Only matches after the text just put in are replaced: a match that
-  // starts inside or before it (a replacement holding the search text, a
-  // search that came back) would have the loop replace for ever.
-  for (;;) {
+  // The loop ends: each search goes forward from the caret, which the
+  // replacement leaves after the text it put in, so a replacement holding
+  // the search text is never searched again and the text still to search
+  // shrinks by a match each time. The order of pages, lines and columns is
+  // no measure of that order: the cells of a table are searched one after
+  // the other, and a cell's second line lies below the next cell's first.
+  do {
     ReplaceMatch();
-    const PageLineColumn replacedEnd = CaretPlace();
-    if (!FindStep(true)) break;
-    if (Before(MatchStart(), replacedEnd)) break;
-  }
+  } while (FindStep(true));
   engine->DisplayCommand(WPC_ENABLE_REDRAW, redraw, nullptr);
   engine->NotifyCommand(WPC_SET_NOTIFY_MASK, mask);
   engine->DisplayCommand(WPC_REPAINT_ALL, 0, nullptr);

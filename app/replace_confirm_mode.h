@@ -5,7 +5,6 @@
 #pragma once
 
 #include "app/lxr_view.h"
-#include "engine/wp_ctrl.h"
 #include "framework/cstring.h"
 #include "platform/accelerator.h"
 
@@ -40,9 +39,6 @@ class CReplaceConfirmMode : public CViewKeyboardMode {
   bool FindStep(bool fromReplacement);
   void ReplaceMatch();
   void ReplaceAll();
-  PageLineColumn CaretPlace();
-  // The start of the selected match.
-  PageLineColumn MatchStart();
   int Edit(int code, intptr_t arg, intptr_t value);
   void ShowStatus(const char* text);
 

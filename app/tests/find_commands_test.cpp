@@ -219,5 +219,107 @@ TEST_F(FindCommandsTest, ReplaceAllOfACommonWordReplacesEveryMatch) {
   EXPECT_EQ(view_->ReplaceConfirm(), nullptr);
 }
 
+// Replace all from the dialog on documents of their own: every match is
+// replaced wherever it lies, and each replacement is one undo step, so
+// that undoing as often as there were matches gives the text back.
+class ReplaceAllTest;
+struct ReplaceAllCase {
+  const char* name;
+  // Builds the document, the caret left anywhere.
+  void (*build)(ReplaceAllTest&);
+  const char* search;
+  const char* replacement;
+  int matches;
+  // The text replaced; none where every exact match of the search text
+  // in the document's text is what changes.
+  const char* replaced;
+};
+
+class ReplaceAllTest : public FindCommandsTest, public testing::WithParamInterface<ReplaceAllCase> {
+ public:
+  using FindCommandsTest::Insert;
+  using FindCommandsTest::Move;
+  void NewLine() { Edit(WPC_INSERT_TEXT, 1, reinterpret_cast<intptr_t>("\r\n")); }
+  void MakeTable(int rows, int columns) {
+    ActiveDocument()->TableCommand(WPC_CREATE_TABLE, 1, rows << 16 | columns);
+    driver_.RunUntilIdle();
+  }
+
+ protected:
+  void SetUp() override {
+    FindCommandsTest::SetUp();
+    Edit(WPC_MOVE_EXTEND, kMoveWholeUnit, kSelectEverything);
+    Edit(WPC_DELETE, 1, 0);
+  }
+  static constexpr int kSelectEverything = 5;
+
+  static std::string Replaced(std::string text, const std::string& search,
+                              const std::string& replacement) {
+    for (size_t at = 0; (at = text.find(search, at)) != std::string::npos; at += replacement.size())
+      text.replace(at, search.size(), replacement);
+    return text;
+  }
+};
+
+const ReplaceAllCase kReplaceAllCases[] = {
+    // A cell of two lines, the match on its second; the next cell's match
+    // lies on the table's first line, above the one just replaced.
+    {"CellsOfTheTableAndTheTextAfterIt",
+     [](ReplaceAllTest& t) {
+       t.Insert("x");
+       t.MakeTable(1, 2);
+       t.Insert("a");
+       t.NewLine();
+       t.Insert("セル");
+       t.Move(kMoveNextCellOrLine);
+       t.Insert("セル");
+       t.Move(kMoveDocumentEnd);
+       t.Insert("セル");
+     },
+     "セル", "Q", 3, "a\r\nQ\r\nQ\r\nxQ"},
+    // The second match runs from one screen line onto the next.
+    {"AMatchOverALineWrap",
+     [](ReplaceAllTest& t) {
+       std::string text = "いう";
+       for (int i = 0; i < 39; ++i) text += "あ";
+       t.Insert((text + "いう").c_str());
+     },
+     "いう", "イウエ", 2, nullptr},
+    // Folded matching: full and half width, hiragana and katakana.
+    {"EveryWidthAndKana", [](ReplaceAllTest& t) { t.Insert("テキストﾃｷｽﾄてきすとＴＥＸＴtext"); },
+     "テキスト", "文", 3, "文文文ＴＥＸＴtext"},
+    // A replacement holding the search text is not searched again.
+    {"AReplacementHoldingTheSearch", [](ReplaceAllTest& t) { t.Insert("a-a-a"); }, "a", "aa", 3,
+     "aa-aa-aa"},
+};
+
+TEST_P(ReplaceAllTest, EveryMatchIsReplacedAndEachUndoStepGivesOneBack) {
+  const ReplaceAllCase& example = GetParam();
+  example.build(*this);
+  const std::string original = Text();
+  Move(kMoveDocumentStart);
+  Answer(kReplaceTemplateId, Sjis(example.search), Sjis(example.replacement), platform::IDOK);
+  Command(app_ids::ID_EDIT_REPLACE);
+  ExpectAllAnswered();
+  ASSERT_NE(view_->ReplaceConfirm(), nullptr);
+  Key(kSpace);
+  Key(kSpace);
+  Key(kEnter);
+  EXPECT_EQ(view_->ReplaceConfirm(), nullptr);
+  EXPECT_EQ(Text(), example.replaced != nullptr
+                        ? Sjis(example.replaced)
+                        : Replaced(original, Sjis(example.search), Sjis(example.replacement)));
+  for (int step = 0; step < example.matches; ++step) {
+    EXPECT_NE(Text(), original) << "undo step " << step;
+    Command(app_ids::ID_EDIT_UNDO);
+  }
+  EXPECT_EQ(Text(), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, ReplaceAllTest, testing::ValuesIn(kReplaceAllCases),
+                         [](const testing::TestParamInfo<ReplaceAllCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace apptest
