@@ -16,6 +16,8 @@ constexpr int kModeCharacter = 1;
 constexpr int kModeTableBlank = 17;
 constexpr uint32_t kLastLine = 0x8FFFFFFF;
 constexpr int32_t kColumnStop = 20;  // characters between two stops
+// The move code of a go-to: no move of its own, announced with the jump word.
+constexpr int kMoveJump = 0;
 
 bool IsRootMove(int code) {
   return (code >= kMovePrevChar && code <= kMoveLineDown) ||
@@ -206,7 +208,17 @@ int CVedWpCtrl::GoToLocation(int mode, const PageLineColumn& location, int code)
 
 void CVedWpCtrl::GoTo(int mode, const PageLineColumn* location) {
   if (location == nullptr) return;
-  if (GoToLocation(mode, *location, 0) != 0) AfterEdit(nullptr, 0, 0, 0, 1, 0);
+  // A jump lands anywhere in the document: the user hears the jump word
+  // and the place, as after a page move.
+  bool moved = false;
+  bool speaking = false;
+  {
+    QuietDocument quiet(*root_);
+    speaking = quiet.WasSpeaking();
+    moved = GoToLocation(mode, *location, kMoveJump) != 0;
+    if (moved) AfterEdit(nullptr, kMoveJump, 0, 0, 1, 0);
+  }
+  if (moved && speaking) AnnounceMove(kMoveJump);
 }
 
 void CVedWpCtrl::MoveByColumnBlock(int mode, int code) {

@@ -11,6 +11,7 @@
 #include "app/guide_messages.h"
 #include "app/option_prompt_mode.h"
 #include "dialogs/message_box_dlg.h"
+#include "dialogs/page_jump_dlg.h"
 #include "view_fixture.h"
 
 namespace apptest {
@@ -192,6 +193,44 @@ TEST_F(EditCommandsTest, JumpsMoveTheCaret) {
   Command(app_ids::ID_JUMP_PAGE_START);
   EXPECT_EQ(Caret().caret, (PageLineColumn{1, 1, 1}));
   EXPECT_EQ(Edit(WPC_HAS_SELECTION), 0);
+}
+
+// The page jump dialog and the jump to the current page's top are heard
+// as the jump word and the place reached, then the character there; a
+// cancelled dialog leaves the caret and says pass.
+TEST_F(EditCommandsTest, PageJumpsAreHeardWithThePlaceTheyReach) {
+  for (int line = 0; line < 100; ++line) Insert("line\r");
+  ASSERT_EQ(Edit(WPC_GET_PAGE_COUNT), 3);
+  struct Case {
+    const char* page;
+    PageLineColumn reached;
+    const char* heard;
+  };
+  const Case cases[] = {
+      {"3", {3, 1, 1}, "ジャンプ 3の1の1"},
+      {"1", {1, 1, 1}, "ジャンプ 1の1の1"},
+      {"2", {2, 1, 1}, "ジャンプ 2の1の1"},
+      {nullptr, {2, 1, 1}, "パス 文書 2の1の1"},
+  };
+  for (const Case& c : cases) {
+    driver_.AnswerDialog(kPageJumpTemplateId, [page = c.page](platform::HWND dialog) {
+      if (page != nullptr) platform::SetDlgItemText(dialog, kJumpPageEditId, page);
+      platform::PostMessage(dialog, platform::WM_COMMAND,
+                            page != nullptr ? platform::IDOK : platform::IDCANCEL, 0);
+    });
+    const size_t from = Spoken().size();
+    Command(app_ids::ID_JUMP_TO_PAGE);
+    ExpectAllAnswered();
+    EXPECT_EQ(Caret().caret, c.reached) << c.heard;
+    ASSERT_GT(Spoken().size(), from) << c.heard;
+    EXPECT_EQ(Spoken()[from], Hex(Sjis(c.heard)));
+  }
+  Move(kMoveDocumentEnd);
+  const size_t from = Spoken().size();
+  Command(app_ids::ID_JUMP_PAGE_START);
+  EXPECT_EQ(Caret().caret, (PageLineColumn{3, 1, 1}));
+  ASSERT_GT(Spoken().size(), from);
+  EXPECT_EQ(Spoken()[from], Hex(Sjis("ジャンプ 3の1の1")));
 }
 
 TEST_F(EditCommandsTest, AJumpWhileThePromptMarksFromItsStartCarriesTheRangeAlong) {

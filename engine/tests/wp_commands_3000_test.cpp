@@ -71,6 +71,39 @@ TEST_F(EditCommandTest, GoToClampsToTheDocumentAndAnnouncesOneCaretMove) {
   EXPECT_EQ(Location().caret, (PageLineColumn{1, 2, 20}));
 }
 
+// A go-to is a jump the user hears: the jump word, the place reached
+// (where the place asked for was clamped, the place the caret went) and
+// the character there, extending or not; nothing with speech off.
+TEST_F(EditCommandTest, GoToIsHeardAsAJumpToThePlaceReached) {
+  Type(kThreeLines);
+  // "ジャンプ 1の2の3"
+  const auto jump = [](int page, int line, int column) {
+    const std::string no = "\x82\xCC";
+    return "\x83\x57\x83\x83\x83\x93\x83\x76 " + std::to_string(page) + no + std::to_string(line) +
+           no + std::to_string(column);
+  };
+  struct Case {
+    int code;
+    PageLineColumn asked;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {WPC_GOTO, {1, 2, 3}, {jump(1, 2, 3), "C"}},
+      {WPC_GOTO, {5, 9, 1}, {jump(1, 3, 1), "0"}},
+      {WPC_GOTO_EXTEND, {1, 1, 2}, {jump(1, 1, 2), "b"}},
+  };
+  for (const Case& c : cases) {
+    window.Clear();
+    GoTo(c.asked, c.code, c.code == WPC_GOTO ? 0 : kCharacterWise);
+    EXPECT_EQ(window.Spoken(), c.heard) << c.asked.page << "/" << c.asked.line;
+  }
+  engine.FeedbackCommand(WPC_SET_SPEECH, 0, nullptr);
+  window.Clear();
+  GoTo({1, 3, 1});
+  EXPECT_EQ(Location().caret, (PageLineColumn{1, 3, 1}));
+  EXPECT_EQ(window.Spoken(), std::vector<std::string>{});
+}
+
 TEST_F(EditCommandTest, SelectionsAreMadeGivenBackAndDropped) {
   Type(kThreeLines);
   GoTo({1, 1, 3});

@@ -86,6 +86,13 @@ class ReadAloudTest : public doc_root_test::WpCtrlFixture, public CReadAloudHost
   void MakeTable();
 
   // Asks the engine without changing it.
+  // The caret put in place before a reading without the engine's jump
+  // announcement, so that only what the reading says is heard.
+  void PlaceCaret(const PageLineColumn& place) {
+    const int on = engine.FeedbackCommand(WPC_SET_SPEECH, 0, nullptr);
+    engine.EditCommand(WPC_GOTO, 0, Pointer(&place));
+    engine.FeedbackCommand(WPC_SET_SPEECH, on, nullptr);
+  }
   bool SpeechIsOn() {
     const int on = engine.FeedbackCommand(WPC_SET_SPEECH, 1, nullptr);
     engine.FeedbackCommand(WPC_SET_SPEECH, on, nullptr);
@@ -177,7 +184,7 @@ class SingleUnitTest : public ReadAloudTest,
 // The caret after "four " in the second paragraph, which runs over two lines.
 TEST_P(SingleUnitTest, TheEngineSpeaksTheUnitAndTheReaderIsWaitedFor) {
   Type("one two three\r\nfour five. six seven eight nine\r\nten");
-  engine.EditCommand(WPC_GOTO, 0, Pointer(&kLineTwoMiddle));
+  PlaceCaret(kLineTwoMiddle);
   reader_.SetSpeaking(0, 3);
   ASSERT_EQ(Read(GetParam().mode), 0);
   EXPECT_EQ(SpokenIn("3"), std::vector<std::string>{GetParam().spoken});
@@ -235,7 +242,7 @@ TEST_F(ReadAloudTest, WithoutASelectionModeSevenReadsNothing) {
 
 TEST_F(ReadAloudTest, TheWholeDocumentIsReadUnitByUnitFromTheTop) {
   Type(kWords);
-  engine.EditCommand(WPC_GOTO, 0, Pointer(&kLineTwoMiddle));
+  PlaceCaret(kLineTwoMiddle);
   reader_.SetSpeaking(0, 2);
   ASSERT_EQ(Read(kReadDocument), 0);
   EXPECT_EQ(Units(), kAllUnits);
@@ -254,7 +261,7 @@ TEST_F(ReadAloudTest, ReadingFromTheCaretGoesToTheEndAndMayReturnToTheStart) {
   Type(kWords);
   const PageLineColumn lineTwo{1, 2, 1};
   for (const int returnToStart : {0, 1}) {
-    engine.EditCommand(WPC_GOTO, 0, Pointer(&lineTwo));
+    PlaceCaret(lineTwo);
     const size_t before = Units().size();
     finished_.clear();
     ASSERT_EQ(Read(kReadFromCaret, returnToStart), 0);
@@ -476,7 +483,7 @@ TEST_F(ReadAloudTest, EscStopsTheSpeechAndReportsACancel) {
 
 TEST_F(ReadAloudTest, ReadingASingleUnitHearsOnlyEsc) {
   Type(kWords);
-  engine.EditCommand(WPC_GOTO, 0, Pointer(&kLineTwoMiddle));
+  PlaceCaret(kLineTwoMiddle);
   reader_.SetSpeaking(0, kForever);
   ASSERT_EQ(reading_->StartReading(kReadLine, 0), 0);
   bool pressed = false;
