@@ -1,10 +1,13 @@
 // Find and replace from the view in the running program, on a document
 // with three matches: the find dialog's search forward, find next and
 // previous from there, the replace confirmation's searches from the
-// caret, and the histories the dialogs leave behind whatever the answer.
+// caret, and the histories the dialogs leave behind whatever the answer;
+// then documents of their own: a walk through every width and kana, and
+// replace all through a table's cells, a line wrap and folded forms.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@ using speech_test::Hex;
 
 constexpr platform::UINT kEnter = 13;
 constexpr platform::UINT kSpace = 32;
+constexpr int kSelectEverything = 5;
 
 class FindCommandsTest : public ViewTest {
  protected:
@@ -34,6 +38,11 @@ class FindCommandsTest : public ViewTest {
   void Key(platform::UINT character) {
     view_->SendMessage(platform::WM_CHAR, character, 0);
     driver_.RunUntilIdle();
+  }
+  // The document emptied for a text of the test's own.
+  void ClearDocument() {
+    Edit(WPC_MOVE_EXTEND, kMoveWholeUnit, kSelectEverything);
+    Edit(WPC_DELETE, 1, 0);
   }
   int CaretColumn() {
     LocationRecord location;
@@ -219,6 +228,53 @@ TEST_F(FindCommandsTest, ReplaceAllOfACommonWordReplacesEveryMatch) {
   EXPECT_EQ(view_->ReplaceConfirm(), nullptr);
 }
 
+// Finding by keys through a document of every width and kana: the find
+// dialog folds case, width and kana unless exact matching is checked, find
+// next and previous keep the dialog's option, and a search that finds
+// nothing says so and leaves the caret on the match it was on.
+TEST_F(FindCommandsTest, FindNextAndPreviousWalkEveryFormOfTheTextAndStopAtItsEnds) {
+  ClearDocument();
+  Insert("ABCabcＡＢＣａｂｃ かたかな カタカナ ｶﾀｶﾅ");
+  Move(kMoveDocumentStart);
+  enum Action { kFind, kFindExact, kNext, kPrevious };
+  struct Step {
+    Action action;
+    const char* search;
+    int column;  // of the match's last character
+    bool found;
+  };
+  const Step steps[] = {
+      {kFind, "abc", 6, true},          {kNext, nullptr, 11, true},
+      {kNext, nullptr, 17, true},       {kNext, nullptr, 17, false},
+      {kPrevious, nullptr, 11, true},   {kPrevious, nullptr, 6, true},
+      {kPrevious, nullptr, 3, true},    {kPrevious, nullptr, 3, false},
+      {kFindExact, "ａｂｃ", 17, true}, {kPrevious, nullptr, 17, false},
+      {kFind, "カタカナ", 26, true},    {kNext, nullptr, 35, true},
+      {kNext, nullptr, 41, true},       {kNext, nullptr, 41, false},
+      {kFindExact, "ｶﾀｶﾅ", 41, false},  {kPrevious, nullptr, 41, false},
+  };
+  const std::string notFound = Hex(Sjis("検索文字が見つかりません。"));
+  for (size_t at = 0; at < std::size(steps); ++at) {
+    const Step& step = steps[at];
+    const size_t from = Spoken().size();
+    if (step.action == kFind || step.action == kFindExact) {
+      driver_.AnswerDialog(kFindTemplateId, [&step](platform::HWND dialog) {
+        platform::SetDlgItemText(dialog, kFindTextComboId, Sjis(step.search).c_str());
+        platform::SendDlgItemMessage(dialog, kFindExactCheckId, platform::BM_SETCHECK,
+                                     step.action == kFindExact ? 1 : 0, 0);
+        platform::PostMessage(dialog, platform::WM_COMMAND, platform::IDOK, 0);
+      });
+      Command(app_ids::ID_EDIT_FIND);
+      ExpectAllAnswered();
+    } else {
+      Command(step.action == kNext ? app_ids::ID_FIND_NEXT : app_ids::ID_FIND_PREVIOUS);
+    }
+    EXPECT_EQ(CaretColumn(), step.column) << "step " << at;
+    const std::vector<std::string> spoken = Spoken();
+    EXPECT_EQ(spoken.size() > from && spoken.back() == notFound, !step.found) << "step " << at;
+  }
+}
+
 // Replace all from the dialog on documents of their own: every match is
 // replaced wherever it lies, and each replacement is one undo step, so
 // that undoing as often as there were matches gives the text back.
@@ -248,10 +304,8 @@ class ReplaceAllTest : public FindCommandsTest, public testing::WithParamInterfa
  protected:
   void SetUp() override {
     FindCommandsTest::SetUp();
-    Edit(WPC_MOVE_EXTEND, kMoveWholeUnit, kSelectEverything);
-    Edit(WPC_DELETE, 1, 0);
+    ClearDocument();
   }
-  static constexpr int kSelectEverything = 5;
 
   static std::string Replaced(std::string text, const std::string& search,
                               const std::string& replacement) {
