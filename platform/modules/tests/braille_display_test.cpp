@@ -39,6 +39,10 @@ constexpr const char* kApiFolder = "/var/lib/BrlAPI";
 // How long brltty may take to start, to connect and to show a text.
 constexpr std::chrono::seconds kWaitLimit{20};
 constexpr int kPollSliceMs = 20;
+// How long a first line is waited for before it is given again, while
+// brltty settles after its start.
+constexpr std::chrono::seconds kSettleWait{2};
+constexpr int kSettleTries = 10;
 constexpr int kStopLimitMs = 5000;
 constexpr int kDisplayCells = 20;
 // Private BrlAPI numbers, one per test process.
@@ -181,9 +185,9 @@ class PrivateBrltty {
 
   // Waits for the display to show the given dots ("16|1378| |…", one
   // entry a cell, the blanks to the display's width included).
-  bool Shows(const std::string& dots) {
+  bool Shows(const std::string& dots, std::chrono::milliseconds limit = kWaitLimit) {
     const std::string wanted = "Braille \"" + dots + "\"";
-    const auto end = std::chrono::steady_clock::now() + kWaitLimit;
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       for (; !lines_.empty(); lines_.erase(lines_.begin())) {
         if (lines_.front() == wanted) return true;
@@ -305,6 +309,17 @@ TEST_F(ReaderBrailleTest, ControlsAndTheCaretLineAppearInJapaneseBraille) {
   setenv("BRLAPI_HOST", brltty.Host().c_str(), 1);
   setenv("BRLAPI_AUTH", brltty.Auth().c_str(), 1);
   ASSERT_NO_FATAL_FAILURE(LoadModule());
+
+  // A brltty still settling after its start can keep its own message up
+  // over what a client writes (seen on a loaded machine): a first line is
+  // given again until it shows, so that the display is the reader's
+  // before the texts under test are written.
+  bool settled = false;
+  for (int i = 0; i < kSettleTries && !settled; ++i) {
+    showLine_("\x83\x41", 0);  // ア, the caret on it
+    settled = brltty.Shows(DisplayDots({"178"}), kSettleWait);
+  }
+  ASSERT_TRUE(settled) << brltty.Seen();
 
   // A control's reading, without a cursor: a Latin letter by brltty's
   // text table, kana by the Japanese table.
