@@ -103,14 +103,6 @@ class LxrViewTableTest : public ViewTest {
     Press(vk, shift);
     TakeMessagesAsTheLoopDoes();
   }
-  // The engine's text of the caret's line.
-  std::string LineText() {
-    std::string text(256, '\0');
-    Edit(WPC_GET_LINE_TEXT, static_cast<intptr_t>(text.size()),
-         reinterpret_cast<intptr_t>(text.data()));
-    text.resize(text.find('\0'));
-    return text;
-  }
   // A table row's line as the engine gives it, from its cells' texts with
   // "|" between them: each cell after its mark.
   static std::string RowText(const std::string& cells) {

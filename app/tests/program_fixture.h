@@ -152,6 +152,19 @@ class ProgramTest : public AppWorld {
     for (const char c : ascii) platform::TypeCharacter(static_cast<uint16_t>(c));
     driver_.RunUntilIdle();
   }
+  // An engine command to the active document.
+  int Edit(int code, intptr_t arg = 0, intptr_t value = 0) {
+    return ActiveDocument()->EditCommand(code, arg, value);
+  }
+  // The engine's text of the caret's line: in a table, the row's cells,
+  // each after a cell mark.
+  std::string LineText() {
+    std::string text(256, '\0');
+    Edit(WPC_GET_LINE_TEXT, static_cast<intptr_t>(text.size()),
+         reinterpret_cast<intptr_t>(text.data()));
+    text.resize(text.find('\0'));
+    return text;
+  }
   // The active document's text as plain text.
   std::string Text() {
     CVedWpDoc* document = ActiveDocument();

@@ -241,9 +241,6 @@ class UserScenarioTest : public ProgramTest {
     for (const char c : lowercase) Key(static_cast<platform::BYTE>(c - 'a' + 'A'));
   }
 
-  int Edit(int code, intptr_t arg = 0, intptr_t value = 0) {
-    return ActiveDocument()->EditCommand(code, arg, value);
-  }
   // What the input method shows as it converts.
   std::string Composition() {
     const platform::HIMC context = platform::ImmGetContext(platform::GetFocus());
@@ -266,15 +263,6 @@ class UserScenarioTest : public ProgramTest {
     Edit(WPC_GET_RANGE_TEXT, static_cast<intptr_t>(text.size()),
          reinterpret_cast<intptr_t>(text.data()));
     Edit(WPC_CLEAR_SELECTION);
-    text.resize(text.find('\0'));
-    return text;
-  }
-  // The engine's text of the caret's line: in a table, the row's cells,
-  // each after a cell mark.
-  std::string LineText() {
-    std::string text(256, '\0');
-    Edit(WPC_GET_LINE_TEXT, static_cast<intptr_t>(text.size()),
-         reinterpret_cast<intptr_t>(text.data()));
     text.resize(text.find('\0'));
     return text;
   }

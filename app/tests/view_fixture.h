@@ -24,9 +24,6 @@ class ViewTest : public ProgramTest {
     ASSERT_NE(view_, nullptr);
   }
 
-  int Edit(int code, intptr_t arg = 0, intptr_t value = 0) {
-    return ActiveDocument()->EditCommand(code, arg, value);
-  }
   // UTF-8 text typed at the caret as CP932.
   void Insert(const char* utf8) {
     const std::string text = Sjis(utf8);
