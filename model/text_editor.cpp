@@ -703,11 +703,11 @@ int CTextEditor::InsertText(const CVedTextPos* pos, std::string_view text,
     }
     // Cells a failed step already linked are composed all the same, so
     // that the store stays whole when the insertion answers 0; a step that
-    // went through linked its cells on the insertion cell's line, which
-    // the nodes still name.
-    // After the reflow the nodes follow the insertion cell to its line: on
-    // a line before it, the next split or tab would be measured from the
-    // wrong line start and the whole paragraph composed again.
+    // went through linked its cells on the line the nodes still name, so
+    // only a failed one needs them found again. After the reflow the nodes
+    // follow the insertion cell to its line: on a line before it, the next
+    // split or tab would be measured from the wrong line start and the
+    // whole paragraph composed again.
     const bool composed = composedByStep || ((ok != 0 || RefreshNodes(&at.nodes) != 0) &&
                                              ReflowParagraph(at.nodes.paragraph, at.nodes.line,
                                                              &heightDelta, at.nodes.cell) != 0 &&
