@@ -290,7 +290,12 @@ class DeviceContext : public DcState {
     Sync();
   }
 
-  cairo_t* cr() const { return cr_; }
+  // The context to draw with: what it draws stays inside the clip, which
+  // is noted as drawn on.
+  cairo_t* cr() {
+    NoteDrawn();
+    return cr_;
+  }
   bool printer() const { return kind_ == Kind::kPrinter; }
   bool IsImage() const { return kind_ != Kind::kPrinter; }
   bool IsMemory() const { return kind_ == Kind::kMemory; }
@@ -322,10 +327,21 @@ class DeviceContext : public DcState {
   }
 
   // Pixels of an image DC: 0xAARRGGBB words, rows `stride` words apart.
+  // Writing them is drawing, kept inside the clip.
   uint32_t* Pixels(int* stride) {
+    NoteDrawn();
+    return const_cast<uint32_t*>(ReadPixels(stride));
+  }
+  const uint32_t* ReadPixels(int* stride) const {
     cairo_surface_flush(surface());
     *stride = cairo_image_surface_get_stride(surface()) / 4;
-    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface()));
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface()));
+  }
+  // What drawing may have changed since the last call, in device
+  // coordinates: a window DC's are its client's.
+  RECT TakeDrawnArea() {
+    const RECT drawn = std::exchange(drawnInBase_, RECT{});
+    return drawn.IsEmpty() ? RECT{} : drawn.Offset(-deviceOrigin_.x, -deviceOrigin_.y);
   }
   void PixelsChanged() { cairo_surface_mark_dirty(surface()); }
   // Draws on `drawOn` from now on, in the saved states too.
@@ -377,6 +393,8 @@ class DeviceContext : public DcState {
   std::vector<DcState> saved;
 
  private:
+  void NoteDrawn() { drawnInBase_ = UnionOf(drawnInBase_, clipInBase_.Box()); }
+
   // The device, within what the DC may reach, within the clip.
   Region ReachedInBase() const {
     Region reached(BaseBounds());
@@ -424,6 +442,7 @@ class DeviceContext : public DcState {
   POINT deviceOrigin_;
   std::optional<Region> visible_;
   Region clipInBase_;
+  RECT drawnInBase_{};
   std::unique_ptr<Bitmap> defaultBitmap_;
   bool followsScreen_ = false;
 };
@@ -459,6 +478,8 @@ bool RetargetViewDC(HDC view, HDC image, POINT origin, const std::vector<RECT>& 
   view->SetView(origin, Region(clip));
   return true;
 }
+
+RECT TakeDrawnArea(HDC dc) { return dc != nullptr ? dc->TakeDrawnArea() : RECT{}; }
 
 namespace {
 
@@ -558,7 +579,7 @@ COLORREF GetPixel(HDC dc, int32_t x, int32_t y) {
   const RECT at = dc->LogicalToBase(RECT{x, y, x + 1, y + 1});
   if (!dc->ClipInBase().Contains(POINT{at.left, at.top})) return CLR_INVALID;
   int stride = 0;
-  const uint32_t* pixels = dc->Pixels(&stride);
+  const uint32_t* pixels = dc->ReadPixels(&stride);
   return FromPixel(pixels[at.top * stride + at.left]);
 }
 
@@ -594,7 +615,7 @@ bool ScrollImage(HDC image, const RECT& area, int32_t dx, int32_t dy,
 std::optional<ImagePixels> ReadImagePixels(HDC image) {
   if (image == nullptr || !image->IsImage()) return std::nullopt;
   int stride = 0;
-  const uint32_t* words = image->Pixels(&stride);
+  const uint32_t* words = image->ReadPixels(&stride);
   return ImagePixels{words, stride, image->size()};
 }
 
@@ -1242,7 +1263,7 @@ bool ExtFloodFill(HDC dc, int32_t x, int32_t y, COLORREF colour, uint32_t type) 
   const auto inside = [&reach](int32_t px, int32_t py) { return reach.Contains(POINT{px, py}); };
   if (!inside(start.left, start.top)) return false;
   int stride = 0;
-  const uint32_t* pixels = dc->Pixels(&stride);
+  const uint32_t* pixels = dc->ReadPixels(&stride);
   const auto fills = [&](int32_t px, int32_t py) {
     const bool same = FromPixel(pixels[py * stride + px]) == colour;
     return type == FLOODFILLSURFACE ? same : !same;
@@ -1505,7 +1526,7 @@ class SourceBlock {
   SourceBlock(DeviceContext& source, const RECT& base, const uint32_t* destination)
       : inside_(IntersectionOf(base, RECT{0, 0, source.size().cx, source.size().cy})) {
     int stride = 0;
-    const uint32_t* pixels = source.Pixels(&stride);
+    const uint32_t* pixels = source.ReadPixels(&stride);
     if (pixels != destination) {
       rows_ = pixels + inside_.top * stride + inside_.left;
       stride_ = stride;

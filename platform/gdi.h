@@ -67,6 +67,10 @@ UniqueDC CreateViewDC(HDC image, POINT origin, const std::vector<RECT>& clip);
 // reach, keeping what is selected and set in it and in its saved states:
 // a window's own DC follows its window.
 bool RetargetViewDC(HDC view, HDC image, POINT origin, const std::vector<RECT>& clip);
+// Where the DC's drawing may have changed pixels since the last call, in
+// device coordinates (a window DC's client's): the box of the clips in
+// force when it drew, so a window's changes can be shown without the rest.
+RECT TakeDrawnArea(HDC dc);
 
 struct PrinterSetup {
   int32_t dpiX = 600;

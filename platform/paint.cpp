@@ -197,14 +197,16 @@ HDC HandOut(WindowDCHandle handle, HWND paintOf) {
   return handle.dc;
 }
 
-// A paint's DC stays open: only EndPaint ends a paint.
-bool GiveBack(HDC dc) {
+// A paint's DC stays open: only EndPaint ends a paint. `drawn` gets what
+// the DC drew.
+bool GiveBack(HDC dc, RECT* drawn) {
   const auto it = OpenDCs().find(dc);
   if (it == OpenDCs().end()) return false;
   if (it->second.paintOf != kNoWindow) {
     ReportMisuse(Misuse::kOutsidePaint, "ReleaseDC");
     return false;
   }
+  *drawn = TakeDrawnArea(dc);
   OpenDCs().erase(it);
   return true;
 }
@@ -474,6 +476,8 @@ bool EndPaint(HWND window, const PAINTSTRUCT* paint) {
     ReportMisuse(Misuse::kOutsidePaint, "EndPaint");
     return false;
   }
+  // A paint draws only inside its update area, which is shown whole.
+  TakeDrawnArea(paint->hdc);
   PresentPart(window, paint->rcPaint);
   return true;
 }
@@ -544,9 +548,13 @@ bool LockWindowUpdate(HWND window) {
 // A window's own DC is never given back. What a DC drew outside a paint
 // is shown when it is released.
 int ReleaseDC(HWND window, HDC dc) {
-  if (!IsOwnDC(window, dc) && !GiveBack(dc)) return 0;
-  RECT client;
-  if (GetClientRect(window, &client)) PresentPart(window, client);
+  RECT drawn{};
+  if (IsOwnDC(window, dc)) {
+    drawn = TakeDrawnArea(dc);
+  } else if (!GiveBack(dc, &drawn)) {
+    return 0;
+  }
+  PresentPart(window, drawn);
   return 1;
 }
 

@@ -48,6 +48,14 @@ inline RECT IntersectionOf(const RECT& a, const RECT& b) {
   return r.IsEmpty() ? RECT{} : r;
 }
 
+// The smallest rectangle holding both; an empty one adds nothing.
+inline RECT UnionOf(const RECT& a, const RECT& b) {
+  if (a.IsEmpty()) return b.IsEmpty() ? RECT{} : b;
+  if (b.IsEmpty()) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
 // Whether the point lies in the rectangle, right and bottom exclusive.
 inline bool PtInRect(const RECT& rect, POINT point) {
   return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&

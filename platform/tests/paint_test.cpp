@@ -7,6 +7,8 @@
 
 #include "platform/caller_assert.h"
 #include "platform/display_backend.h"
+#include "platform/gdi.h"
+#include "platform/region.h"
 #include "platform/window.h"
 #include "window_test_support.h"
 
@@ -221,18 +223,37 @@ TEST_F(PaintTest, EndPaintPresentsWhatThePaintReachedInTheTopLevelSurface) {
   EXPECT_TRUE(backend.presented.empty()) << "nothing painted, nothing shown";
 }
 
-TEST_F(PaintTest, ReleasingADCPresentsTheWindowsVisiblePart) {
+// Only what the DC drew reaches the screen: a typed character must not
+// send the whole window to the display server.
+TEST_F(PaintTest, ReleasingADCPresentsWhatItsDrawingReached) {
   const HWND child = ColourChild(top_, kGreen, {10, 20, 50, 60});
   Pump();
   PresentingBackend backend;
   ScopedDisplay scoped(backend);
   const HDC dc = GetDC(child);
   ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(ReleaseDC(child, GetDC(child)), 1);
+  EXPECT_TRUE(backend.presented.empty()) << "nothing drawn, nothing shown";
+
+  const RECT everything{-100, -100, 100, 100};
+  const UniqueBrush black = CreateSolidBrush(RGB(0, 0, 0));
+  const HBRUSH brush = black.get();
+  Region clip(RECT{5, 5, 15, 10});
+  SelectClipRgn(dc, &clip);
+  FillRect(dc, everything, brush);
   EXPECT_TRUE(backend.presented.empty()) << "nothing shown while the DC is out";
   EXPECT_EQ(ReleaseDC(child, dc), 1);
-  EXPECT_THAT(backend.presented, ElementsAre(std::pair{top_, RECT{10, 20, 50, 60}}));
+  EXPECT_THAT(backend.presented, ElementsAre(std::pair{top_, RECT{15, 25, 25, 30}}))
+      << "the clipped fill";
+
   backend.presented.clear();
-  EXPECT_EQ(ReleaseDC(child, dc), 0);
+  const HDC whole = GetDC(child);
+  FillRect(whole, everything, brush);
+  EXPECT_EQ(ReleaseDC(child, whole), 1);
+  EXPECT_THAT(backend.presented, ElementsAre(std::pair{top_, RECT{10, 20, 50, 60}}))
+      << "an unclipped fill: the window's visible part";
+  backend.presented.clear();
+  EXPECT_EQ(ReleaseDC(child, whole), 0);
   EXPECT_TRUE(backend.presented.empty()) << "a DC given back twice shows nothing";
 }
 
