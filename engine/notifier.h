@@ -20,6 +20,9 @@ inline constexpr platform::UINT WM_WPC_BEFOREDRAW = platform::WM_USER + 545;
 inline constexpr platform::UINT WM_WPC_AFTERDRAW = platform::WM_USER + 546;
 inline constexpr platform::UINT WM_WPC_RECONVERT = platform::WM_USER + 769;
 inline constexpr platform::UINT WM_WPC_STOPPED = platform::WM_USER + 770;
+// Posted to the window once it has painted the first part of a long text
+// being opened: it answers with WPC_FINISH_OPENING.
+inline constexpr platform::UINT WM_WPC_OPENINGSHOWN = platform::WM_USER + 771;
 
 // The mask bit of each message.
 uint32_t NotifyMaskBit(platform::UINT message);

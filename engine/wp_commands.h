@@ -25,6 +25,8 @@ enum WpCommand : int {
   WPC_INSERT_BARE_CONTENT = 2007,
   WPC_WRITE_BARE_CONTENT = 2008,
   WPC_HAS_DOCUMENT = 2009,
+  // The rest of a long text whose first part the load put in.
+  WPC_FINISH_OPENING = 2010,
 
   // Caret, editing and queries
   WPC_MOVE = 3001,
@@ -154,7 +156,7 @@ enum WpCommand : int {
 };
 
 // Every command the engine answers, in code order.
-inline constexpr std::array<WpCommand, 132> kWpCommands = {
+inline constexpr std::array<WpCommand, 133> kWpCommands = {
     WPC_SET_REFDC,
     WPC_GET_REFDC,
     WPC_SET_DOCSTYLE,
@@ -171,6 +173,7 @@ inline constexpr std::array<WpCommand, 132> kWpCommands = {
     WPC_INSERT_BARE_CONTENT,
     WPC_WRITE_BARE_CONTENT,
     WPC_HAS_DOCUMENT,
+    WPC_FINISH_OPENING,
     WPC_MOVE,
     WPC_MOVE_EXTEND,
     WPC_GOTO,

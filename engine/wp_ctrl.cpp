@@ -87,6 +87,8 @@ int CVedWpCtrl::Start() {
 
 int CVedWpCtrl::Stop() {
   int result = 1;
+  openingText_.clear();
+  deferredSettings_.clear();
   if (root_ != nullptr) {
     if (root_->Clear() == 0) result = 0;
     root_.reset();
@@ -117,12 +119,15 @@ platform::LRESULT CVedWpCtrl::Notify(platform::UINT message, platform::WPARAM wP
 
 int CVedWpCtrl::EditCommand(int code, intptr_t arg, intptr_t value) {
   std::lock_guard lock(commandLock_);
+  if (DeferWhileOpening(code, arg, value)) return 0;
+  FinishOpeningFor(code);
   RunningScope running(*this, kTextEditGroup, code);
   return HandleEditCommand(code, arg, value);
 }
 
 intptr_t CVedWpCtrl::TableCommand(int code, int arg, intptr_t value) {
   std::lock_guard lock(commandLock_);
+  FinishOpeningFor(code);
   RunningScope running(*this, kTableEditGroup, code);
   return HandleTableCommand(code, arg, value);
 }

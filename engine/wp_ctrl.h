@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/caret_point.h"
@@ -281,11 +282,34 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   };
   void BackUpDocument(DocumentBackup& backup);
   void RestoreDocument(DocumentBackup& backup);
+  // The load of a whole document from `archive`, put back as it was when
+  // the load fails.
+  int LoadWholeDocument(int flags, platform::CArchive& archive);
   int SaveDocument(int flags, platform::CArchive& archive);
   int InsertContent(int flags, platform::CArchive& archive, int withHeader);
   int WriteContent(int flags, platform::CArchive& archive, int withHeader);
   // The undo direction the flags of an insertion ask for.
   static int ContentDirection(int flags);
+
+  // ---- A long text opened in two steps (wp_ctrl_opening.cpp)
+  // Its first pages show at once: the load puts in only the text's first
+  // part and keeps the whole, which goes in, laid out as any load lays it
+  // out, once the window has painted that part, or before any command
+  // that needs more of the document than the part holds.
+  int OpenPlainText(int flags, platform::CArchive& archive);
+  int FinishOpening();
+  // Whether a command runs on the opening part alone: it paints or
+  // measures only what the window shows of it.
+  static bool RunsOnOpeningPart(int code);
+  // What every dispatcher does first: the rest of the text goes in unless
+  // the command runs on the opening part. Answers how that went.
+  int FinishOpeningFor(int code);
+  // The window hears once, after its first paint, that the rest awaits.
+  void PostOpeningShown();
+  // Keeps a setting the application makes right after a load, while only
+  // the opening part is in, for when the whole text is: the load it
+  // follows is the whole text's. Answers whether it was kept.
+  bool DeferWhileOpening(int code, intptr_t arg, intptr_t value);
 
   // ---- After every edit or caret move
   platform::POINT TextAreaOrigin() const;
@@ -354,6 +378,18 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
     ObjectDescription earlierDescription{};
   };
   EditSnapshot snapshot_;
+
+  // ---- Opening in two steps: the whole text and its load's flags while
+  // only its first part is in.
+  std::string openingText_;
+  int openingFlags_ = 0;
+  bool openingShownPosted_ = false;
+  struct DeferredSetting {
+    int code;
+    intptr_t arg;
+    CharFormat format;
+  };
+  std::vector<DeferredSetting> deferredSettings_;
 
   // ---- Notifications
   CVedNotifier notifier_ = MakeEngineNotifier();

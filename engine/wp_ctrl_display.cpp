@@ -76,6 +76,7 @@ int CVedWpCtrl::GetCaretRects(int32_t page, const platform::RECT** out) {
 
 int CVedWpCtrl::DisplayCommand(int code, intptr_t value, void* record) {
   std::lock_guard lock(commandLock_);
+  FinishOpeningFor(code);
   const bool mayPaint = notifier_.GetRedrawGate() != 0 && painting_ == 0;
   switch (code) {
     case WPC_SET_COLOURS:
@@ -103,6 +104,7 @@ int CVedWpCtrl::DisplayCommand(int code, intptr_t value, void* record) {
         PaintingScope painting(painting_);
         PaintPage(reinterpret_cast<platform::HDC>(value), static_cast<const CaretPoint*>(record),
                   kPageNumberToScreen);
+        PostOpeningShown();
       }
       return 0;
     case WPC_GET_REPAINT_STATE: {

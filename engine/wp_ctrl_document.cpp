@@ -79,11 +79,10 @@ int CVedWpCtrl::LoadDocument(int flags, platform::CArchive& archive) {
     root_->Feedback().Cue(kCueWarning, 1, 2);
     return kWpcInsertNotAllowed;
   }
-  if (!inserting) flags &= ~(kLoadUndo | kLoadRedo);
-  // Every way out of a load gives the window its caret and content
-  // messages back.
-  ScopedQuietNotifier quiet(notifier_, kCaretAndContentBits);
   if (inserting) {
+    // Every way out of a load gives the window its caret and content
+    // messages back.
+    ScopedQuietNotifier quiet(notifier_, kCaretAndContentBits);
     const int wasOn = root_->SetSpeechEnabled(0);
     root_->Move(0, kMoveLineStart);
     root_->SetSpeechEnabled(wasOn);
@@ -93,12 +92,20 @@ int CVedWpCtrl::LoadDocument(int flags, platform::CArchive& archive) {
     SaveEditSnapshot();
     return ReadDocument(flags, archive, inserting, quiet);
   }
+  flags &= ~(kLoadUndo | kLoadRedo);
+  const bool plainText = (flags & kLoadHeader) == 0 &&
+                         (static_cast<uint32_t>(flags) & CDocBunsObj::kStreamPlainText) != 0;
+  return plainText ? OpenPlainText(flags, archive) : LoadWholeDocument(flags, archive);
+}
+
+int CVedWpCtrl::LoadWholeDocument(int flags, platform::CArchive& archive) {
+  ScopedQuietNotifier quiet(notifier_, kCaretAndContentBits);
   DocumentBackup backup;
   BackUpDocument(backup);
   const KeptContentScope keeping(*root_, backup.content);
   int result = kWpcStreamFailed;
   try {
-    result = ReadDocument(flags, archive, inserting, quiet);
+    result = ReadDocument(flags, archive, false, quiet);
   } catch (...) {
     RestoreDocument(backup);
     throw;
@@ -236,7 +243,10 @@ int CVedWpCtrl::RunStreamCommand(int code, int flags, platform::CArchive& archiv
 int CVedWpCtrl::DocumentCommand(int code, int flags, platform::CArchive* archive) {
   std::lock_guard lock(commandLock_);
   DocumentRunning running(editRunning_);
+  const int opened = FinishOpeningFor(code);
   switch (code) {
+    case WPC_FINISH_OPENING:
+      return opened;
     case WPC_NEW_DOCUMENT:
       return NewDocument();
     case WPC_CLEAR_DOCUMENT:

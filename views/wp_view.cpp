@@ -50,6 +50,7 @@ BEGIN_MESSAGE_MAP(CVedWpView, framework::CView)
   framework::OnProgramMessage(WM_WPC_CARETMOVED, &CVedWpView::OnCaretChanged),
   framework::OnProgramMessage(WM_WPC_CONTENTCHANGED, &CVedWpView::OnTextChanged),
   framework::OnProgramMessage(WM_WPC_CONTENTLOADED, &CVedWpView::OnContentLoaded),
+  framework::OnProgramMessage(WM_WPC_OPENINGSHOWN, &CVedWpView::OnOpeningShown),
   framework::OnProgramMessage(WM_WPC_RECONVERT, &CVedWpView::OnReconvertRequest),
   framework::OnCommandId(framework::ID_EDIT_COPY, &CVedWpView::OnEditCopy),
   framework::OnCommandId(framework::ID_EDIT_CUT, &CVedWpView::OnEditCut),
@@ -189,6 +190,11 @@ platform::LRESULT CVedWpView::OnContentLoaded(platform::WPARAM, platform::LPARAM
   CaretChanged(0, nullptr);
   platform::ShowWindow(surface_->m_hWnd, platform::SW_SHOW);
   RedrawVisibleRulers();
+  return 0;
+}
+
+platform::LRESULT CVedWpView::OnOpeningShown(platform::WPARAM, platform::LPARAM) {
+  if (engine_ != nullptr) engine_->DocumentCommand(WPC_FINISH_OPENING, 0, nullptr);
   return 0;
 }
 

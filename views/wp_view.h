@@ -163,6 +163,8 @@ class CVedWpView : public framework::CView, public CReadAloudHost {
   platform::LRESULT OnCaretChanged(platform::WPARAM moveCode, platform::LPARAM record);
   platform::LRESULT OnTextChanged(platform::WPARAM, platform::LPARAM record);
   platform::LRESULT OnContentLoaded(platform::WPARAM, platform::LPARAM);
+  // The first part of a long text shows: the rest goes in now.
+  platform::LRESULT OnOpeningShown(platform::WPARAM, platform::LPARAM);
   platform::LRESULT OnReconvertRequest(platform::WPARAM, platform::LPARAM text);
   void OnSetFocus(framework::CWnd* previous);
   void OnKillFocus(framework::CWnd* next);

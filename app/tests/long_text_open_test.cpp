@@ -1,0 +1,74 @@
+// A long text opened from the command line shows its first page before
+// the rest is laid out; by the time the program waits for the user the
+// whole text is in, unchanged, and the user heard what a short text's
+// opening says.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/wp_ctrl.h"
+#include "program_fixture.h"
+
+namespace apptest {
+namespace {
+
+constexpr int kParagraphs = 1500;
+constexpr int kSyllablesPerParagraph = 60;
+
+// Paragraphs of kana, each a line or two of the page, ended as a text
+// file ends them: CR LF. The first is the same whatever the count.
+std::string KanaText(int paragraphs) {
+  std::string text;
+  for (int p = 0; p < paragraphs; ++p) {
+    for (int s = 0; s < kSyllablesPerParagraph; ++s) {
+      text += '\x82';
+      text += static_cast<char>(0x9F + (p + s) % 80);  // ぁ to ゎ
+    }
+    text += "\x81\x42\r\n";  // 。
+  }
+  return text;
+}
+
+class LongTextOpenTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    HearTheReader();
+  }
+  void HearTheReader() {
+    ASSERT_EQ(LoadReaderModules() & kReaderModuleMissing, 0);
+    SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
+  }
+  // What a start on the file says, from the command line to the wait.
+  std::vector<std::string> SpokenOpening(const std::string& text) {
+    WriteFile(Home() / "doc.txt", text);
+    const size_t before = Spoken().size();
+    EXPECT_TRUE(Start("\"C:\\doc.txt\""));
+    const std::vector<std::string> spoken = Spoken();
+    return std::vector<std::string>(spoken.begin() + static_cast<std::ptrdiff_t>(before),
+                                    spoken.end());
+  }
+};
+
+TEST_F(LongTextOpenTest, TheWholeTextIsInWhenTheProgramWaitsAndIsHeardAsAShortOne) {
+  const std::vector<std::string> shortOpening = SpokenOpening(KanaText(1));
+  ASSERT_FALSE(shortOpening.empty());
+  Quit();
+  ResetProcess();
+  HearTheReader();
+
+  const std::string text = KanaText(kParagraphs);
+  const std::vector<std::string> longOpening = SpokenOpening(text);
+  EXPECT_EQ(longOpening, shortOpening);
+  // Asked before anything else needs the whole text, the page count is
+  // already the whole text's.
+  const int pages = Edit(WPC_GET_PAGE_COUNT);
+  EXPECT_EQ(Text(), text);
+  EXPECT_EQ(Edit(WPC_GET_PAGE_COUNT), pages);
+  EXPECT_GT(pages, 20);
+  EXPECT_FALSE(ActiveDocument()->IsModified());
+}
+
+}  // namespace
+}  // namespace apptest
