@@ -73,6 +73,9 @@ enum WpCommand : int {
   WPC_GET_PAGE_HEIGHT = 3313,
   WPC_GET_CARET_BLOCK_RECT = 3314,
   WPC_GET_CARET_BLOCK_CHARS = 3315,
+  // The pages the window can show now: while a long text opens, those of
+  // its first part; else the page count.
+  WPC_GET_SHOWN_PAGE_COUNT = 3316,
   WPC_HAS_SELECTION = 3351,
   WPC_HAS_CONTENT = 3352,
   WPC_CAN_PASTE = 3353,
@@ -156,7 +159,7 @@ enum WpCommand : int {
 };
 
 // Every command the engine answers, in code order.
-inline constexpr std::array<WpCommand, 133> kWpCommands = {
+inline constexpr std::array<WpCommand, 134> kWpCommands = {
     WPC_SET_REFDC,
     WPC_GET_REFDC,
     WPC_SET_DOCSTYLE,
@@ -218,6 +221,7 @@ inline constexpr std::array<WpCommand, 133> kWpCommands = {
     WPC_GET_PAGE_HEIGHT,
     WPC_GET_CARET_BLOCK_RECT,
     WPC_GET_CARET_BLOCK_CHARS,
+    WPC_GET_SHOWN_PAGE_COUNT,
     WPC_HAS_SELECTION,
     WPC_HAS_CONTENT,
     WPC_CAN_PASTE,

@@ -199,6 +199,7 @@ int CVedWpCtrl::HandleQueryCommand(int code, intptr_t arg, intptr_t value) {
     case WPC_GET_SELECTION_UNIT:
       return root_->GetSelectionUnit(1, 1);
     case WPC_GET_PAGE_COUNT:
+    case WPC_GET_SHOWN_PAGE_COUNT:
       return pageTable_->GetCount();
     case WPC_SET_MODIFIED:
       root_->SetModified(static_cast<int32_t>(arg));

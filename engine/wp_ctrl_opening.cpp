@@ -120,7 +120,7 @@ bool CVedWpCtrl::RunsOnOpeningPart(int code) {
     case WPC_GET_APPLIED_DOCSTYLE:
     case WPC_GET_FILE_VERSION:
     case WPC_GET_LOCATION:
-    case WPC_GET_PAGE_COUNT:
+    case WPC_GET_SHOWN_PAGE_COUNT:
     case WPC_GET_PAGE_HEIGHT:
     case WPC_HAS_SELECTION:
     case WPC_GET_CARET_RECT:

@@ -14,7 +14,7 @@ constexpr int32_t kTwipsPerInch = 1440;
 
 int32_t PageHeightSums::PageCount(CVedWpCtrl* engine) {
   if (engine == nullptr) return 0;
-  return engine->EditCommand(WPC_GET_PAGE_COUNT, 0, 0);
+  return engine->EditCommand(WPC_GET_SHOWN_PAGE_COUNT, 0, 0);
 }
 
 int32_t PageHeightSums::UsedHeight(CVedWpCtrl* engine, int32_t page, int32_t zoom, int32_t dpiY) {

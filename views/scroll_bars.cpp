@@ -105,7 +105,7 @@ void CVertScrollBar::UpdateVert() {
     if (slot <= 0) return;
     const DisplayLine& first = surface->DisplayLines().Lines().front();
     const int32_t gap = Thousandths(geometry.page.gapY, slot);
-    const int32_t pages = surface->Engine()->EditCommand(WPC_GET_PAGE_COUNT, 0, 0);
+    const int32_t pages = surface->Engine()->EditCommand(WPC_GET_SHOWN_PAGE_COUNT, 0, 0);
     const int32_t position =
         gap + kThousandths * (first.page - 1) + Thousandths(first.yOrigin, slot);
     SetIfChanged(gap + kThousandths * pages, Thousandths(geometry.clientHeight, slot),

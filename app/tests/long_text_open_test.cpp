@@ -61,9 +61,9 @@ TEST_F(LongTextOpenTest, TheWholeTextIsInWhenTheProgramWaitsAndIsHeardAsAShortOn
   const std::string text = KanaText(kParagraphs);
   const std::vector<std::string> longOpening = SpokenOpening(text);
   EXPECT_EQ(longOpening, shortOpening);
-  // Asked before anything else needs the whole text, the page count is
-  // already the whole text's.
-  const int pages = Edit(WPC_GET_PAGE_COUNT);
+  // Before anything needs the whole text, the window already shows its
+  // pages.
+  const int pages = Edit(WPC_GET_SHOWN_PAGE_COUNT);
   EXPECT_EQ(Text(), text);
   EXPECT_EQ(Edit(WPC_GET_PAGE_COUNT), pages);
   EXPECT_GT(pages, 20);

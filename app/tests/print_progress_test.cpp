@@ -265,6 +265,23 @@ TEST_F(PrintProgressTest, TheCommandLinePrintsEveryPageAndTheProgramEnds) {
   EXPECT_EQ(PdfPageText(Pdf(), 2), "PAGE2");
 }
 
+// A text long enough that the window would first show only its opening
+// pages prints whole.
+TEST_F(PrintProgressTest, ALongTextFromTheCommandLinePrintsEveryPage) {
+  constexpr int kPages = 140;
+  const std::string filler = std::string(100, 'x') + "\r\n";
+  std::string text;
+  for (int page = 1; page <= kPages; ++page) {
+    text += "PAGE" + std::to_string(page) + "\r\n";
+    for (int line = 0; line < 10; ++line) text += filler;
+    if (page < kPages) text += '\f';
+  }
+  WriteFile(Home() / "pages.txt", text);
+  EXPECT_FALSE(Start("/p \"C:\\pages.txt\""));
+  ASSERT_EQ(PdfPages(Pdf()), kPages);
+  EXPECT_TRUE(PdfPageText(Pdf(), kPages).starts_with("PAGE140"));
+}
+
 // A running program would only open the file, so a print request is
 // never handed to it.
 TEST_F(PrintProgressTest, ACommandLinePrintWhileAnotherInstanceRunsPrintsItself) {

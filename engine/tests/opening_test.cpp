@@ -50,6 +50,7 @@ class OpeningTest : public WpCtrlFixture {
   }
   int Finish() { return FinishIn(engine); }
   int Pages() { return engine.EditCommand(WPC_GET_PAGE_COUNT, 0, 0); }
+  int ShownPages() { return engine.EditCommand(WPC_GET_SHOWN_PAGE_COUNT, 0, 0); }
   void PaintFirstPage() {
     auto image = platform::CreateImageDC(kPaperPixelsX, kPaperPixelsY, 96, 96);
     CaretPoint page;
@@ -91,7 +92,7 @@ TEST_F(OpeningTest, TheFirstPartShowsAndTheWholeTextGoesInOnceItIsPainted) {
 
   ASSERT_EQ(Open(file), kWpcOk);
   // What the window asks for its first paint runs on the first part.
-  const int firstPages = Pages();
+  const int firstPages = ShownPages();
   EXPECT_GT(firstPages, 1);
   EXPECT_LT(firstPages, whole.pages / 2);
   Posted();
@@ -102,7 +103,7 @@ TEST_F(OpeningTest, TheFirstPartShowsAndTheWholeTextGoesInOnceItIsPainted) {
 
   window.Clear();
   EXPECT_EQ(Finish(), kWpcOk);
-  EXPECT_EQ(Pages(), whole.pages);
+  EXPECT_EQ(ShownPages(), whole.pages);
   EXPECT_EQ(Content(), whole.content);
   EXPECT_EQ(Location().caret, (PageLineColumn{1, 1, 1}));
   EXPECT_EQ(engine.EditCommand(WPC_IS_MODIFIED, 0, 0), 0);
@@ -141,12 +142,14 @@ TEST_F(OpeningTest, ACommandThatNeedsTheWholeDocumentPutsTheRestInFirst) {
          engine.EditCommand(WPC_MOVE, kMoveDocumentEnd, 1);
          EXPECT_EQ(Location().caret.page, whole.pages);
        }},
+      {"counting the pages for a print", [&] { EXPECT_EQ(Pages(), whole.pages); }},
       {"typing", [&] { Type("a"); }},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Open(file), kWpcOk) << c.name;
+    ASSERT_LT(ShownPages(), whole.pages) << c.name;
     c.command();
-    EXPECT_EQ(Pages(), whole.pages) << c.name;
+    EXPECT_EQ(ShownPages(), whole.pages) << c.name;
   }
   EXPECT_EQ(engine.EditCommand(WPC_IS_MODIFIED, 0, 0), 1) << "the typing case's edit stands";
 }
@@ -165,9 +168,9 @@ TEST_F(OpeningTest, SettingsMadeWhileThePartShowsFollowTheWholeLoad) {
   };
 
   ASSERT_EQ(Open(file), kWpcOk);
-  const int firstPages = Pages();
+  const int firstPages = ShownPages();
   settle(engine);
-  EXPECT_EQ(Pages(), firstPages) << "the settings wait for the whole text";
+  EXPECT_EQ(ShownPages(), firstPages) << "the settings wait for the whole text";
   ASSERT_EQ(Finish(), kWpcOk);
   EXPECT_EQ(engine.EditCommand(WPC_IS_MODIFIED, 0, 0), 1);
   CharFormat typing;
