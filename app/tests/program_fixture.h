@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,16 +67,19 @@ class ProgramTest : public AppWorld {
   void TearDown() override {
     Quit();
     ResetProcess();
+    std::filesystem::remove_all(RuntimeFolder());
     AppWorld::TearDown();
   }
 
   // The instance mutex and the instance socket live in the runtime folder:
   // one of this process's own keeps the programs of tests run side by side
   // from taking each other for an earlier instance.
+  static std::string RuntimeFolder() {
+    return testing::TempDir() + "lexora-runtime-" + std::to_string(getpid());
+  }
   static void UsePrivateRuntimeFolder() {
-    const std::string folder = testing::TempDir() + "lexora-runtime-" + std::to_string(getpid());
-    mkdir(folder.c_str(), S_IRWXU);
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    mkdir(RuntimeFolder().c_str(), S_IRWXU);
+    setenv("XDG_RUNTIME_DIR", RuntimeFolder().c_str(), 1);
   }
 
   // The program's file dialog is the shipped module, found where the
