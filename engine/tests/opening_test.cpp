@@ -126,17 +126,7 @@ TEST_F(OpeningTest, ACommandThatNeedsTheWholeDocumentPutsTheRestInFirst) {
   };
   const std::vector<Case> cases = {
       {"writing the text", [&] { EXPECT_EQ(DocumentText(), whole.text); }},
-      {"saving",
-       [&] {
-         platform::CMemFile out;
-         platform::CArchive archive(&out, platform::CArchive::kStore);
-         EXPECT_EQ(
-             engine.DocumentCommand(WPC_SAVE_DOCUMENT, CDocBunsObj::kStreamPlainText, &archive),
-             kWpcOk);
-         archive.Close();
-         EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.Data()), out.GetLength()),
-                   whole.text);
-       }},
+      {"saving", [&] { EXPECT_EQ(PlainTextWrittenBy(WPC_SAVE_DOCUMENT), whole.text); }},
       {"moving to the end",
        [&] {
          engine.EditCommand(WPC_MOVE, kMoveDocumentEnd, 1);

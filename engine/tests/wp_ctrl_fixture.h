@@ -76,13 +76,13 @@ class WpCtrlFixture : public ::testing::Test {
   }
 
   // The whole document as plain Shift-JIS text, written by the engine.
-  std::string DocumentText() {
+  std::string DocumentText() { return PlainTextWrittenBy(WPC_WRITE_BARE_CONTENT); }
+  // The plain text a writing command (a save, a write) stores.
+  std::string PlainTextWrittenBy(int code) {
     platform::CMemFile file;
     {
       platform::CArchive archive(&file, platform::CArchive::kStore);
-      EXPECT_EQ(
-          engine.DocumentCommand(WPC_WRITE_BARE_CONTENT, CDocBunsObj::kStreamPlainText, &archive),
-          kWpcOk);
+      EXPECT_EQ(engine.DocumentCommand(code, CDocBunsObj::kStreamPlainText, &archive), kWpcOk);
       archive.Close();
     }
     return std::string(reinterpret_cast<const char*>(file.Data()), file.GetLength());
