@@ -476,8 +476,10 @@ bool EndPaint(HWND window, const PAINTSTRUCT* paint) {
     ReportMisuse(Misuse::kOutsidePaint, "EndPaint");
     return false;
   }
-  // A paint draws only inside its update area, which is shown whole.
-  TakeDrawnArea(paint->hdc);
+  // A paint draws only inside its update area, which is shown whole. A
+  // window's own DC outlives the paint and starts afresh; a DC made for
+  // the paint is gone.
+  if (IsOwnDC(window, paint->hdc)) TakeDrawnArea(paint->hdc);
   PresentPart(window, paint->rcPaint);
   return true;
 }
