@@ -297,6 +297,8 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   // out, once the window has painted that part, or before any command
   // that needs more of the document than the part holds.
   int OpenPlainText(int flags, platform::CArchive& archive);
+  // The whole-document load of the text's first `length` bytes.
+  int LoadWholeText(int flags, std::string& bytes, size_t length);
   int FinishOpening();
   // Whether a command runs on the opening part alone: it paints or
   // measures only what the window shows of it.

@@ -45,20 +45,18 @@ std::optional<size_t> OpeningPartLength(const std::string& text) {
   return length;
 }
 
-int LoadFromBytes(CVedWpCtrl& engine, int (CVedWpCtrl::*load)(int, platform::CArchive&), int flags,
-                  std::string& bytes, size_t length) {
+}  // namespace
+
+int CVedWpCtrl::LoadWholeText(int flags, std::string& bytes, size_t length) {
   platform::CMemFile file(reinterpret_cast<uint8_t*>(bytes.data()), length);
   platform::CArchive archive(&file, platform::CArchive::kLoad);
-  return (engine.*load)(flags, archive);
+  return LoadWholeDocument(flags, archive);
 }
-
-}  // namespace
 
 int CVedWpCtrl::OpenPlainText(int flags, platform::CArchive& archive) {
   std::string text = ReadWholeText(archive);
   const std::optional<size_t> part = OpeningPartLength(text);
-  const int result =
-      LoadFromBytes(*this, &CVedWpCtrl::LoadWholeDocument, flags, text, part.value_or(text.size()));
+  const int result = LoadWholeText(flags, text, part.value_or(text.size()));
   if (result == kWpcOk && part) {
     openingText_ = std::move(text);
     openingFlags_ = flags;
@@ -79,8 +77,7 @@ int CVedWpCtrl::FinishOpening() {
     ScopedQuietNotifier quiet(notifier_, kCaretAndContentBits);
     const int wasOn = root_->SetSpeechEnabled(0);
     try {
-      result =
-          LoadFromBytes(*this, &CVedWpCtrl::LoadWholeDocument, openingFlags_, text, text.size());
+      result = LoadWholeText(openingFlags_, text, text.size());
     } catch (const std::exception&) {
       result = kWpcStreamFailed;
     }
