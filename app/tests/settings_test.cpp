@@ -17,6 +17,7 @@
 #include "app_fixture.h"
 #include "platform/file_registry.h"
 #include "platform/system_info.h"
+#include "views/page_setup.h"
 
 namespace {
 
@@ -333,19 +334,15 @@ TEST_F(SettingsTest, ADefaultPageWithNoRoomForTextTakesTheBuiltInValuesThatLeave
     Registry().WriteDword(kUser, kSettings, "wppBunIndent1", 2);
     Registry().WriteDword(kUser, kSettings, "wppBunIndentEnd", 1);
     Registry().WriteDword(kUser, kSettings, c.name, c.value);
-    PageSetupPaper paper;
-    PageSetupFont font;
-    PageSetupLayout layout;
-    PageSetupPageNumber number;
-    PageSetupRecord record{1, 2, 1, {}, &paper, &font, &layout, &number};
+    PageSetupBlocks page;
     CLxrSettings settings;
-    settings.ReadPageDefaults(record, kBothSources);
-    EXPECT_EQ(paper.PaperWidth, c.width);
-    EXPECT_EQ(paper.MarginLeft, c.marginLeft);
-    EXPECT_EQ(layout.Chars, c.chars);
-    EXPECT_EQ(layout.Lines, c.lines);
-    EXPECT_EQ(layout.Indent1, c.indent1);
-    EXPECT_EQ(layout.IndentEnd, c.indentEnd);
+    settings.ReadPageDefaults(page.record, kBothSources);
+    EXPECT_EQ(page.paper.PaperWidth, c.width);
+    EXPECT_EQ(page.paper.MarginLeft, c.marginLeft);
+    EXPECT_EQ(page.layout.Chars, c.chars);
+    EXPECT_EQ(page.layout.Lines, c.lines);
+    EXPECT_EQ(page.layout.Indent1, c.indent1);
+    EXPECT_EQ(page.layout.IndentEnd, c.indentEnd);
     Registry().DeleteValue(kUser, kSettings, c.name);
   }
 }
