@@ -35,8 +35,7 @@ std::optional<size_t> OpeningPartLength(const std::string& text) {
   if (text.size() < kTwoStepTextBytes || text.find('\0') != std::string::npos) return std::nullopt;
   const size_t feed = text.find('\n', kOpeningPartBytes);
   if (feed == std::string::npos) return std::nullopt;
-  std::string checked = text;
-  if (CTextTransfer::CheckPlainText(&checked) == 0) return std::nullopt;
+  if (!CTextTransfer::IsShiftJisText(text)) return std::nullopt;
   const size_t length = feed + 1;
   if (CTextEngine::IsPlainAscii(std::string_view(text).substr(0, length)) !=
       CTextEngine::IsPlainAscii(text)) {

@@ -679,18 +679,25 @@ int32_t CTextTransfer::ParagraphHeight(NodeHandle paragraph) const {
 
 // Helpers.
 
+bool CTextTransfer::IsShiftJisText(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!platform::IsLeadByte(static_cast<uint8_t>(text[i]))) continue;
+    if (i + 1 >= text.size() || !IsTrailByte(static_cast<uint8_t>(text[i + 1]))) return false;
+    ++i;
+  }
+  return true;
+}
+
 int CTextTransfer::CheckPlainText(std::string* text) {
   const size_t nul = text->find('\0');
   if (nul != std::string::npos) text->resize(nul);
-  for (size_t i = 0; i < text->size(); ++i) {
-    const auto byte = static_cast<uint8_t>((*text)[i]);
-    if (platform::IsLeadByte(byte)) {
-      if (i + 1 >= text->size() || !IsTrailByte(static_cast<uint8_t>((*text)[i + 1]))) return 0;
-      ++i;
-    } else if (byte < kFirstPrintable && byte != '\t' && byte != '\n' && byte != '\f' &&
-               byte != '\r') {
-      (*text)[i] = static_cast<char>(kMiddleDot);
-    }
+  if (!IsShiftJisText(*text)) return 0;
+  // A trail byte is never below the printable range, so each byte can be
+  // looked at alone.
+  for (char& c : *text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < kFirstPrintable && byte != '\t' && byte != '\n' && byte != '\f' && byte != '\r')
+      c = static_cast<char>(kMiddleDot);
   }
   return 1;
 }

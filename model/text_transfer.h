@@ -18,6 +18,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/doc_object.h"
@@ -70,6 +71,8 @@ class CTextTransfer {
   // other than tab, LF, form feed and CR become 0xA5. 1 valid, 0 when a
   // lead byte lacks its trail byte.
   static int CheckPlainText(std::string* text);
+  // Whether every lead byte of the text has its trail byte.
+  static bool IsShiftJisText(std::string_view text);
   // Turns a font id read from a stream into one of this process.
   void MapFontId(int32_t* id) const;
   // Narrows the indents of a paragraph record taken from a block so that
