@@ -1,12 +1,10 @@
 #include "platform/modules/braille_display.h"
 
 #include <brlapi.h>
-#include <signal.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <ctime>
 
+#include "platform/modules/sigpipe_held.h"
 #include "platform/sjis.h"
 
 namespace platform::reader {
@@ -26,41 +24,6 @@ constexpr char32_t kBlankCell = 0x2800;
 // Errors the server reports after the fact close the connection; the
 // library's own handler would end the program.
 void IgnoreException(brlapi_handle_t*, int, brlapi_packetType_t, const void*, size_t) {}
-
-// Writing to a server that has gone raises SIGPIPE, which would end the
-// program: the calling thread holds it back for the call and takes the
-// one it raised, leaving any other as it was.
-class SigpipeHeld {
- public:
-  SigpipeHeld() {
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe, &previous_);
-  }
-  ~SigpipeHeld() {
-    sigset_t pending;
-    sigpending(&pending);
-    if (!wasPending_ && sigismember(&pending, SIGPIPE) == 1) {
-      sigset_t pipe;
-      sigemptyset(&pipe);
-      sigaddset(&pipe, SIGPIPE);
-      const timespec now{};
-      while (sigtimedwait(&pipe, nullptr, &now) == -1 && errno == EINTR) {
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  SigpipeHeld(const SigpipeHeld&) = delete;
-  SigpipeHeld& operator=(const SigpipeHeld&) = delete;
-
- private:
-  sigset_t previous_;
-  bool wasPending_ = false;
-};
 
 }  // namespace
 

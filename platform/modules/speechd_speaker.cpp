@@ -3,12 +3,15 @@
 #include <libspeechd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include "platform/clock.h"
 #include "platform/file_registry.h"
+#include "platform/modules/sigpipe_held.h"
 
 namespace platform::reader {
 
@@ -16,6 +19,8 @@ namespace {
 
 constexpr const char* kClientName = "lexora";
 constexpr const char* kLanguage = "ja";
+// A text refused on a connection is tried once more on a new one.
+constexpr int kSayAttempts = 2;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -70,12 +75,31 @@ void Ended(size_t messageId, size_t clientId, SPDNotificationType) {
   Log().Ended(clientId, messageId);
 }
 
+// The id the server gave the connection. The library's own query reads a
+// missing answer as text when a server ends while it connects, so the
+// answer ("245-<id>" and an end line) is asked for and read here.
+std::optional<size_t> ClientId(SPDConnection* connection) {
+  char command[] = "HISTORY GET CLIENT_ID";
+  char* reply = nullptr;
+  const int result = spd_execute_command_with_reply(connection, command, &reply);
+  std::optional<size_t> id;
+  if (result == 0 && reply != nullptr) {
+    const char* dash = std::strchr(reply, '-');
+    char* end = nullptr;
+    const unsigned long number = dash != nullptr ? std::strtoul(dash + 1, &end, 10) : 0;
+    if (end != nullptr && end != dash + 1) id = number;
+  }
+  std::free(reply);
+  return id;
+}
+
 }  // namespace
 
 struct SpeechdSpeaker::Connection {
   Connection(SPDConnection* opened, size_t clientId) : spd(opened), client(clientId) {}
   // Joins the library's thread, so no report of this client comes after.
   ~Connection() {
+    const SigpipeHeld held;
     spd_close(spd);
     Log().Forget(client);
   }
@@ -95,25 +119,46 @@ SpeechdSpeaker::~SpeechdSpeaker() = default;
 bool SpeechdSpeaker::Connected() { return Reach() != nullptr; }
 
 int SpeechdSpeaker::Say(const std::string& utf8) {
-  Connection* connection = Reach();
-  if (connection == nullptr || utf8.empty()) return 0;
+  if (Reach() == nullptr || utf8.empty()) return 0;
   const std::string spoken = kanjiReader_ ? kanjiReader_->Readable(utf8) : utf8;
-  // A message waits behind the one being said, where a text would cut it
-  // short: the program stops the speech itself when it means to. No lock
-  // is held here: the library's thread reports ends while spd_say waits.
-  const int id = spd_say(connection->spd, SPD_MESSAGE, spoken.c_str());
-  if (id <= 0) return 0;
-  Log().Queued(connection->client, static_cast<size_t>(id));
-  return 1;
+  // A refused text is the first sign of a server gone: it is said again
+  // on a new connection when one can be made at once.
+  for (int attempt = 0; attempt < kSayAttempts; ++attempt) {
+    const Shared connection = Reach();
+    if (connection == nullptr) return 0;
+    // A message waits behind the one being said, where a text would cut
+    // it short: the program stops the speech itself when it means to. No
+    // lock is held here: the library's thread reports ends while spd_say
+    // waits.
+    const SigpipeHeld held;
+    const int id = spd_say(connection->spd, SPD_MESSAGE, spoken.c_str());
+    if (id > 0) {
+      Log().Queued(connection->client, static_cast<size_t>(id));
+      return 1;
+    }
+    Drop(connection);
+  }
+  return 0;
 }
 
 void SpeechdSpeaker::Cancel() {
-  if (Connection* connection = Reach()) spd_cancel(connection->spd);
+  const Shared connection = Reach();
+  if (connection == nullptr) return;
+  const SigpipeHeld held;
+  if (spd_cancel(connection->spd) != 0) Drop(connection);
 }
 
+// The server's report that a text ended never comes from a server that is
+// gone, so a connection with a text pending is asked now and then whether
+// it still answers (a setting it already has, changing nothing).
 bool SpeechdSpeaker::Speaking() {
-  Connection* connection = Reach();
-  return connection != nullptr && Log().Pending(connection->client);
+  const Shared connection = Reach();
+  if (connection == nullptr || !Log().Pending(connection->client)) return false;
+  if (!CheckDue()) return true;
+  const SigpipeHeld held;
+  if (spd_set_notification_on(connection->spd, SPD_END) == 0) return true;
+  Drop(connection);
+  return false;
 }
 
 int SpeechdSpeaker::SetStatus(int category, int item, int value) {
@@ -129,11 +174,10 @@ int SpeechdSpeaker::GetStatus(int category, int item) {
   return it != statuses_.end() ? it->second : 0;
 }
 
-// A connection once made is never replaced, so callers use it unlocked.
-SpeechdSpeaker::Connection* SpeechdSpeaker::Reach() {
+SpeechdSpeaker::Shared SpeechdSpeaker::Reach() {
   std::lock_guard lock(mutex_);
   if (connection_ == nullptr && TryDue()) Connect();
-  return connection_.get();
+  return connection_;
 }
 
 bool SpeechdSpeaker::TryDue() {
@@ -145,7 +189,23 @@ bool SpeechdSpeaker::TryDue() {
   return true;
 }
 
+bool SpeechdSpeaker::CheckDue() {
+  std::lock_guard lock(mutex_);
+  const uint32_t now = GetTickCount();
+  if (now - lastCheck_ < kCheckIntervalMs) return false;
+  lastCheck_ = now;
+  return true;
+}
+
+void SpeechdSpeaker::Drop(const Shared& connection) {
+  std::lock_guard lock(mutex_);
+  if (connection_ != connection) return;
+  connection_.reset();
+  tried_ = false;
+}
+
 void SpeechdSpeaker::Connect() {
+  const SigpipeHeld held;
   char* error = nullptr;
   // Never start a server of our own: without one the reader is silent.
   SPDConnection* opened =
@@ -153,17 +213,25 @@ void SpeechdSpeaker::Connect() {
   std::free(error);
   if (opened == nullptr) return;
   // The server's reports name the client they are for.
-  const int client = spd_get_client_id(opened);
-  if (client < 0) {
+  const std::optional<size_t> client = ClientId(opened);
+  if (!client) {
     spd_close(opened);
     return;
   }
-  connection_ = std::make_unique<Connection>(opened, static_cast<size_t>(client));
+  // A restarted server numbers its clients and messages afresh: nothing
+  // reported to an earlier connection of the same number counts.
+  Log().Forget(*client);
+  connection_ = std::make_shared<Connection>(opened, *client);
   opened->callback_end = &Ended;
   opened->callback_cancel = &Ended;
   spd_set_notification_on(opened, SPD_END);
   spd_set_notification_on(opened, SPD_CANCEL);
   spd_set_language(opened, kLanguage);
+  lastCheck_ = GetTickCount();
+  // The switch and the choice of readings are the first connection's:
+  // a reconnection keeps what the program set meanwhile.
+  if (everConnected_) return;
+  everConnected_ = true;
   statuses_[kSpeechSwitch] = 1;
   if (KanaForKanjiWanted(ReadFile(DefaultUserRegistryPath()))) {
     kanjiReader_ = std::make_unique<KanjiReader>(LEXORA_MECAB_DICTIONARY);

@@ -3,8 +3,14 @@
 // may start one after the program), every call answers as if the server
 // were missing, and a call tries again once kRetryIntervalMs have passed
 // on the process clock since the last try, so a missing server costs one
-// refused local connect per interval rather than one per word. Once
-// connected it stays so.
+// refused local connect per interval rather than one per word.
+//
+// A server that ends under a running program (a restart of the desktop's
+// speech) is noticed by the first call the library refuses, or, while
+// something is being said, by a look at the connection every
+// kCheckIntervalMs: the connection is dropped, what it was saying counts
+// as ended, and the next call connects again at once, so a restarted
+// server is heard from the next word.
 //
 // Debian's stock Japanese voice reads kana only, so kanji go to it as
 // their readings unless the user's settings say otherwise
@@ -26,6 +32,9 @@ class SpeechdSpeaker {
  public:
   // How long a server that could not be reached is left alone.
   static constexpr uint32_t kRetryIntervalMs = 3000;
+  // How often a connection with a text still being said is looked at:
+  // the server's report of its end never comes when the server is gone.
+  static constexpr uint32_t kCheckIntervalMs = 250;
   // The reader's own speech switch reads as on while connected.
   static constexpr std::pair<int, int> kSpeechSwitch{0x10001, 28};
 
@@ -47,15 +56,24 @@ class SpeechdSpeaker {
 
  private:
   struct Connection;
+  using Shared = std::shared_ptr<Connection>;
 
-  Connection* Reach();
+  // The connection, made when none is and a try is due. Callers use it
+  // unlocked; a connection dropped meanwhile closes with its last user.
+  Shared Reach();
   bool TryDue();
   void Connect();
+  // Forgets a connection the server no longer answers on, unless another
+  // caller already has; the next Reach tries a new one at once.
+  void Drop(const Shared& connection);
+  bool CheckDue();
 
   std::mutex mutex_;
   bool tried_ = false;
   uint32_t lastTry_ = 0;
-  std::unique_ptr<Connection> connection_;
+  uint32_t lastCheck_ = 0;
+  Shared connection_;
+  bool everConnected_ = false;
   std::map<std::pair<int, int>, int> statuses_;
   std::unique_ptr<KanjiReader> kanjiReader_;
 };

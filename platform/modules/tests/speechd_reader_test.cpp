@@ -51,6 +51,8 @@ constexpr std::chrono::seconds kQuietPatience{10};
 // The server ends by itself this long after its last client, should the
 // test not get to end it.
 constexpr const char* kServerIdleSeconds = "30";
+// What a server says when another still holds its place.
+constexpr const char* kServerRunning = "already running";
 // The server's own language differs from the reader's, so that a text
 // said in Japanese was asked for in Japanese.
 constexpr const char* kServerLanguage = "en";
@@ -228,8 +230,29 @@ class PrivateSpeechServer {
     const std::string pid = ReadWhole(PidFile());
     if (started_ && !pid.empty()) kill(std::stoi(pid), SIGTERM);
   }
-  PrivateSpeechServer(const PrivateSpeechServer&) = delete;
-  PrivateSpeechServer& operator=(const PrivateSpeechServer&) = delete;
+
+  // Ends the server as a desktop's restart of its speech does, and waits
+  // until it is gone: no thread of it left, though it may wait to be
+  // collected.
+  bool Stop() {
+    const std::string pidLine = ReadWhole(PidFile());
+    if (!started_ || pidLine.empty()) return false;
+    started_ = false;
+    const std::string pid = std::to_string(std::stoi(pidLine));
+    const fs::path process = fs::path("/proc") / pid;
+    const auto patience = std::chrono::steady_clock::now() + kQuietPatience;
+    kill(std::stoi(pid), SIGTERM);
+    while (std::chrono::steady_clock::now() < patience) {
+      const std::string state = ReadWhole(process / "stat");
+      const size_t close = state.rfind(')');
+      const bool collectable = close != std::string::npos && state.compare(close + 2, 1, "Z") == 0;
+      std::error_code error;
+      const auto tasks = std::distance(fs::directory_iterator(process / "task", error), {});
+      if (state.empty() || (collectable && tasks <= 1)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
 
   bool Started() const { return started_ && heard_.Open() && gate_.Open(); }
   // Where a server in `folder` listens, known before it starts.
@@ -497,9 +520,25 @@ class SpeechdSpeakerTest : public ::testing::Test {
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
   }
 
+  // A server just ended may hold its lock a moment longer (its voice
+  // lingering): the new one is started again until it takes it.
   void StartServer() {
-    server_.emplace(folder_);
-    ASSERT_TRUE(server_->Started()) << "speech-dispatcher did not start; see " << folder_;
+    const auto patience = std::chrono::steady_clock::now() + kQuietPatience;
+    do {
+      server_.reset();
+      server_.emplace(folder_);
+    } while (!server_->Started() &&
+             ReadWhole(folder_ / "speechd.out").find(kServerRunning) != std::string::npos &&
+             std::chrono::steady_clock::now() < patience);
+    ASSERT_TRUE(server_->Started())
+        << "speech-dispatcher did not start: " << ReadWhole(folder_ / "speechd.out");
+  }
+
+  // The server ends and another starts at its address, as when the
+  // desktop restarts its speech under the running program.
+  void RestartServer() {
+    ASSERT_TRUE(server_->Stop()) << "speech-dispatcher did not end";
+    ASSERT_NO_FATAL_FAILURE(StartServer());
   }
 
   int Say(const KanaText& text) { return speaker_->Say(text.utf8); }
@@ -554,6 +593,51 @@ TEST_F(SpeechdSpeakerTest, AfterATryThatFoundNoServerNoneIsMadeUntilTheIntervalE
   clock_.Advance(1);
   ASSERT_EQ(Say(kOwari), 1);
   ExpectHeardFirst(kOwari);
+}
+
+// The desktop restarts its speech server under the running program: the
+// reader is heard again from the first word said after, with no restart
+// of the program and no wait for the retry interval.
+TEST_F(SpeechdSpeakerTest, ARestartedServerIsHeardFromTheNextWord) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_EQ(Say(kVowels), 1);
+  ExpectHeardFirst(kVowels);
+  ASSERT_NO_FATAL_FAILURE(RestartServer());
+  EXPECT_EQ(Say(kTesuto), 1);
+  ExpectHeardFirst(kTesuto);
+  EXPECT_TRUE(speaker_->Connected());
+}
+
+// A server that goes away is tried again on the interval, as one not yet
+// started is, and found as soon as the interval after the last try ends.
+TEST_F(SpeechdSpeakerTest, AServerGoneIsTriedAgainOnTheInterval) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_EQ(Say(kVowels), 1);
+  ExpectHeardFirst(kVowels);
+  ASSERT_TRUE(server_->Stop());
+  EXPECT_EQ(Say(kSan), 0);
+  EXPECT_FALSE(speaker_->Connected());
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  clock_.Advance(SpeechdSpeaker::kRetryIntervalMs - 1);
+  EXPECT_EQ(Say(kSan), 0) << "tried again before the interval ended";
+  clock_.Advance(1);
+  ASSERT_EQ(Say(kOwari), 1);
+  ExpectHeardFirst(kOwari);
+}
+
+// The server goes while it is saying a text: the program's wait for
+// silence ends within the check interval instead of waiting out its
+// patience on a text whose end will never be reported.
+TEST_F(SpeechdSpeakerTest, ATextCutOffByTheServerGoingIsNoLongerBeingSaid) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_EQ(Say(kVowels), 1);
+  ASSERT_EQ(server_->Next(), Started(kVowels));
+  EXPECT_TRUE(speaker_->Speaking());
+  ASSERT_TRUE(server_->Stop());
+  clock_.Advance(SpeechdSpeaker::kCheckIntervalMs - 1);
+  EXPECT_TRUE(speaker_->Speaking()) << "looked at before the interval ended";
+  clock_.Advance(1);
+  EXPECT_FALSE(speaker_->Speaking());
 }
 
 }  // namespace
