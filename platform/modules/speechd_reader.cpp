@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/modules/braille_display.h"
 #include "platform/modules/char_guide_table.h"
 #include "platform/modules/speechd_speaker.h"
+#include "platform/modules/word_readings.h"
 #include "platform/reader_module.h"
 #include "platform/sjis.h"
 #include "platform/sound.h"
@@ -58,7 +60,7 @@ const CharGuideTable& Guides() {
 }
 
 SpeechdSpeaker& Speaker() {
-  static SpeechdSpeaker speaker;
+  static SpeechdSpeaker speaker((ModuleFolder() / platform::reader::kProgramWordsFile).string());
   return speaker;
 }
 
@@ -106,6 +108,21 @@ std::string Guide(const char* sjis) {
   const std::string_view guide = Guides().Find(platform::CharCodeAt(text, 0));
   if (!guide.empty()) return std::string(guide);
   return Utf8(std::string(text.substr(0, platform::CharLengthAt(text, 0))).c_str());
+}
+
+// A kanji on its own is read by its common reading, the first part of its
+// guide ("しょう" of "しょう、ぶんしょうのしょう"): the analyser, given a
+// kanji without its word, may read it as a name (章 アキラ).
+std::optional<std::string> KanjiAloneReading(const char* sjis) {
+  constexpr uint16_t kFirstKanji = 0x889F;
+  constexpr std::string_view kGuideSeparator = "\xE3\x80\x81";  // 、
+  const std::string_view text = sjis != nullptr ? sjis : "";
+  if (text.empty() || platform::CharLengthAt(text, 0) != text.size()) return std::nullopt;
+  const uint16_t code = platform::CharCodeAt(text, 0);
+  if (code < kFirstKanji) return std::nullopt;
+  const std::string_view guide = Guides().Find(code);
+  if (guide.empty()) return std::nullopt;
+  return std::string(guide.substr(0, guide.find(kGuideSeparator)));
 }
 
 // Hex digits with spaces between them, so that each digit is read.
@@ -182,7 +199,7 @@ void VXTRCGuide(const char* text, int mode) {
   } else if (const char* name = ControlNameOf(text != nullptr ? text : "")) {
     Speaker().Say(name);
   } else {
-    Speaker().Say(Utf8(text));
+    Speaker().Say(KanjiAloneReading(text).value_or(Utf8(text)));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/file_registry.h"
 #include "platform/modules/sigpipe_held.h"
+#include "platform/paths.h"
 
 namespace platform::reader {
 
@@ -93,6 +94,19 @@ std::optional<size_t> ClientId(SPDConnection* connection) {
   return id;
 }
 
+// The host path of the user's registered words, where the program's
+// command that edits them has the compiler write them; empty when the
+// user has no application data folder.
+std::string UserWordsPath() {
+  LPITEMIDLIST list = nullptr;
+  char folder[MAX_PATH] = {};
+  if (SHGetSpecialFolderLocation(kNoWindow, CSIDL_APPDATA, &list) != S_OK ||
+      !SHGetPathFromIDList(list, folder)) {
+    return {};
+  }
+  return HostPath(JoinPath(folder, SpeechdSpeaker::kUserWordsFile)).value_or(std::string{});
+}
+
 }  // namespace
 
 struct SpeechdSpeaker::Connection {
@@ -112,7 +126,10 @@ struct SpeechdSpeaker::Connection {
 
 // The log is made first, so that it outlives the speaker whose closing
 // connection may still report to it.
-SpeechdSpeaker::SpeechdSpeaker() { Log(); }
+SpeechdSpeaker::SpeechdSpeaker(std::string programWordsFile)
+    : programWordsFile_(std::move(programWordsFile)) {
+  Log();
+}
 
 SpeechdSpeaker::~SpeechdSpeaker() = default;
 
@@ -120,7 +137,7 @@ bool SpeechdSpeaker::Connected() { return Reach() != nullptr; }
 
 int SpeechdSpeaker::Say(const std::string& utf8) {
   if (Reach() == nullptr || utf8.empty()) return 0;
-  const std::string spoken = kanjiReader_ ? kanjiReader_->Readable(utf8) : utf8;
+  const std::string spoken = Readable(utf8);
   // A refused text is the first sign of a server gone: it is said again
   // on a new connection when one can be made at once.
   for (int attempt = 0; attempt < kSayAttempts; ++attempt) {
@@ -233,9 +250,23 @@ void SpeechdSpeaker::Connect() {
   if (everConnected_) return;
   everConnected_ = true;
   statuses_[kSpeechSwitch] = 1;
+  ChooseReadings();
+}
+
+void SpeechdSpeaker::ChooseReadings() {
+  WordReadings programWords;
   if (KanaForKanjiWanted(ReadFile(DefaultUserRegistryPath()))) {
     kanjiReader_ = std::make_unique<KanjiReader>(LEXORA_MECAB_DICTIONARY);
+    if (!programWordsFile_.empty()) programWords.Add(ReadFile(programWordsFile_));
   }
+  words_ = std::make_unique<WordTables>(std::move(programWords), UserWordsPath());
+}
+
+// Made at the first connection and never changed after, so a caller that
+// has reached a connection reads them unlocked.
+std::string SpeechdSpeaker::Readable(const std::string& utf8) {
+  const std::string worded = words_->Apply(utf8);
+  return kanjiReader_ ? kanjiReader_->Readable(worded) : worded;
 }
 
 }  // namespace platform::reader

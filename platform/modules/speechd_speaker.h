@@ -13,8 +13,12 @@
 // server is heard from the next word.
 //
 // Debian's stock Japanese voice reads kana only, so kanji go to it as
-// their readings unless the user's settings say otherwise
-// (kanji_reading.h).
+// their readings unless the user's settings say otherwise: the program's
+// own words from a table read by hand, the rest from MeCab
+// (word_readings.h, kanji_reading.h). The words of the user's reading
+// dictionary are read as registered in any case: the dictionary compiler
+// writes them to kUserWordsFile in the reader's folder of the user's
+// application data.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +29,7 @@
 #include <utility>
 
 #include "platform/modules/kanji_reading.h"
+#include "platform/modules/word_readings.h"
 
 namespace platform::reader {
 
@@ -38,7 +43,12 @@ class SpeechdSpeaker {
   // The reader's own speech switch reads as on while connected.
   static constexpr std::pair<int, int> kSpeechSwitch{0x10001, 28};
 
-  SpeechdSpeaker();
+  // The user's registered words, in the user's application data folder.
+  static constexpr const char* kUserWordsFile = "ZNT\\Voxtera\\YOMIJI.txt";
+
+  // With the program's word table (word_readings.h) at the host path
+  // given; none reads every word through MeCab.
+  explicit SpeechdSpeaker(std::string programWordsFile = {});
   ~SpeechdSpeaker();
   SpeechdSpeaker(const SpeechdSpeaker&) = delete;
   SpeechdSpeaker& operator=(const SpeechdSpeaker&) = delete;
@@ -67,14 +77,19 @@ class SpeechdSpeaker {
   // caller already has; the next Reach tries a new one at once.
   void Drop(const Shared& connection);
   bool CheckDue();
+  void ChooseReadings();
+  std::string Readable(const std::string& utf8);
 
   std::mutex mutex_;
   bool tried_ = false;
   uint32_t lastTry_ = 0;
   uint32_t lastCheck_ = 0;
   Shared connection_;
+  // The readings are chosen at the first connection and kept after.
   bool everConnected_ = false;
   std::map<std::pair<int, int>, int> statuses_;
+  const std::string programWordsFile_;
+  std::unique_ptr<WordTables> words_;
   std::unique_ptr<KanjiReader> kanjiReader_;
 };
 

@@ -452,6 +452,33 @@ TEST_F(SpeechdReaderTest, KanjiReachTheVoiceAsReadingsItSaysInJapanese) {
   EXPECT_EQ(Server().NextSaid(), std::string(table.Find(kDayCode)));
 }
 
+// The program's own words reach the voice as the readings written for
+// them by hand, not as the analyser's name readings (行末 ユクスエ, 表罫線
+// オモテケイセン, a cell's 1行 1コウ); a kanji moved onto alone is read by
+// its common reading (章 しょう, not the name アキラ).
+TEST_F(SpeechdReaderTest, TheProgramsWordsAndAKanjiAloneAreReadAsAListenerKnowsThem) {
+  const struct {
+    const char* sjis;
+    const char* heard;
+  } phrases[] = {
+      {"\x8D\x73\x96\x96", "ぎょうまつ"},                              // 行末
+      {"\x95\x5C\x8C\x72\x90\xFC", "ひょうけいせん"},                  // 表罫線
+      {"\x8D\x73\x90\x94", "ぎょうすう"},                              // 行数
+      {"\x8D\x73\x94\xD4\x8D\x86", "ぎょうばんごう"},                  // 行番号
+      {"\x83\x5A\x83\x8B 1\x8D\x73 1\x97\xF1", "セル 1ぎょう 1れつ"},  // セル 1行 1列
+  };
+  Server().LetFinish(std::size(phrases) + 1);
+  for (const auto& [sjis, heard] : phrases) {
+    reader_->read(sjis, 4, 1);
+    EXPECT_EQ(Server().NextSaid(), std::string(heard));
+  }
+  const auto guide = reader_->Entry<abi::CharGuideFn>(abi::kCharGuide);
+  ASSERT_NE(guide, nullptr);
+  guide("\x8F\xCD", 0);  // 章, as a character move hands it over
+  EXPECT_EQ(Server().NextSaid(), std::string("しょう"));
+  EXPECT_TRUE(FallsQuiet());
+}
+
 // The caret standing on a line's break, a tab or a page break is heard:
 // what makes no sound of its own is said by name.
 TEST_F(SpeechdReaderTest, ABreakOrATabTheCaretStandsOnIsSaidByName) {
