@@ -12,7 +12,7 @@ packages=(
   uim-xim uim-anthy xfonts-base locales openbox
   libanthy-dev anthy libcups2-dev cups cups-daemon printer-driver-cups-pdf poppler-utils
   libxml2-dev antiword
-  kanjidic libmecab-dev mecab-ipadic mecab-ipadic-utf8
+  kanjidic libmecab-dev mecab-ipadic mecab-ipadic-utf8 unidic-mecab
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   libbrlapi-dev brltty
   dpkg-dev desktop-file-utils

@@ -254,6 +254,22 @@ TEST_F(SettingsTest, CompanionProgramsAreFoundInEitherHive) {
             "adm.exe");
 }
 
+// Installed, the program finds the reader's dictionary compiler beside
+// itself through the defaults shipped with it, so the settings menu's
+// command that edits the reader's dictionary is there to use.
+TEST_F(SettingsTest, TheShippedDefaultsFindTheReadersDictionaryCompilerInTheProgramFolder) {
+  const std::string machine = (Program() / "machine-registry.txt").string();
+  WriteFile(machine, ReadFile(LEXORA_MACHINE_DEFAULTS));
+  FileRegistry registry(DefaultUserRegistryPath(), machine);
+  ScopedRegistry scoped(registry);
+  CLxrSettings settings;
+  settings.LoadAll();
+  EXPECT_EQ(settings.dictionaryCompilerPath, "") << "no compiler there";
+  WriteFile(Program() / "MYOMIJI.exe", "");
+  settings.LoadAll();
+  EXPECT_EQ(settings.dictionaryCompilerPath, "D:\\MYOMIJI.exe");
+}
+
 TEST_F(SettingsTest, PageDefaultsFillTheRecordAndGoBackFromIt) {
   PageSetupPaper paper;
   PageSetupFont font;

@@ -72,7 +72,8 @@ bool BrailleDisplay::Connected() {
   if (!connection->Open()) return false;
   connection_ = std::move(connection);
   if (table_.Size() == 0) table_.Load(kJapaneseBrailleTable);
-  if (kanji_ == nullptr) kanji_ = std::make_unique<KanjiReader>(LEXORA_MECAB_DICTIONARY);
+  if (kanji_ == nullptr)
+    kanji_ = std::make_unique<KanjiReader>(LEXORA_MECAB_DICTIONARY, LEXORA_MECAB_READING_FIELD);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <mecab.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <variant>
@@ -14,16 +15,27 @@ namespace platform::reader {
 
 namespace {
 
-// The reading is the eighth field of an IPA dictionary entry's features.
-constexpr int kReadingField = 7;
-
+// A field of a dictionary entry's features, which are CSV: a field that
+// holds a comma (UniDic's conjugation contexts) is quoted.
 std::string_view Field(std::string_view features, int index) {
-  for (int i = 0; i < index; ++i) {
-    const size_t comma = features.find(',');
-    if (comma == std::string_view::npos) return {};
-    features.remove_prefix(comma + 1);
+  for (int i = 0; i <= index; ++i) {
+    size_t end = 0;
+    if (features.starts_with('"')) {
+      end = features.find('"', 1);
+      while (end != std::string_view::npos && end + 1 < features.size() &&
+             features[end + 1] == '"') {
+        end = features.find('"', end + 2);
+      }
+      if (end == std::string_view::npos) return {};
+      end = std::min(features.find(',', end), features.size());
+    } else {
+      end = std::min(features.find(','), features.size());
+    }
+    if (i == index) return features.substr(0, end);
+    if (end == features.size()) return {};
+    features.remove_prefix(end + 1);
   }
-  return features.substr(0, features.find(','));
+  return {};
 }
 
 // The code point of the UTF-8 sequence at `at`, and its length.
@@ -88,17 +100,27 @@ bool KanaForKanjiWanted(std::string_view userRegistryText) {
 
 void KanjiReader::Destroy::operator()(mecab_t* mecab) const { mecab_destroy(mecab); }
 
-KanjiReader::KanjiReader(const std::string& dictionaryFolder)
-    : mecab_(mecab_new2(("-d " + dictionaryFolder).c_str())) {}
+KanjiReader::KanjiReader(const std::string& dictionaryFolder, int readingField)
+    : mecab_(mecab_new2(("-d " + dictionaryFolder).c_str())), readingField_(readingField) {}
 
 KanjiReader::~KanjiReader() = default;
 
 std::string KanjiReader::Readable(std::string_view utf8) const {
-  if (!Ready() || !HoldsKanji(utf8)) return std::string(utf8);
-  const WidenedDigits widened(utf8);
-  const std::lock_guard lock(mutex_);
   std::string readable;
   size_t copied = 0;
+  for (const Reading& word : Readings(utf8)) {
+    readable.append(utf8, copied, word.start - copied);
+    readable += word.reading;
+    copied = word.end;
+  }
+  return readable.append(utf8, copied);
+}
+
+std::vector<KanjiReader::Reading> KanjiReader::Readings(std::string_view utf8) const {
+  std::vector<Reading> readings;
+  if (!Ready() || !HoldsKanji(utf8)) return readings;
+  const WidenedDigits widened(utf8);
+  const std::lock_guard lock(mutex_);
   for (const mecab_node_t* node =
            mecab_sparse_tonode2(mecab_.get(), widened.text.data(), widened.text.size());
        node != nullptr; node = node->next) {
@@ -106,15 +128,13 @@ std::string KanjiReader::Readable(std::string_view utf8) const {
     const auto at = static_cast<size_t>(node->surface - widened.text.data());
     const size_t start = widened.origin[at];
     const size_t end = widened.origin[at + node->length];
-    const std::string_view reading = Field(node->feature, kReadingField);
+    const std::string_view reading = Field(node->feature, readingField_);
     if (!HoldsKanji(utf8.substr(start, end - start)) || reading.empty() || reading == "*") {
       continue;
     }
-    readable.append(utf8, copied, start - copied);
-    readable += reading;
-    copied = end;
+    readings.push_back({start, end, std::string(reading)});
   }
-  return readable.append(utf8, copied);
+  return readings;
 }
 
 }  // namespace platform::reader

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -104,7 +105,14 @@ std::string UserWordsPath() {
       !SHGetPathFromIDList(list, folder)) {
     return {};
   }
-  return HostPath(JoinPath(folder, SpeechdSpeaker::kUserWordsFile)).value_or(std::string{});
+  const std::optional<std::string> path =
+      HostPath(JoinPath(folder, SpeechdSpeaker::kUserWordsFile));
+  if (!path) return {};
+  // The reader's folder is where the program's dialog keeps the user's
+  // dictionary too, so it is made when the reader first speaks.
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(*path).parent_path(), error);
+  return *path;
 }
 
 }  // namespace
@@ -256,7 +264,8 @@ void SpeechdSpeaker::Connect() {
 void SpeechdSpeaker::ChooseReadings() {
   WordReadings programWords;
   if (KanaForKanjiWanted(ReadFile(DefaultUserRegistryPath()))) {
-    kanjiReader_ = std::make_unique<KanjiReader>(LEXORA_MECAB_DICTIONARY);
+    kanjiReader_ =
+        std::make_unique<KanjiReader>(LEXORA_MECAB_DICTIONARY, LEXORA_MECAB_READING_FIELD);
     if (!programWordsFile_.empty()) programWords.Add(ReadFile(programWordsFile_));
   }
   words_ = std::make_unique<WordTables>(std::move(programWords), UserWordsPath());

@@ -31,6 +31,7 @@
 #include "platform/clock.h"
 #include "platform/modules/char_guide_table.h"
 #include "platform/modules/speechd_speaker.h"
+#include "platform/paths.h"
 #include "platform/reader_module.h"
 
 extern char** environ;
@@ -537,7 +538,8 @@ class SpeechdSpeakerTest : public ::testing::Test {
     // No settings of the user's: kanji are read as kana.
     setenv("SPEECHD_ADDRESS", PrivateSpeechServer::AddressIn(folder_).c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    speaker_.emplace();
+    setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+    speaker_.emplace(LEXORA_PROGRAM_WORDS);
   }
 
   void TearDown() override {
@@ -665,6 +667,48 @@ TEST_F(SpeechdSpeakerTest, ATextCutOffByTheServerGoingIsNoLongerBeingSaid) {
   EXPECT_TRUE(speaker_->Speaking()) << "looked at before the interval ended";
   clock_.Advance(1);
   EXPECT_FALSE(speaker_->Speaking());
+}
+
+// The reader's user dictionary as the program's dialog writes it: a word
+// the user registered is read as registered from the next text after the
+// compiler the program starts has run, over the program's own reading.
+TEST_F(SpeechdSpeakerTest, ARegisteredWordIsReadAsRegisteredOnceTheCompilerHasRun) {
+  const fs::path readerFolder = folder_ / "data" / "lexora" / "ZNT" / "Voxtera";
+  fs::create_directories(readerFolder);
+  // " // 熟語・読みデータ ユーザーファイル", then 行数,くだりすう and
+  // Lexora,れくそら, then a word with a full-width comma (refused) and a
+  // last line without its line end (not taken).
+  Write(readerFolder / "YOMIJI.usr",
+        " // \x8F\x6E\x8C\xEA\x81\x45\x93\xC7\x82\xDD\x83\x66\x81\x5B\x83\x5E\r\n"
+        "\x8D\x73\x90\x94,\x82\xAD\x82\xBE\x82\xE8\x82\xB7\x82\xA4\r\n"
+        "Lexora,\x82\xEA\x82\xAD\x82\xBB\x82\xE7\r\n"
+        "a\x81\x43"
+        "b,x\r\n"
+        "last,y");
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  const std::string text = "Lexora \xE8\xA1\x8C\xE6\x95\xB0";  // Lexora 行数
+  ASSERT_EQ(speaker_->Say(text), 1);
+  server_->LetFinish(2);
+  EXPECT_EQ(server_->NextSaid(), std::string("Lexora ぎょうすう")) << "nothing registered yet";
+
+  const auto system = [](const fs::path& host) {
+    return platform::SystemPath(host.string()).value();
+  };
+  const std::string out = system(readerFolder / "YOMIJI.txt");
+  ASSERT_EQ(
+      RunToEnd({LEXORA_DICTIONARY_COMPILER, "/NM", "/USR=" + system(readerFolder / "YOMIJI.usr"),
+                "/MST=" + system(folder_ / "YOMIJI.mst"), "/OUT=" + out},
+               folder_ / "compiler.out"),
+      0)
+      << ReadWhole(folder_ / "compiler.out");
+  const std::string table = ReadWhole(readerFolder / "YOMIJI.txt");
+  EXPECT_NE(table.find("\xE8\xA1\x8C\xE6\x95\xB0\tくだりすう\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("Lexora\tれくそら\n"), std::string::npos) << table;
+  EXPECT_EQ(table.find("\tx\n"), std::string::npos) << "the refused word";
+  EXPECT_EQ(table.find("last"), std::string::npos) << "the line without its end";
+
+  ASSERT_EQ(speaker_->Say(text), 1);
+  EXPECT_EQ(server_->NextSaid(), std::string("れくそら くだりすう"));
 }
 
 }  // namespace
