@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -241,9 +242,46 @@ std::u32string Characters(const std::string& utf8) {
 // numbers of an era's year, "%s%s年"), so that a counter is checked
 // where the number stands before it.
 std::string AsSpoken(const std::string& phrase) {
-  static const std::regex kTemplateName("%(dd|tt|cp)%|%[0-9]+![a-z]+!");
-  static const std::regex kValue("%[-+ #0]*[0-9]*(\\.[0-9]+)?(l|ll|h)?[diuxXfsc]");
-  return std::regex_replace(std::regex_replace(phrase, kTemplateName, " "), kValue, "1");
+  constexpr std::string_view kTemplateNames[] = {"%dd%", "%tt%", "%cp%"};
+  constexpr std::string_view kFlags = "-+ #0";
+  constexpr std::string_view kConversions = "diuxXfsc";
+  const auto digitsFrom = [&](size_t at) {
+    while (at < phrase.size() && std::isdigit(static_cast<unsigned char>(phrase[at]))) ++at;
+    return at;
+  };
+  std::string spoken;
+  for (size_t at = 0; at < phrase.size();) {
+    const std::string_view rest = std::string_view(phrase).substr(at);
+    if (rest.front() != '%') {
+      spoken += phrase[at++];
+      continue;
+    }
+    if (std::any_of(std::begin(kTemplateNames), std::end(kTemplateNames),
+                    [&](std::string_view name) { return rest.starts_with(name); })) {
+      spoken += ' ';
+      at += 4;
+      continue;
+    }
+    // "%1!s!": a message's numbered insert.
+    const size_t number = digitsFrom(at + 1);
+    if (number > at + 1 && number < phrase.size() && phrase[number] == '!') {
+      spoken += ' ';
+      at = phrase.find('!', number + 1) + 1;
+      continue;
+    }
+    size_t end = at + 1;
+    while (end < phrase.size() && kFlags.find(phrase[end]) != std::string_view::npos) ++end;
+    end = digitsFrom(end);
+    if (end < phrase.size() && phrase[end] == '.') end = digitsFrom(end + 1);
+    while (end < phrase.size() && (phrase[end] == 'l' || phrase[end] == 'h')) ++end;
+    if (end < phrase.size() && kConversions.find(phrase[end]) != std::string_view::npos) {
+      spoken += '1';
+      at = end + 1;
+    } else {
+      spoken += phrase[at++];
+    }
+  }
+  return spoken;
 }
 
 // Each phrase of the program whose kanji the table does not all cover,
