@@ -287,7 +287,8 @@ bool CLxrApp::PrintShellDocument(framework::CDocument* document,
   auto* lxrDocument = dynamic_cast<CLxrDoc*>(document);
   if (lxrDocument == nullptr) return false;
   CPrintProgressDlg progress;
-  return progress.RunPrintLoop(*lxrDocument, 1, kEveryPage, 0) == kPrintLoopRan;
+  return progress.RunPrintLoop(*lxrDocument, 1, kEveryPage, 0) == kPrintLoopRan &&
+         progress.PrintedAll();
 }
 
 void CLxrApp::AddToRecentFileList(const char* path) {
