@@ -226,7 +226,7 @@ TEST_F(LxrDocSaveTest, GoodSaveWritesSpeaksAndTakesTheName) {
 // Whole extensions, without regard to case: ".d" or ".lx" are no ".doc"
 // or ".lxa".
 TEST_F(LxrDocSaveTest, RefusedExtensionsAskForAnotherNameWithoutIt) {
-  for (const char* name : {"x.doc", "x.RTF", "x.rvb", "x.lxa"}) {
+  for (const char* name : {"x.doc", "x.RTF", "x.rvb", "x.lxa", "x.htm", "x.HTML"}) {
     SCOPED_TRACE(name);
     RecordingDoc document;
     host.asked.clear();
