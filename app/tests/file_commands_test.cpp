@@ -410,7 +410,7 @@ TEST_F(MailCommandTest, AMailProgramThatDoesNotStartLeavesNoFile) {
   Command(app_ids::ID_SEND_BY_MAIL);
   ExpectAllAnswered();
   EXPECT_EQ(message, Sjis("起動エラー"));
-  EXPECT_TRUE(MailFiles().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(Home() / "tmp"));
 }
 
 // ---- The dictionary
