@@ -90,10 +90,21 @@ constexpr char kSettingsNotKeptMessage[] =
     "\xAE\x82\xB5\x82\xDC\x82\xB7\x81\x42\x95\xCF\x8D\x58\x82\xB5\x82\xBD\x90\xDD\x92\xE8\x82\xCD"
     "\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81\x42";
 
+// 設定ファイルが壊れていました。 \n\n読み取れた設定と既定の設定で起動します。
+constexpr char kSettingsDamagedMessage[] =
+    "\x90\xDD\x92\xE8\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x89\xF3\x82\xEA\x82\xC4\x82"
+    "\xA2\x82\xDC\x82\xB5\x82\xBD\x81\x42 \n\n\x93\xC7\x82\xDD\x8E\xE6\x82\xEA\x82\xBD\x90"
+    "\xDD\x92\xE8\x82\xC6\x8A\xF9\x92\xE8\x82\xCC\x90\xDD\x92\xE8\x82\xC5\x8B\x4E\x93\xAE"
+    "\x82\xB5\x82\xDC\x82\xB7\x81\x42";
+
 // Said once, as the program starts: each save of the settings would fail
-// the same way.
-void WarnIfSettingsNotKept() {
-  if (!platform::CurrentRegistry().CanSaveChanges())
+// the same way, and a damaged file is whole again after the first save.
+void WarnAboutSettings() {
+  const platform::Registry& registry = platform::CurrentRegistry();
+  if (registry.FoundDamage())
+    ShowMessageText(kSettingsDamagedMessage, nullptr,
+                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  if (!registry.CanSaveChanges())
     ShowMessageText(kSettingsNotKeptMessage, nullptr,
                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
@@ -211,7 +222,7 @@ bool CLxrApp::InitInstance() {
   instanceListener_ = platform::InstanceListener::Listen(modulePath.GetString(), frame->m_hWnd,
                                                          WM_LXR_INSTANCE_REQUEST);
   SetUpBraille();
-  WarnIfSettingsNotKept();
+  WarnAboutSettings();
   CStartupLogoWnd::HideLogo();
   frame->RestoreWindowPlacement();
   frame->ShowWindow(m_nCmdShow);
@@ -276,7 +287,8 @@ bool CLxrApp::PrintShellDocument(framework::CDocument* document,
   auto* lxrDocument = dynamic_cast<CLxrDoc*>(document);
   if (lxrDocument == nullptr) return false;
   CPrintProgressDlg progress;
-  return progress.RunPrintLoop(*lxrDocument, 1, kEveryPage, 0) == kPrintLoopRan;
+  return progress.RunPrintLoop(*lxrDocument, 1, kEveryPage, 0) == kPrintLoopRan &&
+         progress.PrintedAll();
 }
 
 void CLxrApp::AddToRecentFileList(const char* path) {

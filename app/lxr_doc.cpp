@@ -1,6 +1,7 @@
 #include "app/lxr_doc.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
+#include "platform/win_error.h"
 #include "platform/write_steps.h"
 #include "speech/speech_guide.h"
 #include "views/printer_info.h"
@@ -33,8 +35,9 @@ using platform::CArchiveException;
 // Read-only, system and compressed: a file the program does not write.
 constexpr platform::DWORD kWriteProtectedAttributes = 0x805;
 constexpr mode_t kNewFileMode = 0644;
-// Beside the backup while a save is under way.
-constexpr char kPendingBackupSuffix[] = ".new";
+// Beside the backup while a save is under way; named so that it is not
+// taken for a file of the user's.
+constexpr char kPendingBackupSuffix[] = ".lexora-new";
 
 // The guide's fixed mode and flag for the application's phrases.
 constexpr int kGuideMode = 4;
@@ -127,19 +130,45 @@ bool Exists(const char* path) {
   return platform::GetFileAttributes(path) != platform::INVALID_FILE_ATTRIBUTES;
 }
 
-// The old file kept as folder + stem + ".bak" by a save that replaces
-// it. It is taken under a name of its own just before the new file takes
-// the old one's place (a link keeps the old file under it), and becomes
-// the backup only once the new file is in place: a save that fails
-// leaves the backup there was.
+// The code a write error tells its cause by: the system's error for it,
+// a file that cannot be made because its folder is not there telling the
+// folder.
+int WriteErrorCode(int error) {
+  if (error == ENOENT) return platform::ERROR_PATH_NOT_FOUND;
+  return static_cast<int>(platform::ErrorFromErrno(error));
+}
+
+// The backup of a document's file: folder + stem + ".bak".
+std::string BackupPathOf(const std::string& hostPath) {
+  return std::filesystem::path(hostPath).replace_extension(kBackupExtension).string();
+}
+
+// Whether the backup's name is the document's own file (a document named
+// "x.bak", or a folder that does not tell case apart): the old file kept
+// there would take the place of the new one just written.
+bool IsTheFileItself(const std::string& backup, const std::string& file) {
+  std::error_code error;
+  return backup == file || std::filesystem::equivalent(backup, file, error);
+}
+
+// What a save of the file that was killed part-way left beside it: the
+// new file being written and the old one being made the backup.
+void RemoveSaveLeftovers(const std::string& hostPath) {
+  platform::RemoveAbandonedTemporaries(hostPath);
+  platform::RemoveOwnPlainFile(BackupPathOf(hostPath) + kPendingBackupSuffix);
+}
+
+// The old file kept as the backup by a save that replaces it. It is
+// taken under a name of its own just before the new file takes the old
+// one's place (a link keeps the old file under it), and becomes the
+// backup only once the new file is in place: a save that fails leaves
+// the backup there was.
 class PendingBackup {
  public:
   explicit PendingBackup(const std::string& hostPath)
-      : backup_(std::filesystem::path(hostPath).replace_extension(kBackupExtension).string()),
-        pending_(backup_ + kPendingBackupSuffix) {}
+      : backup_(BackupPathOf(hostPath)), pending_(backup_ + kPendingBackupSuffix) {}
   ~PendingBackup() {
-    std::error_code error;
-    if (taken_) std::filesystem::remove(pending_, error);
+    if (taken_) platform::RemoveOwnPlainFile(pending_);
   }
   PendingBackup(const PendingBackup&) = delete;
   PendingBackup& operator=(const PendingBackup&) = delete;
@@ -147,7 +176,7 @@ class PendingBackup {
   void Take(const std::string& hostPath) {
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::remove(pending_, error);
+    platform::RemoveOwnPlainFile(pending_);
     fs::create_hard_link(hostPath, pending_, error);
     if (error) {
       error.clear();
@@ -237,6 +266,9 @@ bool CLxrDoc::OnOpenDocument(const char* path) {
   const std::optional<std::string> hostPath = platform::HostPath(path);
   const bool opened = CVedWpDoc::OnOpenDocument(hostPath ? hostPath->c_str() : path);
   filePath_.Empty();
+  const std::optional<std::string> file =
+      hostPath ? platform::FollowLinks(*hostPath) : std::nullopt;
+  if (opened && file) RemoveSaveLeftovers(*file);
   return opened;
 }
 
@@ -248,13 +280,21 @@ bool CLxrDoc::OnSaveDocument(const char* path) {
   }
   const std::optional<std::string> hostPath = platform::HostPath(path);
   if (!hostPath) {
-    CString text;
-    text.FormatMessage(kWriteErrorMessage, {int64_t{kWpcStreamFailed}});
-    ShowPrompt(text, platform::MB_OK | platform::MB_ICONWARNING);
+    ShowWriteError(platform::ERROR_PATH_NOT_FOUND);
     return false;
   }
+  // A name reached through symbolic links saves to the file they lead to;
+  // the links stay as they are.
+  const std::optional<std::string> file = platform::FollowLinks(*hostPath);
+  if (!file) {
+    ShowWriteError(WriteErrorCode(errno));
+    return false;
+  }
+  RemoveSaveLeftovers(*file);
+  const bool backup = existed && Host().Settings().values.i_BackupFile != 0 &&
+                      !IsTheFileItself(BackupPathOf(*file), *file);
   const bool wasModified = IsModified();
-  if (!WriteDocumentFile(path, *hostPath, existed && Host().Settings().values.i_BackupFile != 0)) {
+  if (!WriteDocumentFile(path, *file, backup)) {
     // The engine counts what went into the archive as saved.
     SetModifiedFlag(wasModified);
     return false;
@@ -392,11 +432,7 @@ int CLxrDoc::SaveDocument(CArchive& archive) {
           ? kWpcStreamFailed
           : engine->DocumentCommand(
                 WPC_SAVE_DOCUMENT, type == kFileTypeOwn ? kSaveOwnFlags : kSaveTextFlags, &archive);
-  if (result != kWpcOk) {
-    CString text;
-    text.FormatMessage(kWriteErrorMessage, {int64_t{result}});
-    ShowPrompt(text, platform::MB_OK | platform::MB_ICONWARNING);
-  }
+  if (result != kWpcOk) ShowWriteError(result);
   return result;
 }
 
@@ -423,10 +459,14 @@ bool CLxrDoc::WriteDocumentFile(const char* path, const std::string& hostPath, b
     pending.Keep();
     return true;
   }
-  CString text;
-  text.FormatMessage(kWriteErrorMessage, {int64_t{kWpcStreamFailed}});
-  ShowPrompt(text, platform::MB_OK | platform::MB_ICONWARNING);
+  ShowWriteError(WriteErrorCode(errno));
   return false;
+}
+
+void CLxrDoc::ShowWriteError(int code) {
+  CString text;
+  text.FormatMessage(kWriteErrorMessage, {int64_t{code}});
+  ShowPrompt(text, platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 bool CLxrDoc::AskForSaveName(CString& name) {

@@ -211,6 +211,9 @@ class CLxrDoc : public CVedWpDoc {
   // Writes the document into bytes, then the bytes to disk; false after
   // the failure's message.
   bool WriteDocumentFile(const char* path, const std::string& hostPath, bool backup);
+  // The write error with the code that tells its cause (the engine's, or
+  // the system's for the disk's).
+  void ShowWriteError(int code);
   // The save dialog with the refused-extension rule, until a name that is
   // not open elsewhere is chosen or the user cancels.
   bool AskForSaveName(framework::CString& name);

@@ -114,8 +114,11 @@ inline constexpr char kSaveFilter[] =
 // 保存ファイル名
 inline constexpr char kSaveNameLabel[] = "\x95\xDB\x91\xB6\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC";
 
-// Extensions the program does not write, whole and lower-case.
-inline constexpr char kRefusedSaveExtensions[] = ".lxa|.lxb|.vrd|.nk2|.chm|.doc|.rtf|.rvb||";
+// Extensions the program does not write, whole and lower-case: every
+// type it reads through a converter, HTML pages among them, since a save
+// writes plain text over what was no plain text.
+inline constexpr char kRefusedSaveExtensions[] =
+    ".lxa|.lxb|.vrd|.nk2|.chm|.doc|.rtf|.rvb|.htm|.html||";
 // The extension of the template's own format.
 inline constexpr char kOwnFormatExtension[] = ".lxc";
 inline constexpr char kBookExtension[] = ".rvb";

@@ -77,8 +77,7 @@ inline constexpr char kReadErrorHead[] = "\x83\x8A\x81\x5B\x83\x68\x83\x47\x83\x
 // 詳細：
 inline constexpr char kDetailsLabel[] = "\x8F\xDA\x8D\xD7\x81\x46";
 
-// The mail program's message file and program.
-inline constexpr char kMailFileName[] = "$@$@$@$@.txm";
+// The mail program's message writer.
 inline constexpr char kMailProgramName[] = "znmailwt.exe";
 inline constexpr char kMailCommandLine[] = "%s \"%s\" /RWND:%x";
 // TXMファイルの作成に失敗しました

@@ -240,37 +240,38 @@ void CLxrView::OnSendByMail() {
   CLxrDoc* document = GetLxrDoc();
   const std::string programFolder = ReadMailProgramFolder().value_or(std::string());
   if (document == nullptr || programFolder.empty()) return;
-  const std::string file = MailFileFolder() + texts::kMailFileName;
   const std::string program = programFolder + texts::kMailProgramName;
   // The export is the document's own save, silent, as plain text; the
   // document stays as modified as it was, whatever happens to the file.
   const bool wasModified = document->IsModified();
+  platform::CFile out;
+  const std::optional<std::string> file = CreateMailMessageFile(MailFileFolder(), out);
   bool written = false;
-  try {
-    const std::optional<std::string> hostPath = platform::HostPath(file);
-    platform::CFile out;
-    if (!hostPath ||
-        !out.Open(*hostPath, platform::CFile::kModeCreate | platform::CFile::kModeWrite))
-      throw platform::CFileException(platform::CFileException::kAccessDenied, file);
-    document->SetSilent(true);
-    platform::CArchive archive(&out, platform::CArchive::kStore, kArchiveBuffer);
-    document->Serialize(archive);
-    archive.Flush();
-    archive.Close();
-    out.Close();
-    written = true;
-  } catch (const platform::CFileException&) {
-  } catch (const platform::CArchiveException&) {
+  if (file) {
+    try {
+      document->SetSilent(true);
+      platform::CArchive archive(&out, platform::CArchive::kStore, kArchiveBuffer);
+      document->Serialize(archive);
+      archive.Flush();
+      archive.Close();
+      out.Close();
+      written = true;
+    } catch (const platform::CFileException&) {
+    } catch (const platform::CArchiveException&) {
+    }
   }
   document->SetSilent(false);
   document->SetModifiedFlag(wasModified);
   if (!written) {
+    // Nothing half-written stays behind.
+    out.Close();
+    if (file) RemoveMailMessageFile(*file);
     ShowMessageText(texts::kMailFileFailed, nullptr, platform::MB_ICONSTOP);
     return;
   }
   char commandLine[3 * kFolderBytes] = {};
   std::snprintf(commandLine, sizeof(commandLine), texts::kMailCommandLine, program.c_str(),
-                file.c_str(),
+                file->c_str(),
                 static_cast<unsigned>(App() != nullptr && App()->m_pMainWnd != nullptr
                                           ? App()->m_pMainWnd->m_hWnd
                                           : platform::kNoWindow));
@@ -279,6 +280,8 @@ void CLxrView::OnSendByMail() {
   platform::PROCESS_INFORMATION process;
   if (!platform::CreateProcess(nullptr, commandLine, nullptr, nullptr, false, 0, nullptr, nullptr,
                                &startup, &process)) {
+    // No mail program will ever take the file.
+    RemoveMailMessageFile(*file);
     ShowMessageText(texts::kStartFailed, nullptr, platform::MB_ICONSTOP);
     return;
   }

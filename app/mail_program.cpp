@@ -1,9 +1,12 @@
 #include "app/mail_program.h"
 
+#include <unistd.h>
+
 #include "app/guide_messages.h"
 #include "app/lxr_view_edit_texts.h"
 #include "app/registry_key.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 
 namespace {
@@ -12,6 +15,11 @@ constexpr char kMailKey[] = "Software\\ZNT\\Postara\\Directories";
 constexpr char kMailValue[] = "ProductDir";
 constexpr char kMailStartProgram[] = "postara.exe";
 constexpr int kFolderBytes = 260;
+// The message file's name around the characters that make it new.
+constexpr char kMessageFileStem[] = "$@$@$@$@";
+constexpr char kMessageFileUnique[] = "XXXXXX";
+constexpr char kMessageFileExtension[] = ".txm";
+constexpr int kMessageFileExtensionLength = sizeof kMessageFileExtension - 1;
 
 }  // namespace
 
@@ -42,4 +50,23 @@ void StartMailProgram() {
   }
   platform::CloseHandle(process.hThread);
   platform::CloseHandle(process.hProcess);
+}
+
+std::optional<std::string> CreateMailMessageFile(const std::string& folder, platform::CFile& file) {
+  const std::optional<std::string> hostFolder = platform::HostPath(folder);
+  if (!hostFolder) return std::nullopt;
+  std::string pattern = *hostFolder;
+  if (pattern.empty() || pattern.back() != '/') pattern += '/';
+  pattern += std::string(kMessageFileStem) + kMessageFileUnique + kMessageFileExtension;
+  if (!file.OpenNew(pattern, kMessageFileExtensionLength)) return std::nullopt;
+  const std::optional<std::string> path = platform::SystemPath(pattern);
+  if (!path) {
+    file.Close();
+    ::unlink(pattern.c_str());
+  }
+  return path;
+}
+
+void RemoveMailMessageFile(const std::string& path) {
+  if (const std::optional<std::string> host = platform::HostPath(path)) ::unlink(host->c_str());
 }

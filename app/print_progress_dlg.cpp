@@ -107,6 +107,7 @@ void CPrintProgressDlg::OnCancel() { running_ = 0; }
 
 int CPrintProgressDlg::RunPrintLoop(CLxrDoc& document, int copies, int firstPage, int pageCount) {
   static const bool registered = platform::RegisterDialogTemplate(PrintProgressTemplate());
+  printedAll_ = false;
   CLxrSettings& settings = GetLxrDocHost().Settings();
   PageSetupBlocks setup;
   document.GetPageSetup(setup.record);
@@ -161,6 +162,7 @@ int CPrintProgressDlg::RunPrintLoop(CLxrDoc& document, int copies, int firstPage
     running_ = 0;
     ReportPrinterError(kPrintFailed, document.GetTitle());
   }
+  printedAll_ = running_ != 0;
   SpeakInterrupting(running_ != 0 ? kEndTemplate : kAbortTemplate);
   CloseWindow();
   running_ = 0;

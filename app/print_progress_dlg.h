@@ -36,6 +36,9 @@ class CPrintProgressDlg : public framework::CDialog {
   // cancelled, or stopped by a page that failed), kPrintLoopNotStarted
   // when the job could not start.
   int RunPrintLoop(CLxrDoc& document, int copies, int firstPage, int pageCount);
+  // Whether the last loop printed every page asked for, every copy, and
+  // the printer took the job: not cancelled, nothing failed.
+  bool PrintedAll() const { return printedAll_; }
 
  protected:
   // Cancel stops the loop at its next check; the window stays until then.
@@ -51,4 +54,5 @@ class CPrintProgressDlg : public framework::CDialog {
   void CloseWindow();
 
   int running_ = 0;
+  bool printedAll_ = false;
 };

@@ -11,6 +11,7 @@
 
 #include "converters/html_to_rtf.h"
 #include "converters/word_to_rtf.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -31,11 +32,11 @@ bool IsHtml(const std::string& extension) {
                      [&](const char* html) { return extension == html; });
 }
 
+// A page that cannot be read to its end is not converted at all.
 std::optional<std::string> HtmlToRtf(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return converters::html::ToRtf(bytes);
+  const std::optional<std::string> bytes = platform::ReadWholeFile(path);
+  if (!bytes) return std::nullopt;
+  return converters::html::ToRtf(*bytes);
 }
 
 }  // namespace

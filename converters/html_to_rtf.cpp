@@ -4,8 +4,11 @@
 #include <libxml/tree.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 
+#include "converters/html_encoding.h"
+#include "converters/html_parse.h"
 #include "converters/rtf_writer.h"
 #include "platform/sjis.h"
 
@@ -13,8 +16,6 @@ namespace converters::html {
 
 namespace {
 
-constexpr int kParseOptions =
-    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
 constexpr char kUnconvertible = '?';
 
 constexpr const char* kSkipped[] = {"script", "style", "head", "title", "noscript", "template"};
@@ -65,10 +66,29 @@ std::string ToCp932(std::string_view utf8) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
+// What an element or a node is to the page's text.
+enum class NodeKind { kText, kSkipped, kLineBreak, kFormat, kBlock, kOther };
+
 class PageWalker {
  public:
+  // The node, its siblings after it and everything within them, in page
+  // order, without recursion: a page may nest as deep as it likes.
   void Walk(const xmlNode* first) {
-    for (const xmlNode* node = first; node != nullptr; node = node->next) Node(node);
+    const xmlNode* outside = first->parent;
+    const xmlNode* node = first;
+    while (node != nullptr) {
+      if (Enter(node) && node->children != nullptr) {
+        node = node->children;
+        continue;
+      }
+      Leave(node);
+      while (node->next == nullptr) {
+        node = node->parent;
+        if (node == outside || node == nullptr) return;
+        Leave(node);
+      }
+      node = node->next;
+    }
   }
   std::string Finish() {
     EndParagraph();
@@ -76,37 +96,71 @@ class PageWalker {
   }
 
  private:
-  void Node(const xmlNode* node) {
-    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-      if (node->content != nullptr) Text(reinterpret_cast<const char*>(node->content));
-    } else if (node->type == XML_ELEMENT_NODE) {
-      Element(node);
+  static NodeKind KindOf(const xmlNode* node) {
+    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) return NodeKind::kText;
+    if (node->type != XML_ELEMENT_NODE) return NodeKind::kOther;
+    const char* name = reinterpret_cast<const char*>(node->name);
+    if (IsOneOf(name, kSkipped)) return NodeKind::kSkipped;
+    if (std::strcmp(name, "br") == 0) return NodeKind::kLineBreak;
+    if (FormatOf(name) != nullptr) return NodeKind::kFormat;
+    if (IsOneOf(name, kBlocks)) return NodeKind::kBlock;
+    return NodeKind::kOther;
+  }
+  static const Format* FormatOf(const char* name) {
+    for (const Format& format : kFormats)
+      if (std::strcmp(name, format.element) == 0) return &format;
+    return nullptr;
+  }
+  static bool IsPre(const xmlNode* node) {
+    return std::strcmp(reinterpret_cast<const char*>(node->name), "pre") == 0;
+  }
+
+  // Whether what is within the node is walked.
+  bool Enter(const xmlNode* node) {
+    switch (KindOf(node)) {
+      case NodeKind::kText:
+        if (node->content != nullptr) Text(reinterpret_cast<const char*>(node->content));
+        return false;
+      case NodeKind::kSkipped:
+        return false;
+      case NodeKind::kLineBreak:
+        writer_.LineBreak();
+        lineStart_ = true;
+        return false;
+      case NodeKind::kFormat:
+        BeginFormat(FormatOf(reinterpret_cast<const char*>(node->name)));
+        return true;
+      case NodeKind::kBlock:
+        EndParagraph();
+        preDepth_ += IsPre(node);
+        return true;
+      case NodeKind::kOther:
+        return true;
+    }
+    return false;
+  }
+  void Leave(const xmlNode* node) {
+    switch (KindOf(node)) {
+      case NodeKind::kFormat:
+        EndFormat(FormatOf(reinterpret_cast<const char*>(node->name)));
+        break;
+      case NodeKind::kBlock:
+        preDepth_ -= IsPre(node);
+        EndParagraph();
+        break;
+      default:
+        break;
     }
   }
 
-  void Element(const xmlNode* node) {
-    const char* name = reinterpret_cast<const char*>(node->name);
-    if (IsOneOf(name, kSkipped)) return;
-    if (std::strcmp(name, "br") == 0) {
-      writer_.LineBreak();
-      lineStart_ = true;
-      return;
-    }
-    for (const Format& format : kFormats) {
-      if (std::strcmp(name, format.element) == 0) {
-        writer_.BeginFormat(format.controlWord);
-        Walk(node->children);
-        writer_.EndFormat();
-        return;
-      }
-    }
-    const bool block = IsOneOf(name, kBlocks);
-    const bool pre = std::strcmp(name, "pre") == 0;
-    if (block) EndParagraph();
-    preDepth_ += pre;
-    Walk(node->children);
-    preDepth_ -= pre;
-    if (block) EndParagraph();
+  // A format already in force within an element of its kind takes no
+  // group of its own: the RTF stays as shallow as the formats are many,
+  // however deep the page nests them.
+  void BeginFormat(const Format* format) {
+    if (formatsOpen_[format->controlWord]++ == 0) writer_.BeginFormat(format->controlWord);
+  }
+  void EndFormat(const Format* format) {
+    if (--formatsOpen_[format->controlWord] == 0) writer_.EndFormat();
   }
 
   void Text(std::string_view utf8) {
@@ -136,21 +190,18 @@ class PageWalker {
   }
 
   rtf::Writer writer_;
+  // By control word, the elements of that format now open.
+  std::map<std::string_view, int> formatsOpen_;
   bool written_ = false;
   bool lineStart_ = true;
   int preDepth_ = 0;
-};
-
-struct DocumentFree {
-  void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
 };
 
 }  // namespace
 
 std::optional<std::string> ToRtf(std::string_view bytes) {
   if (bytes.empty()) return std::nullopt;
-  std::unique_ptr<xmlDoc, DocumentFree> document(htmlReadMemory(
-      bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions));
+  const Document document = ParsePage(PageToUtf8(bytes));
   if (!document) return std::nullopt;
   const xmlNode* root = xmlDocGetRootElement(document.get());
   if (root == nullptr) return std::nullopt;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "dialogs/dlg_control_support.h"
+#include "platform/batch_run.h"
 #include "platform/button.h"
 #include "platform/control_notify.h"
 #include "platform/dialog.h"
@@ -105,6 +107,10 @@ TextMeasure MeasureLines(HWND control, std::string_view text) {
   return measure;
 }
 
+std::string ForStandardError(const CString& text) {
+  return platform::SjisToUtf8(text.View()).value_or(std::string(text.View()));
+}
+
 }  // namespace
 
 // A button set: captions, answers, the Esc answer (0: Esc does nothing),
@@ -188,6 +194,14 @@ int CMessageBoxDlg::Run(const char* text, const char* caption, UINT style, UINT 
   if (caption != nullptr) m_strCaption = caption;
   m_nStyle = style;
   m_nDelay = delay;
+  // With no one to answer, what the box says goes where someone may read
+  // it later, and its default button answers.
+  if (platform::NoOneToAnswer()) {
+    const std::string caption =
+        m_strCaption.IsEmpty() ? MessageBoxTemplate().captionUtf8 : ForStandardError(m_strCaption);
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), ForStandardError(m_strText).c_str());
+    return SetOf(style).results[DefaultButtonOf(style)];
+  }
   const UINT icon = style & platform::MB_ICONMASK;
   if (icon != 0) platform::MessageBeep(icon);
   const intptr_t result = DoModal();
@@ -232,15 +246,16 @@ void CMessageBoxDlg::ShowButtons() {
   }
 }
 
-void CMessageBoxDlg::ChooseDefaultButton() {
-  const UINT set = m_nStyle & platform::MB_TYPEMASK;
+size_t CMessageBoxDlg::DefaultButtonOf(UINT style) {
+  const UINT set = style & platform::MB_TYPEMASK;
   const bool hasThird = set == platform::MB_ABORTRETRYIGNORE || set == platform::MB_YESNOCANCEL;
-  int32_t id = kMessageBoxFirstButtonId;
-  if ((m_nStyle & platform::MB_DEFBUTTON2) != 0) {
-    if (SetOf(m_nStyle).ShownCount() > 1) id = kMessageBoxSecondButtonId;
-  } else if ((m_nStyle & platform::MB_DEFBUTTON3) != 0 && hasThird) {
-    id = kMessageBoxThirdButtonId;
-  }
+  if ((style & platform::MB_DEFBUTTON2) != 0) return SetOf(style).ShownCount() > 1 ? 1 : 0;
+  if ((style & platform::MB_DEFBUTTON3) != 0 && hasThird) return 2;
+  return 0;
+}
+
+void CMessageBoxDlg::ChooseDefaultButton() {
+  const int32_t id = kButtonIds[DefaultButtonOf(m_nStyle)];
   platform::SendMessage(m_hWnd, platform::DM_SETDEFID, static_cast<platform::WPARAM>(id), 0);
   platform::SendMessage(m_hWnd, platform::WM_NEXTDLGCTL,
                         static_cast<platform::WPARAM>(platform::GetDlgItem(m_hWnd, id)),

@@ -50,6 +50,8 @@ class CMessageBoxDlg : public framework::CDialog {
  private:
   struct ButtonSet;
   static const ButtonSet& SetOf(platform::UINT style);
+  // Which of the set's buttons the style makes the default: 0, 1 or 2.
+  static size_t DefaultButtonOf(platform::UINT style);
 
   void OnFirstButton();
   void OnSecondButton();

@@ -93,13 +93,16 @@ int CVedWpCtrl::WriteStreamHeader(platform::CArchive& archive) {
 
 int CVedWpCtrl::ReadStreamHeader(int flags, platform::CArchive& archive, PageLineColumn& location,
                                  DocStyle& style) {
+  // A stream that ends inside a field was cut short: that is no file of
+  // another kind, nor of a newer version.
   platform::Signature field{};
-  if (!ReadField(archive, field) || field != platform::MakeSignature(kEngineMagic))
-    return kWpcBadSignature;
-  if (!ReadField(archive, field) || IsReadableVersion(field) == 0) return kWpcBadVersion;
+  if (!ReadField(archive, field)) return kWpcStreamFailed;
+  if (field != platform::MakeSignature(kEngineMagic)) return kWpcBadSignature;
+  if (!ReadField(archive, field)) return kWpcStreamFailed;
+  if (IsReadableVersion(field) == 0) return kWpcBadVersion;
   fileVersion_ = field;
   platform::Signature tag{};
-  if (!ReadField(archive, tag)) return kWpcBadSignature;
+  if (!ReadField(archive, tag)) return kWpcStreamFailed;
   DocStyleBytes bytes{};
   if (archive.Read(bytes.data(), bytes.size()) != bytes.size()) return kWpcStreamFailed;
   if ((flags & kLoadInsert) == 0) {

@@ -122,7 +122,9 @@ bool CWinApp::OnIdle(long count) {
   return false;
 }
 
-int CWinApp::ExitInstance() { return static_cast<int>(m_msgCur.wParam); }
+int CWinApp::ExitInstance() {
+  return shellPrintFailed_ ? kShellPrintFailed : static_cast<int>(m_msgCur.wParam);
+}
 
 // ---- The command line ------------------------------------------------------------
 
@@ -138,19 +140,19 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
       return !info.m_strFileName.IsEmpty() && OpenDocumentFile(info.m_strFileName) != nullptr;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
-      PrintFromCommandLine(info);
+      shellPrintFailed_ = !PrintFromCommandLine(info);
       return false;
   }
   return false;
 }
 
-void CWinApp::PrintFromCommandLine(const CCommandLineInfo& info) {
+bool CWinApp::PrintFromCommandLine(const CCommandLineInfo& info) {
   m_nCmdShow = platform::SW_HIDE;
-  if (info.m_strFileName.IsEmpty()) return;
+  if (info.m_strFileName.IsEmpty()) return false;
   if (info.m_nShellCommand == CCommandLineInfo::FilePrintTo && info.m_strPrinterName.IsEmpty())
-    return;
-  if (CDocument* document = OpenDocumentFile(info.m_strFileName))
-    PrintShellDocument(document, info);
+    return false;
+  CDocument* document = OpenDocumentFile(info.m_strFileName);
+  return document != nullptr && PrintShellDocument(document, info);
 }
 
 void CWinApp::UpdateFrameBars() {

@@ -68,7 +68,9 @@ class CWinApp : public CCmdTarget {
   // bars of the main frame and its active frame up to date through
   // CCmdUI; the next lets the temporary window objects go.
   virtual bool OnIdle(long count);
-  // Answers the program's exit code: the WM_QUIT's by default.
+  // Answers the program's exit code: the WM_QUIT's by default; for a start
+  // that was to print, kShellPrintFailed when nothing or not all was
+  // printed.
   virtual int ExitInstance();
 
   // Answers whether the program goes on: false when the command failed,
@@ -132,8 +134,16 @@ class CWinApp : public CCmdTarget {
   // Whether the profile exists; fills the key path of the section.
   bool SectionKey(const char* section, CString* path) const;
   // The print a print switch asked for; the program ends after it.
-  void PrintFromCommandLine(const CCommandLineInfo& info);
+  // False when nothing or not all was printed.
+  bool PrintFromCommandLine(const CCommandLineInfo& info);
+
+  // A print switch's print that failed.
+  bool shellPrintFailed_ = false;
 };
+
+// The exit status of a start with a print switch whose file could not be
+// opened or printed whole, so that whatever started it learns so.
+inline constexpr int kShellPrintFailed = 1;
 
 CWinApp* AfxGetApp();
 

@@ -1,12 +1,16 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/write_steps.h"
 
@@ -14,9 +18,50 @@ namespace platform {
 namespace {
 
 constexpr size_t kReadChunk = 65536;
-// mkstemp's pattern: each writer has a temporary file of its own.
-constexpr char kTemporarySuffix[] = ".XXXXXX";
+// mkstemp's pattern: each writer has a temporary file of its own, whose
+// name says whose it is (see the header).
+constexpr char kTemporaryMark[] = ".lexora-";
+constexpr char kTemporaryUnique[] = "XXXXXX";
+constexpr size_t kUniqueLength = sizeof kTemporaryUnique - 1;
 constexpr mode_t kLockMode = 0600;
+// The links followed before a chain of them counts as going round, as
+// the system counts them.
+constexpr int kMostLinks = 40;
+
+std::string TemporaryPattern(const std::string& path) {
+  return path + kTemporaryMark + kTemporaryUnique;
+}
+
+// The last part of a path.
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// mkstemp's characters in place of its X's.
+bool IsUniquePart(std::string_view text) {
+  if (text.size() != kUniqueLength) return false;
+  for (const char c : text) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!letter && (c < '0' || c > '9')) return false;
+  }
+  return true;
+}
+
+// A second handle on a writer's new file that holds the file's lock: the
+// lock stays while either handle is open.
+int HoldLock(int fd) {
+  if (fd < 0) return -1;
+  const int holder = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (holder >= 0) ::flock(holder, LOCK_EX | LOCK_NB);
+  return holder;
+}
+
+void LetGo(int& holder) {
+  if (holder < 0) return;
+  ::close(holder);
+  holder = -1;
+}
 
 bool WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
@@ -84,26 +129,47 @@ std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing)
 namespace {
 
 // The content in a new file beside `path` with exactly `mode`, forced to
-// disk; its name, or nothing (errno telling why) with nothing left.
+// disk, its lock kept by `holder`; its name, or nothing (errno telling
+// why) with nothing left.
 std::optional<std::string> WriteBeside(const std::string& path, std::string_view content,
-                                       mode_t mode) {
-  std::string temporary = path + kTemporarySuffix;
+                                       mode_t mode, int& holder) {
+  std::string temporary = TemporaryPattern(path);
   const int fd = MakeTemporaryFile(temporary, O_CLOEXEC);
   if (fd < 0) return std::nullopt;
+  holder = HoldLock(fd);
   const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && SyncFile(fd) == 0;
   if (CloseWritten(fd) != 0 || !written) {
     const int error = errno;
     ::unlink(temporary.c_str());
+    LetGo(holder);
     errno = error;
     return std::nullopt;
   }
   return temporary;
 }
 
+// The file `name` in the folder when it is a temporary file left by a
+// writer that is gone: a plain file of this user's that no one holds
+// locked. It goes while this process holds the lock, so no writer can
+// take it up meanwhile.
+void RemoveIfAbandoned(int folder, const char* name) {
+  const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened {};
+  struct stat named {};
+  const bool abandoned = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                         opened.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  // The name still the file that was looked at.
+  if (abandoned && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+    ::unlinkat(folder, name, 0);
+  ::close(fd);
+}
+
 }  // namespace
 
 ReplacingFile::ReplacingFile(const std::string& path, mode_t mode)
-    : path_(path), temporary_(path + kTemporarySuffix) {
+    : path_(path), temporary_(TemporaryPattern(path)) {
   struct stat old {};
   // The temporary file's permissions are set outright, past the mask that
   // a file made afresh would have gone through.
@@ -112,7 +178,12 @@ ReplacingFile::ReplacingFile(const std::string& path, mode_t mode)
   else
     mode &= ~CreationMask();
   fd_ = MakeTemporaryFile(temporary_, O_CLOEXEC);
-  if (fd_ >= 0 && ::fchmod(fd_, mode) != 0) GiveUp();
+  lockHolder_ = HoldLock(fd_);
+  if (fd_ >= 0 && ::fchmod(fd_, mode) != 0) {
+    const int error = errno;
+    GiveUp();
+    errno = error;
+  }
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -126,6 +197,7 @@ void ReplacingFile::GiveUp() {
   ::close(fd_);
   fd_ = -1;
   ::unlink(temporary_.c_str());
+  LetGo(lockHolder_);
 }
 
 bool ReplacingFile::Write(std::string_view content) {
@@ -149,9 +221,11 @@ bool ReplacingFile::Commit(const std::function<void()>& beforeReplace) {
   if (!replaced) {
     const int error = errno;
     ::unlink(temporary_.c_str());
+    LetGo(lockHolder_);
     errno = error;
     return false;
   }
+  LetGo(lockHolder_);
   SyncFolder(path_);
   return true;
 }
@@ -163,16 +237,58 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, mode
 }
 
 bool CreateFileAtomically(const std::string& path, std::string_view content, mode_t mode) {
-  const std::optional<std::string> temporary = WriteBeside(path, content, mode & ~CreationMask());
+  int holder = -1;
+  const std::optional<std::string> temporary =
+      WriteBeside(path, content, mode & ~CreationMask(), holder);
   if (!temporary) return false;
   // A link never takes a name that is taken, as a rename would.
   const bool linked = LinkFile(temporary->c_str(), path.c_str()) == 0;
   const int error = errno;
   ::unlink(temporary->c_str());
+  LetGo(holder);
   errno = error;
   if (!linked) return false;
   SyncFolder(path);
   return true;
+}
+
+void RemoveAbandonedTemporaries(const std::string& path) {
+  const std::string prefix = NameOf(path) + kTemporaryMark;
+  DIR* folder = ::opendir(FolderOf(path).c_str());
+  if (folder == nullptr) return;
+  std::vector<std::string> found;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() == prefix.size() + kUniqueLength && name.substr(0, prefix.size()) == prefix &&
+        IsUniquePart(name.substr(prefix.size())))
+      found.emplace_back(name);
+  }
+  for (const std::string& name : found) RemoveIfAbandoned(::dirfd(folder), name.c_str());
+  ::closedir(folder);
+}
+
+bool RemoveOwnPlainFile(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+         ::unlink(path.c_str()) == 0;
+}
+
+std::optional<std::string> FollowLinks(const std::string& path) {
+  std::string at = path;
+  for (int followed = 0; followed < kMostLinks; ++followed) {
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+    // The system's own links (in /proc) tell no size.
+    std::string target(std::max<size_t>(static_cast<size_t>(info.st_size), PATH_MAX) + 1, '\0');
+    const ssize_t length = ::readlink(at.c_str(), target.data(), target.size());
+    if (length <= 0) return at;
+    // A link changed while it was read is taken again.
+    if (static_cast<size_t>(length) >= target.size()) continue;
+    target.resize(static_cast<size_t>(length));
+    at = target.front() == '/' ? target : FolderOf(at) + "/" + target;
+  }
+  errno = ELOOP;
+  return std::nullopt;
 }
 
 bool MakeFolders(const std::string& path, mode_t mode) {

@@ -1,7 +1,14 @@
 // Whole-file reads and writes for the files the program keeps settings
-// in. A write goes to a temporary file in the same folder, is forced to
-// disk and renamed over the old file, so that a crash at any point leaves
-// the old content or the new, whole.
+// and documents in. A write goes to a temporary file in the same folder,
+// is forced to disk and renamed over the old file, so that a crash at any
+// point leaves the old content or the new, whole.
+//
+// The temporary file is named after the file it replaces, ".lexora-" and
+// six characters of its own ("a.lxc.lexora-Q7fK2z"), and its writer holds
+// an advisory lock on it from its making until it is renamed or removed.
+// A process killed in between leaves it unlocked: that, the exact name, a
+// plain file and its owner being the user who runs the program tell such
+// a leftover from a file of the user's that merely looks alike.
 #pragma once
 
 #include <sys/types.h>
@@ -47,11 +54,29 @@ class ReplacingFile {
   const std::string path_;
   std::string temporary_;
   int fd_ = -1;
+  // A second handle on the new file that keeps its lock until the file
+  // has its name, after the written handle is closed.
+  int lockHolder_ = -1;
 };
 
 // Like WriteFileAtomically, for a file that is not there yet: false (errno EEXIST), the
 // file there left alone, when it is. The new file gets `mode`.
 bool CreateFileAtomically(const std::string& path, std::string_view content, mode_t mode);
+
+// Removes the temporary files that writes of `path` which never finished
+// left beside it (see above); files being written by a process that still
+// runs, and anything else, are left alone.
+void RemoveAbandonedTemporaries(const std::string& path);
+
+// Removes the file at `path` when it is a plain file of this user's (not
+// a link, a folder or someone else's file); true when it went.
+bool RemoveOwnPlainFile(const std::string& path);
+
+// The file a name reached through symbolic links stands for: `path` with
+// each link in its last part followed, a relative link from its own
+// folder. `path` itself when it is no link or names nothing yet; nothing
+// (errno ELOOP) when the links go round.
+std::optional<std::string> FollowLinks(const std::string& path);
 
 // Makes the folder with any parents missing, each new one with `mode`.
 bool MakeFolders(const std::string& path, mode_t mode);

@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "platform/display_backend.h"
+#include "platform/message_loop.h"
+
 namespace platform {
 
 namespace {
@@ -14,6 +17,10 @@ std::atomic<bool> batchRun{false};
 void SetBatchRun(bool batch) { batchRun.store(batch); }
 
 bool IsBatchRun() { return batchRun.load(); }
+
+bool NoOneToAnswer() {
+  return IsBatchRun() || (CurrentDisplay().EventDescriptor() < 0 && !HasIdleHook());
+}
 
 ScopedBatchRun::ScopedBatchRun(bool batch) : previous_(batchRun.exchange(batch)) {}
 

@@ -8,6 +8,10 @@ namespace platform {
 
 void SetBatchRun(bool batch);
 bool IsBatchRun();
+// Whether a modal box or dialog shown now could be answered by no one: a
+// batch run, or a process without a display and without a script that
+// acts for a user.
+bool NoOneToAnswer();
 
 // Sets the batch run for the life of the guard; the previous setting comes back after.
 class ScopedBatchRun {

@@ -458,10 +458,6 @@ HWND FindRound(const std::vector<HWND>& controls, HWND from, bool previous,
   return kNoWindow;
 }
 
-bool NoOneToAnswer() {
-  return IsBatchRun() || (CurrentDisplay().EventDescriptor() < 0 && !HasIdleHook());
-}
-
 std::string ForStandardError(const std::string& text) { return SjisToUtf8(text).value_or(text); }
 
 // No one could answer the dialog: its default button answers for a user.

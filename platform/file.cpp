@@ -43,6 +43,12 @@ bool CFile::Open(const std::string& path, unsigned flags) {
   return fd_ >= 0;
 }
 
+bool CFile::OpenNew(std::string& pattern, int suffixLength) {
+  CFile::Close();
+  fd_ = MakeTemporaryFile(pattern, O_CLOEXEC, suffixLength);
+  return fd_ >= 0;
+}
+
 void CFile::Close() {
   if (fd_ >= 0) {
     ::close(fd_);

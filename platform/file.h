@@ -45,6 +45,11 @@ class CFile {
 
   // Opens a file on disk; false (and no exception) when it cannot be opened.
   bool Open(const std::string& path, unsigned flags);
+  // Makes a new file for writing, readable and writable by this user
+  // alone, named `pattern` with the six X's before its last `suffixLength`
+  // bytes made its own (filled in); never an existing file or a link.
+  // False when none could be made.
+  bool OpenNew(std::string& pattern, int suffixLength);
   virtual void Close();
 
   // Answers the number of bytes read; fewer than asked at the end.

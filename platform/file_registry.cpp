@@ -155,6 +155,7 @@ void FileRegistry::Load() {
     SetAside(userFile_);
     // What could be read is in no file now; the next save puts it back.
     saveWhole_ = true;
+    damagedAtStart_ = true;
   }
   user_ = std::move(user.registry);
 }

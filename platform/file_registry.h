@@ -54,6 +54,7 @@ class FileRegistry final : public Registry {
   // Whether a file could be made in the user file's folder when the
   // registry was made; reported once on standard error when not.
   bool CanSaveChanges() const override { return savable_; }
+  bool FoundDamage() const override { return damagedAtStart_; }
 
  private:
   struct Change;
@@ -68,6 +69,8 @@ class FileRegistry final : public Registry {
   std::unique_ptr<MemoryRegistry> machine_;
   std::vector<Change> changes_;
   bool savable_ = true;
+  // The user's file was damaged when the registry was made.
+  bool damagedAtStart_ = false;
   // The user's file was set aside as damaged: what this object holds is
   // in no file, so the next save writes all of it.
   bool saveWhole_ = false;

@@ -208,12 +208,6 @@ void Reactivate(HWND window, HWND focus) {
   if (IsWindow(focus) && GetAncestor(focus, GA_ROOT) == window) SetFocus(focus);
 }
 
-// A batch run, or a headless process with no script to act for a user:
-// a box shown then could never be answered.
-bool NoOneToAnswer() {
-  return IsBatchRun() || (CurrentDisplay().EventDescriptor() < 0 && !HasIdleHook());
-}
-
 }  // namespace
 
 LRESULT MessageBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

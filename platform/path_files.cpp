@@ -40,24 +40,6 @@ constexpr UINT kTempNumberLimit = 0xFFFF;
 constexpr mode_t kNewFolderMode = 0777;
 constexpr std::string_view kDataFolderName = "lexora";
 
-// The host's answer to a failed call, as the system's error.
-DWORD ErrorFromErrno(int error) {
-  switch (error) {
-    case 0:
-      return ERROR_SUCCESS;
-    case ENOENT:
-      return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-      return ERROR_PATH_NOT_FOUND;
-    case EEXIST:
-      return ERROR_ALREADY_EXISTS;
-    case ENOMEM:
-      return ERROR_NOT_ENOUGH_MEMORY;
-    default:
-      return ERROR_ACCESS_DENIED;
-  }
-}
-
 // For a call whose missing part can only be a folder on the way.
 DWORD FolderErrorFromErrno(int error) {
   return error == ENOENT ? DWORD{ERROR_PATH_NOT_FOUND} : ErrorFromErrno(error);

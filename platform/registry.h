@@ -59,6 +59,9 @@ class Registry {
   // cannot be kept for the next run (its folder cannot be written); a
   // store that keeps nothing beyond the process has nothing to fail at.
   virtual bool CanSaveChanges() const { return true; }
+  // True when the store found the user's settings damaged at its start:
+  // what of them could be read is in use, the defaults stand for the rest.
+  virtual bool FoundDamage() const { return false; }
 
   // The value when it exists and has that type.
   std::optional<std::string> ReadString(RegistryHive hive, std::string_view path,

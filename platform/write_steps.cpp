@@ -52,9 +52,9 @@ int OpenForWriting(const char* path, int flags, mode_t mode) {
   return ::open(path, flags, mode);
 }
 
-int MakeTemporaryFile(std::string& pattern, int flags) {
+int MakeTemporaryFile(std::string& pattern, int flags, int suffixLength) {
   if (!Allowed(WriteStep::kCreate)) return -1;
-  return ::mkostemp(pattern.data(), flags);
+  return ::mkostemps(pattern.data(), suffixLength, flags);
 }
 
 ssize_t WriteSome(int fd, const void* data, size_t count) {

@@ -33,7 +33,9 @@ void SetWriteStepHook(WriteStepHook hook);
 // The system calls, each answering as the call does (errno set when it
 // fails).
 int OpenForWriting(const char* path, int flags, mode_t mode);
-int MakeTemporaryFile(std::string& pattern, int flags);
+// mkostemps: the six X's before the pattern's last `suffixLength` bytes
+// become the new file's own characters; the file is this user's alone.
+int MakeTemporaryFile(std::string& pattern, int flags, int suffixLength = 0);
 ssize_t WriteSome(int fd, const void* data, size_t count);
 int SyncFile(int fd);
 int CloseWritten(int fd);

@@ -3,6 +3,7 @@
 // choices turned into the pages printed, the page jump dialog, the mail
 // program's message file, and the dictionary range prompt.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -322,33 +323,94 @@ class MailCommandTest : public FileCommandsTest {
     std::filesystem::create_directories(Home() / "tmp");
     SetVariable("TMPDIR", (Home() / "tmp").string());
   }
-  std::filesystem::path MailFile() const { return Home() / "tmp" / "$@$@$@$@.txm"; }
+  // The mail program's message writer, a stand-in that takes what it is
+  // given and ends.
+  void InstallMailProgram() {
+    Registry().WriteString(kMachine, "Software\\ZNT\\Postara\\Directories", "ProductDir",
+                           "C:\\mail");
+    std::filesystem::create_directories(Home() / "mail");
+    WriteFile(Home() / "mail" / "znmailwt.exe", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(Home() / "mail" / "znmailwt.exe",
+                                 std::filesystem::perms::owner_all);
+  }
+  // The message files in the temporary folder, "$@$@$@$@" and six
+  // characters of their own with ".txm".
+  std::vector<std::filesystem::path> MailFiles() const {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Home() / "tmp")) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() == 18 && name.rfind("$@$@$@$@", 0) == 0 && name.substr(14) == ".txm")
+        files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
 };
 
 TEST_F(MailCommandTest, WithoutTheMailProgramNothingHappens) {
   Insert("abc");
   Command(app_ids::ID_SEND_BY_MAIL);
   ExpectAllAnswered();
-  EXPECT_FALSE(std::filesystem::exists(MailFile()));
+  EXPECT_TRUE(MailFiles().empty());
 }
 
 TEST_F(MailCommandTest, TheTextIsWrittenSilentlyAndTheDocumentStaysAsModifiedAsItWas) {
-  Registry().WriteString(kMachine, "Software\\ZNT\\Postara\\Directories", "ProductDir", "C:\\mail");
+  InstallMailProgram();
   for (const bool modified : {true, false}) {
+    SCOPED_TRACE(modified);
     Insert("abc\r");
     ActiveDocument()->SetModifiedFlag(modified);
     const size_t from = Spoken().size();
-    std::string message;
-    ReadMessage(&message);
     Command(app_ids::ID_SEND_BY_MAIL);
     ExpectAllAnswered();
-    EXPECT_NE(ReadFile(MailFile()).find("abc\r\n"), std::string::npos);
+    const std::vector<std::filesystem::path> files = MailFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(ReadFile(files[0]).find("abc\r\n"), std::string::npos);
     EXPECT_EQ(ActiveDocument()->IsModified(), modified);
     EXPECT_EQ(SpokenSince(from), std::vector<std::string>{}) << "the export says nothing";
-    // The mail program is not there to be started.
-    EXPECT_EQ(message, Sjis("起動エラー"));
-    std::filesystem::remove(MailFile());
+    std::filesystem::remove(files[0]);
   }
+}
+
+// What the user wrote is handed over in a file of the user's alone, under
+// a name of its own each time: what another left in the shared temporary
+// folder under the old fixed name (here a link to a file of the user's)
+// is neither followed nor written over, and an earlier export is not
+// overwritten by the next.
+TEST_F(MailCommandTest, TheTextGoesInAPrivateFileOfItsOwnEachTime) {
+  InstallMailProgram();
+  WriteFile(Home() / "diary.txt", "the user's diary");
+  std::filesystem::create_symlink(Home() / "diary.txt", Home() / "tmp" / "$@$@$@$@.txm");
+  Insert("first\r");
+  Command(app_ids::ID_SEND_BY_MAIL);
+  Insert("second\r");
+  Command(app_ids::ID_SEND_BY_MAIL);
+  ExpectAllAnswered();
+  EXPECT_EQ(ReadFile(Home() / "diary.txt"), "the user's diary");
+  const std::vector<std::filesystem::path> files = MailFiles();
+  ASSERT_EQ(files.size(), 2u);
+  const std::string one = ReadFile(files[0]);
+  const std::string two = ReadFile(files[1]);
+  EXPECT_NE(one, two);
+  EXPECT_NE((one + two).find("first"), std::string::npos);
+  for (const std::filesystem::path& file : files) {
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+  }
+}
+
+// A start of the mail program that fails says so, and leaves no copy of
+// the text behind for no one.
+TEST_F(MailCommandTest, AMailProgramThatDoesNotStartLeavesNoFile) {
+  Registry().WriteString(kMachine, "Software\\ZNT\\Postara\\Directories", "ProductDir", "C:\\mail");
+  Insert("abc\r");
+  std::string message;
+  ReadMessage(&message);
+  Command(app_ids::ID_SEND_BY_MAIL);
+  ExpectAllAnswered();
+  EXPECT_EQ(message, Sjis("起動エラー"));
+  EXPECT_TRUE(std::filesystem::is_empty(Home() / "tmp"));
 }
 
 // ---- The dictionary

@@ -325,4 +325,30 @@ TEST_F(ForeignProgramTest, RtfHtmlAndWordDocumentsOpenWithTheirTextAndFormats) {
   EXPECT_EQ(ChildCount(), 1);
 }
 
+// A page with a byte that does not read in its encoding opens with all
+// its text; the page is no plain text, so Ctrl+S asks for another name
+// rather than write plain text over it.
+TEST_F(ForeignProgramTest, APageWithABadByteOpensWholeAndIsNotSavedOverAsText) {
+  const std::string page = std::string(
+                               "<html><head><meta http-equiv=\"Content-Type\" "
+                               "content=\"text/html; charset=Shift_JIS\"></head><body><p>ab\xFF") +
+                           kJapanese + "</p><p>end</p></body></html>";
+  WriteFile(Home() / "page.html", page);
+  ASSERT_TRUE(Start(""));
+  Open("page.html");
+  ASSERT_EQ(ActivePath(), "C:\\page.html");
+  EXPECT_EQ(Text(), std::string("ab?") + kJapanese + "\r\nend\r\n");
+
+  Type("x");
+  AnswerBox(platform::IDOK);  // "this type cannot be written"
+  std::string name;
+  std::string title;
+  ReadFileDialog(&name, &title);
+  Command(framework::ID_FILE_SAVE);
+  ExpectAllAnswered();
+  EXPECT_EQ(name, "page");
+  EXPECT_EQ(ReadFile(Home() / "page.html"), page);
+  EXPECT_TRUE(ActiveDocument()->IsModified());
+}
+
 }  // namespace

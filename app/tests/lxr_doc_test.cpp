@@ -13,6 +13,7 @@
 #include "app/lxr_doc_texts.h"
 #include "app/tests/lxr_doc_fixture.h"
 #include "platform/module.h"
+#include "platform/win_error.h"
 
 namespace {
 
@@ -129,6 +130,23 @@ TEST_F(LxrDocLoadTest, NewerVersionShowsTheVersionErrorAndFails) {
   EXPECT_EQ(PlainText(document).find(kText), std::string::npos);
 }
 
+// A document cut short in its header (a copy that stopped, a disk that
+// filled) is told as one that could not be read, not as one of a newer
+// version that asks for an upgrade.
+TEST_F(LxrDocLoadTest, ADocumentCutShortShowsTheReadErrorAndNoVersionError) {
+  const std::string whole = SaveOwnFormat("whole.lxc");
+  for (const size_t length : {16, 20, 24, 31, 40}) {
+    SCOPED_TRACE(length);
+    WriteFile(PathOf("cut.lxc"), whole.substr(0, length));
+    RecordingDoc document;
+    EXPECT_FALSE(document.OnOpenDocument(PathOf("cut.lxc").c_str()));
+    ASSERT_FALSE(document.shown.empty());
+    EXPECT_EQ(document.shown[0].text, Formatted(kReadErrorMessage, int64_t{kWpcStreamFailed}));
+    for (const lxrdoctest::Shown& shown : document.shown)
+      EXPECT_NE(shown.text, kVersionErrorMessage);
+  }
+}
+
 TEST_F(LxrDocLoadTest, DamagedFileShowsTheReadErrorWithTheEngineCode) {
   WriteFile(PathOf("damaged.lxc"), "not a document at all, not even close");
   RecordingDoc document;
@@ -208,7 +226,7 @@ TEST_F(LxrDocSaveTest, GoodSaveWritesSpeaksAndTakesTheName) {
 // Whole extensions, without regard to case: ".d" or ".lx" are no ".doc"
 // or ".lxa".
 TEST_F(LxrDocSaveTest, RefusedExtensionsAskForAnotherNameWithoutIt) {
-  for (const char* name : {"x.doc", "x.RTF", "x.rvb", "x.lxa"}) {
+  for (const char* name : {"x.doc", "x.RTF", "x.rvb", "x.lxa", "x.htm", "x.HTML"}) {
     SCOPED_TRACE(name);
     RecordingDoc document;
     host.asked.clear();
@@ -284,7 +302,8 @@ TEST_F(LxrDocSaveTest, SaveFailingHalfWayKeepsTheOldFileAndTheDocumentModified) 
   EXPECT_TRUE(document.IsModified());
   EXPECT_EQ(std::string(document.GetPathName()), PathOf("a.lxc"));
   ASSERT_EQ(document.shown.size(), 1u);
-  EXPECT_EQ(document.shown[0].text, Formatted(kWriteErrorMessage, int64_t{kWpcStreamFailed}));
+  EXPECT_EQ(document.shown[0].text,
+            Formatted(kWriteErrorMessage, int64_t{platform::ERROR_FILE_TOO_LARGE}));
   EXPECT_FALSE(Contains(document.templates, {kDoneTemplate, 0}));
   EXPECT_FALSE(Contains(document.guides, {kSaveEndGuide, 0}));
 }
@@ -299,6 +318,33 @@ TEST_F(LxrDocSaveTest, BackupIsTheOldFileAfterAGoodSave) {
   ASSERT_TRUE(document.DoFileSave());
   EXPECT_EQ(ReadFile(PathOf("a.bak")), kText);
   EXPECT_EQ(ReadFile(PathOf("a.txt")), std::string(kText) + kMoreText);
+}
+
+// A document whose backup would have its own name: x.bak saved again, and
+// a document saved as one that is there. No backup is taken over the file
+// just written.
+TEST_F(LxrDocSaveTest, ADocumentNamedAsItsBackupKeepsItsNewText) {
+  host.settings.values.i_BackupFile = 1;
+  {
+    SCOPED_TRACE("saved again");
+    RecordingDoc document;
+    Type(document, kText);
+    ASSERT_TRUE(document.DoSave(PathOf("x.bak").c_str()));
+    Type(document, kMoreText);
+    ASSERT_TRUE(document.DoFileSave());
+    EXPECT_EQ(ReadFile(PathOf("x.bak")), std::string(kText) + kMoreText);
+  }
+  {
+    SCOPED_TRACE("saved as one that is there");
+    WriteFile(PathOf("y.bak"), "old");
+    RecordingDoc document;
+    Type(document, kText);
+    ASSERT_TRUE(document.DoSave(PathOf("y.bak").c_str()));
+    EXPECT_EQ(ReadFile(PathOf("y.bak")), kText);
+    EXPECT_FALSE(document.IsModified());
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 2)
+      << "nothing left beside them";
 }
 
 TEST_F(LxrDocSaveTest, CloseQuestionSavesGoesOnOrStops) {

@@ -15,6 +15,8 @@
 #include "app/lxr_app.h"
 #include "app/print_progress_dlg.h"
 #include "dialogs/message_box_dlg.h"
+#include "framework/win_app.h"
+#include "platform/batch_run.h"
 #include "platform/kernel_objects.h"
 #include "platform/spooler.h"
 #include "platform/tests/private_cupsd.h"
@@ -280,6 +282,54 @@ TEST_F(PrintProgressTest, ALongTextFromTheCommandLinePrintsEveryPage) {
   EXPECT_FALSE(Start("/p \"C:\\pages.txt\""));
   ASSERT_EQ(PdfPages(Pdf()), kPages);
   EXPECT_TRUE(PdfPageText(Pdf(), kPages).starts_with("PAGE140"));
+}
+
+// Printing from the command line with no one there to answer the boxes
+// (a batch run): what went wrong is written out in words on standard
+// error, and the exit status tells whatever started the program that it
+// did not print.
+TEST_F(PrintProgressTest, ACommandLinePrintThatFailsSaysWhyAndEndsInFailure) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    platform::PrinterFaults faults;
+    const char* said;  // what standard error says, in UTF-8
+  };
+  platform::PrinterFaults refusing;
+  refusing.refuseStartDoc = true;
+  platform::PrinterFaults failingPage;
+  failingPage.failStartPage = 2;
+  const Case cases[] = {
+      {"a printer that does not start", "pages.txt", "PAGE1\fPAGE2", refusing, "印刷エラー ( "},
+      {"a page that fails", "pages.txt", "PAGE1\fPAGE2", failingPage, "印刷エラー ( "},
+      {"a file that is no document",
+       "bad.lxc",
+       "not a document at all, not even close",
+       {},
+       "リードエラー ( 11 )"},
+      {"a file that is not there", "gone.txt", "", {}, "gone.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::PrinterModel printer = platform::MakePdfPrinter();
+    printer.faults = c.faults;
+    UsePrinter(printer);
+    if (!c.bytes.empty()) WriteFile(Home() / c.file, c.bytes);
+    const platform::ScopedBatchRun batch;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Start(std::string("/p \"C:\\") + c.file + "\""));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(app_->ExitInstance(), framework::kShellPrintFailed);
+    Quit();
+  }
+  UsePrinter(platform::MakePdfPrinter());
+  WriteFile(Home() / "pages.txt", "PAGE1\fPAGE2");
+  const platform::ScopedBatchRun batch;
+  EXPECT_FALSE(Start("/p \"C:\\pages.txt\""));
+  EXPECT_EQ(PdfPages(Pdf()), 2);
+  EXPECT_EQ(app_->ExitInstance(), 0);
 }
 
 // A running program would only open the file, so a print request is

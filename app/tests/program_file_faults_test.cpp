@@ -17,6 +17,7 @@
 #include "dialogs/message_box_dlg.h"
 #include "platform/file_registry.h"
 #include "platform/tests/write_faults.h"
+#include "platform/win_error.h"
 
 namespace apptest {
 namespace {
@@ -31,6 +32,12 @@ constexpr char kSettingsNotKept[] =
     "\xAE\x82\xB5\x82\xDC\x82\xB7\x81\x42\x95\xCF\x8D\x58\x82\xB5\x82\xBD\x90\xDD\x92\xE8\x82\xCD"
     "\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81\x42";
 constexpr char kSettingsKey[] = "Software\\ZNT\\Lexora3\\Settings";
+// 設定ファイルが壊れていました。 \n\n読み取れた設定と既定の設定で起動します。
+constexpr char kSettingsDamaged[] =
+    "\x90\xDD\x92\xE8\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x89\xF3\x82\xEA\x82\xC4\x82"
+    "\xA2\x82\xDC\x82\xB5\x82\xBD\x81\x42 \n\n\x93\xC7\x82\xDD\x8E\xE6\x82\xEA\x82\xBD\x90"
+    "\xDD\x92\xE8\x82\xC6\x8A\xF9\x92\xE8\x82\xCC\x90\xDD\x92\xE8\x82\xC5\x8B\x4E\x93\xAE"
+    "\x82\xB5\x82\xDC\x82\xB7\x81\x42";
 
 class ProgramFileFaultTest : public ProgramTest {
  protected:
@@ -71,6 +78,12 @@ class ProgramFileFaultTest : public ProgramTest {
     }));
   }
 
+  static std::string WriteError(int code) {
+    framework::CString message;
+    message.FormatMessage(kWriteErrorMessage, {int64_t{code}});
+    return message.GetString();
+  }
+
   std::string machineFile_;
   std::optional<platform::FileRegistry> registry_;
   std::optional<platform::ScopedRegistry> fileScope_;
@@ -98,6 +111,31 @@ TEST_F(ProgramFileFaultTest, AnUnwritableConfigurationFolderIsSaidOnceAndTheDefa
   EXPECT_EQ(ReadFile(Home() / ".config" / "lexora"), "in the folder's place");
 }
 
+// A settings file with a line out of form: the program says so once, in
+// its own message box, runs on what could be read, and the next start,
+// the file whole again, says nothing.
+TEST_F(ProgramFileFaultTest, DamagedSettingsAreSaidOnceInTheProgram) {
+  std::filesystem::create_directories(Home() / ".config" / "lexora");
+  WriteFile(RegistryFile(), std::string("[") + kSettingsKey +
+                                "]\ni_RecentFileMax=dword:00000009\ni_RecentSearchMax=dword:zz\n");
+  testing::internal::CaptureStderr();
+  UseRegistryFile();
+  ASSERT_TRUE(Start("", [this] { AnswerMessage(); }));
+  ExpectAllAnswered();
+  EXPECT_EQ(TimesHeard(kSettingsDamaged), 1);
+  EXPECT_EQ(app_->GetSettings().values.i_RecentFileMax, 9) << "what could be read";
+  Quit();
+  fileScope_.reset();
+  registry_.reset();
+  testing::internal::GetCapturedStderr();
+
+  UseRegistryFile();
+  ASSERT_TRUE(Start(""));
+  ExpectAllAnswered();
+  EXPECT_EQ(TimesHeard(kSettingsDamaged), 1);
+  EXPECT_EQ(app_->GetSettings().values.i_RecentFileMax, 9);
+}
+
 TEST_F(ProgramFileFaultTest, AWritableConfigurationFolderSaysNothing) {
   UseRegistryFile();
   ASSERT_TRUE(Start(""));
@@ -115,15 +153,16 @@ TEST_F(ProgramFileFaultTest, ASaveFailingAtAnyStepLeavesTheDocumentAndTheRegistr
   const std::string registryBytes = ReadFile(RegistryFile());
   ASSERT_FALSE(registryBytes.empty());
 
-  framework::CString message;
-  message.FormatMessage(kWriteErrorMessage, {int64_t{kWpcStreamFailed}});
-  const std::string writeError = message.GetString();
   struct Fault {
     const char* name;
     int error;
+    // The code the write error tells the cause by.
+    platform::LONG code;
   };
-  for (const Fault fault :
-       {Fault{"disk full", ENOSPC}, Fault{"permission", EACCES}, Fault{"read-only", EROFS}}) {
+  for (const Fault fault : {Fault{"disk full", ENOSPC, platform::ERROR_DISK_FULL},
+                            Fault{"permission", EACCES, platform::ERROR_ACCESS_DENIED},
+                            Fault{"read-only", EROFS, platform::ERROR_WRITE_PROTECT}}) {
+    const std::string writeError = WriteError(fault.code);
     // Each step of the save: the new file made, written, forced to disk,
     // closed and put in place.
     for (const int step : {0, 1, 2, 3, 4}) {
@@ -150,6 +189,23 @@ TEST_F(ProgramFileFaultTest, ASaveFailingAtAnyStepLeavesTheDocumentAndTheRegistr
   EXPECT_FALSE(ActiveDocument()->IsModified());
   EXPECT_TRUE(registry_->Flush());
   EXPECT_NE(ReadFile(RegistryFile()), registryBytes);
+}
+
+// The document's name taken by a folder while it was open: the save
+// stops, tells why, and the folder is left as it is.
+TEST_F(ProgramFileFaultTest, AFolderWhereTheDocumentWasIsToldApartFromOtherWriteErrors) {
+  WriteFile(Home() / "doc.txt", "old text");
+  ASSERT_TRUE(Start("\"C:\\doc.txt\""));
+  Type("new ");
+  std::filesystem::remove(Home() / "doc.txt");
+  std::filesystem::create_directory(Home() / "doc.txt");
+  AnswerBox(platform::IDOK);
+  Command(framework::ID_FILE_SAVE);
+  ExpectAllAnswered();
+  EXPECT_EQ(TimesHeard(WriteError(platform::ERROR_DIRECTORY)), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(Home() / "doc.txt"));
+  EXPECT_TRUE(std::filesystem::is_empty(Home() / "doc.txt"));
+  EXPECT_TRUE(ActiveDocument()->IsModified());
 }
 
 }  // namespace

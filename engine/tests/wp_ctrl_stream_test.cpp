@@ -106,6 +106,22 @@ TEST_F(WpCtrlStreamTest, AVersionMustEndWithAZeroRightAfterItsEndByte) {
   EXPECT_EQ(ReadHeader(padded, kLoadHeader, location, style), kWpcOk);
 }
 
+// A file cut anywhere in its header could not be read; that is no file of
+// a newer version nor of another kind.
+TEST_F(WpCtrlStreamTest, AHeaderCutShortAnywhereIsAStreamThatFailed) {
+  const Bytes written = WriteHeader();
+  for (const size_t length :
+       {size_t{0}, size_t{9}, size_t{15}, size_t{16}, size_t{20}, size_t{24}, size_t{31},
+        size_t{32}, size_t{40}, size_t{47}, size_t{48}, size_t{400}, written.size() - 1}) {
+    SCOPED_TRACE(length);
+    PageLineColumn location;
+    DocStyle style;
+    EXPECT_EQ(ReadHeader(Bytes(written.begin(), written.begin() + static_cast<ptrdiff_t>(length)),
+                         kLoadHeader, location, style),
+              kWpcStreamFailed);
+  }
+}
+
 TEST_F(WpCtrlStreamTest, ADamagedMagicIsRefusedAndADamagedTagOnlyWhenTheStyleIsTaken) {
   const Bytes written = WriteHeader();
   PageLineColumn location;

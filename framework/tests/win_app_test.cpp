@@ -361,13 +361,45 @@ class CShellApp : public CWinApp {
       call += " on " + info.m_strPrinterName.Bytes() + " " + info.m_strDriverName.Bytes() + " " +
               info.m_strPortName.Bytes();
     calls.push_back(call);
-    return true;
+    return printWorks;
   }
 
   bool newWorks = true;
   bool openWorks = true;
+  bool printWorks = true;
   std::vector<std::string> calls;
 };
+
+// Whatever started a print learns from the exit status whether it
+// printed: a file that did not open, a print that failed, or no file or
+// printer named at all end in failure.
+TEST(ShellCommandTest, APrintThatDidNotHappenEndsInFailure) {
+  struct Case {
+    const char* line;
+    bool opens;
+    bool prints;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"/p a.lxc", true, true, 0},
+      {"/pt a.lxc P D O", true, true, 0},
+      {"/p a.lxc", false, true, kShellPrintFailed},
+      {"/p a.lxc", true, false, kShellPrintFailed},
+      {"/p", true, true, kShellPrintFailed},
+      {"/pt a.lxc", true, true, kShellPrintFailed},
+      {"a.lxc", false, true, 0},
+  };
+  for (const Case& c : cases) {
+    CShellApp app;
+    app.openWorks = c.opens;
+    app.printWorks = c.prints;
+    app.m_lpCmdLine = c.line;
+    CCommandLineInfo info;
+    app.ParseCommandLine(info);
+    app.ProcessShellCommand(info);
+    EXPECT_EQ(app.ExitInstance(), c.exitCode) << c.line << " " << c.opens << c.prints;
+  }
+}
 
 TEST(ShellCommandTest, EachCommandCallsItsHooksAndAPrintEndsTheProgramHidden) {
   struct Case {
