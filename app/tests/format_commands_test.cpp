@@ -31,7 +31,6 @@ using speech_test::Hex;
 
 constexpr platform::UINT kTab = 9;
 constexpr platform::UINT kEnter = 13;
-constexpr platform::UINT kDelete = 46;
 // The character size dialog's template and its first and last radios
 // (its header's size codes share their names with the settings' kinds).
 constexpr int32_t kCharSizeDialog = 222;
@@ -66,6 +65,11 @@ class FormatCommandsTest : public ViewTest {
   void Key(platform::UINT character) {
     view_->SendMessage(platform::WM_CHAR, character, 0);
     driver_.RunUntilIdle();
+  }
+  // A key pressed as the program's loop takes it.
+  void PressKey(platform::BYTE vk) {
+    Press(vk);
+    TakeMessagesAsTheLoopDoes();
   }
   COptionPromptMode* Prompt() { return dynamic_cast<COptionPromptMode*>(view_->OptionPrompt()); }
   // Whether the text was spoken after the `from`th text.
@@ -187,7 +191,7 @@ TEST_F(FormatCommandsTest, ThePromptsSpecialChoiceTakesTheAttributeAway) {
     Command(c.command);
     ASSERT_NE(Prompt(), nullptr);
     Key(kEnter);
-    Key(kDelete);
+    PressKey(platform::VK_DELETE);
     if (c.prompt == 33015) {
       // The character size has no special choice: Delete does nothing.
       EXPECT_EQ(Prompt()->State(), kStepRangeStart);
@@ -201,6 +205,37 @@ TEST_F(FormatCommandsTest, ThePromptsSpecialChoiceTakesTheAttributeAway) {
     EXPECT_EQ(LastSpoken(), Hex(Sjis(" 変更 ")));
     EXPECT_EQ(c.field(Read()), 0);
   }
+}
+
+// "." is typed as character 46, the Delete key's code: it is a key like
+// any other letter in the prompt and never its special choice.
+TEST_F(FormatCommandsTest, AFullStopInThePromptBeepsAndOnlyTheDeleteKeyTakesTheSpecialChoice) {
+  Insert("abcdef");
+  SelectAll();
+  Command(app_ids::ID_FORMAT_BOLD);
+  Move(kMoveDocumentStart);
+  Command(app_ids::ID_FORMAT_BOLD);
+  ASSERT_NE(Prompt(), nullptr);
+  Key(kEnter);
+  const int beeps = Beeps();
+  PressKey(platform::VK_OEM_PERIOD);
+  EXPECT_EQ(Beeps(), beeps + 1);
+  ASSERT_NE(Prompt(), nullptr);
+  EXPECT_EQ(Prompt()->State(), kStepRangeStart);
+  Key(kEnter);
+  Key(kEnter);
+  EXPECT_EQ(view_->OptionPrompt(), nullptr);
+  EXPECT_EQ(Read().font.bold, 1) << "the full stop took the bold away";
+
+  Move(kMoveDocumentStart);
+  Command(app_ids::ID_FORMAT_BOLD);
+  Key(kEnter);
+  PressKey(platform::VK_DELETE);
+  ASSERT_NE(Prompt(), nullptr);
+  EXPECT_EQ(Prompt()->State(), kStateSpecial);
+  Key(kEnter);
+  EXPECT_EQ(view_->OptionPrompt(), nullptr);
+  EXPECT_EQ(Read().font.bold, 0);
 }
 
 TEST_F(FormatCommandsTest, AShadingFromTheMenuPresetsThePromptAndTabChangesIt) {
