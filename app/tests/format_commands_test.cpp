@@ -638,18 +638,22 @@ TEST_F(FormatCommandsTest, DatesAndTimesAreTypedInAndSpokenOnFixedDaysOfEachEra)
   }
 }
 
-TEST_F(FormatCommandsTest, TheDateReadingSaysTheSameEraAsTheTypedDate) {
+// Ctrl+Shift+W says the year as the calendar counts it, whatever era the
+// typed date names.
+TEST_F(FormatCommandsTest, TheDateReadingSaysTheYearMonthDayAndWeekdayThenTheTime) {
   struct Case {
     platform::SYSTEMTIME now;
     const char* said;
   };
   for (const Case& c : std::vector<Case>{
-           {{1989, 1, 0, 8, 9, 8, 7, 0}, " 日曜日 午前 9時8分7秒"},
-           {{2019, 5, 3, 1, 21, 8, 7, 0}, " 水曜日 午後 9時8分7秒"},
+           {{1989, 1, 0, 8, 9, 8, 7, 0}, "1989年1月8日 日曜日 午前 9時8分7秒"},
+           {{2019, 5, 3, 1, 21, 8, 7, 0}, "2019年5月1日 水曜日 午後 9時8分7秒"},
+           {{2026, 12, 4, 31, 0, 0, 0, 0}, "2026年12月31日 木曜日 午前 12時0分0秒"},
        }) {
+    SCOPED_TRACE(c.said);
     const platform::ScopedLocalTime fixed(c.now);
     Command(app_ids::ID_READ_DATE_TIME);
-    EXPECT_EQ(LastSpoken(), Hex(EraDateText(c.now) + Sjis(c.said)));
+    EXPECT_EQ(LastSpoken(), Hex(Sjis(c.said)));
   }
 }
 
