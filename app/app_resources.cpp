@@ -388,12 +388,6 @@ std::vector<ACCEL> Accelerators() {
 // the display. Ctrl+Tab goes to an id nothing handles, so that switching
 // documents cannot leave a mode behind in the window it belonged to.
 constexpr UINT kInertCommand = 40000;
-constexpr UINT kJumpToPage = 32944;
-constexpr UINT kJumpToTop = 32951;
-constexpr UINT kJumpToEnd = 32950;
-constexpr UINT kJumpNextPage = 32952;
-constexpr UINT kJumpPreviousPage = 32953;
-constexpr UINT kJumpBack = 32947;
 constexpr UINT kNextInputCharSize = 33095;
 constexpr UINT kViewStatusBar = 59393;
 
@@ -406,14 +400,15 @@ std::vector<MenuResourceItem> PromptMenu() {
                     MenuCommand(ID_READ_PARAGRAPH, "段落読み(&P)\tAlt+F9"),
                     MenuCommand(ID_READ_LINE, "行読み(&L)\tAlt+F8"),
                 }),
-      MenuPopup("編集(&E)", {MenuPopup("ジャンプ(&J)",
-                                       {
-                                           MenuCommand(kJumpToPage, "ページ指定(&P)...\tCtrl+J"),
-                                           MenuCommand(kJumpToTop, "文頭(&T)\tAlt+Home"),
-                                           MenuCommand(kJumpToEnd, "文末(&E)\tAlt+End"),
-                                           MenuCommand(kJumpNextPage, "次ページ(&N)\tAlt+Right"),
-                                           MenuCommand(kJumpPreviousPage, "前ページ(&B)\tAlt+Left"),
-                                       })}),
+      MenuPopup("編集(&E)",
+                {MenuPopup("ジャンプ(&J)",
+                           {
+                               MenuCommand(ID_JUMP_TO_PAGE, "ページ指定(&P)...\tCtrl+J"),
+                               MenuCommand(ID_JUMP_TEXT_START, "文頭(&T)\tAlt+Home"),
+                               MenuCommand(ID_JUMP_TEXT_END, "文末(&E)\tAlt+End"),
+                               MenuCommand(ID_JUMP_NEXT_PAGE, "次ページ(&N)\tPageDown"),
+                               MenuCommand(ID_JUMP_PREVIOUS_PAGE, "前ページ(&B)\tPageUp"),
+                           })}),
       MenuPopup("表示(&V)",
                 {
                     MenuCommand(ID_TOGGLE_ZOOM, "拡大画面(&Z)\tF6"),
@@ -452,17 +447,17 @@ std::vector<ACCEL> PromptAccelerators() {
       {kCtrlShift, 'G', ID_TOGGLE_YOMI_DETAIL},
       {kCtrlAlt, 'H', ID_READ_LINE_BEFORE},
       {kCtrlAlt, 'I', ID_READ_CHAR_CODE},
-      {kCtrl, 'J', kJumpToPage},
+      {kCtrl, 'J', ID_JUMP_TO_PAGE},
       {kCtrlAlt, 'J', ID_READ_LINE},
       {kAlt, kF8, ID_READ_LINE},
       {kCtrlAlt, 'K', ID_READ_LINE_AFTER},
       {kCtrlShift, 'L', ID_TOGGLE_YOMI_LINE_PARA},
       {kCtrlAlt, 'M', ID_READ_CHAR_ATTRIBUTES},
-      {kAlt, platform::VK_END, kJumpToEnd},
-      {kAlt, platform::VK_HOME, kJumpToTop},
-      {kCtrlShiftAlt, platform::VK_HOME, kJumpBack},
-      {kAlt, platform::VK_LEFT, kJumpPreviousPage},
-      {kAlt, platform::VK_RIGHT, kJumpNextPage},
+      {kAlt, platform::VK_END, ID_JUMP_TEXT_END},
+      {kAlt, platform::VK_HOME, ID_JUMP_TEXT_START},
+      {kCtrlShiftAlt, platform::VK_HOME, ID_JUMP_PAGE_START},
+      {kAlt, platform::VK_LEFT, ID_JUMP_COLUMN_STOP_LEFT},
+      {kAlt, platform::VK_RIGHT, ID_JUMP_COLUMN_STOP_RIGHT},
       {kKey, platform::VK_F1, ID_ONLINE_MANUAL},
       {kAlt, platform::VK_F1, ID_READ_FILE_NAME},
       {kAlt, kF2, ID_READ_INPUT_STATE},

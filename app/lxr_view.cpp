@@ -25,9 +25,6 @@ constexpr int kZoomNormal = 1;
 constexpr int kZoomSmallest = 3;
 constexpr int kZoomLastStep = 6;
 
-// The typed character by which a keyboard mode sees Delete.
-constexpr UINT kDeleteCharacter = 46;
-
 // The moves by one character and by one line.
 bool IsCharacterMove(int code) { return code == kMovePrevChar || code == kMoveNextChar; }
 bool IsLineMove(int code) { return code == kMoveLineUp || code == kMoveLineDown; }
@@ -194,7 +191,7 @@ bool CLxrView::PreTranslateMessage(platform::MSG* msg) {
   const bool modeRuns = optionPrompt_ != nullptr || replaceConfirm_ != nullptr;
   if (modeRuns && SurfaceHasInput() == 0 && msg->message == platform::WM_KEYDOWN &&
       msg->wParam == platform::VK_DELETE) {
-    platform::PostMessage(m_hWnd, platform::WM_CHAR, kDeleteCharacter, 0);
+    platform::PostMessage(m_hWnd, platform::WM_CHAR, kModeDeleteKey, 0);
     return true;
   }
   return CVedWpView::PreTranslateMessage(msg);

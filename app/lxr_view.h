@@ -16,6 +16,7 @@
 #include "engine/wp_ctrl.h"
 #include "framework/cstring.h"
 #include "model/attribute_records.h"
+#include "platform/input.h"
 #include "views/wp_view.h"
 
 class CLxrDoc;
@@ -31,12 +32,17 @@ enum ViewModeResult : int {
   kModeCancelled = 3,
 };
 
+// How a keyboard mode is handed the Delete key among the typed
+// characters: past every byte a key types, so that no typed character
+// (".", 46, among them) can be taken for it.
+inline constexpr platform::UINT kModeDeleteKey = 0x100 + platform::VK_DELETE;
+
 // A keyboard mode of the view as the view drives it: the option prompt or
 // the replace confirmation. While one runs the view has the keys.
 class CViewKeyboardMode {
  public:
   virtual ~CViewKeyboardMode() = default;
-  // A typed character (Delete arrives as 46); a ViewModeResult.
+  // A typed character, or kModeDeleteKey; a ViewModeResult.
   virtual int OnKey(platform::UINT character, platform::UINT repeat, platform::UINT flags) = 0;
   // The command the prompt gathers a range for, and how far it has come.
   virtual platform::UINT CommandId() const = 0;

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "app/char_format_tables.h"
-#include "app/date_texts.h"
 #include "app/guide_messages.h"
 #include "app/lxr_app.h"
 #include "app/lxr_doc.h"
@@ -188,15 +187,13 @@ void CLxrView::OnReadingFinished(int stopped, int mode) {
 void CLxrView::OnReadDateTime() {
   platform::SYSTEMTIME now{};
   platform::GetLocalTime(&now);
-  std::array<char, kPictureSize> weekday{};
+  std::array<char, kPictureSize> date{};
   std::array<char, kPictureSize> time{};
-  platform::GetDateFormat(platform::LOCALE_USER_DEFAULT, 0, &now, kWeekdayPicture, weekday.data(),
+  platform::GetDateFormat(platform::LOCALE_USER_DEFAULT, 0, &now, kDatePicture, date.data(),
                           kPictureSize);
   platform::GetTimeFormat(platform::LOCALE_USER_DEFAULT, 0, &now, kTimePicture, time.data(),
                           kPictureSize);
-  // The date as it is typed in by era, so that both say the same year.
-  CString text(EraDateText(now).c_str());
-  text += weekday.data();
+  CString text(date.data());
   text += time.data();
   Speak(text.GetString(), kGuideQueue);
 }

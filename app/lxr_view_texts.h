@@ -8,8 +8,8 @@ namespace lxr_view_texts {
 inline constexpr char kPassWord[] = "\x83\x70\x83\x58";
 // オワリ
 inline constexpr char kEndWord[] = "\x83\x49\x83\x8F\x83\x8A";
-// [ dddd ]: the weekday after the era date
-inline constexpr char kWeekdayPicture[] = " dddd ";
+// [yyyy'年'M'月'd'日 'dddd ]
+inline constexpr char kDatePicture[] = "yyyy'\x94\x4E'M'\x8C\x8E'd'\x93\xFA 'dddd ";
 // tt h'時'm'分's'秒'
 inline constexpr char kTimePicture[] = "tt h'\x8E\x9E'm'\x95\xAA's'\x95\x62'";
 // [ ヨコ]

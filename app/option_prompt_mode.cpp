@@ -23,7 +23,6 @@ constexpr UINT kTab = 9;
 constexpr UINT kEnter = 13;
 constexpr UINT kEscape = 27;
 constexpr UINT kSpace = 32;
-constexpr UINT kDelete = 46;
 
 constexpr int kRefreshSelection = 1;
 constexpr int kCaretKeysOff = 0;
@@ -201,7 +200,7 @@ int COptionPromptMode::OnKey(UINT character, UINT, UINT) {
       answer.result = kModeCancelled;
       answer.spoken = kPassText;
       break;
-    case kDelete:
+    case kModeDeleteKey:
       answer = OnDelete();
       break;
     default:

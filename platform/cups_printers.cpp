@@ -13,8 +13,15 @@ namespace platform {
 
 namespace {
 
-// How long the server may take to answer the first connection.
+// How long the server may take to accept a connection.
 constexpr int kConnectTimeoutMs = 1000;
+// How long a server that took the connection may go without answering a
+// question or taking a job's data before the call gives up: a server
+// that stops (a stopped or hung cupsd, a print host gone from the
+// network) fails the call instead of holding the window thread.
+constexpr double kAnswerTimeoutSeconds = 5.0;
+// A cancel is on its way once it is written; its answer matters little.
+constexpr double kCancelAnswerTimeoutSeconds = 1.0;
 // CUPS measures media in hundredths of a millimetre.
 constexpr int kHundredthsPerTenth = 10;
 // A media size counts as a known paper within half a millimetre.
@@ -22,6 +29,35 @@ constexpr int32_t kPaperTolerance = 5;
 // Papers that are none of the known ones are numbered above the user size.
 constexpr WORD kFirstCustomPaper = DMPAPER_USER + 1;
 constexpr char kPort[] = "CUPS:";
+
+// A connection of our own to the server, every wait on it bounded.
+class Connection {
+ public:
+  explicit Connection(double answerTimeoutSeconds = kAnswerTimeoutSeconds)
+      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                           kConnectTimeoutMs, nullptr)) {
+    if (http_ != nullptr) httpSetTimeout(http_, answerTimeoutSeconds, GiveUp, nullptr);
+  }
+  ~Connection() { Close(); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool Valid() const { return http_ != nullptr; }
+  http_t* get() const { return http_; }
+  // Drops the connection without a word more to the server: what it was
+  // sent of an unfinished request is never a whole one.
+  void Close() {
+    if (http_ != nullptr) httpClose(http_);
+    http_ = nullptr;
+  }
+
+ private:
+  // Without a callback that says so, CUPS would go on waiting for a
+  // blocked write.
+  static int GiveUp(http_t*, void*) { return 0; }
+
+  http_t* http_;
+};
 
 struct DestList {
   int count = 0;
@@ -32,9 +68,10 @@ struct DestList {
 // The dest and its server-side description, for one question or one job.
 class Destination {
  public:
-  explicit Destination(const std::string& name)
-      : dest_(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr)),
-        info_(dest_ != nullptr ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest_) : nullptr) {}
+  Destination(const Connection& connection, const std::string& name)
+      : dest_(connection.Valid() ? cupsGetNamedDest(connection.get(), name.c_str(), nullptr)
+                                 : nullptr),
+        info_(dest_ != nullptr ? cupsCopyDestInfo(connection.get(), dest_) : nullptr) {}
   ~Destination() {
     if (info_ != nullptr) cupsFreeDestInfo(info_);
     if (dest_ != nullptr) cupsFreeDests(1, dest_);
@@ -84,14 +121,14 @@ PaperForm PaperOf(const cups_size_t& media, const std::vector<PaperForm>& known,
   return paper;
 }
 
-void ReadMedia(const Destination& destination, PrinterModel* printer) {
+void ReadMedia(http_t* http, const Destination& destination, PrinterModel* printer) {
   const std::vector<PaperForm> known = MakePdfPrinter().papers;
   WORD nextCustom = kFirstCustomPaper;
-  const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, destination.dest(), destination.info(),
-                                          CUPS_MEDIA_FLAGS_DEFAULT);
+  const int count =
+      cupsGetDestMediaCount(http, destination.dest(), destination.info(), CUPS_MEDIA_FLAGS_DEFAULT);
   for (int i = 0; i < count; ++i) {
     cups_size_t media;
-    if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, destination.dest(), destination.info(), i,
+    if (!cupsGetDestMediaByIndex(http, destination.dest(), destination.info(), i,
                                  CUPS_MEDIA_FLAGS_DEFAULT, &media)) {
       continue;
     }
@@ -101,7 +138,7 @@ void ReadMedia(const Destination& destination, PrinterModel* printer) {
     if (printer->FindPaper(paper.id) == nullptr) printer->papers.push_back(std::move(paper));
   }
   cups_size_t media;
-  if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, destination.dest(), destination.info(),
+  if (cupsGetDestMediaDefault(http, destination.dest(), destination.info(),
                               CUPS_MEDIA_FLAGS_DEFAULT, &media)) {
     WORD unused = kFirstCustomPaper;
     const PaperForm paper = PaperOf(media, known, &unused);
@@ -112,20 +149,22 @@ void ReadMedia(const Destination& destination, PrinterModel* printer) {
   }
 }
 
-// A job on a queue, its document written as it comes.
+// A job on a queue, its document written as it comes over a connection
+// of its own.
 class CupsJob final : public JobOutput {
  public:
   static std::unique_ptr<JobOutput> Start(const std::string& queue, const std::string& docName) {
     auto job = std::unique_ptr<CupsJob>(new CupsJob(queue));
     if (!job->destination_.Valid()) return nullptr;
+    http_t* http = job->connection_.get();
     const std::string title = ToHost(docName);
-    if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, job->destination_.dest(), job->destination_.info(),
-                          &job->id_, title.c_str(), 0, nullptr) > IPP_STATUS_OK_CONFLICTING ||
+    if (cupsCreateDestJob(http, job->destination_.dest(), job->destination_.info(), &job->id_,
+                          title.c_str(), 0, nullptr) > IPP_STATUS_OK_CONFLICTING ||
         job->id_ <= 0) {
       return nullptr;
     }
-    if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, job->destination_.dest(), job->destination_.info(),
-                              job->id_, title.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
+    if (cupsStartDestDocument(http, job->destination_.dest(), job->destination_.info(), job->id_,
+                              title.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
                               1) != HTTP_STATUS_CONTINUE) {
       job->Cancel();
       return nullptr;
@@ -141,41 +180,71 @@ class CupsJob final : public JobOutput {
   CupsJob& operator=(const CupsJob&) = delete;
 
   bool Write(const unsigned char* data, unsigned int size) override {
-    return open_ && cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(data),
+    return open_ && cupsWriteRequestData(connection_.get(), reinterpret_cast<const char*>(data),
                                          size) == HTTP_STATUS_CONTINUE;
   }
   bool Finish() override {
     if (!open_) return false;
+    // The document's end goes only to a server that still answers: one
+    // that has stopped would take a whole document and print it once it
+    // runs again, after the job was reported failed. Given up without
+    // its end, the document is never a whole one.
+    if (!JobWaitsOnServer()) {
+      Abort();
+      return false;
+    }
     open_ = false;
-    return cupsFinishDestDocument(CUPS_HTTP_DEFAULT, destination_.dest(), destination_.info()) <=
-           IPP_STATUS_OK_CONFLICTING;
+    const ipp_status_t status =
+        cupsFinishDestDocument(connection_.get(), destination_.dest(), destination_.info());
+    // An answer that never came leaves CUPS's last status as the one of
+    // the request before: the connection tells whether it failed.
+    if (status <= IPP_STATUS_OK_CONFLICTING && httpError(connection_.get()) == 0) return true;
+    Cancel();
+    return false;
   }
   void Abort() override {
     if (!open_) return;
     open_ = false;
-    cupsFinishDestDocument(CUPS_HTTP_DEFAULT, destination_.dest(), destination_.info());
     Cancel();
   }
   std::string Where() const override { return queue_ + "-" + std::to_string(id_); }
 
  private:
-  explicit CupsJob(std::string queue) : queue_(std::move(queue)), destination_(queue_) {}
+  explicit CupsJob(std::string queue)
+      : queue_(std::move(queue)), destination_(connection_, queue_) {}
 
-  void Cancel() { cupsCancelDestJob(CUPS_HTTP_DEFAULT, destination_.dest(), id_); }
+  // Whether the server answers, over a connection of its own, that the
+  // job is still among its active ones.
+  bool JobWaitsOnServer() const {
+    const Connection question;
+    if (!question.Valid()) return false;
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(question.get(), &jobs, queue_.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
+    const bool waits = count > 0 && std::any_of(jobs, jobs + count, [this](const cups_job_t& job) {
+                         return job.id == id_;
+                       });
+    if (count > 0) cupsFreeJobs(count, jobs);
+    return waits;
+  }
+
+  // The job's own connection may be stuck in the middle of its document:
+  // it goes, so the document is never a whole one, and the job is
+  // cancelled over a new connection, by its queue and number alone (the
+  // destination's description would be one more question to a server
+  // that may not answer). The cancel is on its way once written: its
+  // answer is waited for only briefly.
+  void Cancel() {
+    connection_.Close();
+    const Connection cancel(kCancelAnswerTimeoutSeconds);
+    if (cancel.Valid()) cupsCancelJob2(cancel.get(), queue_.c_str(), id_, 0);
+  }
 
   std::string queue_;
+  Connection connection_;
   Destination destination_;
   int id_ = 0;
   bool open_ = false;
 };
-
-bool ServerAnswers() {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              kConnectTimeoutMs, nullptr);
-  if (http == nullptr) return false;
-  httpClose(http);
-  return true;
-}
 
 PrinterModel PrinterOf(const cups_dest_t& dest) {
   PrinterModel printer;
@@ -195,16 +264,17 @@ PrinterModel PrinterOf(const cups_dest_t& dest) {
 
 std::vector<PrinterModel> CupsPrinters() {
   std::vector<PrinterModel> printers;
-  if (!ServerAnswers()) return printers;
+  const Connection connection;
+  if (!connection.Valid()) return printers;
   DestList list;
-  list.count = cupsGetDests2(CUPS_HTTP_DEFAULT, &list.dests);
+  list.count = cupsGetDests2(connection.get(), &list.dests);
   for (int i = 0; i < list.count; ++i) {
     const cups_dest_t& dest = list.dests[i];
     if (dest.instance != nullptr) continue;
     PrinterModel printer = PrinterOf(dest);
-    const Destination destination(dest.name);
+    const Destination destination(connection, dest.name);
     if (!destination.Valid()) continue;
-    ReadMedia(destination, &printer);
+    ReadMedia(connection.get(), destination, &printer);
     if (!printer.papers.empty()) printers.push_back(std::move(printer));
   }
   return printers;

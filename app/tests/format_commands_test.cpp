@@ -31,7 +31,6 @@ using speech_test::Hex;
 
 constexpr platform::UINT kTab = 9;
 constexpr platform::UINT kEnter = 13;
-constexpr platform::UINT kDelete = 46;
 // The character size dialog's template and its first and last radios
 // (its header's size codes share their names with the settings' kinds).
 constexpr int32_t kCharSizeDialog = 222;
@@ -66,6 +65,11 @@ class FormatCommandsTest : public ViewTest {
   void Key(platform::UINT character) {
     view_->SendMessage(platform::WM_CHAR, character, 0);
     driver_.RunUntilIdle();
+  }
+  // A key pressed as the program's loop takes it.
+  void PressKey(platform::BYTE vk) {
+    Press(vk);
+    TakeMessagesAsTheLoopDoes();
   }
   COptionPromptMode* Prompt() { return dynamic_cast<COptionPromptMode*>(view_->OptionPrompt()); }
   // Whether the text was spoken after the `from`th text.
@@ -187,7 +191,7 @@ TEST_F(FormatCommandsTest, ThePromptsSpecialChoiceTakesTheAttributeAway) {
     Command(c.command);
     ASSERT_NE(Prompt(), nullptr);
     Key(kEnter);
-    Key(kDelete);
+    PressKey(platform::VK_DELETE);
     if (c.prompt == 33015) {
       // The character size has no special choice: Delete does nothing.
       EXPECT_EQ(Prompt()->State(), kStepRangeStart);
@@ -201,6 +205,37 @@ TEST_F(FormatCommandsTest, ThePromptsSpecialChoiceTakesTheAttributeAway) {
     EXPECT_EQ(LastSpoken(), Hex(Sjis(" 変更 ")));
     EXPECT_EQ(c.field(Read()), 0);
   }
+}
+
+// "." is typed as character 46, the Delete key's code: it is a key like
+// any other letter in the prompt and never its special choice.
+TEST_F(FormatCommandsTest, AFullStopInThePromptBeepsAndOnlyTheDeleteKeyTakesTheSpecialChoice) {
+  Insert("abcdef");
+  SelectAll();
+  Command(app_ids::ID_FORMAT_BOLD);
+  Move(kMoveDocumentStart);
+  Command(app_ids::ID_FORMAT_BOLD);
+  ASSERT_NE(Prompt(), nullptr);
+  Key(kEnter);
+  const int beeps = Beeps();
+  PressKey(platform::VK_OEM_PERIOD);
+  EXPECT_EQ(Beeps(), beeps + 1);
+  ASSERT_NE(Prompt(), nullptr);
+  EXPECT_EQ(Prompt()->State(), kStepRangeStart);
+  Key(kEnter);
+  Key(kEnter);
+  EXPECT_EQ(view_->OptionPrompt(), nullptr);
+  EXPECT_EQ(Read().font.bold, 1) << "the full stop took the bold away";
+
+  Move(kMoveDocumentStart);
+  Command(app_ids::ID_FORMAT_BOLD);
+  Key(kEnter);
+  PressKey(platform::VK_DELETE);
+  ASSERT_NE(Prompt(), nullptr);
+  EXPECT_EQ(Prompt()->State(), kStateSpecial);
+  Key(kEnter);
+  EXPECT_EQ(view_->OptionPrompt(), nullptr);
+  EXPECT_EQ(Read().font.bold, 0);
 }
 
 TEST_F(FormatCommandsTest, AShadingFromTheMenuPresetsThePromptAndTabChangesIt) {
@@ -603,18 +638,22 @@ TEST_F(FormatCommandsTest, DatesAndTimesAreTypedInAndSpokenOnFixedDaysOfEachEra)
   }
 }
 
-TEST_F(FormatCommandsTest, TheDateReadingSaysTheSameEraAsTheTypedDate) {
+// Ctrl+Shift+W says the year as the calendar counts it, whatever era the
+// typed date names.
+TEST_F(FormatCommandsTest, TheDateReadingSaysTheYearMonthDayAndWeekdayThenTheTime) {
   struct Case {
     platform::SYSTEMTIME now;
     const char* said;
   };
   for (const Case& c : std::vector<Case>{
-           {{1989, 1, 0, 8, 9, 8, 7, 0}, " 日曜日 午前 9時8分7秒"},
-           {{2019, 5, 3, 1, 21, 8, 7, 0}, " 水曜日 午後 9時8分7秒"},
+           {{1989, 1, 0, 8, 9, 8, 7, 0}, "1989年1月8日 日曜日 午前 9時8分7秒"},
+           {{2019, 5, 3, 1, 21, 8, 7, 0}, "2019年5月1日 水曜日 午後 9時8分7秒"},
+           {{2026, 12, 4, 31, 0, 0, 0, 0}, "2026年12月31日 木曜日 午前 12時0分0秒"},
        }) {
+    SCOPED_TRACE(c.said);
     const platform::ScopedLocalTime fixed(c.now);
     Command(app_ids::ID_READ_DATE_TIME);
-    EXPECT_EQ(LastSpoken(), Hex(EraDateText(c.now) + Sjis(c.said)));
+    EXPECT_EQ(LastSpoken(), Hex(Sjis(c.said)));
   }
 }
 

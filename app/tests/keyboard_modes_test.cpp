@@ -25,7 +25,7 @@ constexpr platform::UINT kTab = 9;
 constexpr platform::UINT kEnter = 13;
 constexpr platform::UINT kEscape = 27;
 constexpr platform::UINT kSpace = 32;
-constexpr platform::UINT kDelete = 46;
+constexpr platform::UINT kDelete = kModeDeleteKey;
 
 TEST(ChoiceListTest, ReadsNamesAndValuesUpToTwentyEntries) {
   std::string text;
@@ -124,6 +124,48 @@ TEST_F(KeyboardModesTest, ThePromptPutsItsMenuAndKeysInPlaceAndGivesThemBack) {
   EXPECT_EQ(platform::GetMenu(frame), menu);
   EXPECT_EQ(MainFrame()->GetAccelerators(), keys);
   EXPECT_EQ(Status(), "");
+}
+
+// The command of the item of the main window's menu, or its submenus,
+// whose text begins with `text` (CP932); 0 when there is none.
+platform::UINT MenuCommandOf(platform::HMENU menu, const std::string& text) {
+  for (int i = 0; i < platform::GetMenuItemCount(menu); ++i) {
+    if (const platform::HMENU sub = platform::GetSubMenu(menu, i); sub != platform::kNoMenu) {
+      if (const platform::UINT found = MenuCommandOf(sub, text); found != 0) return found;
+      continue;
+    }
+    char item[128] = {};
+    platform::GetMenuString(menu, static_cast<platform::UINT>(i), item, sizeof item,
+                            platform::MF_BYPOSITION);
+    if (std::string(item).starts_with(text)) return platform::GetMenuItemID(menu, i);
+  }
+  return 0;
+}
+
+TEST_F(KeyboardModesTest, ThePromptMenusNextAndPreviousPageGoByPage) {
+  Insert("a");
+  Command(app_ids::ID_FORMAT_PAGE_BREAK);
+  Insert("b");
+  Home();
+  StartPrompt();
+  const platform::HMENU menu = platform::GetMenu(MainFrame()->m_hWnd);
+  const auto page = [this] {
+    LocationRecord location;
+    Edit(WPC_GET_LOCATION, 0, reinterpret_cast<intptr_t>(&location));
+    return location.caret.page;
+  };
+  Command(MenuCommandOf(menu, Sjis("次ページ")));
+  EXPECT_EQ(page(), 2);
+  Command(MenuCommandOf(menu, Sjis("前ページ")));
+  EXPECT_EQ(page(), 1);
+  // The keys the items name do the same.
+  Press(platform::VK_NEXT);
+  TakeMessagesAsTheLoopDoes();
+  EXPECT_EQ(page(), 2);
+  Press(platform::VK_PRIOR);
+  TakeMessagesAsTheLoopDoes();
+  EXPECT_EQ(page(), 1);
+  Key(kEscape);
 }
 
 TEST_F(KeyboardModesTest, CtrlTabIsInertWhileAModeRuns) {

@@ -230,7 +230,7 @@ TEST_F(LxrViewReadingTest, DateAndTimeFileNameInputStateAndPosition) {
   for (const std::string& line : CallsSince(from))
     if (line.rfind("VXTRPRead", 0) == 0 || line.rfind("VXTRCommand", 0) == 0) said.push_back(line);
   EXPECT_EQ(said, (std::vector<std::string>{
-                      Read("令和8年12月12日 土曜日 午後 2時5分9秒"),
+                      Read("2026年12月12日 土曜日 午後 2時5分9秒"),
                       Read("新規"),
                       "VXTRCommand " + Hex("ReadInputSts") + " 0 0",
                       Read("1の1の1"),

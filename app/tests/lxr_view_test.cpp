@@ -266,7 +266,7 @@ TEST_F(LxrViewTest, DeleteReachesThePromptAsItsSpecialKeyAndAnEndedModeGoes) {
   Insert("abc");
   ScriptedMode* mode = StartPrompt(1);
   PressKey(platform::VK_DELETE);
-  EXPECT_EQ(keys_, std::vector<platform::UINT>{46});
+  EXPECT_EQ(keys_, std::vector<platform::UINT>{kModeDeleteKey});
   EXPECT_EQ(Text(), "abc") << "Delete deleted nothing";
   EXPECT_EQ(view_->SurfaceHasInput(), 0);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -399,6 +400,51 @@ TEST_F(PrintProgressTest, AQueueWhoseCupsdGoesAwayMidJobIsExplainedAndAborted) {
   EXPECT_EQ(std::find(spoken.begin(), spoken.end(), Hex(Filled("印刷 終わり %dd% %cp%"))),
             spoken.end());
   EXPECT_TRUE(platform::IsWindowEnabled(MainFrame()->m_hWnd));
+}
+
+// The server stops answering (a hung or stopped cupsd) after the first
+// page went to it: the program does not wait for it without end. The job
+// is told as failed and aborted, and once the server answers again the
+// job it took is cancelled rather than printed.
+TEST_F(PrintProgressTest, AQueueWhoseCupsdStopsAnsweringMidJobIsGivenUpAfterABoundedWait) {
+  namespace cups = platform::cups_test;
+  // Longer than any wait the program allows itself for the server.
+  constexpr auto kLongestWait = std::chrono::seconds(30);
+  // Longer than the server takes to print a small job.
+  constexpr auto kAfterThaw = std::chrono::seconds(5);
+  cups::CupsForTest server;
+  if (!server.Skip().empty()) GTEST_SKIP() << server.Skip();
+  printers_.reset();
+  const std::string title = "lexora-print-stuck-" + std::to_string(getpid());
+  WriteFile(Home() / (title + ".txt"), "PAGE1\fPAGE2\fPAGE3");
+  ASSERT_TRUE(Start(""));
+  ASSERT_NE(app_->OpenDocumentFile(("C:\\" + title + ".txt").c_str()), nullptr);
+  driver_.RunUntilIdle();
+  app_->GetSettings().printerName = cups::kQueue;
+  MakeHelper([this, &server](platform::UINT) {
+    platform::KillTimer(helper_, 1);
+    server.cupsd().Freeze();
+  });
+  platform::SetTimer(helper_, 1, 1, nullptr);
+  std::string message;
+  ReadMessage(&message);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(Run(1, 0, 0), kPrintLoopRan);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, kLongestWait);
+  EXPECT_EQ(driver_.pendingAnswers(), 0u) << "the failure was shown";
+  EXPECT_EQ(message.rfind(Sjis("印刷エラー ( "), 0), 0u) << message;
+  const std::vector<std::string> spoken = Spoken();
+  EXPECT_NE(std::find(spoken.begin(), spoken.end(), Hex(Filled("印刷 中止 %dd% %cp%"))),
+            spoken.end());
+  EXPECT_EQ(std::find(spoken.begin(), spoken.end(), Hex(Filled("印刷 終わり %dd% %cp%"))),
+            spoken.end());
+  EXPECT_TRUE(platform::IsWindowEnabled(MainFrame()->m_hWnd));
+
+  // Once the server runs again, the document it was left without is
+  // never printed.
+  server.cupsd().Thaw();
+  EXPECT_TRUE(cups::WaitForOutput(title, kAfterThaw).empty()) << "the job printed";
+  EXPECT_NE(cups::JobState(title), IPP_JSTATE_COMPLETED);
 }
 
 }  // namespace

@@ -183,11 +183,21 @@ class PrivateCupsd {
   void Stop() { End(SIGTERM); }
   // Ends it at once, with no chance to close what it holds open.
   void Kill() { End(SIGKILL); }
+  // Stops it where it stands, as a hung server: the system still takes
+  // connections and data for it, but nothing is answered until Thaw.
+  void Freeze() {
+    if (pid_ > 0) kill(pid_, SIGSTOP);
+  }
+  void Thaw() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
+  }
 
  private:
   void End(int signal) {
     if (pid_ <= 0) return;
     kill(pid_, signal);
+    // A frozen server takes its signal only once it runs again.
+    kill(pid_, SIGCONT);
     waitpid(pid_, nullptr, 0);
     pid_ = 0;
   }
@@ -214,12 +224,14 @@ inline fs::path CupsPdfFolder() {
   return fs::path(user != nullptr ? user->pw_dir : "/root") / "PDF";
 }
 
-// The file of cups-pdf whose name holds `title`, once it is complete.
-inline fs::path WaitForOutput(const std::string& title) {
+// The file of cups-pdf whose name holds `title`, once it is complete;
+// empty when none is within `patience`.
+inline fs::path WaitForOutput(const std::string& title,
+                              std::chrono::steady_clock::duration patience = kJobLimit) {
   // cups-pdf makes its folder with the first document it writes.
   const fs::path folder = CupsPdfFolder();
   FolderWatch watch(fs::exists(folder) ? folder : folder.parent_path());
-  const auto limit = std::chrono::steady_clock::now() + kJobLimit;
+  const auto limit = std::chrono::steady_clock::now() + patience;
   while (std::chrono::steady_clock::now() < limit) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(CupsPdfFolder(), error)) {
@@ -233,6 +245,20 @@ inline fs::path WaitForOutput(const std::string& title) {
     watch.WaitForChange();
   }
   return {};
+}
+
+// The state of the server's job whose title holds `title`, asked of the
+// server the environment names; 0 when it has none.
+inline int JobState(const std::string& title) {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  int state = 0;
+  for (int i = 0; i < count; ++i) {
+    if (jobs[i].title != nullptr && std::strstr(jobs[i].title, title.c_str()) != nullptr)
+      state = jobs[i].state;
+  }
+  cupsFreeJobs(count, jobs);
+  return state;
 }
 
 // Why a private cupsd with cups-pdf cannot run here; empty when it can.

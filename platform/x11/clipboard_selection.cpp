@@ -11,6 +11,7 @@
 
 // Xlib's macros would clash with our names, so its headers come last.
 #include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace platform::x11 {
 
@@ -28,6 +29,13 @@ constexpr long kWholeProperty = 0x1FFFFFFF;
 constexpr uint32_t kLatin1Last = 0xFF;
 constexpr char kUnrepresentable = '?';
 constexpr char kReceivedProperty[] = "LEXORA_CLIPBOARD";
+// The targets that carry plain text.
+constexpr char kUtf8StringTarget[] = "UTF8_STRING";
+constexpr char kStringTarget[] = "STRING";
+constexpr char kTextTarget[] = "TEXT";
+constexpr unsigned long kOwnerChanges = XFixesSetSelectionOwnerNotifyMask |
+                                        XFixesSelectionWindowDestroyNotifyMask |
+                                        XFixesSelectionClientCloseNotifyMask;
 constexpr long kRequestorEvents = PropertyChangeMask | StructureNotifyMask;
 
 // The text up to its terminating zero.
@@ -95,11 +103,17 @@ ClipboardSelection::ClipboardSelection(Display* display)
       window_(XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)),
       clipboard_(XInternAtom(display, "CLIPBOARD", False)),
       targets_(XInternAtom(display, "TARGETS", False)),
-      utf8String_(XInternAtom(display, "UTF8_STRING", False)),
-      text_(XInternAtom(display, "TEXT", False)),
+      utf8String_(XInternAtom(display, kUtf8StringTarget, False)),
+      text_(XInternAtom(display, kTextTarget, False)),
       incr_(XInternAtom(display, "INCR", False)),
       received_(XInternAtom(display, kReceivedProperty, False)) {
   XSelectInput(display, window_, PropertyChangeMask);
+  int fixesEvents = 0;
+  int fixesErrors = 0;
+  if (XFixesQueryExtension(display, &fixesEvents, &fixesErrors) == True) {
+    XFixesSelectSelectionInput(display, window_, clipboard_, kOwnerChanges);
+    ownerChangeEvent_ = fixesEvents + XFixesSelectionNotify;
+  }
 }
 
 ClipboardSelection::~ClipboardSelection() { XDestroyWindow(display_, window_); }
@@ -107,9 +121,14 @@ ClipboardSelection::~ClipboardSelection() { XDestroyWindow(display_, window_); }
 void ClipboardSelection::Take() {
   XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
   owns_ = XGetSelectionOwner(display_, clipboard_) == window_;
+  targetNames_.reset();
 }
 
 bool ClipboardSelection::Handle(const XEvent& event) {
+  if (ownerChangeEvent_ != 0 && event.type == ownerChangeEvent_) {
+    targetNames_.reset();
+    return true;
+  }
   switch (event.type) {
     case SelectionClear:
       if (event.xselectionclear.window != window_) return false;
@@ -285,7 +304,31 @@ std::optional<std::string> ClipboardSelection::Fetch(Atom target) {
 }
 
 std::vector<uint32_t> ClipboardSelection::Formats() {
+  TakeOwnerChanges();
+  // An owner that did not answer is not asked again until the selection
+  // changes hands: each look would hold the program for its patience.
+  if (!targetNames_) targetNames_ = FetchTargetNames().value_or(std::vector<std::string>{});
   std::vector<uint32_t> formats;
+  for (const std::string& name : *targetNames_) {
+    const uint32_t known = FormatOf(name);
+    if (known != 0 && std::find(formats.begin(), formats.end(), known) == formats.end())
+      formats.push_back(known);
+  }
+  // Without word of the owner's changes, the next look asks again.
+  if (ownerChangeEvent_ == 0) targetNames_.reset();
+  WakeIfQueued();
+  return formats;
+}
+
+void ClipboardSelection::TakeOwnerChanges() {
+  if (ownerChangeEvent_ == 0) return;
+  XEvent event;
+  while (XCheckTypedWindowEvent(display_, window_, ownerChangeEvent_, &event) == True)
+    targetNames_.reset();
+}
+
+std::optional<std::vector<std::string>> ClipboardSelection::FetchTargetNames() {
+  std::optional<std::vector<std::string>> names;
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
@@ -296,25 +339,25 @@ std::vector<uint32_t> ClipboardSelection::Formats() {
                          &format, &count, &after, &data) == Success &&
       data != nullptr && format == kAtomFormat) {
     // Xlib hands 32-bit items as longs.
-    const auto* targets = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
-      const uint32_t known = FormatOf(targets[i]);
-      if (known != 0 && std::find(formats.begin(), formats.end(), known) == formats.end())
-        formats.push_back(known);
+    auto* targets = reinterpret_cast<Atom*>(data);
+    std::vector<char*> raw(count, nullptr);
+    names.emplace();
+    if (count > 0 && XGetAtomNames(display_, targets, static_cast<int>(count), raw.data()) != 0) {
+      for (char* name : raw) {
+        names->emplace_back(name);
+        XFree(name);
+      }
     }
   }
   XFree(data);
   WakeIfQueued();
-  return formats;
+  return names;
 }
 
-uint32_t ClipboardSelection::FormatOf(Atom target) const {
-  if (target == utf8String_ || target == XA_STRING || target == text_) return CF_TEXT;
-  char* name = XGetAtomName(display_, target);
-  if (name == nullptr) return 0;
-  const uint32_t format = FindClipboardFormat(name);
-  XFree(name);
-  return format;
+uint32_t ClipboardSelection::FormatOf(const std::string& targetName) const {
+  if (targetName == kUtf8StringTarget || targetName == kStringTarget || targetName == kTextTarget)
+    return CF_TEXT;
+  return FindClipboardFormat(targetName);
 }
 
 // The pieces come as new values of the property, each taken by deleting

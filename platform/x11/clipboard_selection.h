@@ -2,7 +2,9 @@
 // content offered to other programs (plain text as UTF-8 or Latin-1, each
 // registered format as a target of its own name, large content in
 // increments), and another program's content fetched when the program
-// reads the clipboard while it is not the owner.
+// reads the clipboard while it is not the owner. What another program
+// offers is asked of it once each time the selection changes hands (the
+// server tells of that through XFixes), not every time the program looks.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -57,7 +59,11 @@ class ClipboardSelection {
   bool Abandon(Window requestor);
   bool Request(Atom target);
   std::optional<std::string> Fetch(Atom target);
-  uint32_t FormatOf(Atom target) const;
+  std::optional<std::vector<std::string>> FetchTargetNames();
+  // Forgets the targets asked for when the server says the selection
+  // changed hands since.
+  void TakeOwnerChanges();
+  uint32_t FormatOf(const std::string& targetName) const;
   void WakeIfQueued() const;
   std::optional<std::string> FetchIncrements();
   std::optional<std::string> TakeProperty(Atom* type);
@@ -74,6 +80,11 @@ class ClipboardSelection {
   Atom received_;
   bool owns_ = false;
   std::vector<Outgoing> outgoing_;
+  // The event XFixes tells a change of the selection's owner by; 0
+  // without the extension, when every look asks the owner.
+  int ownerChangeEvent_ = 0;
+  // The names of the current owner's targets, once asked for.
+  std::optional<std::vector<std::string>> targetNames_;
 };
 
 }  // namespace platform::x11

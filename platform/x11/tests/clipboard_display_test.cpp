@@ -1,5 +1,6 @@
 // The clipboard as the CLIPBOARD selection of an Xvfb of the test's own,
 // exchanged with xclip and with a second connection of the back end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -20,9 +21,11 @@
 #include "platform/clock.h"
 #include "platform/display_backend.h"
 #include "platform/global_memory.h"
+#include "platform/window_message.h"
 #include "platform/x11/x11_backend.h"
 
 // Xlib's macros would clash with our names, so its headers come last.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace platform::x11 {
@@ -253,6 +256,104 @@ TEST_F(ClipboardDisplayTest, OwnershipIsLostWhenAnotherProgramTakesTheSelection)
   ASSERT_TRUE(XclipIn("theirs"));
   EXPECT_FALSE(backend_->OwnsClipboard());
   EXPECT_EQ(Paste(CF_TEXT), WithTerminator("theirs"));
+}
+
+// Another program that owns the clipboard, offering its targets: it
+// tells the test of every TARGETS request by a byte down `tell`, and ends
+// when another client takes the selection from it.
+[[noreturn]] void OfferTargetsUntilReplaced(const std::string& server,
+                                            const std::vector<std::string>& offered, int tell) {
+  Display* display = XOpenDisplay(server.c_str());
+  if (display == nullptr) _exit(EXIT_FAILURE);
+  const Window window =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+  const Atom targets = XInternAtom(display, "TARGETS", False);
+  std::vector<Atom> answer{targets};
+  for (const std::string& name : offered)
+    answer.push_back(XInternAtom(display, name.c_str(), False));
+  XSetSelectionOwner(display, clipboard, window, CurrentTime);
+  XFlush(display);
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == SelectionClear) _exit(EXIT_SUCCESS);
+    if (event.type != SelectionRequest) continue;
+    const XSelectionRequestEvent& request = event.xselectionrequest;
+    XEvent notify{};
+    notify.xselection.type = SelectionNotify;
+    notify.xselection.requestor = request.requestor;
+    notify.xselection.selection = request.selection;
+    notify.xselection.target = request.target;
+    notify.xselection.time = request.time;
+    notify.xselection.property = None;
+    if (request.target == targets) {
+      XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(answer.data()),
+                      static_cast<int>(answer.size()));
+      notify.xselection.property = request.property;
+      if (write(tell, "T", 1) != 1) _exit(EXIT_FAILURE);
+    }
+    XSendEvent(display, request.requestor, False, NoEventMask, &notify);
+    XFlush(display);
+  }
+}
+
+// The formats the program sees as its menus and buttons ask: the
+// clipboard opened, every format listed, closed.
+std::vector<uint32_t> LookAtTheClipboard() {
+  ScopedClipboard clipboard(kNoWindow);
+  std::vector<uint32_t> formats;
+  for (uint32_t format = EnumClipboardFormats(0); format != 0;
+       format = EnumClipboardFormats(format))
+    formats.push_back(format);
+  return formats;
+}
+
+// The program looks at the clipboard on every idle pass, as its paste
+// command's enabling does. While another program owns the clipboard it
+// is asked what it offers once, not on every pass, and the program's
+// loop goes idle between passes instead of waking itself.
+TEST_F(ClipboardDisplayTest, AnotherProgramsFormatsAreAskedOnceEachTimeTheClipboardChangesHands) {
+  constexpr auto kIdleTime = std::chrono::seconds(1);
+  constexpr uint32_t kWaitMs = 50;
+  // Passes the loop may make while nothing happens: one a wait, and some.
+  constexpr int kMostPasses = 2 * (1000 / kWaitMs);
+  const uint32_t own = RegisterClipboardFormatA(kOwnFormat);
+  int told[2];
+  ASSERT_EQ(pipe(told), 0);
+  Window before = Owner();
+  const std::string name = server_->name();
+  const pid_t owner = fork();
+  if (owner == 0) {
+    close(told[0]);
+    OfferTargetsUntilReplaced(name, {kOwnFormat}, told[1]);
+  }
+  close(told[1]);
+  ASSERT_TRUE(Until([&] { return Owner() != None && Owner() != before; }));
+
+  int passes = 0;
+  const auto end = steady_clock::now() + kIdleTime;
+  while (steady_clock::now() < end) {
+    EXPECT_EQ(LookAtTheClipboard(), std::vector<uint32_t>{own});
+    ++passes;
+    MSG msg;
+    while (PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    WaitMessageFor(kWaitMs);
+  }
+  EXPECT_LE(passes, kMostPasses) << "the loop kept waking itself";
+  fcntl(told[0], F_SETFL, O_NONBLOCK);
+  char requests[4096];
+  const ssize_t asked = read(told[0], requests, sizeof requests);
+  EXPECT_EQ(asked, 1) << "the owner was asked on every pass";
+
+  // xclip takes the clipboard: the next look asks the new owner.
+  ASSERT_TRUE(XclipIn("theirs"));
+  EXPECT_EQ(LookAtTheClipboard(), std::vector<uint32_t>{CF_TEXT});
+  int status = 0;
+  waitpid(owner, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(told[0]);
 }
 
 TEST_F(ClipboardDisplayTest, AnOwnerThatNeverAnswersIsWaitedForABoundedTime) {
