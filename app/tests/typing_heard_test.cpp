@@ -48,7 +48,7 @@ std::string ReadOut(const std::string& sjis, int event) {
 }
 const std::string kReadInputState = "VXTRCommand " + Hex("ReadInputSts") + " 0 0";
 
-class TypingHeardTest : public ProgramTest {
+class ProgramTypingHeardTest : public ProgramTest {
  protected:
   static void SetUpTestSuite() {
     char folder[] = "/tmp/lexora-anthy-typing-XXXXXX";
@@ -113,7 +113,7 @@ class TypingHeardTest : public ProgramTest {
   size_t heardUpTo_ = 0;
 };
 
-TEST_F(TypingHeardTest, EachKeyTypedIntoTheDocumentACellAndTheFieldsIsEchoed) {
+TEST_F(ProgramTypingHeardTest, EachKeyTypedIntoTheDocumentACellAndTheFieldsIsEchoed) {
   // ---- The document: letters, a capital, a digit and a kana; Enter is
   // left to the document's own words.
   Letters("ab");
@@ -175,7 +175,7 @@ TEST_F(TypingHeardTest, EachKeyTypedIntoTheDocumentACellAndTheFieldsIsEchoed) {
 
 // The judged session of the input method: Alt+F2 with it off, on, romaji,
 // Space, Space, Up, Enter, off, Alt+F2 again.
-TEST_F(TypingHeardTest, TheInputMethodIsHeardFromOnToOffAndAltF2SaysItsState) {
+TEST_F(ProgramTypingHeardTest, TheInputMethodIsHeardFromOnToOffAndAltF2SaysItsState) {
   Key(kF2, platform::VK_MENU);
   std::vector<std::string> heard = Heard(true);
   ASSERT_FALSE(heard.empty());
