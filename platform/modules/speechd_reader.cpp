@@ -5,6 +5,10 @@
 // detail is spoken by its guide (char_guide_table.h), from the table
 // beside this module.
 //
+// The program tells it, through our own entry points, what a key typed,
+// what the input method shows and its state (platform/input_reading.h);
+// it says them in the words of input_words.h.
+//
 // What the reader is shown (a focused control's reading, the document's
 // line at the caret) goes to a braille display as well, when brltty runs
 // (braille_display.h); speech and braille do without each other.
