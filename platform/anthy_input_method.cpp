@@ -8,6 +8,7 @@
 #include "platform/anthy_word_dictionary.h"
 #include "platform/candidate_window.h"
 #include "platform/input.h"
+#include "platform/input_reading.h"
 #include "platform/romaji.h"
 #include "platform/sjis.h"
 #include "platform/window_reading.h"
@@ -259,8 +260,8 @@ void ShowList(HIMC context, AnthyInputMethod::Session& session) {
   // Told first, the window the context types into has placed the list.
   session.candidates->Show(context, kCandidateList, list);
   if (list.selection < list.entries.size()) {
-    ReportInputMethodText(list.entries[list.selection] + " " + std::to_string(list.selection + 1) +
-                          "/" + std::to_string(list.entries.size()));
+    ReportCandidate(list.entries[list.selection], static_cast<int>(list.selection + 1),
+                    static_cast<int>(list.entries.size()));
   }
 }
 
@@ -278,7 +279,10 @@ void Finish(HIMC context, AnthyInputMethod::Session& session) {
   const std::string result = session.Commit();
   const std::string reading = session.reading.Kana();
   session.Reset();
-  if (!result.empty()) SendCompositionResult(context, ToCp932(result), ToCp932(reading));
+  if (!result.empty()) {
+    SendCompositionResult(context, ToCp932(result), ToCp932(reading));
+    ReportInputMethodText(ToCp932(result));
+  }
   EndComposition(context);
 }
 
@@ -330,6 +334,13 @@ void Resize(HIMC context, AnthyInputMethod::Session& session, int by) {
   Show(context, session, kAllParts);
 }
 
+// The kana a key added to the reading are heard as they form; letters
+// still waiting for their kana make none.
+void EchoMadeKana(const std::string& before, const std::string& after) {
+  if (after.size() <= before.size() || after.compare(0, before.size(), before) != 0) return;
+  ReportInputMethodTyped(ToCp932(after.substr(before.size())));
+}
+
 // Text handed to reconvert becomes a conversion of its own, its first
 // clause's candidates shown at once, as a conversion by Space shows them
 // on the second press.
@@ -354,15 +365,18 @@ bool Reconvert(HIMC context, AnthyInputMethod::Session& session, const std::stri
 void AnthyInputMethod::ProcessKey(HIMC context, const ImeKey& key) {
   if (IsToggle(key)) {
     ImmSetOpenStatus(context, !ImmGetOpenStatus(context));
+    ReportInputState(true);
     return;
   }
   Session& session = SessionOf(context);
   const bool typed = Typable(key);
   if (session.stage != Stage::kInput && typed) Finish(context, session);
   if (typed) {
+    const std::string before = session.reading.Kana();
     session.reading.Type(key.character);
     session.typed += key.character;
     Show(context, session, kAllParts);
+    EchoMadeKana(before, session.reading.Kana());
     return;
   }
   const bool converting = session.stage == Stage::kConverting;
@@ -373,7 +387,10 @@ void AnthyInputMethod::ProcessKey(HIMC context, const ImeKey& key) {
         Step(context, session, key.shift ? -1 : 1);
       } else {
         session.reading.Flush();
-        if (session.Convert(session.reading.Kana())) Show(context, session, kAllParts);
+        if (session.Convert(session.reading.Kana())) {
+          Show(context, session, kAllParts);
+          ReportCandidate(session.Build().text, 0, 0);
+        }
       }
       return;
     case VK_DOWN:

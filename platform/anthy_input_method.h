@@ -1,14 +1,16 @@
 // The program's own Japanese input method, in process, over Anthy.
-// Romaji typed become a reading; Space or 変換 converts it by clauses,
-// and further presses step through the current clause's candidates,
-// shown as candidate list 0 in a candidate window of its own and spoken
-// with their place ("3/12").
+// Romaji typed become a reading, whose kana the reader hears as they
+// form; Space or 変換 converts it by clauses, and the conversion is heard;
+// further presses step through the current clause's candidates, shown as
+// candidate list 0 in a candidate window of its own and heard with their
+// place ("3/12") and their characters told apart (input_reading.h).
 // Left and Right move between clauses, Shift with them resizes the
 // clause, Enter commits (Anthy learns the choice), Esc goes back a step,
 // F6-F10 show the reading as hiragana, katakana, half-width katakana,
 // full-width and plain Latin, Backspace edits the reading. 半角/全角
 // (or Alt+`) opens and closes it. Text crosses to Anthy in UTF-8 and
-// to the contexts in CP932. Words registered with it go to Anthy's
+// to the contexts in CP932. Opening and closing it by its key is heard,
+// and so is what Enter commits. Words registered with it go to Anthy's
 // private dictionary (anthy_word_dictionary.h).
 #pragma once
 

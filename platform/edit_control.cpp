@@ -93,8 +93,11 @@ class Edit {
   // Typing: a character the style or the room refuses beeps or tells the
   // parent, and changes nothing.
   void Type(std::string_view character);
+  // Whether a change reads the new value to the reader: a typed key was
+  // echoed as it was typed, so only its character is heard.
+  enum class ValueReading { kRead, kEchoed };
   // Replaces the selection as typing, pasting or EM_REPLACESEL does.
-  void Insert(std::string_view text, EditText::Fit fit);
+  void Insert(std::string_view text, EditText::Fit fit, ValueReading reading = ValueReading::kRead);
   void Delete(bool (EditText::*how)());
   void Copy() const;
   void Cut();
@@ -102,7 +105,7 @@ class Edit {
   void MoveCaretTo(size_t position, bool extend);
   // The text changed: tell the parent before and after showing it. False
   // when the parent destroyed the control meanwhile.
-  bool Changed();
+  bool Changed(ValueReading reading = ValueReading::kRead);
   bool FitsWidth(const EditText& text) const;
 
   DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtr(window_, GWL_STYLE)); }
@@ -400,10 +403,10 @@ void Edit::Type(std::string_view character) {
     MessageBeep(MB_OK);
     return;
   }
-  Insert(character, EditText::Fit::kWhole);
+  Insert(character, EditText::Fit::kWhole, ValueReading::kEchoed);
 }
 
-void Edit::Insert(std::string_view text, EditText::Fit fit) {
+void Edit::Insert(std::string_view text, EditText::Fit fit, ValueReading reading) {
   EditText next = text_;
   const EditText::Inserted inserted = next.ReplaceSelection(text, fit);
   if (inserted == EditText::Inserted::kRefused || !FitsWidth(next)) {
@@ -413,7 +416,7 @@ void Edit::Insert(std::string_view text, EditText::Fit fit) {
   text_ = std::move(next);
   modified_ = true;
   ScrollCaretIntoView();
-  if (Changed() && inserted == EditText::Inserted::kCut) Notify(EN_MAXTEXT);
+  if (Changed(reading) && inserted == EditText::Inserted::kCut) Notify(EN_MAXTEXT);
 }
 
 void Edit::Delete(bool (EditText::*how)()) {
@@ -475,7 +478,7 @@ void Edit::MoveCaretTo(size_t position, bool extend) {
   }
 }
 
-bool Edit::Changed() {
+bool Edit::Changed(ValueReading reading) {
   // GetWindowText reads the window's own copy.
   DefWindowProc(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text_.text().c_str()));
   Notify(EN_UPDATE);
@@ -483,7 +486,7 @@ bool Edit::Changed() {
   Redraw();
   Notify(EN_CHANGE);
   if (!IsWindow(window_)) return false;
-  ReportValueChanged(window_);
+  if (reading == ValueReading::kRead) ReportValueChanged(window_);
   return true;
 }
 

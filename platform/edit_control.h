@@ -13,6 +13,9 @@
 // not Tab, Enter or Esc; DLGC_HASSETSEL asks the dialog to select all the
 // text (EM_SETSEL 0, -1) when it tabs into the control. A click gives the
 // focus without selecting.
+//
+// The reader hears a typed character as it echoes the key
+// (input_reading.h); a text set, pasted or deleted is read as the new value.
 #pragma once
 
 #include <cstdint>

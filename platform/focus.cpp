@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/input_method.h"
 #include "platform/input_queue.h"
+#include "platform/input_reading.h"
 #include "platform/window.h"
 #include "platform/window_reading.h"
 
@@ -67,7 +68,10 @@ HWND SetFocus(HWND window) {
   // A window that hands the focus on (a dialog to its control) is not
   // read: the one the focus stays on is. No focus reads as nothing, and
   // the next dialog's caption is read even if it has the last one's handle.
-  if (GetFocus() == window) ReportFocusMoved(window);
+  if (GetFocus() == window) {
+    ReportFocusMoved(window);
+    ReportInputState(false);
+  }
   return before;
 }
 

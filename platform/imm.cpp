@@ -8,6 +8,7 @@
 
 #include "platform/input.h"
 #include "platform/input_method.h"
+#include "platform/input_reading.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
 
@@ -212,6 +213,7 @@ bool ImmSetOpenStatus(HIMC context, bool open) {
   if (!open && Installed() != nullptr) Installed()->Closed(context);
   // Told outside the lock: the window may ask the context again.
   if (IsWindow(told)) SendMessage(told, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
+  ReportInputState(false);
   return true;
 }
 
@@ -443,6 +445,22 @@ bool InputMethodOwnsKey(HWND window, const ImeKey& key) {
   const HIMC context = KeysContextOf(window);
   return context != kNoInputContext &&
          (ImmGetOpenStatus(context) || method->TakesKey(context, key));
+}
+
+bool InputMethodOpenFor(HWND window) {
+  if (Installed() == nullptr || !IsWindow(window)) return false;
+  std::lock_guard lock(Table().mutex);
+  ContextTable& table = Table();
+  HIMC context = kNoInputContext;
+  if (const auto found = table.associated.find(window); found != table.associated.end()) {
+    context = found->second;
+  } else {
+    const HWND top = GetAncestor(window, GA_ROOT);
+    const auto own = table.owned.find(top == kNoWindow ? window : top);
+    if (own != table.owned.end()) context = own->second;
+  }
+  const auto found = table.contexts.find(context);
+  return found != table.contexts.end() && found->second.open;
 }
 
 void RememberProcessedKey(HWND window, uint8_t vk) {

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/input_method.h"
 #include "platform/input_queue.h"
+#include "platform/input_reading.h"
 #include "platform/keyboard_layout.h"
 #include "platform/message_queue.h"
 #include "platform/sjis.h"
@@ -291,6 +292,8 @@ void AddMouseEvent(UINT message, POINT point, int32_t wheel) {
 bool PostCharacters(const MSG& msg, const std::string& bytes) {
   if (bytes.empty()) return false;
   const UINT message = msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+  // The reader echoes the key as it is typed, before the window takes it.
+  if (message == WM_CHAR) ReportKeyTyped(msg.hwnd, bytes);
   const LPARAM lParam = msg.lParam;
   std::vector<MSG> characters;
   for (const char byte : bytes) {

@@ -94,6 +94,9 @@ bool InputMethodTakesKey(HWND window, const ImeKey& key);
 // context is open, or the key is one the input method takes while it is
 // closed (the key that opens it).
 bool InputMethodOwnsKey(HWND window, const ImeKey& key);
+// Whether the keys typed into the window go through the installed input
+// method's open context, asking no context into being.
+bool InputMethodOpenFor(HWND window);
 void RememberProcessedKey(HWND window, uint8_t vk);
 bool ProcessKeyOfWindow(HWND window, const ImeKey& key);
 // DefWindowProc's part: a result becomes WM_IME_CHAR messages posted to

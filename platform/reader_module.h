@@ -34,6 +34,21 @@ inline constexpr int kReadValue = 1;
 // Our own: the document's line at the caret, for the braille display, with
 // the caret's byte offset in it.
 inline constexpr const char* kShowLine = "VXTRShowLine";
+// Our own: what one typed key typed into a place that takes text (CP932),
+// or the kana a key made in the input method's composition: the reader
+// echoes it, one character by its name, more as they are.
+inline constexpr const char* kEchoTyped = "VXTREchoTyped";
+// Our own: the input method's candidate and its place among `count`
+// (from 1), or with place 0 the conversion it shows first. The reader
+// says it with its characters told apart, stopping what is being said.
+inline constexpr const char* kReadCandidate = "VXTRReadCandidate";
+// Our own: the input state of the window with the focus, handed over each
+// time it may have changed; announced (1) when the user switched it. The
+// reading command below says the last one handed over.
+inline constexpr const char* kInputState = "VXTRInputState";
+inline constexpr int kInputOff = 0;
+inline constexpr int kInputHiragana = 1;
+inline constexpr const char* kReadInputStateCommand = "ReadInputSts";
 
 // Braille event module, in binding order.
 inline constexpr const char* kCallEvents = "CallEvents";
@@ -58,6 +73,9 @@ using CharGuideFn = void (*)(const char* text, int mode);
 using BrailleFileFn = int (*)(const char* path);
 using ReadWindowFn = void (*)(const char* text, int event);
 using ShowLineFn = void (*)(const char* line, int caretByte);
+using EchoTypedFn = void (*)(const char* text);
+using ReadCandidateFn = void (*)(const char* candidate, int place, int count);
+using InputStateFn = void (*)(int state, int announce);
 // Entry points that are bound but never called share one opaque type.
 using UncalledFn = void (*)();
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <mutex>
 
+#include "platform/input_reading.h"
 #include "platform/module.h"
 #include "platform/reader_module.h"
 #include "platform/window_reading.h"
@@ -32,6 +33,9 @@ enum ReaderEntry : size_t {
   kCharGuideEx,
   kReadWindow,
   kShowLine,
+  kEchoTyped,
+  kReadCandidate,
+  kInputState,
   kReaderEntryCount
 };
 
@@ -47,10 +51,11 @@ enum BrailleEntry : size_t {
 };
 
 constexpr std::array<const char*, kReaderEntryCount> kReaderEntryNames{
-    abi::kSetStatus,   abi::kGetStatus, abi::kGetVoiceStatus, abi::kVoiceGuide,  abi::kCommand,
-    abi::kVoiceReset,  abi::kStatus,    abi::kBeep,           abi::kGetVersion,  abi::kEventHook,
-    abi::kGetVoiceLog, abi::kPlainRead, abi::kCharGuide,      abi::kPlainReadEx, abi::kCharGuideEx,
-    abi::kReadWindow,  abi::kShowLine};
+    abi::kSetStatus,  abi::kGetStatus,   abi::kGetVoiceStatus, abi::kVoiceGuide,
+    abi::kCommand,    abi::kVoiceReset,  abi::kStatus,         abi::kBeep,
+    abi::kGetVersion, abi::kEventHook,   abi::kGetVoiceLog,    abi::kPlainRead,
+    abi::kCharGuide,  abi::kPlainReadEx, abi::kCharGuideEx,    abi::kReadWindow,
+    abi::kShowLine,   abi::kEchoTyped,   abi::kReadCandidate,  abi::kInputState};
 
 constexpr std::array<const char*, kBrailleEntryCount> kBrailleEntryNames{
     abi::kCallEvents,       abi::kSetBrailleCommand, abi::kSetRoundCommand, abi::kTovelStatus,
@@ -98,6 +103,9 @@ class ModuleTable {
     if (!reader_.IsLoaded() && !reader_.Load()) result |= kReaderModuleMissing;
     // Our own windows are read to the reader while it is loaded.
     platform::SetWindowReader(reader_.Get<abi::ReadWindowFn>(kReadWindow));
+    platform::SetInputReader({reader_.Get<abi::EchoTypedFn>(kEchoTyped),
+                              reader_.Get<abi::ReadCandidateFn>(kReadCandidate),
+                              reader_.Get<abi::InputStateFn>(kInputState)});
     if (!braille_.IsLoaded() && !braille_.Load()) result |= kBrailleModuleMissing;
     ++useCount_;
     return result;
@@ -127,6 +135,7 @@ class ModuleTable {
  private:
   void FreeAll() {
     platform::SetWindowReader(nullptr);
+    platform::SetInputReader({});
     reader_.Free();
     braille_.Free();
   }

@@ -11,6 +11,7 @@
 #include "engine/wp_commands.h"
 #include "engine/wp_ctrl.h"
 #include "model/text_navigator.h"
+#include "platform/control_notify.h"
 #include "platform/input.h"
 #include "platform/scroll_bar.h"
 #include "platform/sjis.h"
@@ -168,6 +169,8 @@ platform::LRESULT CVedEdView::DefWindowProc(platform::UINT message, platform::WP
                                             platform::LPARAM lParam) {
   platform::LRESULT result = 0;
   if (ImeWindowProc(message, wParam, &lParam, &result) != 0) return result;
+  // The surface takes typed text, so the reader echoes the keys typed here.
+  if (message == platform::WM_GETDLGCODE) return platform::DLGC_WANTCHARS;
   return CView::DefWindowProc(message, wParam, lParam);
 }
 

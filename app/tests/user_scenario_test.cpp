@@ -59,6 +59,12 @@ std::string Spelt(const std::string& sjis) { return "VXTRCGuide " + Hex(sjis) + 
 std::string ReadOut(const std::string& sjis, int event = kReadFocus) {
   return "VXTRReadWindow " + Hex(sjis) + " " + std::to_string(event);
 }
+// A candidate of the input method read out with its place, or place 0 for
+// the conversion the first Space shows.
+std::string CandidateRead(const std::string& sjis, int place, size_t count) {
+  return "VXTRReadCandidate " + Hex(sjis) + " " + std::to_string(place) + " " +
+         std::to_string(count);
+}
 
 // "1の1の9": page, line and column (in bytes) of a place.
 std::string Place(int page, int line, int column) {
@@ -209,7 +215,8 @@ class UserScenarioTest : public ProgramTest {
     const std::vector<std::string> calls = reader_.Calls();
     std::vector<std::string> heard;
     for (size_t at = heardUpTo_; at < calls.size(); ++at) {
-      for (const char* kind : {"VXTRPRead ", "VXTRCGuide ", "VXTRReadWindow ", "VXTRBeep "})
+      for (const char* kind :
+           {"VXTRPRead ", "VXTRCGuide ", "VXTRReadWindow ", "VXTRReadCandidate ", "VXTRBeep "})
         if (calls[at].rfind(kind, 0) == 0) heard.push_back(calls[at]);
     }
     heardUpTo_ = calls.size();
@@ -353,7 +360,7 @@ TEST_F(UserScenarioTest, ALetterTypedSavedPrintedAndFoundAgainInTheHistoryIsHear
   EXPECT_EQ(Text(), kFileText);
 
   // ---- A word typed in romaji, converted, its second candidate chosen
-  // and heard with its place in the list, then committed.
+  // and heard with its place in the list, then committed and heard.
   Key(platform::VK_KANJI);
   Letters(kTyped);
   Key(platform::VK_SPACE);
@@ -365,12 +372,13 @@ TEST_F(UserScenarioTest, ALetterTypedSavedPrintedAndFoundAgainInTheHistoryIsHear
   ASSERT_NE(chosen, candidates->entries[0]);
   // The steps below count the word's columns as a two-character kanji's.
   ASSERT_EQ(chosen.size(), 4u) << Utf8(chosen);
-  EXPECT_EQ(Heard(), std::vector<std::string>{
-                         ReadOut(chosen + " 2/" + std::to_string(candidates->entries.size()))});
+  EXPECT_EQ(Heard(),
+            (std::vector<std::string>{CandidateRead(candidates->entries[0], 0, 0),
+                                      CandidateRead(chosen, 2, candidates->entries.size())}));
   Key(platform::VK_RETURN);
   Key(platform::VK_KANJI);
   EXPECT_EQ(Text(), chosen + kFileText);
-  EXPECT_EQ(Heard(), std::vector<std::string>{});
+  EXPECT_EQ(Heard(), std::vector<std::string>{ReadOut(chosen)});
 
   // ---- The caret to the line's start, over the word's first character,
   // then the word selected and made bold.
@@ -487,9 +495,10 @@ TEST_F(UserScenarioTest, ALetterTypedSavedPrintedAndFoundAgainInTheHistoryIsHear
   heard = Heard();
   ASSERT_FALSE(heard.empty());
   EXPECT_TRUE(ReadsOut(heard.front(), kSaveAsDialog)) << heard.front();
-  EXPECT_NE(std::find(heard.begin(), heard.end(), ReadOut("C:\\letter.lxc", kReadValue)),
-            heard.end())
-      << "so is the name as it is typed";
+  for (const char* grown : {"C", "C:", "C:\\letter.lxc"}) {
+    EXPECT_EQ(std::find(heard.begin(), heard.end(), ReadOut(grown, kReadValue)), heard.end())
+        << "the name is echoed a key at a time, not read again as it grows: " << grown;
+  }
   spoken.clear();
   for (const std::string& line : heard)
     if (line.rfind("VXTRPRead ", 0) == 0) spoken.push_back(line);
@@ -589,17 +598,19 @@ TEST_F(UserScenarioTest, ANoteConvertedClauseByClauseIsSavedOnTheQuestionAndOpen
   Key(platform::VK_KANJI);
   Letters("watashinonamaeha");
   Key(platform::VK_SPACE);
+  const std::string converted = Composition();
   Key(platform::VK_RIGHT);
-  EXPECT_EQ(Heard(), std::vector<std::string>{}) << "converting says nothing until a list shows";
+  EXPECT_EQ(Heard(), std::vector<std::string>{CandidateRead(converted, 0, 0)})
+      << "the conversion is heard; moving to the next clause says nothing";
   Key(platform::VK_SPACE);
   Key(platform::VK_SPACE);
   const std::optional<platform::CandidateList> candidates = Candidates();
   ASSERT_TRUE(candidates.has_value());
   ASSERT_GE(candidates->entries.size(), 3u);
   ASSERT_EQ(candidates->selection, 2u);
-  const std::string count = "/" + std::to_string(candidates->entries.size());
-  EXPECT_EQ(Heard(), (std::vector<std::string>{ReadOut(candidates->entries[1] + " 2" + count),
-                                               ReadOut(candidates->entries[2] + " 3" + count)}));
+  EXPECT_EQ(Heard(), (std::vector<std::string>{
+                         CandidateRead(candidates->entries[1], 2, candidates->entries.size()),
+                         CandidateRead(candidates->entries[2], 3, candidates->entries.size())}));
   const std::string sentence = Composition();
   ASSERT_GT(sentence.size(), candidates->entries[2].size());
   EXPECT_EQ(sentence.substr(sentence.size() - candidates->entries[2].size()),
@@ -608,6 +619,7 @@ TEST_F(UserScenarioTest, ANoteConvertedClauseByClauseIsSavedOnTheQuestionAndOpen
   Key(platform::VK_RETURN);
   Key(platform::VK_KANJI);
   EXPECT_EQ(Text(), sentence);
+  EXPECT_EQ(Heard(), std::vector<std::string>{ReadOut(sentence)}) << "the commit";
 
   // ---- All of it selected, made italic, copied and pasted at the end.
   Key('A', platform::VK_CONTROL);

@@ -163,6 +163,7 @@ std::string Line(const char* entry, const char* utf8, const std::string& ints) {
 std::string Reading(const char* utf8, int event) {
   return Line("VXTRReadWindow", utf8, std::to_string(event));
 }
+std::string Echo(const char* utf8) { return "VXTREchoTyped " + speech_test::Hex(Sjis(utf8)); }
 
 class KeyboardDialogTest : public dialog_test::DialogTest {
  protected:
@@ -175,12 +176,13 @@ class KeyboardDialogTest : public dialog_test::DialogTest {
   }
   ~KeyboardDialogTest() override { ResetReaderModules(); }
 
-  // What the reader read of the windows and was given to speak, in order.
+  // What the reader read of the windows, echoed of the keys typed and was
+  // given to speak, in order.
   std::vector<std::string> Heard() const {
     std::vector<std::string> heard;
     for (const std::string& line : reader_.Calls()) {
       if (line.rfind("VXTRReadWindow", 0) == 0 || line.rfind("VXTRPRead", 0) == 0 ||
-          line == "VXTRVReset")
+          line.rfind("VXTREchoTyped", 0) == 0 || line == "VXTRVReset")
         heard.push_back(line);
     }
     return heard;
@@ -252,9 +254,9 @@ TEST_F(KeyboardDialogTest, EveryControlIsWorkedByKeysAndARefusedNumberIsShownBee
                          Reading("印刷 ダイアログ 部数(C): エディット 1", kFocus),
                          Reading("空白", kValue),
                          Reading("空白", kValue),
-                         Reading("1", kValue),
-                         Reading("10", kValue),
-                         Reading("100", kValue),
+                         Echo("1"),
+                         Echo("0"),
+                         Echo("0"),
                          Reading("縦 ラジオボタン チェック", kFocus),
                          Reading("横 ラジオボタン チェックなし", kFocus),
                          Reading("チェック", kValue),
@@ -276,7 +278,7 @@ TEST_F(KeyboardDialogTest, EveryControlIsWorkedByKeysAndARefusedNumberIsShownBee
                          Reading("1", kValue),
                          Reading("空白", kValue),
                          Reading("空白", kValue),
-                         Reading("3", kValue),
+                         Echo("3"),
                          Reading("横 ラジオボタン チェック", kFocus),
                          Reading("部単位 チェックボックス チェック", kFocus),
                          Reading("用紙: コンボボックス B5 2/3", kFocus),

@@ -573,19 +573,14 @@ TEST_F(AnthyWordDialogTest, AWordRegisteredByKeysIsOfferedUntilDeletedThroughThe
     return Line("VXTRReadWindow", Sjis(utf8), std::to_string(event));
   };
   constexpr int kFocus = reader::kReadFocus;
-  constexpr int kValue = reader::kReadValue;
   EXPECT_EQ(
       std::vector<std::string>(heard.begin() + static_cast<ptrdiff_t>(heardBefore), heard.end()),
       (std::vector<std::string>{
           reading("単語の登録 - Lexora Anthy ダイアログ 語句 エディット 空白", kFocus),
-          reading("日", kValue),
-          reading("日本", kValue),
-          reading("日本語", kValue),
+          // What the input method committed, not every growing start of it.
+          reading("日本語", kFocus),
           reading("読み エディット 空白", kFocus),
-          reading("れ", kValue),
-          reading("れく", kValue),
-          reading("れくそ", kValue),
-          reading("れくそら", kValue),
+          reading("れくそら", kFocus),
           reading("品詞 コンボボックス 名詞 1/3", kFocus),
           reading("続けて登録する チェックボックス チェックなし", kFocus),
           reading("登録 実行 ボタン 既定", kFocus),

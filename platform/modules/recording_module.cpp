@@ -99,6 +99,13 @@ int BrailleFile(const char* name, const char* path) {
   return 0;
 }
 
+// Our windows, typing and the input method are read only while the
+// reader's own speech is on.
+bool SpeechSwitchOn() {
+  const int* speechSwitch = FindStatus(kSpeechSwitchCategory, kSpeechSwitchItem);
+  return speechSwitch != nullptr && *speechSwitch != 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -211,10 +218,32 @@ void VXTRCGuideEx() {}
 
 void VXTRReadWindow(const char* text, int event) {
   const std::lock_guard lock(EntryLock());
-  const int* speechSwitch = FindStatus(kSpeechSwitchCategory, kSpeechSwitchItem);
-  if (speechSwitch == nullptr || *speechSwitch == 0) return;
+  if (!SpeechSwitchOn()) return;
   Log("VXTRReadWindow " + Hex(text) + Ints({event}));
   StartUtterance();
+}
+
+// What the platform tells of typing and the input method, while the
+// reader's own speech is on.
+void VXTREchoTyped(const char* text) {
+  const std::lock_guard lock(EntryLock());
+  if (!SpeechSwitchOn()) return;
+  Log("VXTREchoTyped " + Hex(text));
+  StartUtterance();
+}
+
+void VXTRReadCandidate(const char* candidate, int place, int count) {
+  const std::lock_guard lock(EntryLock());
+  if (!SpeechSwitchOn()) return;
+  Log("VXTRReadCandidate " + Hex(candidate) + Ints({place, count}));
+  StartUtterance();
+}
+
+void VXTRInputState(int state, int announce) {
+  const std::lock_guard lock(EntryLock());
+  if (!SpeechSwitchOn()) return;
+  Log("VXTRInputState" + Ints({state, announce}));
+  if (announce != 0) StartUtterance();
 }
 
 #ifdef LEXORA_RECORDING_BRAILLE_LINE

@@ -5,11 +5,16 @@
 // detail is spoken by its guide (char_guide_table.h), from the table
 // beside this module.
 //
+// The program tells it, through our own entry points, what a key typed,
+// what the input method shows and its state (platform/input_reading.h);
+// it says them in the words of input_words.h.
+//
 // What the reader is shown (a focused control's reading, the document's
 // line at the caret) goes to a braille display as well, when brltty runs
 // (braille_display.h); speech and braille do without each other.
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +28,7 @@
 #include "platform/jis_code.h"
 #include "platform/modules/braille_display.h"
 #include "platform/modules/char_guide_table.h"
+#include "platform/modules/input_words.h"
 #include "platform/modules/speechd_speaker.h"
 #include "platform/modules/word_readings.h"
 #include "platform/reader_module.h"
@@ -137,6 +143,26 @@ std::string SpelledHex(uint16_t code) {
   return spelled;
 }
 
+// The reader's own readings (our windows, the echo of keys, the input
+// method) are heard only while its speech switch is on.
+bool SpeechSwitchOn(SpeechdSpeaker& speaker) {
+  return speaker.GetStatus(SpeechdSpeaker::kSpeechSwitch.first,
+                           SpeechdSpeaker::kSpeechSwitch.second) != 0;
+}
+
+// The input state of the window with the focus, as the program last told.
+std::atomic<int>& InputState() {
+  static std::atomic<int> state{platform::reader::kInputOff};
+  return state;
+}
+
+void SayInputState() {
+  SpeechdSpeaker& speaker = Speaker();
+  if (!SpeechSwitchOn(speaker)) return;
+  speaker.Cancel();
+  speaker.Say(platform::reader::InputStateWords(InputState().load()));
+}
+
 // A short sine tone; the kinds differ in pitch.
 void Tone(int kind, int lengthMs) {
   constexpr uint32_t kRate = 44100;
@@ -170,7 +196,12 @@ int VXTRGetVStatus() { return Speaker().Speaking() ? 1 : 0; }
 
 int VXTRVoiceGuide(const char* text, int) { return Speaker().Say(Utf8(text)); }
 
-int VXTRCommand(const char*, int, int) { return 0; }
+int VXTRCommand(const char* name, int, int) {
+  if (name == nullptr || std::string_view(name) != platform::reader::kReadInputStateCommand)
+    return 0;
+  SayInputState();
+  return 1;
+}
 
 void VXTRVReset() { Speaker().Cancel(); }
 
@@ -209,11 +240,37 @@ void VXTRCGuideEx() {}
 void VXTRReadWindow(const char* text, int event) {
   if (text != nullptr) Braille().Show(text, platform::reader::BrailleDisplay::kNoCursor);
   SpeechdSpeaker& speaker = Speaker();
-  if (speaker.GetStatus(SpeechdSpeaker::kSpeechSwitch.first,
-                        SpeechdSpeaker::kSpeechSwitch.second) == 0)
-    return;
+  if (!SpeechSwitchOn(speaker)) return;
   if (event == platform::reader::kReadFocus) speaker.Cancel();
   speaker.Say(Utf8(text));
+}
+
+// Echoes wait behind one another rather than cut each other short, so
+// that none of a quick run of keys goes unheard.
+void VXTREchoTyped(const char* text) {
+  SpeechdSpeaker& speaker = Speaker();
+  if (text == nullptr || !SpeechSwitchOn(speaker)) return;
+  speaker.Say(platform::reader::EchoOf(text, Guides()));
+}
+
+// The candidate and its place first, then what tells its characters
+// apart, each part an utterance of its own.
+void VXTRReadCandidate(const char* candidate, int place, int count) {
+  if (candidate == nullptr) return;
+  std::string shown = candidate;
+  if (place > 0) shown += " " + std::to_string(place) + "/" + std::to_string(count);
+  Braille().Show(shown.c_str(), platform::reader::BrailleDisplay::kNoCursor);
+  SpeechdSpeaker& speaker = Speaker();
+  if (!SpeechSwitchOn(speaker)) return;
+  speaker.Cancel();
+  speaker.Say(Utf8(shown.c_str()));
+  for (const std::string& part : platform::reader::CandidateDetail(candidate, Guides()))
+    speaker.Say(part);
+}
+
+void VXTRInputState(int state, int announce) {
+  InputState().store(state);
+  if (announce != 0) SayInputState();
 }
 
 void VXTRShowLine(const char* line, int caretByte) {

@@ -6,11 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/fake_input_method.h"
 #include "platform/input.h"
+#include "platform/input_reading.h"
 #include "platform/romaji.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
@@ -72,6 +74,16 @@ class AnthyInputMethodTest : public ::testing::Test {
     ASSERT_TRUE(AnthyInputMethod::StartAnthy(folder));
   }
   static void Spoken(const char* text, int) { current->spoken_.push_back(text); }
+  // What the reader is told of typing and of the input method, one line
+  // each, as the reader module would be handed it.
+  static void Echoed(const char* text) { current->heard_.push_back(std::string("echo ") + text); }
+  static void Candidate(const char* text, int place, int count) {
+    current->heard_.push_back("candidate " + std::string(text) + " " + std::to_string(place) + "/" +
+                              std::to_string(count));
+  }
+  static void State(int state, int announce) {
+    if (announce != 0) current->heard_.push_back("state " + std::to_string(state));
+  }
   static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_IME_COMPOSITION && (lParam & GCS_RESULTSTR) != 0) {
       char result[64] = {};
@@ -85,6 +97,7 @@ class AnthyInputMethodTest : public ::testing::Test {
     current = this;
     ResetWindowMessages();
     SetWindowReader(Spoken);
+    SetInputReader({Echoed, Candidate, State});
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = Proc;
     windowClass.lpszClassName = "AnthyTestWindow";
@@ -95,6 +108,7 @@ class AnthyInputMethodTest : public ::testing::Test {
   }
   ~AnthyInputMethodTest() override {
     SetWindowReader(nullptr);
+    SetInputReader({});
     ResetWindowMessages();
   }
 
@@ -134,6 +148,7 @@ class AnthyInputMethodTest : public ::testing::Test {
   HWND window_ = kNoWindow;
   HIMC context_ = kNoInputContext;
   std::vector<std::string> spoken_;
+  std::vector<std::string> heard_;
   std::vector<std::string> results_;
   int updates_ = 0;
 };
@@ -184,8 +199,8 @@ TEST_F(AnthyInputMethodTest, SteppingShowsAndSpeaksTheCandidate) {
   EXPECT_EQ(list->dwSelection, 1u);
   const std::string second(reinterpret_cast<const char*>(block.data() + list->dwOffset[1]));
   EXPECT_EQ(Part(GCS_COMPSTR), second);
-  ASSERT_FALSE(spoken_.empty());
-  EXPECT_EQ(spoken_.back(), second + " 2/" + std::to_string(list->dwCount));
+  ASSERT_FALSE(heard_.empty());
+  EXPECT_EQ(heard_.back(), "candidate " + second + " 2/" + std::to_string(list->dwCount));
   Key(VK_ESCAPE);
   EXPECT_EQ(ImmGetCandidateListA(context_, 0, nullptr, 0), 0u) << "Esc closes the list first";
   Key(VK_ESCAPE);
@@ -193,6 +208,48 @@ TEST_F(AnthyInputMethodTest, SteppingShowsAndSpeaksTheCandidate) {
   Key(VK_ESCAPE);
   EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, nullptr, 0), 0);
   EXPECT_TRUE(results_.empty());
+}
+
+// A blind user hears the input method: its opening and closing, the kana
+// as the romaji make them, the conversion the first Space shows, each
+// candidate with its place, and what Enter commits.
+TEST_F(AnthyInputMethodTest, OpeningKanaConversionCandidatesAndCommitAreHeard) {
+  Key(VK_KANJI);
+  EXPECT_EQ(heard_, (std::vector<std::string>{"state 1"}));
+  heard_.clear();
+  Type("nihongo");
+  EXPECT_EQ(heard_, (std::vector<std::string>{"echo " + Sjis("に"), "echo " + Sjis("ほ"),
+                                              "echo " + Sjis("ん"), "echo " + Sjis("ご")}))
+      << "n, h and g make no kana yet; the second n makes none of its own";
+  heard_.clear();
+  Key(VK_SPACE);
+  const std::string first = Part(GCS_COMPSTR);
+  EXPECT_EQ(first, Sjis("日本語"));
+  Key(VK_SPACE);
+  const std::optional<CandidateList> list = CurrentCandidateList(context_, 0);
+  ASSERT_TRUE(list.has_value());
+  ASSERT_GT(list->entries.size(), 1u);
+  const std::string count = std::to_string(list->entries.size());
+  Key(VK_UP);
+  EXPECT_EQ(heard_, (std::vector<std::string>{"candidate " + first + " 0/0",
+                                              "candidate " + list->entries[1] + " 2/" + count,
+                                              "candidate " + first + " 1/" + count}));
+  heard_.clear();
+  Key(VK_RETURN);
+  EXPECT_EQ(results_, (std::vector<std::string>{first}));
+  ASSERT_FALSE(spoken_.empty());
+  EXPECT_EQ(spoken_.back(), first) << "the commit is heard";
+  Key(VK_KANJI);
+  EXPECT_EQ(heard_, (std::vector<std::string>{"state 0"}));
+}
+
+// Keys typed with the input method closed are the window's: the input
+// method tells nothing of them.
+TEST_F(AnthyInputMethodTest, NothingIsHeardFromItWhileItIsClosed) {
+  Type("ka");
+  Key(VK_SPACE);
+  EXPECT_EQ(heard_, std::vector<std::string>{});
+  EXPECT_EQ(spoken_, std::vector<std::string>{});
 }
 
 TEST_F(AnthyInputMethodTest, FunctionKeysShowTheReadingsForms) {
@@ -252,8 +309,9 @@ TEST_F(AnthyInputMethodTest, TextHandedToReconvertShowsItsConversionWithCandidat
   std::vector<uint8_t> list(size);
   ImmGetCandidateListA(context_, 0, reinterpret_cast<CANDIDATELIST*>(list.data()), size);
   EXPECT_GT(reinterpret_cast<const CANDIDATELIST*>(list.data())->dwCount, 1u);
-  ASSERT_FALSE(spoken_.empty());
-  EXPECT_EQ(spoken_.back().rfind(Part(GCS_COMPSTR) + " ", 0), 0u) << "the candidate is spoken";
+  ASSERT_FALSE(heard_.empty());
+  EXPECT_EQ(heard_.back().rfind("candidate " + Part(GCS_COMPSTR) + " 1/", 0), 0u)
+      << "the candidate is heard";
   Key(VK_RETURN);
   EXPECT_EQ(results_, (std::vector<std::string>{Sjis("日本語")}));
 }

@@ -223,9 +223,10 @@ inline Values Expected() {
 inline std::vector<std::string> ExpectedReadings() {
   return {
       "すべての部品 ダイアログ 名前(N): エディット 空白",
-      "a",
-      "ab",
-      "abc",
+      // The name typed is echoed a key at a time.
+      "echo a",
+      "echo b",
+      "echo c",
       "部数(C): エディット 1",
       "2",
       "3",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/input_reading.h"
 #include "platform/message_driver.h"
 #include "platform/sound.h"
 #include "platform/synthetic_fonts.h"
@@ -20,6 +21,7 @@ using namespace platform::every_control;
 
 std::vector<std::string> heard;
 void Hear(const char* text, int) { heard.push_back(SjisToUtf8(text).value_or("?")); }
+void HearEcho(const char* text) { heard.push_back("echo " + SjisToUtf8(text).value_or("?")); }
 
 void Press(BYTE vk) {
   keybd_event(vk, 0, 0, 0);
@@ -34,9 +36,11 @@ class EveryControlDialogTest : public ::testing::Test {
     heard.clear();
     ASSERT_TRUE(RegisterDialogTemplate(Template()));
     SetWindowReader(&Hear);
+    SetInputReader({&HearEcho, nullptr, nullptr});
   }
   void TearDown() override {
     SetWindowReader(nullptr);
+    SetInputReader({});
     ResetWindowMessages();
     ResetInput();
   }

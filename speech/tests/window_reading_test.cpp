@@ -121,6 +121,11 @@ std::string Reading(const char* utf8, int event) {
          std::to_string(event);
 }
 
+// A key's echo as the recording module logs it.
+std::string Echo(const char* utf8) {
+  return "VXTREchoTyped " + speech_test::Hex(Utf8ToSjis(utf8).value());
+}
+
 class WindowReadingTest : public speech_test::SpeechTest {
  protected:
   WindowReadingTest() {
@@ -142,11 +147,13 @@ class WindowReadingTest : public speech_test::SpeechTest {
     EXPECT_EQ(driver_.pendingAnswers(), 0u);
   }
 
-  // What the reader was given to read of our windows, in order.
+  // What the reader was given to read of our windows and to echo of the
+  // keys typed into them, in order.
   std::vector<std::string> Readings() const {
     std::vector<std::string> readings;
     for (const std::string& line : reader_.Calls()) {
-      if (line.rfind("VXTRReadWindow", 0) == 0) readings.push_back(line);
+      if (line.rfind("VXTRReadWindow", 0) == 0 || line.rfind("VXTREchoTyped", 0) == 0)
+        readings.push_back(line);
     }
     return readings;
   }
@@ -198,9 +205,7 @@ TEST_F(WindowReadingTest, TheCaptionIsReadAgainEachTimeTheDialogOpens) {
 
 TEST_F(WindowReadingTest, ValueChangesOfTheFocusedControlAreRead) {
   SetSpeechSwitch(true);
-  Walk({[](HWND) { Press(VK_END); },
-        // Sent at once, so after the key above has been handled.
-        [](HWND) { SendMessage(GetFocus(), WM_CHAR, 'A', 0); },
+  Walk({[](HWND) { Press(VK_END); }, [](HWND) { Press(VK_BACK); },
         [](HWND) {
           Press(VK_HOME);
           Press(VK_RIGHT);
@@ -215,11 +220,49 @@ TEST_F(WindowReadingTest, ValueChangesOfTheFocusedControlAreRead) {
   EXPECT_EQ(Readings(), (std::vector<std::string>{
                             Reading("文字の設定 ダイアログ 名前(N): エディット 山田", kFocus),
                             Reading("空白", kValue),
-                            Reading("山田A", kValue),
                             Reading("山", kValue),
-                            Reading("田", kValue),
+                            Reading("山", kValue),
+                            Reading("空白", kValue),
                             Reading("太字(B) チェックボックス チェック", kFocus),
                             Reading("チェックなし", kValue),
+                        }));
+}
+
+// Typing a path into a field is heard one character a key, as it is
+// typed; the field's whole value is not read again at every key, while a
+// value the program sets still is. Keys that type nothing (Tab, Enter,
+// Backspace) and keys typed where no text goes (a check box) are not echoed.
+TEST_F(WindowReadingTest, KeysTypedIntoAFieldAreEchoedOneCharacterAKey) {
+  SetSpeechSwitch(true);
+  Walk({[](HWND) {
+          Press(VK_END);
+          Press(VK_OEM_2);  // "/" on the Japanese layout
+          Press('T');
+          keybd_event(VK_SHIFT, 0, 0, 0);
+          Press('M');
+          keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+          Press('1');
+          TypeCharacter(0x3042);  // あ, as a desktop input method commits it
+        },
+        [](HWND dialog) {
+          EXPECT_EQ(GetWindowText(GetDlgItem(dialog, kName)), Utf8ToSjis("山田/tM1あ").value());
+          SetDlgItemText(dialog, kName, "/tmp");
+        },
+        [](HWND dialog) {
+          SetFocus(GetDlgItem(dialog, kBold));
+          Press('X');
+        },
+        [](HWND) { Press(VK_ESCAPE); }});
+  EXPECT_EQ(Readings(), (std::vector<std::string>{
+                            Reading("文字の設定 ダイアログ 名前(N): エディット 山田", kFocus),
+                            Reading("空白", kValue),
+                            Echo("/"),
+                            Echo("t"),
+                            Echo("M"),
+                            Echo("1"),
+                            Echo("あ"),
+                            Reading("/tmp", kValue),
+                            Reading("太字(B) チェックボックス チェックなし", kFocus),
                         }));
 }
 

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,11 +29,20 @@
 #include <utility>
 #include <vector>
 
+#include "platform/anthy_input_method.h"
 #include "platform/clock.h"
+#include "platform/control_notify.h"
+#include "platform/fake_input_method.h"
+#include "platform/input.h"
+#include "platform/input_reading.h"
 #include "platform/modules/char_guide_table.h"
+#include "platform/modules/input_words.h"
 #include "platform/modules/speechd_speaker.h"
 #include "platform/paths.h"
 #include "platform/reader_module.h"
+#include "platform/sjis.h"
+#include "platform/window.h"
+#include "platform/window_reading.h"
 
 extern char** environ;
 
@@ -394,11 +404,17 @@ struct ReaderUnderTest {
 };
 
 class SpeechdReaderTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { reader_ = new ReaderUnderTest; }
-  static void TearDownTestSuite() {
+ public:
+  static void EndReader() {
     delete reader_;
     reader_ = nullptr;
+  }
+
+ protected:
+  // The suites share the one reader and server: once connected, the
+  // module stays with the server it found.
+  static void SetUpTestSuite() {
+    if (reader_ == nullptr) reader_ = new ReaderUnderTest;
   }
 
   void SetUp() override {
@@ -426,6 +442,14 @@ class SpeechdReaderTest : public ::testing::Test {
 };
 
 ReaderUnderTest* SpeechdReaderTest::reader_ = nullptr;
+
+// The server ends with the tests, after every suite that speaks to it.
+class ReaderEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { SpeechdReaderTest::EndReader(); }
+};
+const ::testing::Environment* const kReaderEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ReaderEnvironment);
 
 // The stock Japanese voice names each kanji "Chinese letter" (in English,
 // so its phonemes switch language); the reader hands it readings instead.
@@ -523,6 +547,282 @@ TEST_F(SpeechdReaderTest, StoppingEndsTheTextBeingSaidAndDropsTheQueue) {
   Server().LetFinish(1);
   EXPECT_EQ(Server().Next(), Started(kOwari));
   EXPECT_EQ(Server().Next(), Said(kOwari));
+}
+
+// The program's side of typing, as the user meets it: a window that takes
+// typed text has the focus, the keys go through the platform's input
+// queue, and the reader module's entry points are handed to the platform
+// as the program hands them. What the voice is given is what the user
+// hears.
+class TypingHeardTest : public SpeechdReaderTest {
+ protected:
+  static void SetUpTestSuite() {
+    SpeechdReaderTest::SetUpTestSuite();
+    char folder[] = "/tmp/lexora-anthy-heard-XXXXXX";
+    if (mkdtemp(folder) != nullptr) anthyHome_ = folder;
+    anthyStarted_ = platform::AnthyInputMethod::StartAnthy(anthyHome_);
+  }
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    if (!anthyHome_.empty()) fs::remove_all(anthyHome_, ignored);
+  }
+
+  void SetUp() override {
+    SpeechdReaderTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    platform::ResetWindowMessages();
+    platform::ResetInput();
+    platform::WNDCLASS windowClass;
+    windowClass.lpfnWndProc = TakesText;
+    windowClass.lpszClassName = "TypingHeardWindow";
+    platform::RegisterClass(windowClass);
+    window_ = platform::CreateWindowEx(0, "TypingHeardWindow", "", platform::WS_VISIBLE, 0, 0, 100,
+                                       100, platform::kNoWindow, 0, nullptr);
+    platform::SetFocus(window_);
+    platform::SetInputReader({reader_->Entry<abi::EchoTypedFn>(abi::kEchoTyped),
+                              reader_->Entry<abi::ReadCandidateFn>(abi::kReadCandidate),
+                              reader_->Entry<abi::InputStateFn>(abi::kInputState)});
+    platform::SetWindowReader(reader_->Entry<abi::ReadWindowFn>(abi::kReadWindow));
+  }
+
+  void TearDown() override {
+    platform::SetInputReader({});
+    platform::SetWindowReader(nullptr);
+    platform::ResetWindowMessages();
+    platform::ResetInput();
+    platform::ResetInputContexts();
+  }
+
+  // The document's editing surface and every edit take typed text.
+  static platform::LRESULT TakesText(platform::HWND window, platform::UINT message,
+                                     platform::WPARAM wParam, platform::LPARAM lParam) {
+    if (message == platform::WM_GETDLGCODE) return platform::DLGC_WANTCHARS;
+    return platform::DefWindowProc(window, message, wParam, lParam);
+  }
+
+  void Key(platform::BYTE vk, platform::BYTE modifier = 0) {
+    if (modifier != 0) platform::keybd_event(modifier, 0, 0, 0);
+    platform::keybd_event(vk, 0, 0, 0);
+    platform::keybd_event(vk, 0, platform::KEYEVENTF_KEYUP, 0);
+    if (modifier != 0) platform::keybd_event(modifier, 0, platform::KEYEVENTF_KEYUP, 0);
+    Pump();
+  }
+  void Letters(const std::string& lowercase) {
+    for (const char c : lowercase) Key(static_cast<platform::BYTE>(c - 'a' + 'A'));
+  }
+  void Pump() {
+    platform::MSG msg;
+    while (platform::PeekMessage(&msg, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) {
+      platform::TranslateMessage(&msg);
+      platform::DispatchMessage(&msg);
+    }
+  }
+
+  // The next `count` texts the voice says, each let finish.
+  std::vector<std::string> Said(size_t count) {
+    Server().LetFinish(static_cast<int>(count));
+    std::vector<std::string> said;
+    for (size_t i = 0; i < count; ++i) said.push_back(Server().NextSaid().value_or("(nothing)"));
+    return said;
+  }
+
+  static std::string Guide(const char* utf8) {
+    platform::reader::CharGuideTable table;
+    table.Load(LEXORA_CHAR_GUIDE_TABLE);
+    const std::string sjis = platform::Utf8ToSjis(utf8).value_or("");
+    return std::string(table.Find(platform::CharCodeAt(sjis, 0)));
+  }
+
+  // What is heard of the candidate the input method shows now: the
+  // candidate, then what tells its characters apart.
+  std::vector<std::string> HeardCandidate() {
+    const std::optional<platform::CandidateList> list =
+        platform::CurrentCandidateList(platform::ImmGetContext(window_), 0);
+    std::string shown;
+    if (list && list->selection < list->entries.size()) {
+      shown = list->entries[list->selection];
+    } else {
+      shown = Composition();
+    }
+    platform::reader::CharGuideTable table;
+    table.Load(LEXORA_CHAR_GUIDE_TABLE);
+    return Said(1 + platform::reader::CandidateDetail(shown, table).size());
+  }
+
+  std::string Composition() {
+    const platform::HIMC context = platform::ImmGetContext(window_);
+    std::string text(
+        static_cast<size_t>(std::max(
+            0, platform::ImmGetCompositionStringA(context, platform::GCS_COMPSTR, nullptr, 0))),
+        '\0');
+    platform::ImmGetCompositionStringA(context, platform::GCS_COMPSTR, text.data(),
+                                       static_cast<platform::DWORD>(text.size()));
+    return text;
+  }
+
+  // Every candidate of a reading as it is heard, from the conversion the
+  // first Space shows round the list to the last; Esc leaves it all.
+  std::vector<std::vector<std::string>> EveryCandidateOf(const std::string& romaji, size_t kana) {
+    Letters(romaji);
+    Said(kana);
+    Key(platform::VK_SPACE);
+    std::vector<std::vector<std::string>> heard{HeardCandidate()};
+    Key(platform::VK_SPACE);
+    const std::optional<platform::CandidateList> list =
+        platform::CurrentCandidateList(platform::ImmGetContext(window_), 0);
+    const size_t count = list ? list->entries.size() : 0;
+    heard.push_back(HeardCandidate());
+    for (size_t step = 2; step < count; ++step) {
+      Key(platform::VK_SPACE);
+      heard.push_back(HeardCandidate());
+    }
+    for (int i = 0; i < 3; ++i) Key(platform::VK_ESCAPE);
+    return heard;
+  }
+
+  inline static fs::path anthyHome_;
+  inline static bool anthyStarted_ = false;
+  platform::HWND window_ = platform::kNoWindow;
+};
+
+// Each key typed where text goes is echoed, as a Japanese screen reader
+// says it: letters and symbols by their names, a capital and a full-width
+// character told apart from the usual half-width small one, kana as kana.
+// Keys that type nothing of their own (Tab, Enter, Backspace) are left to
+// the window.
+TEST_F(TypingHeardTest, EachKeyTypedIsEchoedByItsName) {
+  Key('A');
+  Key('A', platform::VK_SHIFT);
+  Key('1');
+  Key(platform::VK_OEM_2);  // "/"
+  Key(platform::VK_TAB);
+  Key(platform::VK_RETURN);
+  Key(platform::VK_BACK);
+  platform::TypeCharacter(0xFF41);  // ａ
+  platform::TypeCharacter(0x3042);  // あ
+  platform::TypeCharacter(0x30A2);  // ア
+  platform::TypeCharacter(0x65E5);  // 日
+  Pump();
+  EXPECT_EQ(Said(8), (std::vector<std::string>{"えー", "おおもじ えー", "いち", "すらっしゅ",
+                                               "ぜんかく えー", "あ", "かたかな ア", Guide("日")}));
+}
+
+// Typing runs ahead of the voice: every key is heard in turn, none cut
+// short by the next.
+TEST_F(TypingHeardTest, KeysTypedQuicklyAreAllHeardInTurn) {
+  Letters("abc");
+  EXPECT_EQ(Said(3), (std::vector<std::string>{"えー", "びー", "しー"}));
+  EXPECT_TRUE(FallsQuiet());
+}
+
+// The program's own input method: switching it on and off is heard, so is
+// the input state asked for by the reading command in either state; the
+// romaji are heard as the kana they make; the first Space says the
+// conversion, each further step the candidate with its place and what
+// tells its characters apart; Enter says what it committed.
+TEST_F(TypingHeardTest, TheInputMethodIsHeardFromOnToOff) {
+  ASSERT_TRUE(anthyStarted_);
+  platform::AnthyInputMethod ime;
+  platform::ScopedInputMethod installed(&ime);
+  const auto command = reader_->Entry<abi::CommandFn>(abi::kCommand);
+  ASSERT_NE(command, nullptr);
+  const std::string off = "にほんごにゅうりょく オフ";
+  const std::string on = "にほんごにゅうりょく オン ひらがな";
+
+  EXPECT_EQ(command(abi::kReadInputStateCommand, 0, 0), 1);
+  EXPECT_EQ(Said(1), std::vector<std::string>{off});
+  Key(platform::VK_KANJI);
+  EXPECT_EQ(Said(1), std::vector<std::string>{on});
+  command(abi::kReadInputStateCommand, 0, 0);
+  EXPECT_EQ(Said(1), std::vector<std::string>{on});
+
+  Letters("nihongo");
+  EXPECT_EQ(Said(4), (std::vector<std::string>{"に", "ほ", "ん", "ご"}));
+  Key(platform::VK_SPACE);
+  const std::vector<std::string> converted = Said(4);
+  EXPECT_EQ(std::vector<std::string>(converted.begin() + 1, converted.end()),
+            (std::vector<std::string>{Guide("日"), Guide("本"), Guide("語")}))
+      << "日本語, then each kanji by its guide";
+  Key(platform::VK_SPACE);
+  const std::vector<std::string> second = Said(2);
+  EXPECT_EQ(second.back(), "ひらがな") << second.front();
+  EXPECT_NE(second.front().find("2/"), std::string::npos) << second.front();
+  Key(platform::VK_UP);
+  const std::vector<std::string> first = Said(4);
+  EXPECT_NE(first.front().find("1/"), std::string::npos) << first.front();
+  EXPECT_EQ(std::vector<std::string>(first.begin() + 1, first.end()),
+            std::vector<std::string>(converted.begin() + 1, converted.end()));
+  Key(platform::VK_RETURN);
+  EXPECT_EQ(Said(1), std::vector<std::string>{converted.front()}) << "the commit";
+  Key(platform::VK_KANJI);
+  EXPECT_EQ(Said(1), std::vector<std::string>{off});
+  command(abi::kReadInputStateCommand, 0, 0);
+  EXPECT_EQ(Said(1), std::vector<std::string>{off});
+  EXPECT_TRUE(FallsQuiet());
+}
+
+// Candidates that sound alike are told apart by ear: no two candidates of
+// にほんご or of ぶんしょう are heard the same, and the ones of kana only
+// are named by their kind.
+TEST_F(TypingHeardTest, NoTwoCandidatesOfAReadingAreHeardAlike) {
+  ASSERT_TRUE(anthyStarted_);
+  platform::AnthyInputMethod ime;
+  platform::ScopedInputMethod installed(&ime);
+  Key(platform::VK_KANJI);
+  Said(1);
+  const struct {
+    const char* romaji;
+    size_t kana;
+  } readings[] = {{"nihongo", 4}, {"bunnshou", 4}};
+  for (const auto& reading : readings) {
+    const std::vector<std::vector<std::string>> heard =
+        EveryCandidateOf(reading.romaji, reading.kana);
+    EXPECT_GE(heard.size(), 3u) << reading.romaji;
+    for (size_t i = 0; i < heard.size(); ++i) {
+      for (size_t j = i + 1; j < heard.size(); ++j) {
+        std::vector<std::string> a(heard[i].begin() + 1, heard[i].end());
+        std::vector<std::string> b(heard[j].begin() + 1, heard[j].end());
+        EXPECT_NE(a, b) << reading.romaji << ": candidates " << i << " and " << j
+                        << " are told apart only by their place";
+      }
+    }
+    const auto named = [&](const char* kind) {
+      return std::any_of(heard.begin(), heard.end(),
+                         [&](const std::vector<std::string>& c) { return c.back() == kind; });
+    };
+    EXPECT_TRUE(named("ひらがな")) << reading.romaji;
+    EXPECT_TRUE(named("かたかな")) << reading.romaji;
+  }
+  Key(platform::VK_KANJI);
+  Said(1);
+  EXPECT_TRUE(FallsQuiet());
+}
+
+// Typed key to the speech server: the time from a key handed in until the
+// server has queued its echo (the reader's call returns once it has), and
+// until the voice starts on it.
+TEST_F(TypingHeardTest, MeasuredTypedKeyToTheSpeechServer) {
+  constexpr int kKeys = 31;
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> queued;
+  std::vector<double> started;
+  for (int i = 0; i < kKeys; ++i) {
+    const auto start = Clock::now();
+    Key(static_cast<platform::BYTE>('A' + i % 26));
+    queued.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    Server().LetFinish(1);
+    const Heard heard = Server().Next();
+    started.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    EXPECT_EQ(heard.event, "start");
+    EXPECT_TRUE(Server().NextSaid().has_value());
+  }
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  std::printf("typed key to the speech server: median %.3f ms (voice started %.3f ms), %d keys\n",
+              median(queued), median(started), kKeys);
+  EXPECT_LT(median(queued), 20.0);
 }
 
 // A speaker of the test's own on a fake clock, whose speech server the

@@ -12,6 +12,7 @@
 
 #include "display_fixture.h"
 #include "every_control_dialog.h"
+#include "platform/input_reading.h"
 #include "platform/message_driver.h"
 #include "platform/message_loop.h"
 #include "platform/module.h"
@@ -39,6 +40,7 @@ constexpr RECT kScreen{0, 0, 640, 480};
 constexpr int kSpeechSwitchCategory = 0x10001;
 constexpr int kSpeechSwitchItem = 28;
 constexpr char kReadWindowLine[] = "VXTRReadWindow [";
+constexpr char kEchoLine[] = "VXTREchoTyped [";
 // Pixels darker than this in each of red, green and blue are ink.
 constexpr unsigned long kInkLevel = 0x80;
 // Fewer pixels than this are no mark, only the edge of one.
@@ -137,9 +139,11 @@ class EveryControlDisplayTest : public DisplayFixture {
     reader_.Bind<reader::SetStatusFn>(reader::kSetStatus)(kSpeechSwitchCategory, kSpeechSwitchItem,
                                                           1);
     SetWindowReader(reader_.Bind<reader::ReadWindowFn>(reader::kReadWindow));
+    SetInputReader({reader_.Bind<reader::EchoTypedFn>(reader::kEchoTyped), nullptr, nullptr});
   }
   void TearDown() override {
     SetWindowReader(nullptr);
+    SetInputReader({});
     SetIdleHook(nullptr);
     if (owner_ != kNoWindow) DestroyWindow(owner_);
     std::remove(logPath_.c_str());
@@ -151,10 +155,11 @@ class EveryControlDisplayTest : public DisplayFixture {
     std::vector<std::string> heard;
     std::ifstream log(logPath_);
     for (std::string line; std::getline(log, line);) {
-      if (line.rfind(kReadWindowLine, 0) != 0) continue;
-      const size_t start = sizeof kReadWindowLine - 1;
+      const bool echo = line.rfind(kEchoLine, 0) == 0;
+      if (line.rfind(kReadWindowLine, 0) != 0 && !echo) continue;
+      const size_t start = echo ? sizeof kEchoLine - 1 : sizeof kReadWindowLine - 1;
       const std::string text = FromHex(line.substr(start, line.find(']') - start));
-      heard.push_back(SjisToUtf8(text).value_or("?"));
+      heard.push_back((echo ? "echo " : "") + SjisToUtf8(text).value_or("?"));
     }
     return heard;
   }

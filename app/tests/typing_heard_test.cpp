@@ -1,0 +1,212 @@
+// What a blind writer hears of their typing, the whole program running
+// headless with the recording reader: every key typed where text goes is
+// handed to the reader to echo (the document, a table cell, the find
+// field, the save dialog's name field), and the program's own input
+// method tells the reader its state, the kana as they form, the
+// conversion, each candidate with its place and the commit. The reader's
+// words for them are the speech tests' (platform/modules/tests).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_ids.h"
+#include "dialogs/find_dlg.h"
+#include "dialogs/table_create_dlg.h"
+#include "platform/anthy_input_method.h"
+#include "platform/fake_input_method.h"
+#include "platform/imm.h"
+#include "platform/sjis.h"
+#include "platform/spooler.h"
+#include "program_fixture.h"
+
+namespace apptest {
+namespace {
+
+using namespace app_ids;
+using speech_test::Hex;
+
+constexpr int kReadFocus = 0;
+constexpr int kReadValue = 1;
+constexpr int kInputOff = 0;
+constexpr int kInputHiragana = 1;
+
+std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8).value(); }
+
+std::string Echo(const std::string& sjis) { return "VXTREchoTyped " + Hex(sjis); }
+std::string Candidate(const std::string& sjis, int place, int count) {
+  return "VXTRReadCandidate " + Hex(sjis) + " " + std::to_string(place) + " " +
+         std::to_string(count);
+}
+std::string State(int state, int announce) {
+  return "VXTRInputState " + std::to_string(state) + " " + std::to_string(announce);
+}
+std::string ReadOut(const std::string& sjis, int event) {
+  return "VXTRReadWindow " + Hex(sjis) + " " + std::to_string(event);
+}
+const std::string kReadInputState = "VXTRCommand " + Hex("ReadInputSts") + " 0 0";
+
+class ProgramTypingHeardTest : public ProgramTest {
+ protected:
+  static void SetUpTestSuite() {
+    char folder[] = "/tmp/lexora-anthy-typing-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    ASSERT_TRUE(platform::AnthyInputMethod::StartAnthy(folder));
+  }
+  void SetUp() override {
+    ProgramTest::SetUp();
+    platform::PrinterModel pdf = platform::MakePdfPrinter();
+    pdf.attributes |= platform::PRINTER_ATTRIBUTE_DEFAULT;
+    printers_.emplace(std::vector<platform::PrinterModel>{std::move(pdf)});
+    WriteFile(Home() / "note.txt", "\r\n");
+    ASSERT_TRUE(Start("\"C:\\note.txt\""));
+    SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
+    Heard();
+  }
+
+  // What the reader was handed of typing, the input method and our
+  // windows since the last step; the silent input-state updates only when
+  // `withStates`.
+  std::vector<std::string> Heard(bool withStates = false) {
+    const std::vector<std::string> calls = reader_.Calls();
+    std::vector<std::string> heard;
+    for (size_t at = heardUpTo_; at < calls.size(); ++at) {
+      const std::string& call = calls[at];
+      const bool silentState = call.rfind("VXTRInputState ", 0) == 0 && call.back() == '0';
+      if (silentState && !withStates) continue;
+      for (const char* kind : {"VXTREchoTyped ", "VXTRReadCandidate ", "VXTRInputState ",
+                               "VXTRCommand ", "VXTRReadWindow "})
+        if (call.rfind(kind, 0) == 0) heard.push_back(call);
+    }
+    heardUpTo_ = calls.size();
+    return heard;
+  }
+  std::vector<std::string> Echoes() {
+    std::vector<std::string> echoes;
+    for (const std::string& line : Heard())
+      if (line.rfind("VXTREchoTyped ", 0) == 0) echoes.push_back(line);
+    return echoes;
+  }
+
+  void Key(platform::BYTE vk, platform::BYTE modifier = 0) {
+    if (modifier != 0) platform::keybd_event(modifier, 0, 0, 0);
+    platform::keybd_event(vk, 0, 0, 0);
+    platform::keybd_event(vk, 0, platform::KEYEVENTF_KEYUP, 0);
+    if (modifier != 0) platform::keybd_event(modifier, 0, platform::KEYEVENTF_KEYUP, 0);
+    TakeMessagesAsTheLoopDoes();
+  }
+  void Letters(const std::string& lowercase) {
+    for (const char c : lowercase) Key(static_cast<platform::BYTE>(c - 'a' + 'A'));
+  }
+  std::optional<platform::CandidateList> Candidates() {
+    return platform::CurrentCandidateList(platform::ImmGetContext(platform::GetFocus()), 0);
+  }
+
+  static constexpr platform::BYTE kF2 = platform::VK_F1 + 1;
+  static constexpr platform::BYTE kF12 = platform::VK_F1 + 11;
+
+  platform::AnthyInputMethod ime_;
+  platform::ScopedInputMethod installed_{&ime_};
+  std::optional<platform::ScopedPrinters> printers_;
+  size_t heardUpTo_ = 0;
+};
+
+TEST_F(ProgramTypingHeardTest, EachKeyTypedIntoTheDocumentACellAndTheFieldsIsEchoed) {
+  // ---- The document: letters, a capital, a digit and a kana; Enter is
+  // left to the document's own words.
+  Letters("ab");
+  Key('C', platform::VK_SHIFT);
+  Key('1');
+  platform::TypeCharacter(0x3042);  // あ
+  TakeMessagesAsTheLoopDoes();
+  Key(platform::VK_RETURN);
+  EXPECT_EQ(Echoes(), (std::vector<std::string>{Echo("a"), Echo("b"), Echo("C"), Echo("1"),
+                                                Echo(Sjis("あ"))}));
+  EXPECT_EQ(Text(), "abC1" + Sjis("あ") + "\r\n\r\n");
+
+  // ---- A table's cell.
+  driver_.AnswerDialog(kTableCreateTemplateId, [](platform::HWND dialog) {
+    platform::SetDlgItemText(dialog, kTableRowsEditId, "1");
+    platform::SetDlgItemText(dialog, kTableColumnsEditId, "2");
+    platform::PostMessage(dialog, platform::WM_COMMAND, platform::IDOK, 0);
+  });
+  Key('K', platform::VK_CONTROL);
+  ExpectAllAnswered();
+  Heard();
+  Letters("xy");
+  EXPECT_EQ(Echoes(), (std::vector<std::string>{Echo("x"), Echo("y")}));
+
+  // ---- The find field: the typed characters, never its growing value.
+  driver_.AnswerDialog(static_cast<int32_t>(kFindTemplateId), [](platform::HWND) {
+    Press('Q');
+    Press('Z');
+  });
+  driver_.AnswerDialog(static_cast<int32_t>(kFindTemplateId),
+                       [](platform::HWND) { Press(platform::VK_ESCAPE); });
+  Key('F', platform::VK_CONTROL);
+  ExpectAllAnswered();
+  std::vector<std::string> heard = Heard();
+  EXPECT_EQ(std::vector<std::string>(heard.begin() + 2, heard.begin() + 4),
+            (std::vector<std::string>{Echo("q"), Echo("z")}))
+      << "after the dialog and its field";
+  for (const char* grown : {"q", "qz"})
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), ReadOut(grown, kReadValue)), 0) << grown;
+
+  // ---- The save dialog's name field: a path typed is heard a character
+  // a key, not as every growing start of it.
+  driver_.AnswerDialog(platform::kFileChooserTemplate, [](platform::HWND) {
+    Press(platform::VK_END);
+    Press(platform::VK_HOME, true);
+    for (const char c : std::string("/tmp")) platform::TypeCharacter(static_cast<uint8_t>(c));
+    Press(platform::VK_ESCAPE);
+  });
+  Key(kF12);
+  ExpectAllAnswered();
+  heard = Heard();
+  std::vector<std::string> echoes;
+  for (const std::string& line : heard)
+    if (line.rfind("VXTREchoTyped ", 0) == 0) echoes.push_back(line);
+  EXPECT_EQ(echoes, (std::vector<std::string>{Echo("/"), Echo("t"), Echo("m"), Echo("p")}));
+  for (const char* grown : {"/", "/t", "/tm"})
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), ReadOut(grown, kReadValue)), 0) << grown;
+}
+
+// The judged session of the input method: Alt+F2 with it off, on, romaji,
+// Space, Space, Up, Enter, off, Alt+F2 again.
+TEST_F(ProgramTypingHeardTest, TheInputMethodIsHeardFromOnToOffAndAltF2SaysItsState) {
+  Key(kF2, platform::VK_MENU);
+  std::vector<std::string> heard = Heard(true);
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back(), kReadInputState);
+  Key(platform::VK_KANJI);
+  EXPECT_EQ(Heard(), std::vector<std::string>{State(kInputHiragana, 1)});
+  Key(kF2, platform::VK_MENU);
+  EXPECT_EQ(Heard(), std::vector<std::string>{kReadInputState});
+
+  Letters("nihongo");
+  EXPECT_EQ(Heard(), (std::vector<std::string>{Echo(Sjis("に")), Echo(Sjis("ほ")), Echo(Sjis("ん")),
+                                               Echo(Sjis("ご"))}));
+  Key(platform::VK_SPACE);
+  const std::string first = Sjis("日本語");
+  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(first, 0, 0)});
+  Key(platform::VK_SPACE);
+  const std::optional<platform::CandidateList> list = Candidates();
+  ASSERT_TRUE(list.has_value());
+  const int count = static_cast<int>(list->entries.size());
+  ASSERT_GT(count, 1);
+  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(list->entries[1], 2, count)});
+  Key(platform::VK_UP);
+  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(first, 1, count)});
+  Key(platform::VK_RETURN);
+  EXPECT_EQ(Heard(), std::vector<std::string>{ReadOut(first, kReadFocus)}) << "the commit";
+  EXPECT_EQ(Text(), first + "\r\n");
+  Key(platform::VK_KANJI);
+  EXPECT_EQ(Heard(), std::vector<std::string>{State(kInputOff, 1)});
+  Key(kF2, platform::VK_MENU);
+  EXPECT_EQ(Heard(), std::vector<std::string>{kReadInputState});
+}
+
+}  // namespace
+}  // namespace apptest

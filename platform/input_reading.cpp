@@ -1,0 +1,90 @@
+#include "platform/input_reading.h"
+
+#include <atomic>
+#include <string>
+
+#include "platform/control_notify.h"
+#include "platform/input.h"
+#include "platform/input_method.h"
+#include "platform/sjis.h"
+#include "platform/window_message.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint8_t kFirstPrintable = 0x20;
+constexpr uint8_t kDelete = 0x7F;
+
+class InputReader {
+ public:
+  void Set(const InputReaderEntries& entries) {
+    echo_.store(entries.echo);
+    candidate_.store(entries.candidate);
+    state_.store(entries.state);
+  }
+
+  void Echo(const std::string& text) const {
+    const reader::EchoTypedFn echo = echo_.load();
+    if (echo != nullptr && !text.empty()) echo(text.c_str());
+  }
+
+  void Candidate(const std::string& text, int place, int count) const {
+    const reader::ReadCandidateFn candidate = candidate_.load();
+    if (candidate != nullptr && !text.empty()) candidate(text.c_str(), place, count);
+  }
+
+  void State(int state, bool announce) const {
+    const reader::InputStateFn tell = state_.load();
+    if (tell != nullptr) tell(state, announce ? 1 : 0);
+  }
+
+ private:
+  std::atomic<reader::EchoTypedFn> echo_{nullptr};
+  std::atomic<reader::ReadCandidateFn> candidate_{nullptr};
+  std::atomic<reader::InputStateFn> state_{nullptr};
+};
+
+InputReader& Reader() {
+  static InputReader reader;
+  return reader;
+}
+
+// A whole character that shows: not a control character, nor the lead
+// byte of one still waiting for its trail.
+bool IsShownCharacter(std::string_view typed) {
+  if (typed.empty() || CharLengthAt(typed, 0) != typed.size()) return false;
+  const auto first = static_cast<uint8_t>(typed.front());
+  if (typed.size() == 1 && IsLeadByte(first)) return false;
+  return first >= kFirstPrintable && first != kDelete;
+}
+
+bool TakesText(HWND window) {
+  return window != kNoWindow && (SendMessage(window, WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS) != 0;
+}
+
+}  // namespace
+
+void SetInputReader(const InputReaderEntries& entries) {
+  Reader().Set(entries);
+  ReportInputState(false);
+}
+
+void ReportKeyTyped(HWND window, std::string_view typed) {
+  if (!IsShownCharacter(typed) || !TakesText(window)) return;
+  Reader().Echo(std::string(typed));
+}
+
+void ReportInputMethodTyped(std::string_view kana) { Reader().Echo(std::string(kana)); }
+
+void ReportCandidate(std::string_view candidate, int place, int count) {
+  Reader().Candidate(std::string(candidate), place, count);
+}
+
+void ReportInputState(bool announce) {
+  // The program's own input method converts into hiragana only.
+  const int state = InputMethodOpenFor(GetFocus()) ? reader::kInputHiragana : reader::kInputOff;
+  Reader().State(state, announce);
+}
+
+}  // namespace platform
