@@ -9,6 +9,7 @@
 #include "platform/caller_assert.h"
 #include "platform/clock.h"
 #include "platform/control_notify.h"
+#include "platform/edit_control.h"
 #include "platform/fake_input_method.h"
 #include "platform/gdi.h"
 #include "platform/imm.h"
@@ -278,6 +279,17 @@ TEST_F(MenuWindowTest, TheKeysOfAnItemAreHeardByTheirNames) {
   Track({VK_UP, VK_ESCAPE});
   EXPECT_THAT(heard,
               ElementsAre("コンテキストメニュー", "Last コントロール シフト オルト ページダウン"));
+}
+
+// Once the menus close, the control with the keyboard is heard again, as
+// after the focus came to it.
+TEST_F(MenuWindowTest, TheFocusedControlIsHeardAgainOnceTheMenusClose) {
+  const HWND edit = CreateWindowEx(0, kEditClass, "abc", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20,
+                                   owner_, 0, nullptr);
+  SetFocus(edit);
+  heard.clear();
+  Track({VK_DOWN, VK_ESCAPE});
+  EXPECT_THAT(heard, ElementsAre("コンテキストメニュー", "Open コントロール O", "エディット abc"));
 }
 
 // The owner hears that the menus closed while the key that closed them
