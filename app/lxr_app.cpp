@@ -1,5 +1,6 @@
 #include "app/lxr_app.h"
 
+#include <optional>
 #include <string>
 
 #include "app/about_dlg.h"
@@ -126,6 +127,15 @@ CString ModulePath() {
   return CString(path);
 }
 
+// The reader modules held for the life of the object.
+class ReaderModulesHeld {
+ public:
+  ReaderModulesHeld() { LoadReaderModules(); }
+  ~ReaderModulesHeld() { UnloadReaderModules(); }
+  ReaderModulesHeld(const ReaderModulesHeld&) = delete;
+  ReaderModulesHeld& operator=(const ReaderModulesHeld&) = delete;
+};
+
 CString ReadDirectoriesValue(const char* name) {
   CRegistryKey key(platform::HKEY_LOCAL_MACHINE);
   char value[kFolderSize] = {};
@@ -176,7 +186,13 @@ int CLxrApp::ProbeOtherInstance() {
 
 bool CLxrApp::InitInstance() {
   const int otherInstance = ProbeOtherInstance();
-  if (platform::GetKeyState(platform::VK_SHIFT) < 0 && otherInstance == 0) RunRescueStartMenu();
+  // The rescue menu is read as any dialog is: the reader comes before it
+  // and stays until the main frame holds it for its own life.
+  std::optional<ReaderModulesHeld> readerBeforeFrame;
+  if (platform::GetKeyState(platform::VK_SHIFT) < 0 && otherInstance == 0) {
+    readerBeforeFrame.emplace();
+    RunRescueStartMenu();
+  }
   settings_.LoadAll();
   framework::CCommandLineInfo asked;
   ParseCommandLine(asked);

@@ -232,6 +232,9 @@ void CMainFrame::FindSettingsMenu() {
 }
 
 void CMainFrame::OnInitMenuPopup(platform::HMENU popup, UINT index, bool systemMenu) {
+  // A menu shown is open before any of its items is highlighted: a
+  // context menu left with Escape at once was cancelled all the same.
+  menuOpen_ = true;
   framework::CMDIFrameWnd::OnInitMenuPopup(popup, index, systemMenu);
   if (settingsMenuPosition_ < 0 || static_cast<int>(index) != settingsMenuPosition_) return;
   while (platform::GetMenuItemCount(popup) > settingsMenuCount_) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/input.h"
+
 namespace platform {
 
 namespace {
@@ -13,7 +15,9 @@ std::atomic<DisplayBackend*> current{&headless};
 
 DisplayBackend& CurrentDisplay() { return *current.load(); }
 
-ScopedDisplay::ScopedDisplay(DisplayBackend& backend) : previous_(current.exchange(&backend)) {}
+ScopedDisplay::ScopedDisplay(DisplayBackend& backend) : previous_(current.exchange(&backend)) {
+  TakeHeldKeys(backend.HeldModifierKeys());
+}
 
 ScopedDisplay::~ScopedDisplay() { current.store(previous_); }
 

@@ -68,6 +68,9 @@ class DisplayBackend {
   virtual uint32_t ForeignDragOver(const DragData& data, POINT screen, uint32_t allowed) = 0;
   virtual void ForeignDragLeave() = 0;
   virtual uint32_t ForeignDrop() = 0;
+  // The modifier keys (VK_SHIFT, VK_CONTROL, VK_MENU) held down on the
+  // display now, whichever program has the keyboard.
+  virtual std::vector<uint8_t> HeldModifierKeys() = 0;
 };
 
 class HeadlessBackend : public DisplayBackend {
@@ -96,6 +99,8 @@ class HeadlessBackend : public DisplayBackend {
   uint32_t ForeignDragOver(const DragData&, POINT, uint32_t) override { return 0; }
   void ForeignDragLeave() override {}
   uint32_t ForeignDrop() override { return 0; }
+  // Without a display no key is held but those handed in.
+  std::vector<uint8_t> HeldModifierKeys() override { return {}; }
 
  private:
   static constexpr int kNoDescriptor = -1;
@@ -103,7 +108,9 @@ class HeadlessBackend : public DisplayBackend {
 
 // The process's back end: the headless one unless another was installed.
 DisplayBackend& CurrentDisplay();
-// Installs a back end for the lifetime of the guard.
+// Installs a back end for the lifetime of the guard. The modifier keys
+// held on its display read as down from then on (TakeHeldKeys): a program
+// started with Shift held finds it down before it has handled a key.
 class ScopedDisplay {
  public:
   explicit ScopedDisplay(DisplayBackend& backend);

@@ -398,6 +398,14 @@ void TypeCharacter(uint16_t unit) {
   }
 }
 
+void TakeHeldKeys(const std::vector<BYTE>& keys) {
+  std::lock_guard lock(Input().mutex());
+  for (const BYTE vk : keys) {
+    Press(Input().async(), vk, false);
+    Press(Thread().keys, vk, false);
+  }
+}
+
 void mouse_event(DWORD flags, int32_t x, int32_t y, int32_t wheelDelta, uintptr_t) {
   POINT point;
   {

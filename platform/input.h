@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/windef.h"
 #include "platform/window_message.h"
@@ -150,6 +151,10 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, uintptr_t extraInfo);
 // A UTF-16 unit typed as a VK_PACKET key (down and up).
 void TypeCharacter(uint16_t unit);
 void mouse_event(DWORD flags, int32_t x, int32_t y, int32_t wheelDelta, uintptr_t extraInfo);
+// Keys that were down before any of their events came: they read as down
+// to GetAsyncKeyState and to the calling thread's GetKeyState at once,
+// with no key message. Their release comes in as any key's does.
+void TakeHeldKeys(const std::vector<BYTE>& keys);
 
 // ---- Key state --------------------------------------------------------------------
 

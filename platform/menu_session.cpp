@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "platform/control_notify.h"
+#include "platform/menu_reading.h"
 #include "platform/menu_text.h"
 #include "platform/message_loop.h"
 #include "platform/paint.h"
 #include "platform/system_info.h"
 #include "platform/window.h"
+#include "platform/window_reading.h"
 
 namespace platform {
 
@@ -114,30 +116,35 @@ bool MenuSession::OnHookedKey(BYTE vk, LPARAM lParam) {
     const BYTE next = waitingKeys_.front();
     waitingKeys_.pop_front();
     OnKeyDown(next);
+    ReadHeard();
   }
   handlingKey_ = false;
   return true;
 }
 
-bool MenuSession::OpenTracked(HMENU menu, POINT at) { return Open(menu, at, 0, false); }
+bool MenuSession::OpenTracked(HMENU menu, POINT at) {
+  const bool opened = Open(menu, at, 0, false);
+  ReadHeard();
+  return opened;
+}
 
 void MenuSession::StartOnBar(HWND strip, HMENU menu, std::optional<int> open) {
   bar_ = Bar{strip, menu, MenuItemsOf(menu).value_or(std::vector<MenuItem>()), kNoItem};
+  HearName(MenuBarReading());
   if (open) {
     HighlightBar(*open);
     OpenBarItem();
-    return;
+  } else {
+    MoveBar(1, false);
   }
-  MoveBar(1, false);
+  ReadHeard();
 }
 
 UINT MenuSession::Run() {
   LoopExit exit;
   exit.done = [this] { return ended_ || !IsWindow(owner_); };
   const LoopEnd end = RunNestedLoop(exit);
-  CloseAll();
-  if (bar_) HighlightBar(kNoItem);
-  SendMessage(owner_, WM_MENUSELECT, MakeWParam(0, kMenuClosedFlags), 0);
+  Close();
   return end == LoopEnd::kCondition && ended_ ? chosen_ : 0;
 }
 
@@ -148,15 +155,19 @@ LRESULT MenuSession::OnMessage(UINT message, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
       if (!ended_) OnPress(PointOf(lParam));
+      ReadHeard();
       return 0;
     case WM_LBUTTONUP:
       if (!ended_) OnRelease(PointOf(lParam));
+      ReadHeard();
       return 0;
     case WM_RBUTTONUP:
       if (!ended_ && rightButton_) OnRelease(PointOf(lParam));
+      ReadHeard();
       return 0;
     case WM_MOUSEMOVE:
       if (!ended_) OnMove(PointOf(lParam));
+      ReadHeard();
       return 0;
     case WM_CAPTURECHANGED:
       // Another window took the mouse: the menus give up.
@@ -313,7 +324,10 @@ void MenuSession::OnMove(POINT screen) {
 
 bool MenuSession::Open(HMENU menu, POINT at, int position, bool highlightFirst) {
   if (!IsMenu(menu)) return false;
+  const std::string name = PopupReading(Opener(), popups_.empty() && bar_);
   SendMessage(owner_, WM_INITMENUPOPUP, menu, MakeLParam(position, 0));
+  // A click the owner took meanwhile may have closed the menus.
+  if (closed_) return false;
   auto popup = std::make_unique<OpenPopup>();
   popup->menu = menu;
   popup->items = MenuItemsOf(menu).value_or(std::vector<MenuItem>());
@@ -325,8 +339,20 @@ bool MenuSession::Open(HMENU menu, POINT at, int position, bool highlightFirst) 
   if (popup->window == kNoWindow) return false;
   SetWindowLongPtr(popup->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(popup.get()));
   popups_.push_back(std::move(popup));
+  HearName(name);
   if (highlightFirst) Move(1);
   return true;
+}
+
+// The highlighted item of the popup on top, else of the bar; none for a
+// popup tracked on its own.
+const MenuItem* MenuSession::Opener() const {
+  if (!popups_.empty()) {
+    const OpenPopup& top = *popups_.back();
+    return top.highlight != kNoItem ? &top.items[static_cast<size_t>(top.highlight)] : nullptr;
+  }
+  if (bar_ && bar_->highlight != kNoItem) return &bar_->items[static_cast<size_t>(bar_->highlight)];
+  return nullptr;
 }
 
 // Beside the highlighted item, its top level with the item's.
@@ -356,12 +382,20 @@ void MenuSession::OpenBarItem() {
   Open(item.popup, at, bar_->highlight, true);
 }
 
+// The highlight is back on the item that opened the popup.
 void MenuSession::CloseTop() {
   if (popups_.empty()) return;
   DestroyIfThere(popups_.back()->window);
   popups_.pop_back();
-  if (popups_.empty() && bar_ && bar_->highlight != kNoItem)
-    Select(bar_->items[static_cast<size_t>(bar_->highlight)], bar_->highlight, bar_->menu);
+  if (!popups_.empty()) {
+    const OpenPopup& top = *popups_.back();
+    if (top.highlight != kNoItem)
+      HearItem(MenuItemReading(top.items[static_cast<size_t>(top.highlight)], false));
+  } else if (bar_ && bar_->highlight != kNoItem) {
+    const MenuItem& item = bar_->items[static_cast<size_t>(bar_->highlight)];
+    Select(item, bar_->highlight, bar_->menu);
+    HearItem(MenuItemReading(item, true));
+  }
 }
 
 void MenuSession::CloseAll() {
@@ -393,7 +427,9 @@ void MenuSession::Move(int step) {
 void MenuSession::Highlight(OpenPopup& popup, int index) {
   popup.highlight = index;
   InvalidateRect(popup.window, nullptr, false);
-  Select(popup.items[static_cast<size_t>(index)], index, popup.menu);
+  const MenuItem& item = popup.items[static_cast<size_t>(index)];
+  Select(item, index, popup.menu);
+  HearItem(MenuItemReading(item, false));
 }
 
 void MenuSession::HighlightBar(int index) {
@@ -402,7 +438,10 @@ void MenuSession::HighlightBar(int index) {
     SetWindowLongPtr(bar_->strip, GWLP_USERDATA, index);
     InvalidateRect(bar_->strip, nullptr, false);
   }
-  if (index != kNoItem) Select(bar_->items[static_cast<size_t>(index)], index, bar_->menu);
+  if (index == kNoItem) return;
+  const MenuItem& item = bar_->items[static_cast<size_t>(index)];
+  Select(item, index, bar_->menu);
+  HearItem(MenuItemReading(item, true));
 }
 
 void MenuSession::MoveBar(int step, bool open) {
@@ -438,8 +477,42 @@ void MenuSession::Select(const MenuItem& item, int position, HMENU menu) const {
 }
 
 void MenuSession::End(UINT chosen) {
+  if (ended_) return;
   ended_ = true;
   chosen_ = chosen;
+  Close();
+}
+
+// Closed as the key or the click that ends the session is handled, not
+// once the loop has noticed: the owner hears of it while that key still
+// reads as down (Escape, Alt), before its release is taken. Then the
+// window with the keyboard is read again, as after the focus came to it.
+void MenuSession::Close() {
+  if (closed_) return;
+  closed_ = true;
+  heard_.clear();
+  CloseAll();
+  if (bar_) HighlightBar(kNoItem);
+  if (const HWND focus = GetFocus(); focus != kNoWindow) ReportFocusMoved(focus);
+  SendMessage(owner_, WM_MENUSELECT, MakeWParam(0, kMenuClosedFlags), 0);
+}
+
+void MenuSession::HearName(std::string name) {
+  heard_ = {std::move(name)};
+  nameHeard_ = true;
+}
+
+void MenuSession::HearItem(std::string item) {
+  if (!nameHeard_) heard_.clear();
+  heard_.push_back(std::move(item));
+  nameHeard_ = false;
+}
+
+void MenuSession::ReadHeard() {
+  const std::string text = JoinedReading(heard_);
+  heard_.clear();
+  nameHeard_ = false;
+  if (!text.empty()) ReportMenuText(text);
 }
 
 }  // namespace platform

@@ -1,12 +1,16 @@
 // One time the menus are up on a thread: the open popups (each a window
 // of the popup-menu class), the menu bar when the session started there,
 // the highlight in each, and the nested loop that runs until an item is
-// chosen or everything closes. Internal to the menus.
+// chosen or everything closes. What each key or click changed is read to
+// the screen reader once it is handled, as one text: a menu's name as it
+// opens, with the item it opens on, or the item the highlight moved to.
+// Internal to the menus.
 #pragma once
 
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/input.h"
@@ -79,6 +83,8 @@ class MenuSession {
   Hit HitTest(POINT screen) const;
 
   bool Open(HMENU menu, POINT at, int position, bool highlightFirst);
+  // The item that opens the next popup.
+  const MenuItem* Opener() const;
   void OpenSubmenu();
   void OpenBarItem();
   void CloseTop();
@@ -89,7 +95,17 @@ class MenuSession {
   void MoveBar(int step, bool open);
   void Activate(const OpenPopup& popup, int index);
   void Select(const MenuItem& item, int position, HMENU menu) const;
+  // Ends the session and closes it at once.
   void End(UINT chosen);
+  // Takes every menu down and tells the owner; once.
+  void Close();
+
+  // A menu's name starts what is heard; an item follows the name heard
+  // in the same step, or else replaces what was heard before it.
+  void HearName(std::string name);
+  void HearItem(std::string item);
+  // Reads what the step made heard.
+  void ReadHeard();
 
   const HWND owner_;
   const bool rightButton_;
@@ -100,12 +116,22 @@ class MenuSession {
   std::vector<std::unique_ptr<OpenPopup>> popups_;
   std::optional<Bar> bar_;
   bool ended_ = false;
+  bool closed_ = false;
   UINT chosen_ = 0;
+  std::vector<std::string> heard_;
+  bool nameHeard_ = false;
 };
 
 // What DefWindowProc does with WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR and
 // WM_SYSCOMMAND: Alt alone, F10 and Alt with a character become
-// SC_KEYMENU for the top-level window, which enters its menu bar.
+// SC_KEYMENU for the top-level window, which enters its menu bar;
+// Shift+F10 asks for the window's context menu.
 LRESULT DefaultMenuKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// What DefWindowProc does with WM_RBUTTONUP, WM_KEYUP and WM_CONTEXTMENU:
+// the right button let go, or the context-menu key (VK_APPS), asks the
+// window for its context menu (WM_CONTEXTMENU: the window, and the screen
+// point or (-1, -1) from the keyboard); a child that does not show one
+// passes the question to its parent.
+LRESULT DefaultContextMenu(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace platform

@@ -88,6 +88,12 @@ void PaintPopup(HWND window, const OpenPopup& popup) {
 
 // The high bit of GetKeyState: the key is down.
 constexpr SHORT kKeyStateDown = static_cast<SHORT>(0x8000);
+// WM_CONTEXTMENU's point when the keyboard asks: (-1, -1).
+constexpr LPARAM kContextMenuFromKeyboard = static_cast<LPARAM>(0xFFFFFFFF);
+
+void AskForContextMenu(HWND window, LPARAM screen) {
+  SendMessage(window, WM_CONTEXTMENU, window, screen);
+}
 
 // Alt pressed and released with no key between.
 thread_local bool altAlone = false;
@@ -195,9 +201,13 @@ LRESULT DefaultMenuKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
       }
       altAlone = false;
+      if (wParam != VK_F10) return 0;
       // Shift+F10 is the context menu's key, not the bar's.
-      if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & kKeyStateDown) == 0)
+      if ((GetKeyState(VK_SHIFT) & kKeyStateDown) != 0) {
+        AskForContextMenu(window, kContextMenuFromKeyboard);
+      } else {
         SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      }
       return 0;
     case WM_SYSKEYUP:
       if (wParam == VK_MENU && altAlone && !KeyWentDownWithAlt()) {
@@ -212,6 +222,26 @@ LRESULT DefaultMenuKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       if ((wParam & kSysCommandMask) != SC_KEYMENU) return 0;
       if (window != top) return SendMessage(top, message, wParam, lParam);
       EnterBar(window, lParam);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+LRESULT DefaultContextMenu(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_RBUTTONUP: {
+      POINT screen{LowWord(lParam), HighWord(lParam)};
+      ClientToScreen(window, &screen);
+      AskForContextMenu(window, MakeLParam(screen.x, screen.y));
+      return 0;
+    }
+    case WM_KEYUP:
+      if (wParam == VK_APPS) AskForContextMenu(window, kContextMenuFromKeyboard);
+      return 0;
+    case WM_CONTEXTMENU:
+      if (const HWND parent = GetAncestor(window, GA_PARENT); parent != kNoWindow)
+        SendMessage(parent, message, wParam, lParam);
       return 0;
     default:
       return 0;

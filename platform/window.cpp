@@ -409,6 +409,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCHAR:
     case WM_SYSCOMMAND:
       return DefaultMenuKeys(window, message, wParam, lParam);
+    case WM_RBUTTONUP:
+    case WM_KEYUP:
+    case WM_CONTEXTMENU:
+      return DefaultContextMenu(window, message, wParam, lParam);
     case WM_IME_CHAR:
       DefaultImeChar(window, wParam);
       return 0;

@@ -364,3 +364,9 @@ void ReportInputMethodText(std::string_view text) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void ReportMenuText(std::string_view text) { Reader().Read(std::string(text), reader::kReadFocus); }
+
+}  // namespace platform

@@ -41,6 +41,9 @@ void ReportCaretMoved(HWND edit, std::string_view atCaret);
 // The input method's own words (a candidate and its place in the list,
 // a composition's reading), stopping what is being said.
 void ReportInputMethodText(std::string_view text);
+// What the menus say as they open and their highlight moves (menu_reading.h),
+// stopping what is being said.
+void ReportMenuText(std::string_view text);
 
 // The texts the reports hand over, for the reports and their tests.
 std::string FocusReadingOf(HWND window, bool withCaption);

@@ -47,13 +47,17 @@
 namespace apptest {
 
 // The application object of a test: it notes when the rescue menu would
-// run instead of showing it.
+// run, and shows it only when asked to.
 class TestLxrApp : public CLxrApp {
  public:
   int rescueRuns = 0;
+  bool showRescueMenu = false;
 
  protected:
-  void RunRescueStartMenu() override { ++rescueRuns; }
+  void RunRescueStartMenu() override {
+    ++rescueRuns;
+    if (showRescueMenu) CLxrApp::RunRescueStartMenu();
+  }
 };
 
 class ProgramTest : public AppWorld {
@@ -108,6 +112,7 @@ class ProgramTest : public AppWorld {
     AnswerBrailleBoxes(&brailleBoxes_);
     if (answerLater) answerLater();
     app_.emplace();
+    app_->showRescueMenu = showRescueMenu_;
     app_->m_lpCmdLine = commandLine.c_str();
     const bool started = app_->InitInstance();
     startTicks_ = clock_.TickCount();
@@ -270,6 +275,8 @@ class ProgramTest : public AppWorld {
   std::optional<TestLxrApp> app_;
   // The braille boxes the starts showed.
   int brailleBoxes_ = 0;
+  // Whether a start shows the rescue menu when it would run.
+  bool showRescueMenu_ = false;
   // The clock when InitInstance returned.
   uint32_t startTicks_ = 0;
 };

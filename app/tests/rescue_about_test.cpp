@@ -11,7 +11,7 @@
 #include "platform/button.h"
 #include "platform/dialog.h"
 #include "platform/version_info.h"
-#include "program_fixture.h"
+#include "view_fixture.h"
 
 namespace apptest {
 namespace {
@@ -115,6 +115,43 @@ TEST_F(RescueStartTest, CancelChangesNothingAndMissingSettingsAreSkipped) {
   EXPECT_FALSE(UserKey("Software\\ZNT\\Lexora3"));
   EXPECT_EQ(RunMenu({kRescueFactoryStateId}, platform::VK_RETURN), platform::IDOK);
   EXPECT_FALSE(UserKey("Software\\ZNT\\Lexora3"));
+}
+
+// Started with Shift held, the program shows the menu before anything
+// else, and the menu is heard as any dialog is: its caption and the
+// choice the focus is on, then each choice Tab reaches.
+TEST_F(RescueStartTest, AStartWithShiftHeldShowsTheMenuAndItIsHeard) {
+  LoadReaderModules();
+  SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
+  ResetReaderModules();
+  platform::TakeHeldKeys({platform::VK_SHIFT});
+  std::vector<std::string> heard;
+  const auto readOut = [&heard, this] {
+    for (const std::string& line : reader_.Calls())
+      if (line.rfind("VXTRReadWindow ", 0) == 0) heard.push_back(line);
+  };
+  driver_.AnswerDialog(kRescueStartTemplateId, [](platform::HWND) {
+    platform::keybd_event(platform::VK_SHIFT, 0, platform::KEYEVENTF_KEYUP, 0);
+    Press(platform::VK_TAB);
+  });
+  driver_.AnswerDialog(kRescueStartTemplateId, [&readOut](platform::HWND) {
+    readOut();
+    Press(platform::VK_ESCAPE);
+  });
+  showRescueMenu_ = true;
+  ASSERT_TRUE(Start(""));
+  EXPECT_EQ(app_->rescueRuns, 1);
+  ExpectAllAnswered();
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{
+                "VXTRReadWindow " +
+                    Hex(Sjis("LexoraⅢ　おたすけ起動メニュー ダイアログ "
+                             "ファイル編集履歴をクリアして起動 チェックボックス チェックなし")) +
+                    " 0",
+                "VXTRReadWindow " +
+                    Hex(Sjis("ウィンドウサイズやコントロールバー状態を初期状態に戻して起動 "
+                             "チェックボックス チェックなし")) +
+                    " 0"}));
 }
 
 // ---- The About box.

@@ -9,14 +9,17 @@
 #include "platform/caller_assert.h"
 #include "platform/clock.h"
 #include "platform/control_notify.h"
+#include "platform/edit_control.h"
 #include "platform/fake_input_method.h"
 #include "platform/gdi.h"
 #include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/message_driver.h"
 #include "platform/paint.h"
+#include "platform/sjis.h"
 #include "platform/system_info.h"
 #include "platform/window.h"
+#include "platform/window_reading.h"
 #include "window_test_support.h"
 
 namespace {
@@ -62,6 +65,24 @@ std::vector<Opened> opened;
 std::vector<HMENU> initMenus;
 std::vector<WPARAM> commands;
 std::vector<UINT> keysSeen;
+// Whether Escape and Alt were down when the owner heard the menus close.
+struct ClosingKeys {
+  bool escape;
+  bool alt;
+  bool operator==(const ClosingKeys&) const = default;
+};
+std::vector<ClosingKeys> closingKeys;
+// The context menus asked of the owner: the window asked first, the point.
+struct ContextAsked {
+  HWND window;
+  int32_t x;
+  int32_t y;
+  bool operator==(const ContextAsked&) const = default;
+};
+std::vector<ContextAsked> contextMenus;
+// What the screen reader was handed, in UTF-8.
+std::vector<std::string> heard;
+void Hear(const char* text, int) { heard.push_back(SjisToUtf8(text).value_or("?")); }
 // Item the owner greys when a popup opens; 0 for none.
 UINT greyOnInit = 0;
 // Whether the owner runs its queue when a submenu opens.
@@ -79,6 +100,8 @@ LRESULT OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MENUSELECT:
       selected.push_back({CommandIdOf(wParam), NotifyCodeOf(wParam), static_cast<HMENU>(lParam)});
+      if (NotifyCodeOf(wParam) == kMenuClosedFlags)
+        closingKeys.push_back({GetKeyState(VK_ESCAPE) < 0, GetKeyState(VK_MENU) < 0});
       return 0;
     case WM_INITMENUPOPUP:
       opened.push_back({static_cast<HMENU>(wParam), LowWord(lParam)});
@@ -87,6 +110,9 @@ LRESULT OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_INITMENU:
       initMenus.push_back(static_cast<HMENU>(wParam));
+      return 0;
+    case WM_CONTEXTMENU:
+      contextMenus.push_back({static_cast<HWND>(wParam), LowWord(lParam), HighWord(lParam)});
       return 0;
     case WM_COMMAND:
       commands.push_back(wParam);
@@ -137,8 +163,12 @@ class MenuWindowTest : public ::testing::Test {
     initMenus.clear();
     commands.clear();
     keysSeen.clear();
+    closingKeys.clear();
+    contextMenus.clear();
+    heard.clear();
     greyOnInit = 0;
     pumpOnInit = false;
+    SetWindowReader(&Hear);
     RegisterTestClass(kOwnerClass, OwnerProc);
     owner_ = CreateWindowEx(0, kOwnerClass, "", WS_VISIBLE, 0, 0, 400, 300, kNoWindow, 0, nullptr);
     SetFocus(owner_);
@@ -157,6 +187,7 @@ class MenuWindowTest : public ::testing::Test {
     AppendMenu(popup_, MF_POPUP | MF_GRAYED, more, "&More");
   }
   ~MenuWindowTest() override {
+    SetWindowReader(nullptr);
     ResetWindowMessages();
     ResetInput();
     ResetMenus();
@@ -211,6 +242,85 @@ TEST_F(MenuWindowTest, KeyboardTrackingAnswersTheChosenCommand) {
     EXPECT_FALSE(driver_.starved()) << c.what;
     EXPECT_EQ(TopWindowOfClass(kPopupMenuClass), kNoWindow) << c.what << ": popups stay up";
   }
+}
+
+struct HeardCase {
+  const char* what;
+  std::vector<BYTE> keys;
+  std::vector<std::string> heard;
+};
+
+// A screen reader hears one text for each key: the menu as it opens with
+// the item it opens on, the item the highlight moves to with its key and
+// state, and the item a closed submenu leaves the highlight on.
+TEST_F(MenuWindowTest, EachKeyIsHeardAsTheItemItLeavesTheHighlightOn) {
+  const HeardCase cases[] = {
+      {"every item down the popup",
+       {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_ESCAPE},
+       {"コンテキストメニュー", "Open コントロール O", "Save 利用不可", "Recent サブメニュー",
+        "印刷(P) チェック", "&Tab", "More サブメニュー 利用不可"}},
+      {"a submenu opened and left",
+       {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_LEFT, VK_ESCAPE},
+       {"コンテキストメニュー", "Open コントロール O", "Save 利用不可", "Recent サブメニュー",
+        "Recent サブメニュー First", "Second", "Recent サブメニュー"}},
+      {"a mnemonic that opens a submenu; one that chooses closes it unheard",
+       {'R', 'S'},
+       {"コンテキストメニュー", "Recent サブメニュー First"}},
+  };
+  for (const HeardCase& c : cases) {
+    heard.clear();
+    Track(c.keys);
+    EXPECT_EQ(heard, c.heard) << c.what;
+  }
+}
+
+TEST_F(MenuWindowTest, TheKeysOfAnItemAreHeardByTheirNames) {
+  AppendMenu(popup_, MF_STRING, kMore, "&Last\tCtrl+Shift+Alt+PgDn");
+  Track({VK_UP, VK_ESCAPE});
+  EXPECT_THAT(heard,
+              ElementsAre("コンテキストメニュー", "Last コントロール シフト オルト ページダウン"));
+}
+
+// Once the menus close, the control with the keyboard is heard again, as
+// after the focus came to it.
+TEST_F(MenuWindowTest, TheFocusedControlIsHeardAgainOnceTheMenusClose) {
+  const HWND edit = CreateWindowEx(0, kEditClass, "abc", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20,
+                                   owner_, 0, nullptr);
+  SetFocus(edit);
+  heard.clear();
+  Track({VK_DOWN, VK_ESCAPE});
+  EXPECT_THAT(heard, ElementsAre("コンテキストメニュー", "Open コントロール O", "エディット abc"));
+}
+
+// The owner hears that the menus closed while the key that closed them
+// still reads as down, as it would had it handled that key itself, though
+// the key's release came right behind it.
+TEST_F(MenuWindowTest, TheKeyThatClosesTheMenusIsDownWhenTheOwnerHearsOfIt) {
+  Track({VK_DOWN, VK_ESCAPE});
+  Track({VK_DOWN, VK_MENU});
+  Track({VK_DOWN, VK_RETURN});
+  EXPECT_THAT(closingKeys, ElementsAre(ClosingKeys{true, false}, ClosingKeys{false, true},
+                                       ClosingKeys{false, false}));
+}
+
+// The context-menu key, Shift+F10 and the right button ask the window
+// for its context menu; a child without one passes the question up.
+TEST_F(MenuWindowTest, TheContextMenuKeysAndTheRightButtonAskForTheContextMenu) {
+  constexpr char kPlainChild[] = "MenuOwnerChild";
+  RegisterTestClass(kPlainChild, DefWindowProc);
+  const HWND child = CreateWindowEx(0, kPlainChild, "", WS_CHILD | WS_VISIBLE, 10, 20, 100, 50,
+                                    owner_, 0, nullptr);
+  SetFocus(child);
+  Tap(VK_APPS);
+  keybd_event(VK_SHIFT, 0, 0, 0);
+  Tap(VK_F10);
+  keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+  mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 15, 25, 0, 0);
+  mouse_event(MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
+  driver_.RunUntilIdle();
+  EXPECT_THAT(contextMenus, ElementsAre(ContextAsked{child, -1, -1}, ContextAsked{child, -1, -1},
+                                        ContextAsked{child, 15, 25}));
+  EXPECT_TRUE(initMenus.empty()) << "Shift+F10 is not the bar's key";
 }
 
 TEST_F(MenuWindowTest, AMnemonicSharedBySeveralItemsMovesAmongThem) {
@@ -533,6 +643,33 @@ TEST_F(MenuBarTest, ShiftF10IsNotTheBarsKey) {
   driver_.RunUntilIdle();
   EXPECT_TRUE(initMenus.empty());
   EXPECT_FALSE(driver_.starved());
+}
+
+TEST_F(MenuBarTest, TheBarAndItsMenusAreHeardAsTheyAreEnteredAndLeft) {
+  const HeardCase cases[] = {
+      {"F10 enters the bar, Right moves, Down opens, Esc closes back to the item",
+       {VK_F10, VK_RIGHT, VK_DOWN, VK_ESCAPE, VK_ESCAPE},
+       {"メニューバー ファイル(F)", "編集(E)", "編集(E) メニュー Cut", "編集(E)"}},
+      {"Right from an open popup opens the next one",
+       {VK_F10, VK_DOWN, VK_RIGHT, VK_ESCAPE, VK_ESCAPE},
+       {"メニューバー ファイル(F)", "ファイル(F) メニュー New", "編集(E) メニュー Cut", "編集(E)"}},
+  };
+  for (const HeardCase& c : cases) {
+    heard.clear();
+    TapAll(c.keys);
+    driver_.RunUntilIdle();
+    EXPECT_EQ(heard, c.heard) << c.what;
+  }
+  // Alt with a mnemonic names the menu it opens, not the bar.
+  heard.clear();
+  keybd_event(VK_MENU, 0, 0, 0);
+  Tap('E');
+  keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+  Tap(VK_MENU);
+  driver_.RunUntilIdle();
+  EXPECT_THAT(heard, ElementsAre("編集(E) メニュー Cut"));
+  EXPECT_THAT(closingKeys, ElementsAre(ClosingKeys{true, false}, ClosingKeys{true, false},
+                                       ClosingKeys{false, true}));
 }
 
 TEST_F(MenuBarTest, TheBarIsDrawnWithTheHighlightedItem) {

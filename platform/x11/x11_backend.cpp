@@ -1,5 +1,6 @@
 #include "platform/x11/x11_backend.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdio>
@@ -798,6 +799,29 @@ uint32_t X11Backend::ForeignDragOver(const DragData& data, POINT screen, uint32_
 void X11Backend::ForeignDragLeave() { state_->dragOut->Leave(); }
 
 uint32_t X11Backend::ForeignDrop() { return state_->dragOut->Drop(); }
+
+std::vector<uint8_t> X11Backend::HeldModifierKeys() {
+  const State& s = *state_;
+  constexpr unsigned kKeymapBytes = 32;
+  constexpr unsigned kBitsPerByte = 8;
+  char keymap[kKeymapBytes] = {};
+  XQueryKeymap(s.display, keymap);
+  std::vector<uint8_t> held;
+  for (unsigned keycode = kFirstKeycode; keycode < kKeymapBytes * kBitsPerByte; ++keycode) {
+    if ((static_cast<unsigned char>(keymap[keycode / kBitsPerByte]) &
+         (1u << (keycode % kBitsPerByte))) == 0)
+      continue;
+    const KeySym keysym =
+        XkbKeycodeToKeysym(s.display, static_cast<KeyCode>(keycode), 0, kBaseLevel);
+    const std::optional<VirtualKey> key = VirtualKeyOf(s.layout, keysym, keycode);
+    if (!key) continue;
+    for (const ModifierKey& each : kModifierKeys) {
+      if (each.vk == key->vk && std::find(held.begin(), held.end(), key->vk) == held.end())
+        held.push_back(key->vk);
+    }
+  }
+  return held;
+}
 
 bool X11Backend::InputMethodOpen() const { return state_->inputMethod->IsOpen(); }
 

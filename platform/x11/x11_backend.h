@@ -41,6 +41,7 @@ class X11Backend : public DisplayBackend {
   uint32_t ForeignDragOver(const DragData& data, POINT screen, uint32_t allowed) override;
   void ForeignDragLeave() override;
   uint32_t ForeignDrop() override;
+  std::vector<uint8_t> HeldModifierKeys() override;
 
   // Whether a desktop input method serves the program.
   bool InputMethodOpen() const;

@@ -58,6 +58,10 @@ constexpr char kHistoryDialogTitle[] =
     "\xBF";
 // 新規, the name of a document not yet saved.
 constexpr char kUntitled[] = "\xE6\x96\xB0\xE8\xA6\x8F";
+// LexoraⅢ　おたすけ起動メニュー, the rescue start-up menu.
+constexpr char kRescueMenuTitle[] =
+    "Lexora\xE2\x85\xA2\xE3\x80\x80\xE3\x81\x8A\xE3\x81\x9F\xE3\x81\x99\xE3\x81\x91\xE8\xB5\xB7"
+    "\xE5\x8B\x95\xE3\x83\xA1\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC";
 // The message boxes carry the program's name.
 constexpr char kMessageBoxTitle[] = "Lexora3";
 // The key that opens and closes the program's own input method: 半角/全角
@@ -294,6 +298,27 @@ TEST_F(ProgramDisplayTest, TextTypedAndSavedInTheOwnFormatIsThereAfterAStartAgai
   ASSERT_TRUE(SaveAs("back.txt"));
   EXPECT_EQ(ReadFile(Home() / "back.txt"), "helloxabc");
   SendDeleteWindow(*second);
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+// Shift held while the program starts opens the rescue menu before the
+// main window; left with Escape, the start goes on.
+TEST_F(ProgramDisplayTest, ShiftHeldAtTheStartOpensTheRescueMenuFirst) {
+  ASSERT_TRUE(Run("xdotool keydown shift"));
+  const std::optional<pid_t> started = Start({});
+  const std::optional<unsigned long> menu =
+      started ? WaitForWindow(kRescueMenuTitle) : std::nullopt;
+  ASSERT_TRUE(Run("xdotool keyup shift"));
+  ASSERT_TRUE(started);
+  program_ = *started;
+  ASSERT_TRUE(menu) << "no rescue menu";
+  EXPECT_FALSE(windows_->ViewableTopLevelTitled(std::string(kUntitled) + kTitleSuffix))
+      << "the main window came first";
+  FocusOnServer(*menu);
+  ASSERT_TRUE(Keys("Escape") && WaitUntilGone(kRescueMenuTitle));
+  const std::optional<unsigned long> main = WaitForWindow(std::string(kUntitled) + kTitleSuffix);
+  ASSERT_TRUE(main) << "the start did not go on";
+  SendDeleteWindow(*main);
   EXPECT_EQ(WaitForExit(), 0);
 }
 

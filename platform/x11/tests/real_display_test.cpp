@@ -199,6 +199,24 @@ TEST_F(RealDisplayTest, AModifierHeldWhileAwayIsDownWhenTheFocusComes) {
   EXPECT_TRUE(PumpUntil([&] { return !shiftDown(); }));
 }
 
+// Shift held as a program starts: the display says so when it is
+// installed, before any key event came, so that the start reads it down;
+// let go once the program has the keyboard, it reads up again.
+TEST_F(RealDisplayTest, AModifierHeldAsTheDisplayIsInstalledIsDownAtOnce) {
+  ASSERT_TRUE(Run("xdotool keydown shift"));
+  scoped_.reset();
+  ResetInput();
+  scoped_.emplace(*backend_);
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+  EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  ShowFrameWithChild();
+  ASSERT_TRUE(Focus());
+  ASSERT_TRUE(Run("xdotool keyup shift"));
+  EXPECT_TRUE(PumpUntil([] { return GetKeyState(VK_SHIFT) >= 0; }));
+  ResetInput();
+}
+
 TEST_F(RealDisplayTest, FocusMovingBetweenOurWindowsKeepsTheProgramActive) {
   ShowFrameWithChild();
   ASSERT_TRUE(Focus());
