@@ -90,6 +90,12 @@ constexpr char kSettingsNotKeptMessage[] =
     "\xDC\x82\xB9\x82\xF1\x81\x42 \n\n\x8A\xF9\x92\xE8\x82\xCC\x90\xDD\x92\xE8\x82\xC5\x8B\x4E\x93"
     "\xAE\x82\xB5\x82\xDC\x82\xB7\x81\x42\x95\xCF\x8D\x58\x82\xB5\x82\xBD\x90\xDD\x92\xE8\x82\xCD"
     "\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+// 設定ファイルを読み込めません。 \n\n既定の設定で起動します。変更した設定は保存されません。
+constexpr char kSettingsUnreadableMessage[] =
+    "\x90\xDD\x92\xE8\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82"
+    "\xDC\x82\xB9\x82\xF1\x81\x42 \n\n\x8A\xF9\x92\xE8\x82\xCC\x90\xDD\x92\xE8\x82\xC5\x8B\x4E\x93"
+    "\xAE\x82\xB5\x82\xDC\x82\xB7\x81\x42\x95\xCF\x8D\x58\x82\xB5\x82\xBD\x90\xDD\x92\xE8\x82\xCD"
+    "\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81\x42";
 
 // 設定ファイルが壊れていました。 \n\n読み取れた設定と既定の設定で起動します。
 constexpr char kSettingsDamagedMessage[] =
@@ -99,15 +105,25 @@ constexpr char kSettingsDamagedMessage[] =
     "\x82\xB5\x82\xDC\x82\xB7\x81\x42";
 
 // Said once, as the program starts: each save of the settings would fail
-// the same way, and a damaged file is whole again after the first save.
+// the same way, or is held back so as not to go over settings the run
+// could not read; a damaged file is whole again after the first save.
 void WarnAboutSettings() {
   const platform::Registry& registry = platform::CurrentRegistry();
   if (registry.FoundDamage())
     ShowMessageText(kSettingsDamagedMessage, nullptr,
                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
-  if (!registry.CanSaveChanges())
-    ShowMessageText(kSettingsNotKeptMessage, nullptr,
-                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  switch (registry.WillKeepChanges()) {
+    case platform::ChangesKept::kKept:
+      return;
+    case platform::ChangesKept::kFolderNotWritable:
+      ShowMessageText(kSettingsNotKeptMessage, nullptr,
+                      platform::MB_OK | platform::MB_ICONEXCLAMATION);
+      return;
+    case platform::ChangesKept::kFileNotReadable:
+      ShowMessageText(kSettingsUnreadableMessage, nullptr,
+                      platform::MB_OK | platform::MB_ICONEXCLAMATION);
+      return;
+  }
 }
 
 CString EndWithSeparator(CString folder) {

@@ -90,6 +90,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   framework::OnMessage<platform::WM_INITMENUPOPUP>(&CMainFrame::OnInitMenuPopup),
   framework::OnProgramMessage(platform::WM_MENUSELECT, &CMainFrame::OnMenuSelect),
   framework::OnProgramMessage(platform::WM_ACTIVATEAPP, &CMainFrame::OnActivateApp),
+  framework::OnProgramMessage(platform::WM_SHOWWINDOW, &CMainFrame::OnShowWindow),
   framework::OnProgramMessage(WM_LXR_INSTANCE_REQUEST, &CMainFrame::OnInstanceRequest),
   framework::OnCommandId(ID_VIEW_RULER, &CMainFrame::OnViewRuler),
   framework::OnCommandId(ID_VIEW_STANDARD_BAR, &CMainFrame::OnViewStandardBar),
@@ -494,7 +495,10 @@ void CMainFrame::LoadBarState() { RestoreWindowPlacement(); }
 
 void CMainFrame::SaveBarState() {
   CLxrApp* app = GetLxrApp();
-  if (app == nullptr) return;
+  // A window never shown (a print from the command line, a start whose
+  // file failed) hides its bars with it and has only its first place:
+  // what the user chose last stays for the next start.
+  if (app == nullptr || !shown_) return;
   AppProfile profile(*app);
   framework::SaveBarState(this, profile, kBarStateSection);
   platform::WINDOWPLACEMENT placement;
@@ -524,6 +528,11 @@ bool CMainFrame::DestroyWindow() {
   platform::Sleep(kShutdownPauseMs);
   SpeakGuide(kShutdownGuide, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
   return framework::CMDIFrameWnd::DestroyWindow();
+}
+
+platform::LRESULT CMainFrame::OnShowWindow(platform::WPARAM show, platform::LPARAM lParam) {
+  if (show != 0) shown_ = true;
+  return DefWindowProc(platform::WM_SHOWWINDOW, show, lParam);
 }
 
 platform::LRESULT CMainFrame::OnActivateApp(platform::WPARAM wParam, platform::LPARAM lParam) {

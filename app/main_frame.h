@@ -95,6 +95,7 @@ class CMainFrame : public framework::CMDIFrameWnd, public CMessageShell {
   void OnInitMenuPopup(platform::HMENU popup, platform::UINT index, bool systemMenu);
   platform::LRESULT OnMenuSelect(platform::WPARAM wParam, platform::LPARAM lParam);
   platform::LRESULT OnActivateApp(platform::WPARAM wParam, platform::LPARAM lParam);
+  platform::LRESULT OnShowWindow(platform::WPARAM show, platform::LPARAM lParam);
   platform::LRESULT OnInstanceRequest(platform::WPARAM wParam, platform::LPARAM lParam);
   void OnViewRuler();
   void OnViewStandardBar();
@@ -142,6 +143,9 @@ class CMainFrame : public framework::CMDIFrameWnd, public CMessageShell {
   int settingsMenuCount_ = 0;
   bool menuOpen_ = false;
   bool shuttingDown_ = false;
+  // Whether the window was ever shown: only then are its bars and place
+  // the user's.
+  bool shown_ = false;
 
   static platform::HHOOK keyboardHook_;
 };

@@ -601,15 +601,14 @@ void CAdvancedPageSetupDlg::OnStoreStyles() {
   if (store.Run(code) != 1) return;
   const int kind = code & kStoreKindMask;
   const int which = code & kStoreWhichMask;
-  if (kind == kStoreLoad) {
-    if (!LoadStyle(store, which)) return;
-  } else {
+  // The styles are written, and a failure said, once: as the store goes.
+  if (kind == kStoreLoad)
+    LoadStyle(store, which);
+  else
     RegisterStyle(store, which);
-  }
-  store.SaveStyles();
 }
 
-bool CAdvancedPageSetupDlg::LoadStyle(CPageStyleStoreDlg& store, int which) {
+void CAdvancedPageSetupDlg::LoadStyle(CPageStyleStoreDlg& store, int which) {
   if (which == kStoreSpecial) {
     if (m_callback) m_callback(&m_working.record, kPageFormatMachineDefault);
   } else {
@@ -623,14 +622,13 @@ bool CAdvancedPageSetupDlg::LoadStyle(CPageStyleStoreDlg& store, int which) {
       if (fit < 0) {
         ShowMessageBox(kUnusableMessage, kPageSetupCaption, platform::MB_ICONHAND, 0);
         EndDialog(platform::IDCANCEL);
-        return false;
+        return;
       }
     }
   }
   RefreshFromRecord();
   GotoDlgCtrl(GetDlgItem(platform::IDOK));
   if (IsReaderSpeechOn() == 1) SpeakDialogText(kLoadedText, 1);
-  return true;
 }
 
 void CAdvancedPageSetupDlg::RegisterStyle(CPageStyleStoreDlg& store, int which) {

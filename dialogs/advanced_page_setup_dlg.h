@@ -88,8 +88,8 @@ class CAdvancedPageSetupDlg : public framework::CDialog {
   // "設定の記憶と読込": a style, or the default, loaded into the working
   // record, or the working record stored under a name.
   void OnStoreStyles();
-  // False when the printer cannot use the style: the dialog then ends.
-  bool LoadStyle(CPageStyleStoreDlg& store, int which);
+  // A style the printer cannot use ends the dialog.
+  void LoadStyle(CPageStyleStoreDlg& store, int which);
   void RegisterStyle(CPageStyleStoreDlg& store, int which);
   // The controls set again from the working record after a load.
   void RefreshFromRecord();

@@ -3,8 +3,7 @@
 // overwrite, a new one to create ("新しい設定を作成する") or a style to
 // delete. The dialog only chooses; the advanced page settings carry the
 // choice out on their working record, and the styles are written when the
-// dialog object goes (or earlier through SaveStyles, which says when the
-// file cannot be written).
+// dialog object goes, which says when the file cannot be written.
 #pragma once
 
 #include <memory>

@@ -225,13 +225,8 @@ void CReadingDictDlg::OnOK() {
 void CReadingDictDlg::OnDelete() {
   const Fields fields = ReadFields();
   if (!Validate(fields)) return;
-  CReadingDictFile file;
-  char stored[kReadingDictReadingBytes] = {};
-  const bool deleted = file.Open(m_strPath.c_str()) != 0 &&
-                       file.Find(fields.word.c_str(), stored) != 0 && fields.reading == stored &&
-                       file.Delete(fields.word.c_str()) != 0 && file.Save(nullptr) != 0;
-  file.Close();
-  if (!deleted) {
+  if (CReadingDictFile::DeleteEntry(m_strPath.c_str(), fields.word.c_str(),
+                                    fields.reading.c_str()) == 0) {
     ShowErrorAt(kReadingDictWordEditId, kNotThereMessage);
     return;
   }

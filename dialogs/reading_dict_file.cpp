@@ -20,7 +20,6 @@ constexpr char kCommentStart = ' ';
 // Only the start of a long line decides what it is.
 constexpr size_t kLineDecidingBytes = 255;
 constexpr mode_t kNewFileMode = 0644;
-constexpr char kLockSuffix[] = ".lock";
 // The double-byte characters a word may not hold: "，" "、" "。" "　".
 constexpr std::string_view kRefusedWideCharacters[] = {"\x81\x43", "\x81\x41", "\x81\x42",
                                                        "\x81\x40"};
@@ -76,15 +75,17 @@ int CReadingDictFile::Open(const char* path) {
   if (path == nullptr) return 0;
   const std::optional<std::string> host = platform::HostPath(path);
   if (!host) return 0;
-  const std::optional<std::string> content = platform::ReadWholeFile(*host);
+  std::optional<std::string> content = platform::ReadWholeFile(*host);
   if (!content) return 0;
-  const std::string_view text = *content;
+  m_text = std::move(*content);
+  const std::string_view text = m_text;
   // Every line counts, the last one too when it has no line end.
   for (size_t at = 0; at < text.size();) {
     const size_t end = text.find(kLineEnd, at);
     const size_t stop = end == std::string_view::npos ? text.size() : end;
-    ReadLine(text.substr(at, stop - at));
-    at = end == std::string_view::npos ? text.size() : end + kLineEndBytes;
+    const size_t next = end == std::string_view::npos ? text.size() : end + kLineEndBytes;
+    ReadLine(text.substr(at, stop - at), {at, next - at});
+    at = next;
   }
   if (m_entries.empty()) {
     Close();
@@ -94,8 +95,9 @@ int CReadingDictFile::Open(const char* path) {
   return 1;
 }
 
-// A comment is kept whole; an entry keeps what its fields hold.
-void CReadingDictFile::ReadLine(std::string_view line) {
+// A comment is kept whole; an entry keeps what its fields hold, and where
+// its line is.
+void CReadingDictFile::ReadLine(std::string_view line, LineSpan span) {
   const std::string_view head = line.substr(0, kLineDecidingBytes);
   const size_t comma = head.find(kSeparator);
   if (head.empty() || head.front() == kCommentStart || comma == std::string_view::npos) {
@@ -112,11 +114,14 @@ void CReadingDictFile::ReadLine(std::string_view line) {
              std::string(kReadingDictErrorMark) + std::string(word.substr(0, kReadingDictTextMax)));
   PutField(entry.reading, kReadingDictTextMax + 1, reading);
   m_entries.push_back(entry);
+  m_entryLines.push_back(span);
 }
 
 void CReadingDictFile::Close() {
   m_comments.RemoveAll();
   m_entries.clear();
+  m_text.clear();
+  m_entryLines.clear();
   m_strPath.clear();
   m_bModified = false;
 }
@@ -147,14 +152,18 @@ int CReadingDictFile::Save(const char* path) {
   const std::optional<std::string> host =
       platform::HostPath(path != nullptr ? std::string(path) : m_strPath);
   if (!host) return 0;
+  // Only the deleted entries' lines go: a line read as a comment or
+  // refused as an entry is the reader's or the user's, whatever it holds.
   std::string content;
-  for (framework::POSITION at = m_comments.GetHeadPosition(); at != nullptr;)
-    content += std::string(m_comments.GetNext(at)) + kLineEnd;
-  // An entry refused as it was read keeps its reading even when that was
-  // empty: the line comes back as a comment, never lost.
-  for (const ReadingDictEntry& entry : m_entries)
-    if (entry.word[0] != '\0')
-      content += std::string(entry.word) + kSeparator + entry.reading + kLineEnd;
+  size_t kept = 0;
+  for (size_t index = 0; index < m_entries.size(); ++index) {
+    if (m_entries[index].word[0] != '\0') continue;
+    const LineSpan& line = m_entryLines[index];
+    content.append(m_text, kept, line.start - kept);
+    kept = line.start + line.length;
+  }
+  content.append(m_text, kept);
+  if (!content.empty() && !content.ends_with(kLineEnd)) content += kLineEnd;
   return platform::WriteFileAtomically(*host, content, kNewFileMode) ? 1 : 0;
 }
 
@@ -164,7 +173,7 @@ int CReadingDictFile::Append(const char* path, const char* word, const char* rea
   if (!host) return 0;
   // Appenders take turns, and the file is replaced whole: a write cut
   // short never leaves half a line for the next reading to take.
-  const platform::FileLock lock(*host + kLockSuffix);
+  const platform::FileLock lock(*host + kReadingDictLockSuffix);
   if (!lock.Held()) return 0;
   bool missing = false;
   const std::optional<std::string> old = platform::ReadWholeFile(*host, &missing);
@@ -176,4 +185,19 @@ int CReadingDictFile::Append(const char* path, const char* word, const char* rea
     text += kLineEnd;
   text += std::string(word) + kSeparator + reading + kLineEnd;
   return platform::WriteFileAtomically(*host, text, kNewFileMode) ? 1 : 0;
+}
+
+int CReadingDictFile::DeleteEntry(const char* path, const char* word, const char* reading) {
+  if (path == nullptr || word == nullptr || reading == nullptr) return 0;
+  const std::optional<std::string> host = platform::HostPath(path);
+  if (!host) return 0;
+  const platform::FileLock lock(*host + kReadingDictLockSuffix);
+  if (!lock.Held()) return 0;
+  CReadingDictFile file;
+  char stored[kReadingDictReadingBytes] = {};
+  return file.Open(path) != 0 && file.Find(word, stored) != 0 &&
+                 std::strcmp(stored, reading) == 0 && file.Delete(word) != 0 &&
+                 file.Save(nullptr) != 0
+             ? 1
+             : 0;
 }

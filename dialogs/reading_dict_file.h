@@ -8,8 +8,10 @@
 //   anything else    a comment (a line that begins with a space, or has no
 //                    comma), kept as it is
 //
-// An entry line that breaks the rules is kept as the word " ***ERROR***"
-// followed by its word, so that a rewrite turns it into a comment. A
+// An entry line that breaks the rules is kept in memory as the word
+// " ***ERROR***" followed by its word, so that no look-up finds it. A
+// rewrite takes out the lines of the deleted entries and keeps every
+// other line byte for byte, those it could not take as entries too. A
 // created file begins with two comment lines naming it and its date.
 //
 // Lives for one action: Open, Find or Delete and Save, Close. Failures to
@@ -29,6 +31,9 @@ inline constexpr size_t kReadingDictReadingBytes = 66;
 inline constexpr size_t kReadingDictTextMax = 62;
 inline constexpr size_t kReadingDictPathMax = 260;
 inline constexpr char kReadingDictErrorMark[] = " ***ERROR***";
+// Those who change the file take turns by a lock on the file's name with
+// this added.
+inline constexpr char kReadingDictLockSuffix[] = ".lock";
 
 // An entry as the file keeps it in memory, both fields NUL-terminated; a
 // deleted entry has both empty.
@@ -54,15 +59,20 @@ class CReadingDictFile {
   int Find(const char* word, char* reading) const;
   // Clears the first entry whose word equals; 1 when one was cleared.
   int Delete(const char* word);
-  // Rewrites the file (null: the one it was read from): the comments,
-  // then every entry not deleted; the old file stays whole until the new
-  // one is. 1 on success, 0 without entries or on failure.
+  // Rewrites the file (null: the one it was read from) as it was read
+  // without the lines of the deleted entries, its last line ended by CR
+  // LF; the old file stays whole until the new one is. 1 on success, 0
+  // without entries or on failure.
   int Save(const char* path);
 
   // Appends the entry as a line of its own (a file not ending in CR LF
   // gets one first), starting a new or empty file with its two header
   // lines of today's date. 1 on success.
   static int Append(const char* path, const char* word, const char* reading);
+  // Takes the first entry of the word out of the file when its reading is
+  // `reading`: 1 when it was taken out. Reading and rewriting hold the
+  // lock Append takes, so an entry appended meanwhile is not lost.
+  static int DeleteEntry(const char* path, const char* word, const char* reading);
   // The file's own rules for an entry's word and reading.
   static bool IsValidWord(std::string_view word);
   static bool IsValidReading(std::string_view reading);
@@ -72,10 +82,19 @@ class CReadingDictFile {
   bool IsModified() const { return m_bModified; }
 
  private:
-  void ReadLine(std::string_view line);
+  // Where a line stands in the text read, its line end included.
+  struct LineSpan {
+    size_t start;
+    size_t length;
+  };
+
+  void ReadLine(std::string_view line, LineSpan span);
 
   framework::CStringList m_comments{10};
   std::vector<ReadingDictEntry> m_entries;
+  // The text as read, and the line of each entry in it.
+  std::string m_text;
+  std::vector<LineSpan> m_entryLines;
   std::string m_strPath;
   bool m_bModified = false;
 };

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,18 +51,22 @@ std::string DamagedName(const std::string& path) {
 }
 
 // What reading a hive's file came to, and the hive read: every line in
-// form, even from a damaged file, so damage costs no more than itself.
+// form, even from a damaged file, so damage costs no more than itself. A
+// file that is there but cannot be read (`error` says why) is not damaged:
+// its content is unknown.
 struct HiveFile {
-  enum class Result { kRead, kMissing, kDamaged } result;
+  enum class Result { kRead, kMissing, kUnreadable, kDamaged } result;
   std::unique_ptr<MemoryRegistry> registry;
+  int error = 0;
 };
 
 HiveFile ReadHive(const std::string& path, RegistryHive hive) {
   bool missing = false;
   const std::optional<std::string> text = ReadWholeFile(path, &missing);
+  const int error = errno;
   auto registry = std::make_unique<MemoryRegistry>();
-  if (!text)
-    return {missing ? HiveFile::Result::kMissing : HiveFile::Result::kDamaged, std::move(registry)};
+  if (missing) return {HiveFile::Result::kMissing, std::move(registry)};
+  if (!text) return {HiveFile::Result::kUnreadable, std::move(registry), error};
   const bool whole = ParseRegistryText(*text, *registry, hive);
   return {whole ? HiveFile::Result::kRead : HiveFile::Result::kDamaged, std::move(registry)};
 }
@@ -92,6 +97,20 @@ bool CanMakeFilesIn(const std::string& folder) {
 }
 
 }  // namespace
+
+std::optional<FileRegistry::Stamp> FileRegistry::Stamp::Of(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return Stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+bool FileRegistry::Stamp::operator==(const Stamp& other) const {
+  const auto same = [](const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  };
+  return device == other.device && inode == other.inode && size == other.size &&
+         same(modified, other.modified) && same(changed, other.changed);
+}
 
 std::string DefaultUserRegistryPath() {
   return ConfigFolder() + "/" + kFolderName + "/" + kFileName;
@@ -131,18 +150,20 @@ FileRegistry::FileRegistry(std::string userFile, std::string machineFile)
   HiveFile machine = ReadHive(machineFile, kMachine);
   // An installed file is the package's, not the user's: a damaged one is
   // not taken in part.
-  if (machine.result == HiveFile::Result::kDamaged) {
-    std::fprintf(stderr, "lexora: the defaults file %s is damaged and is not used\n",
-                 machineFile.c_str());
+  if (machine.result == HiveFile::Result::kDamaged ||
+      machine.result == HiveFile::Result::kUnreadable) {
+    std::fprintf(stderr, "lexora: the defaults file %s %s and is not used\n", machineFile.c_str(),
+                 machine.result == HiveFile::Result::kDamaged ? "is damaged" : "cannot be read");
     machine.registry = std::make_unique<MemoryRegistry>();
   }
   machine_ = std::move(machine.registry);
   machine_->SetMachineReadOnly(true);
-  savable_ = CanMakeFilesIn(FolderOf(userFile_));
-  if (!savable_)
+  if (kept_ == ChangesKept::kKept && !CanMakeFilesIn(FolderOf(userFile_))) {
+    kept_ = ChangesKept::kFolderNotWritable;
     std::fprintf(stderr,
                  "lexora: the settings folder %s cannot be written; settings will not be kept\n",
                  FolderOf(userFile_).c_str());
+  }
 }
 
 FileRegistry::~FileRegistry() { Flush(); }
@@ -151,6 +172,16 @@ void FileRegistry::Load() {
   if (::access(userFile_.c_str(), F_OK) != 0) return;
   FileLock lock(userFile_ + kLockSuffix);
   HiveFile user = ReadHive(userFile_, kUser);
+  if (user.result == HiveFile::Result::kUnreadable) {
+    // The user's settings are there, only not to be had: the run goes on
+    // the defaults and leaves the file as it is.
+    kept_ = ChangesKept::kFileNotReadable;
+    std::fprintf(stderr,
+                 "lexora: the settings file %s cannot be read (%s); the defaults are used and "
+                 "settings will not be kept\n",
+                 userFile_.c_str(), std::strerror(user.error));
+    return;
+  }
   if (user.result == HiveFile::Result::kDamaged) {
     SetAside(userFile_);
     // What could be read is in no file now; the next save puts it back.
@@ -158,6 +189,7 @@ void FileRegistry::Load() {
     damagedAtStart_ = true;
   }
   user_ = std::move(user.registry);
+  read_ = Stamp::Of(userFile_);
 }
 
 MemoryRegistry& FileRegistry::Hive(RegistryHive hive) const {
@@ -217,9 +249,11 @@ std::vector<std::string> FileRegistry::EnumValues(RegistryHive hive, std::string
 bool FileRegistry::Flush() {
   std::lock_guard lock(mutex_);
   if (changes_.empty() && !saveWhole_) return true;
+  // What this run holds would go over settings it never read.
+  if (kept_ == ChangesKept::kFileNotReadable) return false;
   if (Save()) return true;
   // A folder found unwritable at the start was reported then.
-  if (savable_)
+  if (kept_ == ChangesKept::kKept)
     std::fprintf(stderr, "lexora: the settings could not be saved to %s: %s\n", userFile_.c_str(),
                  std::strerror(errno));
   return false;
@@ -229,22 +263,34 @@ bool FileRegistry::Save() {
   if (!MakeFolders(FolderOf(userFile_), kPrivateFolder)) return false;
   FileLock lock(userFile_ + kLockSuffix);
   if (!lock.Held()) return false;
-  // The file as the last saver left it, this object's changes replayed
-  // over it; when a damaged file was set aside (now or at the start), all
-  // this object holds goes over what of the file could be read.
-  HiveFile saved = ReadHive(userFile_, kUser);
-  std::unique_ptr<MemoryRegistry> merged = std::move(saved.registry);
-  if (saved.result == HiveFile::Result::kDamaged) {
-    SetAside(userFile_);
-    saveWhole_ = true;
+  // The file as this object last read or wrote it is what it holds, less
+  // its changes since: only a file another process saved meanwhile needs
+  // reading again.
+  std::unique_ptr<MemoryRegistry> merged;
+  if (saveWhole_ || Stamp::Of(userFile_) != read_) {
+    // The file as the last saver left it, this object's changes replayed
+    // over it; when a damaged file was set aside (now or at the start),
+    // all this object holds goes over what of the file could be read.
+    HiveFile saved = ReadHive(userFile_, kUser);
+    if (saved.result == HiveFile::Result::kUnreadable) {
+      errno = saved.error;
+      return false;
+    }
+    merged = std::move(saved.registry);
+    if (saved.result == HiveFile::Result::kDamaged) {
+      SetAside(userFile_);
+      saveWhole_ = true;
+    }
+    if (saveWhole_) ParseRegistryText(FormatRegistryText(*user_, kUser), *merged, kUser);
+    for (const Change& change : changes_) change.ApplyTo(*merged);
   }
-  if (saveWhole_) ParseRegistryText(FormatRegistryText(*user_, kUser), *merged, kUser);
-  for (const Change& change : changes_) change.ApplyTo(*merged);
-  if (!WriteFileAtomically(userFile_, FormatRegistryText(*merged, kUser), kPrivateFile))
+  const MemoryRegistry& saving = merged ? *merged : *user_;
+  if (!WriteFileAtomically(userFile_, FormatRegistryText(saving, kUser), kPrivateFile))
     return false;
-  user_ = std::move(merged);
+  if (merged) user_ = std::move(merged);
   changes_.clear();
   saveWhole_ = false;
+  read_ = Stamp::Of(userFile_);
   return true;
 }
 

@@ -5,20 +5,28 @@
 // text form of registry_text.h.
 //
 // Changes are kept in memory and saved on Flush (and when the object
-// goes): under a lock on a file beside the hive, the file as it is now is
-// read again, this object's own changes are applied to it, and the result
-// is written to a temporary file in the same folder, forced to disk and
-// renamed over the old one. So two processes saving at once lose none of
-// each other's changes, and a crash leaves the old file or the new one,
-// whole. A user folder that cannot be written is found at the start and
-// reported once; the hive then lives in memory alone. A damaged user file is set aside under a new
-// name and reported once on standard error; the hive starts with every line of it that could be
-// read, so only what the damage touched falls back to the defaults. A damaged defaults file is
-// reported and not used.
+// goes): under a lock on a file beside the hive, the file, when another
+// process saved it since this object last read or wrote it, is read again
+// and this object's own changes are applied to it; the result is written
+// to a temporary file in the same folder, forced to disk and renamed over
+// the old one. So two processes saving at once lose none of each other's
+// changes, and a crash leaves the old file or the new one, whole. A user
+// folder that cannot be written is found at the start and reported once;
+// the hive then lives in memory alone. So does the hive of a user file
+// that is there but cannot be read (its permissions, say): the run goes
+// on the defaults, says so once and never saves over the file. A damaged
+// user file is set aside under a new name and reported once on standard
+// error; the hive starts with every line of it that could be read, so
+// only what the damage touched falls back to the defaults. A damaged
+// defaults file is reported and not used.
 #pragma once
 
+#include <sys/types.h>
+
+#include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,13 +59,26 @@ class FileRegistry final : public Registry {
   // or they are on disk. Changes that could not be saved are kept for the
   // next try.
   bool Flush() override;
-  // Whether a file could be made in the user file's folder when the
-  // registry was made; reported once on standard error when not.
-  bool CanSaveChanges() const override { return savable_; }
+  // Whether the user file could be read and a file made in its folder
+  // when the registry was made; reported once on standard error when not.
+  ChangesKept WillKeepChanges() const override { return kept_; }
   bool FoundDamage() const override { return damagedAtStart_; }
 
  private:
   struct Change;
+  // Which version of the file is on disk. A save puts a new file in place
+  // by a rename, so another process's save leaves another file behind the
+  // name.
+  struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static std::optional<Stamp> Of(const std::string& path);
+    bool operator==(const Stamp& other) const;
+  };
 
   MemoryRegistry& Hive(RegistryHive hive) const;
   void Load();
@@ -68,7 +89,10 @@ class FileRegistry final : public Registry {
   std::unique_ptr<MemoryRegistry> user_;
   std::unique_ptr<MemoryRegistry> machine_;
   std::vector<Change> changes_;
-  bool savable_ = true;
+  ChangesKept kept_ = ChangesKept::kKept;
+  // The user file as this object last read or wrote it; none when there
+  // was none.
+  std::optional<Stamp> read_;
   // The user's file was damaged when the registry was made.
   bool damagedAtStart_ = false;
   // The user's file was set aside as damaged: what this object holds is

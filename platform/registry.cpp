@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/sjis.h"
@@ -8,14 +9,12 @@
 namespace platform {
 
 struct MemoryRegistryKey {
-  struct Value {
-    std::string name;
-    RegistryValue data;
-  };
-
   std::string name;
   std::vector<std::unique_ptr<MemoryRegistryKey>> subkeys;
-  std::vector<Value> values;
+  std::vector<RegistryEntry> values;
+  // By the folded name (FoldedName): a subkey, a value's place in `values`.
+  std::unordered_map<std::string, MemoryRegistryKey*> subkeyIndex;
+  std::unordered_map<std::string, size_t> valueIndex;
 };
 
 namespace {
@@ -28,13 +27,24 @@ char FoldAscii(char byte) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
 }
 
+// One spelling for all the names SameRegistryName takes for one.
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (size_t at = 0; at < folded.size();) {
+    const size_t length = CharLengthAt(folded, at);
+    if (length == 1) folded[at] = FoldAscii(folded[at]);
+    at += length;
+  }
+  return folded;
+}
+
 Key* Subkey(const Key& key, std::string_view name) {
-  for (const std::unique_ptr<Key>& subkey : key.subkeys)
-    if (SameRegistryName(subkey->name, name)) return subkey.get();
-  return nullptr;
+  const auto found = key.subkeyIndex.find(FoldedName(name));
+  return found != key.subkeyIndex.end() ? found->second : nullptr;
 }
 
 Key* Find(Key& root, const std::vector<std::string>& parts) {
+  if (parts.size() > kMaxRegistryKeyDepth) return nullptr;
   Key* at = &root;
   for (const std::string& part : parts)
     if ((at = Subkey(*at, part)) == nullptr) return nullptr;
@@ -43,24 +53,56 @@ Key* Find(Key& root, const std::vector<std::string>& parts) {
 
 Key* Find(Key& root, std::string_view path) { return Find(root, RegistryPathParts(path)); }
 
-Key& Make(Key& root, std::string_view path) {
+// The key, made with any parents missing; null when it would lie too deep.
+Key* Make(Key& root, std::string_view path) {
+  const std::vector<std::string> parts = RegistryPathParts(path);
+  if (parts.size() > kMaxRegistryKeyDepth) return nullptr;
   Key* at = &root;
-  for (const std::string& part : RegistryPathParts(path)) {
+  for (const std::string& part : parts) {
     Key* next = Subkey(*at, part);
     if (next == nullptr) {
       at->subkeys.push_back(std::make_unique<Key>());
       next = at->subkeys.back().get();
       next->name = part;
+      at->subkeyIndex.emplace(FoldedName(part), next);
     }
     at = next;
   }
-  return *at;
+  return at;
 }
 
-const Key::Value* FindValue(const Key& key, std::string_view name) {
-  for (const Key::Value& value : key.values)
-    if (SameRegistryName(value.name, name)) return &value;
-  return nullptr;
+const RegistryEntry* FindValue(const Key& key, std::string_view name) {
+  const auto found = key.valueIndex.find(FoldedName(name));
+  return found != key.valueIndex.end() ? &key.values[found->second] : nullptr;
+}
+
+void SetValue(Key& key, std::string_view name, RegistryValue data) {
+  const auto [found, added] = key.valueIndex.emplace(FoldedName(name), key.values.size());
+  if (added)
+    key.values.push_back({std::string(name), std::move(data)});
+  else
+    key.values[found->second].data = std::move(data);
+}
+
+bool RemoveValue(Key& key, std::string_view name) {
+  const auto found = key.valueIndex.find(FoldedName(name));
+  if (found == key.valueIndex.end()) return false;
+  const size_t place = found->second;
+  key.valueIndex.erase(found);
+  key.values.erase(key.values.begin() + static_cast<ptrdiff_t>(place));
+  for (auto& [folded, index] : key.valueIndex)
+    if (index > place) --index;
+  return true;
+}
+
+bool RemoveSubkey(Key& parent, std::string_view name) {
+  const auto found = parent.subkeyIndex.find(FoldedName(name));
+  if (found == parent.subkeyIndex.end()) return false;
+  const Key* removed = found->second;
+  parent.subkeyIndex.erase(found);
+  std::erase_if(parent.subkeys,
+                [removed](const std::unique_ptr<Key>& key) { return key.get() == removed; });
+  return true;
 }
 
 template <class T>
@@ -141,15 +183,14 @@ void MemoryRegistry::SetMachineReadOnly(bool readOnly) {
 bool MemoryRegistry::OpenKey(RegistryHive hive, std::string_view path, bool create) {
   const bool make = create && IsWritable(hive);
   std::lock_guard lock(mutex_);
-  if (make) Make(Root(hive), path);
-  return Find(Root(hive), path) != nullptr;
+  return (make ? Make(Root(hive), path) : Find(Root(hive), path)) != nullptr;
 }
 
 std::optional<RegistryValue> MemoryRegistry::ReadValue(RegistryHive hive, std::string_view path,
                                                        std::string_view name) const {
   std::lock_guard lock(mutex_);
   const Key* key = Find(Root(hive), path);
-  const Key::Value* value = key != nullptr ? FindValue(*key, name) : nullptr;
+  const RegistryEntry* value = key != nullptr ? FindValue(*key, name) : nullptr;
   if (value == nullptr) return std::nullopt;
   return value->data;
 }
@@ -158,14 +199,19 @@ bool MemoryRegistry::WriteValue(RegistryHive hive, std::string_view path, std::s
                                 RegistryValue data) {
   if (!IsWritable(hive)) return false;
   std::lock_guard lock(mutex_);
-  Key& key = Make(Root(hive), path);
-  for (Key::Value& value : key.values) {
-    if (SameRegistryName(value.name, name)) {
-      value.data = std::move(data);
-      return true;
-    }
-  }
-  key.values.push_back({std::string(name), std::move(data)});
+  Key* key = Make(Root(hive), path);
+  if (key == nullptr) return false;
+  SetValue(*key, name, std::move(data));
+  return true;
+}
+
+bool MemoryRegistry::WriteValues(RegistryHive hive, std::string_view path,
+                                 std::vector<RegistryEntry> values) {
+  if (!IsWritable(hive)) return false;
+  std::lock_guard lock(mutex_);
+  Key* key = Make(Root(hive), path);
+  if (key == nullptr) return false;
+  for (RegistryEntry& value : values) SetValue(*key, value.name, std::move(value.data));
   return true;
 }
 
@@ -173,9 +219,7 @@ bool MemoryRegistry::DeleteValue(RegistryHive hive, std::string_view path, std::
   if (!IsWritable(hive)) return false;
   std::lock_guard lock(mutex_);
   Key* key = Find(Root(hive), path);
-  return key != nullptr && std::erase_if(key->values, [&](const Key::Value& value) {
-                             return SameRegistryName(value.name, name);
-                           }) > 0;
+  return key != nullptr && RemoveValue(*key, name);
 }
 
 bool MemoryRegistry::DeleteKey(RegistryHive hive, std::string_view path) {
@@ -185,9 +229,7 @@ bool MemoryRegistry::DeleteKey(RegistryHive hive, std::string_view path) {
   parts.pop_back();
   std::lock_guard lock(mutex_);
   Key* parent = Find(Root(hive), parts);
-  return parent != nullptr && std::erase_if(parent->subkeys, [&](const std::unique_ptr<Key>& key) {
-                                return SameRegistryName(key->name, name);
-                              }) > 0;
+  return parent != nullptr && RemoveSubkey(*parent, name);
 }
 
 std::vector<std::string> MemoryRegistry::EnumKeys(RegistryHive hive, std::string_view path) const {
@@ -203,8 +245,38 @@ std::vector<std::string> MemoryRegistry::EnumValues(RegistryHive hive,
   std::lock_guard lock(mutex_);
   std::vector<std::string> names;
   if (const Key* key = Find(Root(hive), path))
-    for (const Key::Value& value : key->values) names.push_back(value.name);
+    for (const RegistryEntry& value : key->values) names.push_back(value.name);
   return names;
+}
+
+void MemoryRegistry::VisitKeys(RegistryHive hive, const KeyVisitor& visit) const {
+  std::lock_guard lock(mutex_);
+  // The keys from the root down to the one being walked, each with the
+  // subkey to visit next and the length of the path above it.
+  struct Step {
+    const Key* key;
+    size_t next;
+    size_t pathLength;
+  };
+  std::vector<Step> steps;
+  std::string path;
+  const Key& root = Root(hive);
+  visit(path, !root.subkeys.empty(), root.values);
+  steps.push_back({&root, 0, 0});
+  while (!steps.empty()) {
+    Step& step = steps.back();
+    if (step.next == step.key->subkeys.size()) {
+      path.resize(step.pathLength);
+      steps.pop_back();
+      continue;
+    }
+    const Key& subkey = *step.key->subkeys[step.next++];
+    const size_t pathLength = path.size();
+    if (!path.empty()) path += '\\';
+    path += subkey.name;
+    visit(path, !subkey.subkeys.empty(), subkey.values);
+    steps.push_back({&subkey, 0, pathLength});
+  }
 }
 
 Registry& CurrentRegistry() {

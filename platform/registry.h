@@ -8,9 +8,14 @@
 // `Registry` is the store's interface. The process has one: a
 // `MemoryRegistry` until another is installed (tests install their own;
 // the file-backed store takes its place in the program).
+//
+// A key lies at most kMaxRegistryKeyDepth levels below its hive's root,
+// as on the system stood in for: a deeper path names no key, and none is
+// made there.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,8 +30,21 @@ namespace platform {
 
 enum class RegistryHive { kCurrentUser, kLocalMachine };
 
+// Whether the user's changes will be kept for the next run, and if not,
+// why: the folder of the user's settings takes no files, or their file
+// is there but cannot be read (so a save would put defaults over it).
+enum class ChangesKept { kKept, kFolderNotWritable, kFileNotReadable };
+
 using RegistryBinary = std::vector<uint8_t>;
 using RegistryValue = std::variant<std::string, DWORD, RegistryBinary>;
+
+inline constexpr size_t kMaxRegistryKeyDepth = 512;
+
+// One named value of a key.
+struct RegistryEntry {
+  std::string name;
+  RegistryValue data;
+};
 
 class Registry {
  public:
@@ -55,10 +73,10 @@ class Registry {
   virtual bool IsWritable(RegistryHive hive) const = 0;
   // Makes the changes so far last beyond the process; true when they do.
   virtual bool Flush() = 0;
-  // False when the store found at its start that the user's changes
-  // cannot be kept for the next run (its folder cannot be written); a
-  // store that keeps nothing beyond the process has nothing to fail at.
-  virtual bool CanSaveChanges() const { return true; }
+  // What the store found at its start; a store that keeps nothing beyond
+  // the process has nothing to fail at.
+  virtual ChangesKept WillKeepChanges() const { return ChangesKept::kKept; }
+  bool CanSaveChanges() const { return WillKeepChanges() == ChangesKept::kKept; }
   // True when the store found the user's settings damaged at its start:
   // what of them could be read is in use, the defaults stand for the rest.
   virtual bool FoundDamage() const { return false; }
@@ -88,9 +106,15 @@ struct MemoryRegistryKey;
 
 // Keeps every hive in memory for the life of the object; safe to use from
 // any thread. Both hives can be written unless the machine hive is made
-// read-only.
+// read-only. A name is found among a key's subkeys or values in constant
+// time, so a hive of many keys costs no more than its size.
 class MemoryRegistry final : public Registry {
  public:
+  // What VisitKeys shows of each key: its path, whether it has subkeys,
+  // and its values in the order they were made.
+  using KeyVisitor = std::function<void(std::string_view path, bool hasSubkeys,
+                                        const std::vector<RegistryEntry>& values)>;
+
   MemoryRegistry();
   ~MemoryRegistry() override;
 
@@ -108,6 +132,15 @@ class MemoryRegistry final : public Registry {
 
   // As for a user without administrator rights.
   void SetMachineReadOnly(bool readOnly);
+
+  // Sets the values under the key, made as OpenKey makes it, with one
+  // look-up of its path, as reading a hive's text wants. False, nothing
+  // set, when the key cannot be made.
+  bool WriteValues(RegistryHive hive, std::string_view path, std::vector<RegistryEntry> values);
+  // Every key of the hive, the root first, each before its subkeys and in
+  // the order they were made. The walk takes no stack for the depth;
+  // `visit` must not change the registry.
+  void VisitKeys(RegistryHive hive, const KeyVisitor& visit) const;
 
  private:
   MemoryRegistryKey& Root(RegistryHive hive) const;

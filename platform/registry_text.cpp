@@ -135,18 +135,20 @@ std::string FormatValue(const RegistryValue& value) {
   return out;
 }
 
-void FormatKey(const Registry& registry, RegistryHive hive, const std::string& path,
+// A section for a key that holds values or no subkeys; the keys above it
+// are implied.
+void FormatKey(std::string_view path, bool hasSubkeys, const std::vector<RegistryEntry>& values,
                std::string& out) {
-  const std::vector<std::string> values = registry.EnumValues(hive, path);
-  const std::vector<std::string> subkeys = registry.EnumKeys(hive, path);
-  if (!values.empty() || (subkeys.empty() && !path.empty())) {
-    out += '[' + Encode(path, Field::kSection) + "]\n";
-    for (const std::string& name : values)
-      if (std::optional<RegistryValue> value = registry.ReadValue(hive, path, name))
-        out += Encode(name, Field::kValueName) + '=' + FormatValue(*value) + '\n';
+  if (values.empty() && (hasSubkeys || path.empty())) return;
+  out += '[';
+  out += Encode(path, Field::kSection);
+  out += "]\n";
+  for (const RegistryEntry& value : values) {
+    out += Encode(value.name, Field::kValueName);
+    out += '=';
+    out += FormatValue(value.data);
+    out += '\n';
   }
-  for (const std::string& subkey : subkeys)
-    FormatKey(registry, hive, path.empty() ? subkey : path + '\\' + subkey, out);
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -196,18 +198,28 @@ std::optional<RegistryValue> ParseValue(std::string_view text) {
 
 }  // namespace
 
-std::string FormatRegistryText(const Registry& registry, RegistryHive hive) {
+std::string FormatRegistryText(const MemoryRegistry& registry, RegistryHive hive) {
   std::string out = kHeader;
-  FormatKey(registry, hive, "", out);
+  registry.VisitKeys(hive, [&out](std::string_view path, bool hasSubkeys,
+                                  const std::vector<RegistryEntry>& values) {
+    FormatKey(path, hasSubkeys, values, out);
+  });
   return out;
 }
 
-bool ParseRegistryText(std::string_view text, Registry& registry, RegistryHive hive) {
+bool ParseRegistryText(std::string_view text, MemoryRegistry& registry, RegistryHive hive) {
   // A line out of form is stepped over, so one damaged line costs only
   // itself; the values under a damaged section's line go with it rather
-  // than into the key above.
+  // than into the key above. A section's values go in together, so that
+  // its path is looked up once however many it has.
   bool whole = true;
   std::optional<std::string> section;
+  std::vector<RegistryEntry> values;
+  const auto putValues = [&] {
+    if (section && !values.empty())
+      whole = registry.WriteValues(hive, *section, std::move(values)) && whole;
+    values.clear();
+  };
   while (!text.empty()) {
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -215,6 +227,7 @@ bool ParseRegistryText(std::string_view text, Registry& registry, RegistryHive h
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[') {
+      putValues();
       section = line.back() == ']' ? Decode(line.substr(1, line.size() - 2)) : std::nullopt;
       if (section && !registry.OpenKey(hive, *section, true)) section.reset();
       whole = whole && section.has_value();
@@ -227,10 +240,12 @@ bool ParseRegistryText(std::string_view text, Registry& registry, RegistryHive h
     }
     std::optional<std::string> name = Decode(line.substr(0, equals));
     std::optional<RegistryValue> value = ParseValue(line.substr(equals + 1));
-    const bool written =
-        name && value && registry.WriteValue(hive, *section, *name, std::move(*value));
-    whole = whole && written;
+    if (name && value)
+      values.push_back({std::move(*name), std::move(*value)});
+    else
+      whole = false;
   }
+  putValues();
   return whole;
 }
 

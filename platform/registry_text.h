@@ -14,7 +14,8 @@
 // stand as itself: "%", a control byte, "]" in a section's name, "=" in a
 // value's name, a "[" or "#" starting a value's name, and any CP932 byte
 // that has no UTF-8 form of its own. Lines starting with "#" and empty
-// lines are ignored.
+// lines are ignored. Reading and writing take time in step with the
+// text's size and no stack for the keys' depth.
 #pragma once
 
 #include <string>
@@ -24,12 +25,12 @@
 
 namespace platform {
 
-std::string FormatRegistryText(const Registry& registry, RegistryHive hive);
+std::string FormatRegistryText(const MemoryRegistry& registry, RegistryHive hive);
 
 // Adds what the text holds to the hive; false when some of it is not in
 // the form above. Every line in form is read all the same, so damage
 // loses only the lines it touched (and the values under a damaged
-// section's line).
-bool ParseRegistryText(std::string_view text, Registry& registry, RegistryHive hive);
+// section's line); a section deeper than a key can lie is damage.
+bool ParseRegistryText(std::string_view text, MemoryRegistry& registry, RegistryHive hive);
 
 }  // namespace platform

@@ -3,7 +3,9 @@
 // A save that fails at any step leaves the document and the registry file
 // as they were and says so; a configuration folder that cannot be written
 // is said once, at the start, and the program runs on its defaults.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include "app/tests/program_fixture.h"
 #include "dialogs/message_box_dlg.h"
 #include "platform/file_registry.h"
+#include "platform/tests/permission_checks.h"
 #include "platform/tests/write_faults.h"
 #include "platform/win_error.h"
 
@@ -31,7 +34,14 @@ constexpr char kSettingsNotKept[] =
     "\xDC\x82\xB9\x82\xF1\x81\x42 \n\n\x8A\xF9\x92\xE8\x82\xCC\x90\xDD\x92\xE8\x82\xC5\x8B\x4E\x93"
     "\xAE\x82\xB5\x82\xDC\x82\xB7\x81\x42\x95\xCF\x8D\x58\x82\xB5\x82\xBD\x90\xDD\x92\xE8\x82\xCD"
     "\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+// 設定ファイルを読み込めません。 \n\n既定の設定で起動します。変更した設定は保存されません。
+constexpr char kSettingsUnreadable[] =
+    "\x90\xDD\x92\xE8\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82"
+    "\xDC\x82\xB9\x82\xF1\x81\x42 \n\n\x8A\xF9\x92\xE8\x82\xCC\x90\xDD\x92\xE8\x82\xC5\x8B\x4E\x93"
+    "\xAE\x82\xB5\x82\xDC\x82\xB7\x81\x42\x95\xCF\x8D\x58\x82\xB5\x82\xBD\x90\xDD\x92\xE8\x82\xCD"
+    "\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81\x42";
 constexpr char kSettingsKey[] = "Software\\ZNT\\Lexora3\\Settings";
+constexpr char kSettingsSection[] = "[Software\\ZNT\\Lexora3\\Settings]\n";
 // 設定ファイルが壊れていました。 \n\n読み取れた設定と既定の設定で起動します。
 constexpr char kSettingsDamaged[] =
     "\x90\xDD\x92\xE8\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x89\xF3\x82\xEA\x82\xC4\x82"
@@ -64,6 +74,14 @@ class ProgramFileFaultTest : public ProgramTest {
     fileScope_.emplace(*registry_);
   }
   std::string RegistryFile() const { return platform::DefaultUserRegistryPath(); }
+  std::vector<std::string> FilesBesideTheRegistryFile() const {
+    std::vector<std::string> names;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(RegistryFile()).parent_path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   void AnswerMessage() {
     driver_.AnswerDialog(kMessageBoxTemplateId, [](platform::HWND) { Press(platform::VK_RETURN); });
@@ -141,6 +159,63 @@ TEST_F(ProgramFileFaultTest, AWritableConfigurationFolderSaysNothing) {
   ASSERT_TRUE(Start(""));
   ExpectAllAnswered();
   EXPECT_EQ(TimesHeard(kSettingsNotKept), 0);
+}
+
+// The settings file is there but the user cannot read it (its
+// permissions): the program says so once, runs on its defaults, and leaves
+// the file as it was, neither set aside as damaged nor saved over.
+TEST_F(ProgramFileFaultTest, SettingsTheUserCannotReadAreSaidOnceAndLeftAsTheyWere) {
+  const std::string settings =
+      std::string("# Lexora registry\n") + kSettingsSection + "i_RecentFileMax=dword:00000005\n";
+  std::filesystem::create_directories(std::filesystem::path(RegistryFile()).parent_path());
+  WriteFile(RegistryFile(), settings);
+  ::chmod(RegistryFile().c_str(), 0);
+  const platform::ScopedPermissionChecks asAUser;
+  testing::internal::CaptureStderr();
+  UseRegistryFile();
+  ASSERT_TRUE(Start("", [this] { AnswerMessage(); }));
+  ExpectAllAnswered();
+  EXPECT_EQ(TimesHeard(kSettingsUnreadable), 1);
+  EXPECT_EQ(TimesHeard(kSettingsNotKept), 0);
+  EXPECT_EQ(app_->GetSettings().values.i_RecentFileMax, 16) << "its built-in default";
+
+  Quit();
+  EXPECT_FALSE(registry_->Flush());
+  EXPECT_EQ(TimesHeard(kSettingsUnreadable), 1);
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+  struct stat info {};
+  ASSERT_EQ(::stat(RegistryFile().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0u);
+  ::chmod(RegistryFile().c_str(), 0600);
+  EXPECT_EQ(ReadFile(RegistryFile()), settings);
+  EXPECT_THAT(FilesBesideTheRegistryFile(),
+              testing::ElementsAre("registry.txt", "registry.txt.lock"));
+}
+
+// A settings key nested far deeper than a key can lie: the file is set
+// aside as damaged, what else it held is used, and the program starts,
+// saves the document and keeps its settings.
+TEST_F(ProgramFileFaultTest, ASettingsKeyNestedTooDeepIsDamageAndTheProgramWorksOn) {
+  std::string deep = "k";
+  for (int level = 1; level < 20000; ++level) deep += "\\k";
+  std::filesystem::create_directories(std::filesystem::path(RegistryFile()).parent_path());
+  WriteFile(RegistryFile(), std::string(kSettingsSection) + "i_RecentFileMax=dword:00000005\n[" +
+                                deep + "]\nv=dword:00000001\n");
+  WriteFile(Home() / "doc.txt", "old text");
+  testing::internal::CaptureStderr();
+  UseRegistryFile();
+  ASSERT_TRUE(Start("\"C:\\doc.txt\""));
+  EXPECT_EQ(app_->GetSettings().values.i_RecentFileMax, 5) << "what else the file held";
+  Type("new ");
+  Command(framework::ID_FILE_SAVE);
+  EXPECT_EQ(ReadFile(Home() / "doc.txt"), "new old text");
+  Quit();
+  EXPECT_TRUE(registry_->Flush());
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(".damaged"));
+  EXPECT_THAT(ReadFile(RegistryFile()), testing::HasSubstr("i_RecentFileMax=dword:00000005\n"));
+  EXPECT_THAT(ReadFile(RegistryFile()), testing::HasSubstr("64 6f 63 2e 74 78 74\n"))
+      << "doc.txt in the history";
 }
 
 TEST_F(ProgramFileFaultTest, ASaveFailingAtAnyStepLeavesTheDocumentAndTheRegistryFileAndSaysSo) {

@@ -148,6 +148,47 @@ TEST_F(ProgramTest, ShutdownSavesPlacementBarsAndSettingsThenSaysGoodbye) {
   EXPECT_EQ(spoken.back(), Hex(kShutdownGuide));
 }
 
+// A run that shows no window (a print from the command line, a start
+// whose file fails) leaves the bars and the place the user chose last.
+TEST_F(ProgramTest, ARunThatShowsNoWindowKeepsTheBarsAndPlaceOfTheLastShownOne) {
+  WriteFile(Home() / "doc.txt", "text");
+  ASSERT_TRUE(Start(""));
+  Command(ID_VIEW_READING_BAR);
+  Command(ID_VIEW_STANDARD_BAR);
+  Quit();
+  const auto placement =
+      Registry().ReadString(kUser, "Software\\ZNT\\Lexora3\\Settings", "i_WindowPos");
+  ASSERT_TRUE(placement.has_value());
+  struct Case {
+    const char* what;
+    const char* commandLine;
+    bool saysWhy;
+  };
+  for (const Case c : {Case{"a file that fails", "\"C:\\missing.lxc\"", true},
+                       Case{"a print", "/p \"C:\\doc.txt\"", false}}) {
+    SCOPED_TRACE(c.what);
+    ResetProcess();
+    if (c.saysWhy) AnswerBox(platform::IDOK);
+    app_.emplace();
+    app_->m_lpCmdLine = c.commandLine;
+    EXPECT_FALSE(app_->InitInstance());
+    driver_.RunUntilIdle();
+    ExpectAllAnswered();
+    Quit();
+    ResetProcess();
+    ASSERT_TRUE(Start(""));
+    CMainFrame* frame = MainFrame();
+    EXPECT_TRUE(platform::IsWindowVisible(frame->StatusBar().m_hWnd));
+    EXPECT_FALSE(platform::IsWindowVisible(frame->StandardBar().m_hWnd));
+    EXPECT_TRUE(platform::IsWindowVisible(frame->FormatBar().m_hWnd));
+    EXPECT_TRUE(platform::IsWindowVisible(frame->ReadingBar().m_hWnd));
+    EXPECT_FALSE(platform::IsWindowVisible(frame->TableBar().m_hWnd));
+    EXPECT_EQ(Registry().ReadString(kUser, "Software\\ZNT\\Lexora3\\Settings", "i_WindowPos"),
+              placement);
+    Quit();
+  }
+}
+
 // Another program may add items to the settings menu while it runs; they
 // go the next time the menu opens.
 TEST_F(ProgramTest, ItemsAddedToTheSettingsMenuGoWhenItOpens) {

@@ -223,6 +223,37 @@ TEST_F(PageStyleStoreTest, StylesThatCannotBeWrittenAreSaidAndKept) {
   EXPECT_EQ(list.GetNameAt(0), "New");
 }
 
+// A style stored from the advanced settings into a folder that takes no
+// file: the failure is said once, when the store is done with.
+TEST_F(PageStyleStoreTest, AStyleThatCannotBeWrittenFromTheChainIsSaidOnce) {
+  SetUserDataFolder((userFolder_ + "\\missing").c_str());
+  std::vector<std::string> messages;
+  Answer(kPageSetupTemplateId, [](HWND dialog) { PressButton(dialog, kAdvancedButtonId); });
+  Answer(kAdvancedPageSetupTemplateId,
+         [](HWND dialog) { PressButton(dialog, kStoreStylesButtonId); });
+  Answer(kPageStyleStoreTemplateId, [](HWND dialog) {
+    FocusItem(dialog, kStyleListBoxId);
+    TypeAll({{VK_END}});
+  });
+  Answer(kPageStyleStoreTemplateId, [](HWND) { TypeAll({{VK_RETURN}}); });
+  Answer(kInputBoxTemplateId, [](HWND box) {
+    SetWindowText(GetDlgItem(box, kInputBoxEditId), "New");
+    PressButton(box, IDOK);
+  });
+  Answer(kMessageBoxTemplateId, [&](HWND box) {
+    messages.push_back(GetWindowText(GetDlgItem(box, kMessageBoxTextId)));
+    TypeAll({{VK_RETURN}});
+  });
+  Answer(kAdvancedPageSetupTemplateId, [](HWND dialog) { PressButton(dialog, IDCANCEL); });
+  Answer(kPageSetupTemplateId, [](HWND dialog) { PressButton(dialog, IDCANCEL); });
+  {
+    CPageSetupDlg dialog;
+    EXPECT_EQ(dialog.Run(page_.record, nullptr, nullptr, nullptr), IDCANCEL);
+  }
+  ExpectAllAnswered();
+  EXPECT_EQ(messages, std::vector<std::string>{Sjis("ページ設定を保存できませんでした。")});
+}
+
 // From the page setup, the advanced settings and the store: a refused
 // name, then a new style stored; in the next run it is loaded, said, and
 // the page setup finds its paper turned.

@@ -5,16 +5,21 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialog_test_support.h"
 #include "dialogs/message_box_dlg.h"
 #include "dialogs/reading_dict_dlg.h"
 #include "dialogs/reading_dict_file.h"
+#include "platform/atomic_file.h"
 #include "platform/button.h"
 #include "platform/date_time.h"
 #include "platform/paths.h"
@@ -114,33 +119,44 @@ TEST_F(ReadingDictTest, EntriesCommentsRefusedLinesAndTheUnendedLastLineAreRead)
   EXPECT_EQ(reading, Sjis("さいご"));
 }
 
-TEST_F(ReadingDictTest, ARewriteKeepsEveryLineAndTurnsRefusedEntriesIntoComments) {
+// A rewrite after a deletion takes out the deleted entry's line and no
+// other byte: comments stay where they were, and lines the file refuses
+// as entries (a word with "，", a reading longer than its field, cut
+// there inside a double-byte character) stay whole and as they were.
+TEST_F(ReadingDictTest, ARewriteTakesOutOnlyTheDeletedLineAndKeepsEveryOtherLineByteForByte) {
   const std::string longComment = " " + std::string(300, 'c');
-  WriteDictionary(longComment + "\r\n" +
-                  Sjis(" // 見出し\r\n"
-                       "熟語,じゅくご\r\n"
-                       "消す,けす\r\n"
-                       "コンマのない行\r\n"
-                       "全角，語,ぜんかくご\r\n"
-                       "読みなし,\r\n"
-                       "最後,さいご"));
+  const std::string longReading =
+      "x" + Sjis("あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめも");
+  const std::string before = longComment + "\r\n" +
+                             Sjis(
+                                 " // 見出し\r\n"
+                                 "熟語,じゅくご\r\n"
+                                 "消す,けす\r\n"
+                                 "コンマのない行\r\n"
+                                 "全角，語,ぜんかくご\r\n") +
+                             Sjis("長い,") + longReading + "\r\n" +
+                             Sjis(
+                                 "読みなし,\r\n"
+                                 "最後,さいご");
+  WriteDictionary(before);
   CReadingDictFile file;
   ASSERT_EQ(file.Open(path_.c_str()), 1);
+  const std::vector<std::string> read = Words(file);
+  EXPECT_EQ(read[3], std::string(kReadingDictErrorMark) + Sjis("長い|") + longReading.substr(0, 62))
+      << "the field holds what it can";
   EXPECT_EQ(file.Delete(Sjis("消す").c_str()), 1);
   EXPECT_TRUE(file.IsModified());
   EXPECT_EQ(file.Delete(Sjis("消す").c_str()), 0) << "only once";
   ASSERT_EQ(file.Save(nullptr), 1);
-  EXPECT_EQ(ReadDictionary(), longComment + "\r\n" +
-                                  Sjis(" // 見出し\r\n"
-                                       "コンマのない行\r\n"
-                                       "熟語,じゅくご\r\n"
-                                       " ***ERROR***全角，語,ぜんかくご\r\n"
-                                       " ***ERROR***読みなし,\r\n"
-                                       "最後,さいご\r\n"));
-  // Read again, the refused entries are comments now.
+  std::string after = before;
+  after.erase(after.find(Sjis("消す,けす\r\n")), Sjis("消す,けす\r\n").size());
+  EXPECT_EQ(ReadDictionary(), after + "\r\n") << "the last line ended";
+  // Read again, the same entries but the deleted one.
   ASSERT_EQ(file.Open(path_.c_str()), 1);
-  EXPECT_EQ(Words(file), (std::vector<std::string>{Sjis("熟語|じゅくご"), Sjis("最後|さいご")}));
-  EXPECT_EQ(file.Comments().GetCount(), 5) << "a long comment kept whole";
+  std::vector<std::string> kept = read;
+  kept.erase(kept.begin() + 1);
+  EXPECT_EQ(Words(file), kept);
+  EXPECT_EQ(file.Comments().GetCount(), 3) << "a long comment kept whole";
 }
 
 TEST_F(ReadingDictTest, AFileWithoutEntriesIsNotOpened) {
@@ -170,21 +186,24 @@ TEST_F(ReadingDictTest, WordsAndReadingsKeepToTheirLengths) {
 
 // A NUL in a field would leave an entry other than the line (a reading
 // that ends at once would be empty): such a line is refused, and a rewrite
-// keeps it as a comment rather than as a different entry.
+// keeps it as it was rather than as a different entry.
 TEST_F(ReadingDictTest, ANulInAWordOrReadingRefusesTheLine) {
   using namespace std::string_literals;
   WriteDictionary(Sjis("風車,ふうしゃ\r\n") + Sjis("風") + "\0"s + ",x\r\n" + Sjis("風1,") +
                   "\0\0"s + Sjis("しゃ\r\n"));
   CReadingDictFile file;
   ASSERT_EQ(file.Open(path_.c_str()), 1);
-  EXPECT_EQ(Words(file), (std::vector<std::string>{
-                             Sjis("風車|ふうしゃ"),
-                             std::string(kReadingDictErrorMark) + Sjis("風|x"),
-                             std::string(kReadingDictErrorMark) + Sjis("風1|"),
-                         }));
+  const std::vector<std::string> read = Words(file);
+  EXPECT_EQ(read, (std::vector<std::string>{
+                      Sjis("風車|ふうしゃ"),
+                      std::string(kReadingDictErrorMark) + Sjis("風|x"),
+                      std::string(kReadingDictErrorMark) + Sjis("風1|"),
+                  }));
+  const std::string before = ReadDictionary();
   ASSERT_EQ(file.Save(nullptr), 1);
+  EXPECT_EQ(ReadDictionary(), before) << "a rewrite keeps the refused lines as they were";
   ASSERT_EQ(file.Open(path_.c_str()), 1);
-  EXPECT_EQ(Words(file), std::vector<std::string>{Sjis("風車|ふうしゃ")});
+  EXPECT_EQ(Words(file), read) << "and they stay refused";
 }
 
 TEST_F(ReadingDictTest, AppendingStartsANewFileWithItsHeaderAndEachEntryOnALineOfItsOwn) {
@@ -299,6 +318,54 @@ TEST_F(ReadingDictTest, ReachingTheReadingOffersTheStoredOneAndDeletingTakesTheL
   EXPECT_EQ(offered, "xyz");
   EXPECT_TRUE(deleteEnabled);
   EXPECT_EQ(ReadDictionary(), Header() + "keep,it\r\n") << "the unended last line is kept";
+}
+
+// The user deletes a word with the dialog from a dictionary the screen
+// reader's own tools and the user's editor wrote too: the word's line goes
+// and every other line stays as it was, those the file cannot take as
+// entries too.
+TEST_F(ReadingDictTest, DeletingAWordInTheDialogKeepsEveryOtherLineAsItWas) {
+  const std::string before =
+      Header() + Sjis("全角，語,ぜんかくご\r\n") + Sjis("長い,x") +
+      Sjis("あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめも\r\n") +
+      "abc,xyz\r\n" + Sjis(" // 注\r\n") + "keep,it\r\n";
+  WriteDictionary(before);
+  CReadingDictDlg dialog;
+  driver_.AnswerDialog(kReadingDictTemplateId, [&](HWND window) {
+    TypeText("abc");
+    dialog_test::TypeInto(window, {VK_TAB});
+    Click(window, kReadingDictDeleteButtonId);
+  });
+  EXPECT_EQ(dialog.Run(path_.c_str()), IDOK);
+  std::string after = before;
+  after.erase(after.find("abc,xyz\r\n"), std::strlen("abc,xyz\r\n"));
+  EXPECT_EQ(ReadDictionary(), after);
+}
+
+// Another program registers a word (holding the lock registration takes,
+// having read the file) while the user deletes one: the deletion waits
+// for it, and both words' changes are on disk.
+TEST_F(ReadingDictTest, DeletingWaitsForARegistrationUnderWay) {
+  WriteDictionary(Header() + "abc,xyz\r\nkeep,it\r\n");
+  std::promise<void> locked;
+  std::thread registration;
+  CReadingDictDlg dialog;
+  driver_.AnswerDialog(kReadingDictTemplateId, [&](HWND window) {
+    TypeText("abc");
+    dialog_test::TypeInto(window, {VK_TAB});
+    registration = std::thread([this, &locked] {
+      const FileLock lock(HostFile() + kReadingDictLockSuffix);
+      const std::string read = ReadDictionary();
+      locked.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      WriteFileAtomically(HostFile(), read + "late,entry\r\n", 0644);
+    });
+    locked.get_future().wait();
+    Click(window, kReadingDictDeleteButtonId);
+  });
+  EXPECT_EQ(dialog.Run(path_.c_str()), IDOK);
+  registration.join();
+  EXPECT_EQ(ReadDictionary(), Header() + "keep,it\r\nlate,entry\r\n");
 }
 
 TEST_F(ReadingDictTest, DeletingOnlyWorksOnTheStoredReading) {

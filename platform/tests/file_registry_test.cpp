@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "platform/atomic_file.h"
 #include "platform/registry_api.h"
 #include "platform/registry_text.h"
+#include "platform/tests/permission_checks.h"
 #include "platform/tests/write_faults.h"
 
 namespace platform {
@@ -295,6 +297,110 @@ TEST_F(FileRegistryTest, AFolderThatCannotBeWrittenIsFoundAtTheStartAndReportedO
   const FileRegistry registry(userFile_, machineFile_);
   EXPECT_TRUE(registry.CanSaveChanges());
   EXPECT_THAT(FilesIn(folder_ + "/config/lexora"), IsEmpty()) << "the folder's test leaves nothing";
+}
+
+// A section's path of that many keys.
+std::string NestedPath(size_t depth) {
+  std::string path = "k";
+  for (size_t level = 1; level < depth; ++level) path += "\\k";
+  return path;
+}
+
+TEST(RegistryTextTest, AKeyLiesAtMostAsDeepAsOnTheSystemStoodIn) {
+  MemoryRegistry registry;
+  EXPECT_TRUE(registry.WriteDword(kUser, NestedPath(kMaxRegistryKeyDepth), "v", 1));
+  EXPECT_FALSE(registry.OpenKey(kUser, NestedPath(kMaxRegistryKeyDepth + 1), true));
+  EXPECT_FALSE(registry.WriteDword(kUser, NestedPath(kMaxRegistryKeyDepth + 1), "v", 1));
+  const std::string text = FormatRegistryText(registry, kUser);
+  MemoryRegistry read;
+  EXPECT_TRUE(ParseRegistryText(text, read, kUser));
+  EXPECT_EQ(read.ReadDword(kUser, NestedPath(kMaxRegistryKeyDepth), "v"), 1u);
+  EXPECT_FALSE(ParseRegistryText("[" + NestedPath(kMaxRegistryKeyDepth + 1) + "]\nv=dword:1\n",
+                                 read, kUser));
+}
+
+// A key nested far deeper than a key can lie, as a hostile or broken file
+// may hold: the file is damaged, what else it holds is read, and the run
+// saves and ends.
+TEST_F(FileRegistryTest, AKeyNestedTooDeepIsDamageAndTheSettingsStillSave) {
+  std::filesystem::create_directories(folder_ + "/config/lexora");
+  const std::string deep = NestedPath(20000);
+  WriteText(userFile_, "[Software\\ZNT]\ngood=dword:00000005\n[" + deep + "]\nv=dword:1\n");
+  ::testing::internal::CaptureStderr();
+  {
+    FileRegistry registry(userFile_, machineFile_);
+    EXPECT_EQ(registry.ReadDword(kUser, "Software\\ZNT", "good"), 5u);
+    EXPECT_FALSE(registry.OpenKey(kUser, "k", false));
+    registry.WriteDword(kUser, "Software\\ZNT", "typed", 1);
+    EXPECT_TRUE(registry.Flush());
+  }
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr(userFile_ + ".damaged"));
+  const FileRegistry next(userFile_, machineFile_);
+  EXPECT_EQ(next.ReadDword(kUser, "Software\\ZNT", "good"), 5u);
+  EXPECT_EQ(next.ReadDword(kUser, "Software\\ZNT", "typed"), 1u);
+  EXPECT_FALSE(std::filesystem::exists(userFile_ + ".damaged.2")) << "the saved file is whole";
+}
+
+// A file of many keys, and of many values in one key, as years of
+// histories and printers leave: the start reads it, each save of the run
+// writes it, and the next start reads it again, in time that follows its
+// size.
+TEST_F(FileRegistryTest, AFileOfManyKeysLoadsAndSavesInTimeThatFollowsItsSize) {
+  constexpr int kMany = 40000;
+  constexpr int kSaves = 10;
+  constexpr auto kBound = std::chrono::seconds(20);
+  std::string text = "# Lexora registry\n[Software\\ZNT\\Values]\n";
+  for (int value = 0; value < kMany; ++value)
+    text += "v" + std::to_string(value) + "=dword:00000001\n";
+  for (int key = 0; key < kMany; ++key)
+    text += "[Software\\ZNT\\Keys\\k" + std::to_string(key) + "]\nv=dword:00000002\n";
+  std::filesystem::create_directories(folder_ + "/config/lexora");
+  WriteText(userFile_, text);
+
+  const auto start = std::chrono::steady_clock::now();
+  {
+    FileRegistry registry(userFile_, machineFile_);
+    for (int save = 0; save < kSaves; ++save) {
+      registry.WriteDword(kUser, "Software\\ZNT\\Values", "saved", static_cast<DWORD>(save));
+      ASSERT_TRUE(registry.Flush());
+    }
+  }
+  const FileRegistry next(userFile_, machineFile_);
+  const auto taken = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(taken, kBound);
+  EXPECT_EQ(next.ReadDword(kUser, "Software\\ZNT\\Values", "saved"), DWORD{kSaves - 1});
+  EXPECT_EQ(next.ReadDword(kUser, "Software\\ZNT\\Values", "V39999"), 1u);
+  EXPECT_EQ(next.ReadDword(kUser, "Software\\ZNT\\Keys\\K39999", "v"), 2u);
+  EXPECT_EQ(next.EnumKeys(kUser, "Software\\ZNT\\Keys").size(), size_t{kMany});
+}
+
+// The user's settings are there but cannot be read (their permissions, as
+// a user meets them): not damaged, only out of reach. The run goes on the
+// defaults, says so once, and leaves the file as it was.
+TEST_F(FileRegistryTest, AUserFileThatCannotBeReadIsLeftAloneAndTheDefaultsServe) {
+  std::filesystem::create_directories(folder_ + "/config/lexora");
+  const std::string settings = "[Software\\ZNT]\nkept=dword:00000005\n";
+  WriteText(userFile_, settings);
+  ::chmod(userFile_.c_str(), 0);
+  ::testing::internal::CaptureStderr();
+  {
+    const ScopedPermissionChecks asAUser;
+    FileRegistry registry(userFile_, machineFile_);
+    EXPECT_EQ(registry.WillKeepChanges(), ChangesKept::kFileNotReadable);
+    EXPECT_FALSE(registry.ReadValue(kUser, "Software\\ZNT", "kept").has_value());
+    EXPECT_TRUE(registry.WriteDword(kUser, "Software\\ZNT", "kept", 1)) << "kept in memory";
+    EXPECT_EQ(registry.ReadDword(kUser, "Software\\ZNT", "kept"), 1u);
+    EXPECT_FALSE(registry.Flush());
+  }
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(report, HasSubstr(userFile_));
+  EXPECT_EQ(report.find('\n'), report.size() - 1) << "one line: " << report;
+  struct stat info {};
+  ASSERT_EQ(::stat(userFile_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0u);
+  EXPECT_EQ(ReadText(userFile_), settings);
+  EXPECT_THAT(FilesIn(folder_ + "/config/lexora"),
+              ElementsAre("registry.txt", "registry.txt.lock"));
 }
 
 TEST_F(FileRegistryTest, ADamagedDefaultsFileIsReportedAndNotUsed) {
