@@ -18,6 +18,7 @@
 #include "framework/control_bar.h"
 #include "framework/message_decoders.h"
 #include "platform/clock.h"
+#include "platform/imm.h"
 #include "platform/menu.h"
 #include "platform/menu_window.h"
 #include "platform/placement.h"
@@ -139,10 +140,21 @@ int CMainFrame::OnCreate(const platform::CREATESTRUCT* cs) {
   ShowBarsPerSettings();
   if (CreateToolBars() == -1) return -1;
   SetReaderCallbacks(1);
+  OpenInputMethodPerSettings();
   keyboardHook_ = platform::SetWindowsHookEx(platform::WH_KEYBOARD, &CMainFrame::KeyboardHookProc,
                                              0, platform::GetCurrentThreadId());
   FindSettingsMenu();
   return 0;
+}
+
+// Japanese input is on from the start when the settings ask for it: the
+// frame's context is the one every window of the program types through.
+void CMainFrame::OpenInputMethodPerSettings() {
+  const CLxrSettings* settings = Settings();
+  if (settings == nullptr || settings->values.i_BootImeEnable == 0) return;
+  const platform::HIMC context = platform::ImmGetContext(m_hWnd);
+  platform::ImmSetOpenStatus(context, true);
+  platform::ImmReleaseContext(m_hWnd, context);
 }
 
 int CMainFrame::CreateStatusBar() { return statusBar_.Create(this); }
