@@ -372,11 +372,12 @@ void CLxrApp::OnFileOpenFromFloppy() {
   }
   const CString title = GetMenuItemText(ID_FILE_OPEN_FLOPPY, 0);
   const CString root = GetFloppyPath(title);
-  if (root.IsEmpty() ||
-      OpenDocumentDialog(root, 0, title, RemovableDiskOpenFilter().c_str(), 0, 0) == nullptr) {
-    if (root.IsEmpty()) SpeakTemplate(GuideTemplate::kCancelled);
-    if (document != nullptr) document->SetModifiedFlag(wasModified);
-  }
+  if (root.IsEmpty()) SpeakTemplate(GuideTemplate::kCancelled);
+  const bool replaced =
+      !root.IsEmpty() &&
+      OpenInWindow(root, 0, title, RemovableDiskOpenFilter().c_str(), 0, 0).replacedOld;
+  // A document whose window stays keeps its changes for the questions to come.
+  if (document != nullptr && !replaced) document->SetModifiedFlag(wasModified);
 }
 
 void CLxrApp::OnTemplateCollection() {

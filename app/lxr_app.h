@@ -109,6 +109,15 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost {
  private:
   // The request of a later start: activate, and open its file.
   void TakeInstanceRequests();
+  // What opening in place of the active window came to: the document
+  // opened or found already open (null for none), and whether the old
+  // window was asked to close, its question answered.
+  struct OpenedDocument {
+    framework::CDocument* document = nullptr;
+    bool replacedOld = false;
+  };
+  OpenedDocument OpenInWindow(const char* path, int keep, const char* title, const char* filter,
+                              int libraryStyle, int options);
   // The file dialog for opening; the chosen path, empty when cancelled.
   std::string AskOpenName(const std::string& folder, const char* title, const char* filter,
                           int libraryStyle, int options);
