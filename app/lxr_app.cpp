@@ -32,6 +32,7 @@
 #include "platform/paths.h"
 #include "platform/placement.h"
 #include "platform/registry.h"
+#include "platform/window.h"
 #include "speech/reader_bridge.h"
 #include "speech/speech_guide.h"
 
@@ -418,6 +419,11 @@ int CLxrApp::ActivatePrevInstance(const char* modulePath, const char* file) {
   return platform::SendInstanceRequest(modulePath, file != nullptr ? file : "") ? 1 : 0;
 }
 
+void CLxrApp::OnMainWindowEnabled() {
+  if (instanceRequestsWaiting_ && m_pMainWnd != nullptr)
+    m_pMainWnd->PostMessage(WM_LXR_INSTANCE_REQUEST);
+}
+
 void CLxrApp::BringWindowToFront(platform::HWND window) {
   if (platform::IsIconic(window)) platform::ShowWindow(window, platform::SW_RESTORE);
   platform::SetForegroundWindow(window);
@@ -425,6 +431,14 @@ void CLxrApp::BringWindowToFront(platform::HWND window) {
 
 void CLxrApp::TakeInstanceRequests() {
   if (instanceListener_ == nullptr || m_pMainWnd == nullptr) return;
+  // While a question or a job holds the main window, a file opened now
+  // would come up under it and take its keys: the requests wait until the
+  // window is free again.
+  if (!platform::IsWindowEnabled(m_pMainWnd->m_hWnd)) {
+    instanceRequestsWaiting_ = true;
+    return;
+  }
+  instanceRequestsWaiting_ = false;
   while (std::optional<std::string> request = instanceListener_->TakeRequest()) {
     BringWindowToFront(m_pMainWnd->m_hWnd);
     if (!request->empty()) OpenDocumentDialog(request->c_str(), 1, nullptr, nullptr, 0, 0);

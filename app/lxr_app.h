@@ -86,6 +86,8 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost {
   // front, the file opened there), 0 when none answered.
   int ActivatePrevInstance(const char* modulePath, const char* file);
   static void BringWindowToFront(platform::HWND window);
+  // The main window is free again: requests that waited for it are taken.
+  void OnMainWindowEnabled();
 
   // ---- Companion programs (started and stopped with the program).
   void StartCompanionPrograms();
@@ -130,6 +132,8 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost {
   CLxrSettings settings_;
   platform::HANDLE instanceMutex_ = 0;
   std::unique_ptr<platform::InstanceListener> instanceListener_;
+  // A later start's request came while the main window was disabled.
+  bool instanceRequestsWaiting_ = false;
 };
 
 // The running application object, null when there is none.

@@ -92,6 +92,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   framework::OnProgramMessage(platform::WM_MENUSELECT, &CMainFrame::OnMenuSelect),
   framework::OnProgramMessage(platform::WM_ACTIVATEAPP, &CMainFrame::OnActivateApp),
   framework::OnProgramMessage(WM_LXR_INSTANCE_REQUEST, &CMainFrame::OnInstanceRequest),
+  framework::OnProgramMessage(platform::WM_ENABLE, &CMainFrame::OnEnableChanged),
   framework::OnCommandId(ID_VIEW_RULER, &CMainFrame::OnViewRuler),
   framework::OnCommandId(ID_VIEW_STANDARD_BAR, &CMainFrame::OnViewStandardBar),
   framework::OnCommandId(ID_VIEW_FORMAT_BAR, &CMainFrame::OnViewFormatBar),
@@ -546,5 +547,10 @@ platform::LRESULT CMainFrame::OnActivateApp(platform::WPARAM wParam, platform::L
 
 platform::LRESULT CMainFrame::OnInstanceRequest(platform::WPARAM, platform::LPARAM) {
   if (CLxrApp* app = GetLxrApp()) app->TakeInstanceRequests();
+  return 0;
+}
+
+platform::LRESULT CMainFrame::OnEnableChanged(platform::WPARAM enabled, platform::LPARAM) {
+  if (CLxrApp* app = GetLxrApp(); app != nullptr && enabled != 0) app->OnMainWindowEnabled();
   return 0;
 }
