@@ -33,6 +33,7 @@
 #include "platform/paths.h"
 #include "platform/placement.h"
 #include "platform/registry.h"
+#include "platform/window.h"
 #include "speech/reader_bridge.h"
 #include "speech/speech_guide.h"
 
@@ -416,11 +417,12 @@ void CLxrApp::OnFileOpenFromFloppy() {
   }
   const CString title = GetMenuItemText(ID_FILE_OPEN_FLOPPY, 0);
   const CString root = GetFloppyPath(title);
-  if (root.IsEmpty() ||
-      OpenDocumentDialog(root, 0, title, RemovableDiskOpenFilter().c_str(), 0, 0) == nullptr) {
-    if (root.IsEmpty()) SpeakTemplate(GuideTemplate::kCancelled);
-    if (document != nullptr) document->SetModifiedFlag(wasModified);
-  }
+  if (root.IsEmpty()) SpeakTemplate(GuideTemplate::kCancelled);
+  const bool replaced =
+      !root.IsEmpty() &&
+      OpenInWindow(root, 0, title, RemovableDiskOpenFilter().c_str(), 0, 0).replacedOld;
+  // A document whose window stays keeps its changes for the questions to come.
+  if (document != nullptr && !replaced) document->SetModifiedFlag(wasModified);
 }
 
 void CLxrApp::OnTemplateCollection() {
@@ -461,6 +463,11 @@ int CLxrApp::ActivatePrevInstance(const char* modulePath, const char* file) {
   return platform::SendInstanceRequest(modulePath, file != nullptr ? file : "") ? 1 : 0;
 }
 
+void CLxrApp::OnMainWindowEnabled() {
+  if (instanceRequestsWaiting_ && m_pMainWnd != nullptr)
+    m_pMainWnd->PostMessage(WM_LXR_INSTANCE_REQUEST);
+}
+
 void CLxrApp::BringWindowToFront(platform::HWND window) {
   if (platform::IsIconic(window)) platform::ShowWindow(window, platform::SW_RESTORE);
   platform::SetForegroundWindow(window);
@@ -468,6 +475,14 @@ void CLxrApp::BringWindowToFront(platform::HWND window) {
 
 void CLxrApp::TakeInstanceRequests() {
   if (instanceListener_ == nullptr || m_pMainWnd == nullptr) return;
+  // While a question or a job holds the main window, a file opened now
+  // would come up under it and take its keys: the requests wait until the
+  // window is free again.
+  if (!platform::IsWindowEnabled(m_pMainWnd->m_hWnd)) {
+    instanceRequestsWaiting_ = true;
+    return;
+  }
+  instanceRequestsWaiting_ = false;
   while (std::optional<std::string> request = instanceListener_->TakeRequest()) {
     BringWindowToFront(m_pMainWnd->m_hWnd);
     if (!request->empty()) OpenDocumentDialog(request->c_str(), 1, nullptr, nullptr, 0, 0);

@@ -86,6 +86,8 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost {
   // front, the file opened there), 0 when none answered.
   int ActivatePrevInstance(const char* modulePath, const char* file);
   static void BringWindowToFront(platform::HWND window);
+  // The main window is free again: requests that waited for it are taken.
+  void OnMainWindowEnabled();
 
   // ---- Companion programs (started and stopped with the program).
   void StartCompanionPrograms();
@@ -109,6 +111,15 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost {
  private:
   // The request of a later start: activate, and open its file.
   void TakeInstanceRequests();
+  // What opening in place of the active window came to: the document
+  // opened or found already open (null for none), and whether the old
+  // window was asked to close, its question answered.
+  struct OpenedDocument {
+    framework::CDocument* document = nullptr;
+    bool replacedOld = false;
+  };
+  OpenedDocument OpenInWindow(const char* path, int keep, const char* title, const char* filter,
+                              int libraryStyle, int options);
   // The file dialog for opening; the chosen path, empty when cancelled.
   std::string AskOpenName(const std::string& folder, const char* title, const char* filter,
                           int libraryStyle, int options);
@@ -121,6 +132,8 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost {
   CLxrSettings settings_;
   platform::HANDLE instanceMutex_ = 0;
   std::unique_ptr<platform::InstanceListener> instanceListener_;
+  // A later start's request came while the main window was disabled.
+  bool instanceRequestsWaiting_ = false;
 };
 
 // The running application object, null when there is none.

@@ -206,10 +206,15 @@ void CLxrApp::NewDocumentWindow(int keep) {
 framework::CDocument* CLxrApp::OpenDocumentDialog(const char* path, int keep, const char* title,
                                                   const char* filter, int libraryStyle,
                                                   int options) {
+  return OpenInWindow(path, keep, title, filter, libraryStyle, options).document;
+}
+
+CLxrApp::OpenedDocument CLxrApp::OpenInWindow(const char* path, int keep, const char* title,
+                                              const char* filter, int libraryStyle, int options) {
   CMainFrame* frame = GetMainFrame();
   framework::CMDIChildWnd* old = frame != nullptr ? frame->MDIGetActive() : nullptr;
   framework::CDocument* oldDocument = old != nullptr ? old->GetActiveDocument() : nullptr;
-  if (keep == 0 && oldDocument != nullptr && !oldDocument->SaveModified()) return nullptr;
+  if (keep == 0 && oldDocument != nullptr && !oldDocument->SaveModified()) return {};
   std::string chosen = path != nullptr ? path : "";
   if (chosen.substr(platform::FileNameStart(chosen)).empty()) {
     // Start from the folder given, else the active document's, else the
@@ -221,7 +226,7 @@ framework::CDocument* CLxrApp::OpenDocumentDialog(const char* path, int keep, co
     chosen = AskOpenName(folder, title, filter, libraryStyle, options);
     if (chosen.empty()) {
       SpeakTemplate(GuideTemplate::kCancelled);
-      return nullptr;
+      return {};
     }
     if (frame != nullptr) frame->UpdateWindow();
   }
@@ -235,14 +240,15 @@ framework::CDocument* CLxrApp::OpenDocumentDialog(const char* path, int keep, co
       frame->MDIActivate(open);
       platform::LockWindowUpdate(platform::kNoWindow);
     }
-    return open->GetActiveDocument();
+    return {open->GetActiveDocument(), false};
   }
   framework::CDocument* document = OpenDocumentFile(chosen.c_str());
   if (keep == 0 && document != nullptr && old != nullptr) {
     oldDocument->SetModifiedFlag(false);
     old->PostMessage(platform::WM_CLOSE);
+    return {document, true};
   }
-  return document;
+  return {document, false};
 }
 
 void CLxrApp::OpenFromHistory(int keep) {
@@ -258,18 +264,20 @@ void CLxrApp::OpenFromHistory(int keep) {
     wasModified = document->IsModified();
     document->SetModifiedFlag(false);
   }
-  const auto restore = [&] {
-    if (keep == 0 && document != nullptr) document->SetModifiedFlag(wasModified);
+  // The document keeps its changes for the questions to come while its
+  // window stays; one on its way out was asked about already.
+  const auto restore = [&](bool closing) {
+    if (keep == 0 && document != nullptr && !closing) document->SetModifiedFlag(wasModified);
   };
   CDocListDlg dialog(GetMenuItemText(app_ids::ID_FILE_OPEN_RECENT, 0), kHistoryOkText);
   if (RunHistoryDialog(dialog) != platform::IDOK) {
     SpeakTemplate(GuideTemplate::kCancelled);
-    restore();
+    restore(false);
     return;
   }
   const CString chosen = dialog.GetChosenPath();
-  if (OpenDocumentDialog(chosen, keep, nullptr, nullptr, 0, 0) == nullptr &&
-      settings_.openContinues == 1) {
+  const OpenedDocument opened = OpenInWindow(chosen, keep, nullptr, nullptr, 0, 0);
+  if (opened.document == nullptr && settings_.openContinues == 1) {
     std::string text = StringOf(kMsgHistoryRemove);
     const std::string file(chosen.View().substr(platform::FileNameStart(chosen.View())));
     if (const size_t at = text.find(kMessagePlaceholder); at != std::string::npos)
@@ -279,8 +287,7 @@ void CLxrApp::OpenFromHistory(int keep) {
       RemoveFromRecentList(chosen);
   }
   SpeakTemplate(GuideTemplate::kCompleted);
-  // The document opened in its place is gone or kept as it was asked.
-  restore();
+  restore(opened.replacedOld);
 }
 
 int CLxrApp::RunHistoryDialog(CDocListDlg& dialog) {

@@ -497,19 +497,18 @@ CString CLxrView::CellPhrase() {
 
 // ---- Waiting for the reader
 
-bool CLxrView::KeyWaiting() const {
-  platform::MSG msg{};
-  return platform::PeekMessage(&msg, platform::GetFocus(), platform::WM_KEYDOWN,
-                               platform::WM_KEYDOWN, platform::PM_NOREMOVE);
-}
+bool CLxrView::KeyWaiting() const { return platform::KeyDownWaiting(platform::GetFocus()); }
 
+// The descriptions are spoken in the middle of the command that moved the
+// caret: nothing may run while they wait, neither a close that takes the
+// view away nor another command on the engine.
 bool CLxrView::WaitForSilence() const {
   platform::LoopExit exit;
   exit.done = [] { return GetVoiceStatus() == 0; };
   exit.onKeyDown = true;
   exit.deadline = platform::GetTickCount() + kLongestWaitMs;
   exit.idlePollMs = kPollMs;
-  const platform::LoopEnd end = platform::RunNestedLoop(exit);
+  const platform::LoopEnd end = platform::PollWithoutMessages(exit);
   return end == platform::LoopEnd::kCondition || end == platform::LoopEnd::kTimeUp;
 }
 

@@ -18,6 +18,7 @@
 #include "framework/control_bar.h"
 #include "framework/message_decoders.h"
 #include "platform/clock.h"
+#include "platform/imm.h"
 #include "platform/menu.h"
 #include "platform/menu_window.h"
 #include "platform/placement.h"
@@ -92,6 +93,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   framework::OnProgramMessage(platform::WM_ACTIVATEAPP, &CMainFrame::OnActivateApp),
   framework::OnProgramMessage(platform::WM_SHOWWINDOW, &CMainFrame::OnShowWindow),
   framework::OnProgramMessage(WM_LXR_INSTANCE_REQUEST, &CMainFrame::OnInstanceRequest),
+  framework::OnProgramMessage(platform::WM_ENABLE, &CMainFrame::OnEnableChanged),
   framework::OnCommandId(ID_VIEW_RULER, &CMainFrame::OnViewRuler),
   framework::OnCommandId(ID_VIEW_STANDARD_BAR, &CMainFrame::OnViewStandardBar),
   framework::OnCommandId(ID_VIEW_FORMAT_BAR, &CMainFrame::OnViewFormatBar),
@@ -140,10 +142,21 @@ int CMainFrame::OnCreate(const platform::CREATESTRUCT* cs) {
   ShowBarsPerSettings();
   if (CreateToolBars() == -1) return -1;
   SetReaderCallbacks(1);
+  OpenInputMethodPerSettings();
   keyboardHook_ = platform::SetWindowsHookEx(platform::WH_KEYBOARD, &CMainFrame::KeyboardHookProc,
                                              0, platform::GetCurrentThreadId());
   FindSettingsMenu();
   return 0;
+}
+
+// Japanese input is on from the start when the settings ask for it: the
+// frame's context is the one every window of the program types through.
+void CMainFrame::OpenInputMethodPerSettings() {
+  const CLxrSettings* settings = Settings();
+  if (settings == nullptr || settings->values.i_BootImeEnable == 0) return;
+  const platform::HIMC context = platform::ImmGetContext(m_hWnd);
+  platform::ImmSetOpenStatus(context, true);
+  platform::ImmReleaseContext(m_hWnd, context);
 }
 
 int CMainFrame::CreateStatusBar() { return statusBar_.Create(this); }
@@ -546,5 +559,10 @@ platform::LRESULT CMainFrame::OnActivateApp(platform::WPARAM wParam, platform::L
 
 platform::LRESULT CMainFrame::OnInstanceRequest(platform::WPARAM, platform::LPARAM) {
   if (CLxrApp* app = GetLxrApp()) app->TakeInstanceRequests();
+  return 0;
+}
+
+platform::LRESULT CMainFrame::OnEnableChanged(platform::WPARAM enabled, platform::LPARAM) {
+  if (CLxrApp* app = GetLxrApp(); app != nullptr && enabled != 0) app->OnMainWindowEnabled();
   return 0;
 }

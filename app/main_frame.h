@@ -92,11 +92,13 @@ class CMainFrame : public framework::CMDIFrameWnd, public CMessageShell {
   int OnCreate(const platform::CREATESTRUCT* cs);
   int CreateToolBars();
   int CreateStatusBar();
+  void OpenInputMethodPerSettings();
   void OnInitMenuPopup(platform::HMENU popup, platform::UINT index, bool systemMenu);
   platform::LRESULT OnMenuSelect(platform::WPARAM wParam, platform::LPARAM lParam);
   platform::LRESULT OnActivateApp(platform::WPARAM wParam, platform::LPARAM lParam);
   platform::LRESULT OnShowWindow(platform::WPARAM show, platform::LPARAM lParam);
   platform::LRESULT OnInstanceRequest(platform::WPARAM wParam, platform::LPARAM lParam);
+  platform::LRESULT OnEnableChanged(platform::WPARAM enabled, platform::LPARAM lParam);
   void OnViewRuler();
   void OnViewStandardBar();
   void OnViewFormatBar();

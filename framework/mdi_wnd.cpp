@@ -68,18 +68,28 @@ bool CMDIFrameWnd::OnCreateClient(const CREATESTRUCT*, CCreateContext*) {
   return m_hWndMDIClient != platform::kNoWindow;
 }
 
+// Every document is asked about before the frame goes. A question runs
+// the messages while it waits, so the windows are looked at anew after
+// each one: a window that came or went under it is neither passed by nor
+// stepped through.
 void CMDIFrameWnd::OnClose() {
   std::vector<CDocument*> asked;
-  for (HWND at = platform::GetWindow(m_hWndMDIClient, platform::GW_CHILD);
-       at != platform::kNoWindow; at = platform::GetWindow(at, platform::GW_HWNDNEXT)) {
-    CMDIChildWnd* child = ChildObjectOf(at);
-    CDocument* document = child != nullptr ? child->GetActiveDocument() : nullptr;
-    if (document == nullptr || std::find(asked.begin(), asked.end(), document) != asked.end())
-      continue;
+  while (CDocument* document = FirstDocumentNotIn(asked)) {
     asked.push_back(document);
     if (!document->SaveModified()) return;
   }
   DestroyWindow();
+}
+
+CDocument* CMDIFrameWnd::FirstDocumentNotIn(const std::vector<CDocument*>& asked) const {
+  for (HWND at = platform::GetWindow(m_hWndMDIClient, platform::GW_CHILD);
+       at != platform::kNoWindow; at = platform::GetWindow(at, platform::GW_HWNDNEXT)) {
+    CMDIChildWnd* child = ChildObjectOf(at);
+    CDocument* document = child != nullptr ? child->GetActiveDocument() : nullptr;
+    if (document != nullptr && std::find(asked.begin(), asked.end(), document) == asked.end())
+      return document;
+  }
+  return nullptr;
 }
 
 void CMDIFrameWnd::ShowMenuBar(platform::HMENU menu) {

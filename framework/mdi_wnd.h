@@ -6,6 +6,8 @@
 // one, the frame's own when no child is active.
 #pragma once
 
+#include <vector>
+
 #include "framework/frame_wnd.h"
 
 namespace framework {
@@ -42,6 +44,10 @@ class CMDIFrameWnd : public CFrameWnd {
   // Asks every document shown in a child whether to save it first.
   void OnClose();
   void OnSetFocus(CWnd* previous);
+
+ private:
+  // The document of the first child window not yet asked; null for none.
+  CDocument* FirstDocumentNotIn(const std::vector<CDocument*>& asked) const;
 };
 
 class CMDIChildWnd : public CFrameWnd {

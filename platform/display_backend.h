@@ -48,6 +48,9 @@ class DisplayBackend {
   virtual int EventDescriptor() const = 0;
   // Turns waiting display events into input and messages.
   virtual void HandleEvents() = 0;
+  // Whether a key was pressed at the display that HandleEvents has not
+  // turned into input yet; looking handles no event.
+  virtual bool KeyPressWaiting() = 0;
   // The program put new content on the clipboard: other programs are to
   // be offered it from now on.
   virtual void ClipboardChanged() = 0;
@@ -90,6 +93,7 @@ class HeadlessBackend : public DisplayBackend {
   SIZE ScreenSize() const override { return SIZE{kScreenWidth, kScreenHeight}; }
   int EventDescriptor() const override { return kNoDescriptor; }
   void HandleEvents() override {}
+  bool KeyPressWaiting() override { return false; }
   // Without a display the clipboard is the process's alone.
   void ClipboardChanged() override {}
   bool OwnsClipboard() const override { return true; }

@@ -5,12 +5,14 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "platform/input.h"
 #include "platform/input_method.h"
 #include "platform/input_reading.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
+#include "platform/window_message.h"
 
 namespace platform {
 
@@ -33,13 +35,20 @@ struct InputContext {
 };
 
 // Contexts are process-wide: a window of any thread may be given one.
+// Each thread has a default context that every window of the thread
+// types through unless it is associated with another, as the input
+// method's open status follows the user from the main window into a
+// dialog; it goes with the last window of the thread that used it.
 struct ContextTable {
   std::mutex mutex;
   HIMC next = 1;
   std::map<HIMC, InputContext> contexts;
-  // A top-level window's own context.
-  std::map<HWND, HIMC> owned;
-  // A window's association where it is not its top-level window's own
+  struct ThreadContext {
+    HIMC context = kNoInputContext;
+    std::set<HWND> windows;
+  };
+  std::map<DWORD, ThreadContext> threadDefaults;
+  // A window's association where it is not its thread's default
   // (kNoInputContext: none).
   std::map<HWND, HIMC> associated;
 
@@ -49,23 +58,47 @@ struct ContextTable {
     return handle;
   }
 
-  HIMC OwnedBy(HWND topLevel) {
-    const auto found = owned.find(topLevel);
-    if (found != owned.end()) return found->second;
-    return owned.emplace(topLevel, Create()).first->second;
+  HIMC DefaultOf(HWND window) {
+    const auto [found, made] =
+        threadDefaults.try_emplace(GetWindowThreadProcessId(window, nullptr));
+    if (made) found->second.context = Create();
+    found->second.windows.insert(window);
+    return found->second.context;
   }
 
-  bool IsOwned(HIMC context) const {
-    for (const auto& [window, handle] : owned)
-      if (handle == context) return true;
+  // The thread's default when it has one, without making it.
+  HIMC ExistingDefaultOf(HWND window) const {
+    const auto found = threadDefaults.find(GetWindowThreadProcessId(window, nullptr));
+    return found == threadDefaults.end() ? kNoInputContext : found->second.context;
+  }
+
+  bool IsDefault(HIMC context) const {
+    for (const auto& [thread, entry] : threadDefaults)
+      if (entry.context == context) return true;
     return false;
   }
 
   HIMC ContextOf(HWND window) {
     const auto found = associated.find(window);
     if (found != associated.end()) return found->second;
-    const HWND top = GetAncestor(window, GA_ROOT);
-    return OwnedBy(top == kNoWindow ? window : top);
+    return DefaultOf(window);
+  }
+
+  void Forget(HIMC context) {
+    contexts.erase(context);
+    for (auto& [window, handle] : associated)
+      if (handle == context) handle = kNoInputContext;
+  }
+
+  // The window no longer uses its thread's default: the last one to go
+  // takes the context with it.
+  void ReleaseDefault(HWND window) {
+    for (auto entry = threadDefaults.begin(); entry != threadDefaults.end(); ++entry) {
+      if (entry->second.windows.erase(window) == 0 || !entry->second.windows.empty()) continue;
+      Forget(entry->second.context);
+      threadDefaults.erase(entry);
+      return;
+    }
   }
 };
 
@@ -150,10 +183,8 @@ HIMC ImmCreateContext() {
 bool ImmDestroyContext(HIMC context) {
   ContextTable& table = Table();
   std::lock_guard lock(table.mutex);
-  if (!table.contexts.contains(context) || table.IsOwned(context)) return false;
-  table.contexts.erase(context);
-  for (auto& [window, handle] : table.associated)
-    if (handle == context) handle = kNoInputContext;
+  if (!table.contexts.contains(context) || table.IsDefault(context)) return false;
+  table.Forget(context);
   return true;
 }
 
@@ -421,9 +452,7 @@ HIMC KeysContextOf(HWND window) {
     std::lock_guard lock(Table().mutex);
     const auto found = Table().associated.find(window);
     if (found != Table().associated.end()) return found->second;
-    const HWND top = GetAncestor(window, GA_ROOT);
-    const auto own = Table().owned.find(top == kNoWindow ? window : top);
-    if (own != Table().owned.end()) context = own->second;
+    context = Table().ExistingDefaultOf(window);
   }
   // A window that never asked for its context has no composition yet but
   // may still type through the input method.
@@ -500,20 +529,14 @@ void ReleaseInputContextsOf(HWND window) {
   ContextTable& table = Table();
   std::lock_guard lock(table.mutex);
   table.associated.erase(window);
-  const auto found = table.owned.find(window);
-  if (found == table.owned.end()) return;
-  const HIMC context = found->second;
-  table.owned.erase(found);
-  table.contexts.erase(context);
-  for (auto& [other, handle] : table.associated)
-    if (handle == context) handle = kNoInputContext;
+  table.ReleaseDefault(window);
 }
 
 void ResetInputContexts() {
   ContextTable& table = Table();
   std::lock_guard lock(table.mutex);
   table.contexts.clear();
-  table.owned.clear();
+  table.threadDefaults.clear();
   table.associated.clear();
   table.next = 1;
 }

@@ -1,9 +1,10 @@
 // Input contexts: what the input method keeps for the windows it types
-// into. Every top-level window has a context of its own, made when first
-// asked for, that its children share unless a context of their own is
-// associated with them; a window associated with no context takes no
-// input method. A context is open while the input method converts the
-// keys typed into it.
+// into. Every thread has a default context, made when first asked for,
+// that all its windows share unless another context is associated with
+// them: the input method opened for the main window is open in the
+// dialog the user types into next. A window associated with no context
+// takes no input method. A context is open while the input method
+// converts the keys typed into it.
 #pragma once
 
 #include <cstdint>
@@ -142,12 +143,12 @@ inline constexpr DWORD IME_CAND_READ = 0x0001;
 
 // A context that no window uses until it is associated with one.
 HIMC ImmCreateContext();
-// False for a context that does not exist or is a window's own; windows
-// associated with it are left with none.
+// False for a context that does not exist or is a thread's default;
+// windows associated with it are left with none.
 bool ImmDestroyContext(HIMC context);
 
-// The context of the window: its own, else its top-level window's; 0 for
-// no window or one associated with no context. Each one asked for is
+// The context of the window: the one associated with it, else its
+// thread's default; 0 for no window or one associated with no context. Each one asked for is
 // handed back with ImmReleaseContext.
 HIMC ImmGetContext(HWND window);
 bool ImmReleaseContext(HWND window, HIMC context);
@@ -192,8 +193,8 @@ bool ImmGetCandidateWindow(HIMC context, DWORD index, CANDIDATEFORM* form);
 // The key the input method took for the window's last VK_PROCESSKEY.
 UINT ImmGetVirtualKey(HWND window);
 
-// Forgets the associations of a window that goes and the own context of
-// a top-level window.
+// Forgets the associations of a window that goes; the last window of a
+// thread to go takes the thread's default context with it.
 void ReleaseInputContextsOf(HWND window);
 // Forgets every context (tests).
 void ResetInputContexts();

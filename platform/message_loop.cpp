@@ -48,6 +48,15 @@ LoopEnd RunNestedLoop(const LoopExit& exit) {
   }
 }
 
+LoopEnd PollWithoutMessages(const LoopExit& exit) {
+  for (;;) {
+    if (exit.deadline && Reached(*exit.deadline)) return LoopEnd::kTimeUp;
+    if (exit.done && exit.done()) return LoopEnd::kCondition;
+    if (exit.onKeyDown && KeyDownWaiting(kNoWindow)) return LoopEnd::kKeyDown;
+    Sleep(IdleWait(exit));
+  }
+}
+
 bool HasIdleHook() { return static_cast<bool>(idleHook); }
 
 IdleHook SetIdleHook(IdleHook hook) {

@@ -1,8 +1,9 @@
-// The one nested message loop: modal dialogs, menu tracking, drag loops
-// and every wait for the screen reader run the calling thread's messages
-// through it until their condition holds, a key-down is queued, or a time
-// on the process clock passes. When the queue is empty it asks the
-// thread's idle hook (the test driver's, in tests) before it waits.
+// The one nested message loop: modal dialogs, menu tracking and drag
+// loops run the calling thread's messages through it until their
+// condition holds, a key-down is queued, or a time on the process clock
+// passes. When the queue is empty it asks the thread's idle hook (the
+// test driver's, in tests) before it waits. The waits for the screen
+// reader in the middle of a command poll without running messages.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,12 @@ struct LoopExit {
 };
 
 LoopEnd RunNestedLoop(const LoopExit& exit);
+// Waits as RunNestedLoop does, polling `done` every `idlePollMs` on the
+// process clock, but handles no message meanwhile (`filter` is unused):
+// no window procedure runs, so nothing the caller holds can go away and
+// no command it is in the middle of is entered again. A key-down counts
+// when it is queued or pressed at the display (KeyDownWaiting).
+LoopEnd PollWithoutMessages(const LoopExit& exit);
 
 enum class IdleVerdict { kKeepWaiting, kAbandon };
 using IdleHook = std::function<IdleVerdict()>;

@@ -199,6 +199,12 @@ bool PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
   return TakeMessage(msg, window, first, last, removing);
 }
 
+bool KeyDownWaiting(HWND window) {
+  MSG waiting;
+  return TakeMessage(&waiting, window, WM_KEYDOWN, WM_KEYDOWN, false) ||
+         CurrentDisplay().KeyPressWaiting();
+}
+
 namespace {
 
 void WaitWithLimit(std::optional<uint32_t> limit) {

@@ -121,6 +121,12 @@ bool KillTimer(HWND window, UINT_PTR id);
 // range of 0, 0 matches every message), removing it with PM_REMOVE. Sent
 // messages waiting are handled first. False when none is queued.
 bool PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
+// Whether a key-down waits for the window (0: any window of the calling
+// thread): queued, or pressed at the display and not read yet. Unlike
+// PeekMessage it runs nothing to find out: no sent message is answered
+// and no display event becomes a message, so a caller in the middle of
+// its work can look without anything it holds going away.
+bool KeyDownWaiting(HWND window);
 // Takes the first matching message, waiting for one (timers wait on the
 // process clock); answers 0 for WM_QUIT and 1 otherwise.
 int GetMessage(MSG* msg, HWND window, UINT first, UINT last);

@@ -11,15 +11,16 @@ constexpr uint32_t kAfterStopMs = 50;
 constexpr uint32_t kPollMs = 5;
 constexpr uint32_t kMaxPolls = 1000;
 
-// Lets the reader finish, handling messages meanwhile, for at most
-// kMaxPolls polls; a waiting key ends the wait early.
+// Lets the reader finish, for at most kMaxPolls polls; a waiting key ends
+// the wait early. No message is handled meanwhile: a guide is spoken in
+// the middle of commands, whose windows must still be there after it.
 void WaitForSilence() {
   platform::LoopExit exit;
   exit.done = [] { return GetVoiceStatus() == 0; };
   exit.onKeyDown = true;
   exit.deadline = platform::GetTickCount() + kMaxPolls * kPollMs;
   exit.idlePollMs = kPollMs;
-  platform::RunNestedLoop(exit);
+  platform::PollWithoutMessages(exit);
 }
 
 }  // namespace

@@ -287,7 +287,8 @@ void CDisplayLineList::StartComposition() {
     exit.onKeyDown = true;
     exit.deadline = platform::GetTickCount() + kReconvertWaitMs;
     exit.idlePollMs = kReconvertPollMs;
-    platform::RunNestedLoop(exit);
+    // In the middle of the input method's message: nothing else runs.
+    platform::PollWithoutMessages(exit);
   }
   reconversionCue_ = 0;
 }

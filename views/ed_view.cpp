@@ -280,7 +280,11 @@ void CVedEdView::RebuildSelection() {
 
 bool CVedEdView::OnEraseBkgnd(framework::CDC*) { return true; }
 
-void CVedEdView::OnSize(platform::UINT, int, int) { relayoutPending_ = 1; }
+// A composition laid out for the old size is given up, not laid out again.
+void CVedEdView::OnSize(platform::UINT, int, int) {
+  relayoutPending_ = 1;
+  CancelComposition();
+}
 
 void CVedEdView::OnSetFocus(framework::CWnd*) {
   ShowCaretLineInBraille(geometry_.engine);

@@ -145,6 +145,7 @@ class CVedEdView : public framework::CView {
   int GetCompositionState() const { return lines_.GetCompositionState(); }
   int GetCompositionText(std::string* text) const { return lines_.GetCompositionText(text); }
   int CaptureComposition() { return lines_.CaptureComposition(); }
+  void CancelComposition() { lines_.CancelComposition(); }
   int RestoreComposition(int cue) { return lines_.RestoreComposition(cue); }
   int ReconvertText(const char* text) { return lines_.ReconvertText(text); }
 
@@ -194,7 +195,6 @@ class CVedEdView : public framework::CView {
   void StartDragScroll();
   void StopDragScroll();
   void DragScrollStep();
-  void CancelComposition() { lines_.CancelComposition(); }
   int ImePreTranslate(platform::MSG* msg);
   int ImeWindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM* lParam,
                     platform::LRESULT* result);

@@ -90,6 +90,8 @@ class CVedWpView : public framework::CView, public CReadAloudHost {
 
   // ---- The input method's composition (none yet: nothing composes)
   int GetImeCompositionState();
+  // Gives the composition up: the input method drops it, nothing is kept.
+  void CancelImeComposition();
   int SuspendImeComposition();
   void ResumeImeComposition();
   int GetImeCompositionText(framework::CString& text);

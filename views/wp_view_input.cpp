@@ -57,8 +57,10 @@ int CVedWpView::Paste() {
 int CVedWpView::Undo() {
   if (engine_ == nullptr) return kEditDone;
   surface_->InsertGatheredText();
+  // A composition is what the user takes back first: it is given up,
+  // not put aside to come back with the next focus.
   if (GetImeCompositionState() != 0) {
-    SuspendImeComposition();
+    CancelImeComposition();
     return kEditDone;
   }
   if (EngineEdit(WPC_CAN_UNDO) == 0) return kEditNothingToDo;
@@ -69,8 +71,10 @@ int CVedWpView::Undo() {
 int CVedWpView::Redo() {
   if (engine_ == nullptr) return kEditDone;
   surface_->InsertGatheredText();
+  // A composition is what the user takes back first: it is given up,
+  // not put aside to come back with the next focus.
   if (GetImeCompositionState() != 0) {
-    SuspendImeComposition();
+    CancelImeComposition();
     return kEditDone;
   }
   if (EngineEdit(WPC_CAN_REDO) == 0) return kEditNothingToDo;
@@ -87,6 +91,11 @@ void CVedWpView::OnEditPaste() { Paste(); }
 int CVedWpView::GetImeCompositionState() {
   if (surface_->m_hWnd == platform::kNoWindow) return 0;
   return surface_->GetCompositionState() & kLowWord;
+}
+
+void CVedWpView::CancelImeComposition() {
+  if (surface_->m_hWnd == platform::kNoWindow) return;
+  surface_->CancelComposition();
 }
 
 int CVedWpView::SuspendImeComposition() {

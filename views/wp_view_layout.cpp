@@ -156,6 +156,7 @@ int32_t CVedWpView::TrackPosition(const framework::CScrollBar& bar) {
 // are brought up to date.
 void CVedWpView::OnVScroll(platform::UINT code, platform::UINT position, framework::CWnd* bar) {
   if (code != 0 || position != 0 || bar != nullptr) {
+    CancelImeComposition();
     if (surface_->ScrollVert(static_cast<int>(code), TrackPosition(*vbar_)) == 0) return;
   }
   vbar_->UpdateVert();
@@ -165,6 +166,7 @@ void CVedWpView::OnVScroll(platform::UINT code, platform::UINT position, framewo
 
 void CVedWpView::OnHScroll(platform::UINT code, platform::UINT position, framework::CWnd* bar) {
   if (code != 0 || position != 0 || bar != nullptr) {
+    CancelImeComposition();
     if (surface_->ScrollHorz(static_cast<int>(code), TrackPosition(*hbar_)) == 0) return;
   }
   hbar_->UpdateHorz();

@@ -291,6 +291,25 @@ TEST_F(DocumentWindowsTest, HistoryOpensTheChosenEntryAndPutsItFirst) {
   EXPECT_EQ(History(), (std::vector<std::string>{"C:\\older.txt", "C:\\newer.txt"}));
 }
 
+// The changes are asked about once, as the history opens over them: the
+// window they were declined in goes without asking again, and nothing of
+// them reaches the file.
+TEST_F(DocumentWindowsTest, OpeningFromTheHistoryOverChangesAsksAboutThemOnce) {
+  WriteFile(Home() / "draft.txt", "draft");
+  WriteFile(Home() / "other.txt", "other");
+  ASSERT_TRUE(Start("\"C:\\draft.txt\""));
+  app_->AddToRecentFileList("C:\\other.txt");
+  app_->AddToRecentFileList("C:\\draft.txt");
+  Type("x");
+  AnswerBox(platform::IDNO);  // "save the changes?"
+  AnswerDocumentList(1);
+  Command(ID_FILE_OPEN_RECENT);
+  ExpectAllAnswered();
+  EXPECT_EQ(ChildCount(), 1);
+  EXPECT_EQ(Text(), "other");
+  EXPECT_EQ(ReadFile(Home() / "draft.txt"), "draft");
+}
+
 TEST_F(DocumentWindowsTest, AnEmptyHistoryIsToldAndNothingOpens) {
   ASSERT_TRUE(Start(""));
   AnswerMessage(platform::VK_RETURN);  // "no history"

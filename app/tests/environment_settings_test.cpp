@@ -20,6 +20,7 @@
 #include "platform/button.h"
 #include "platform/combo_box.h"
 #include "platform/dialog.h"
+#include "platform/fake_input_method.h"
 #include "platform/system_info.h"
 #include "program_fixture.h"
 #include "views/wp_view.h"
@@ -329,6 +330,31 @@ TEST_F(EnvironmentCommandTest, TheInputSettingsColourTheComposition) {
   EXPECT_EQ(Settings().editing.ime.clauses[0].text, chosen.second);
   EXPECT_EQ(Settings().editing.ime.clauses[1].text, chosen.first);
   ExpectLastSpoken(GuideTemplate::kCompleted);
+}
+
+// Japanese input is on from the start, where the keys typed into the
+// document go to the input method, until the input settings' start-up
+// box is cleared: from the next start on the keys go in as typed.
+TEST_F(EnvironmentCommandTest, JapaneseInputIsOnFromTheStartUntilItsStartUpBoxIsCleared) {
+  platform::FakeInputMethod ime;
+  ime.takenKeys = {'A'};
+  const platform::ScopedInputMethod installed(&ime);
+  Press('A');
+  driver_.RunUntilIdle();
+  EXPECT_EQ(ime.processed.size(), 1u) << "the key went to the input method";
+  EXPECT_EQ(Text(), "");
+
+  Answer(kImeSettingsTemplateId, {kBootImeCheckId}, true);
+  Command(app_ids::ID_SETTINGS_IME);
+  ExpectAllAnswered();
+  EXPECT_EQ(Settings().values.i_BootImeEnable, 0);
+  Quit();
+  ResetProcess();
+  ASSERT_TRUE(Start(""));
+  Press('A');
+  driver_.RunUntilIdle();
+  EXPECT_EQ(Text(), "a");
+  EXPECT_EQ(ime.processed.size(), 1u);
 }
 
 TEST_F(EnvironmentCommandTest, TheOptionSoftwareCommandWaitsForAnInstalledProgram) {

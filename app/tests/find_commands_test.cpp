@@ -17,7 +17,10 @@
 #include "app/texts.h"
 #include "dialogs/find_dlg.h"
 #include "platform/button.h"
+#include "platform/fake_input_method.h"
+#include "platform/imm.h"
 #include "view_fixture.h"
+#include "views/ed_view.h"
 
 namespace apptest {
 namespace {
@@ -110,6 +113,38 @@ TEST_F(FindCommandsTest, FindGoesForwardAndFindNextAndPreviousGoOnFromTheMatch) 
   Command(app_ids::ID_FIND_PREVIOUS);
   EXPECT_EQ(CaretColumn(), 2);
   EXPECT_EQ(History("i_RecentSearch"), std::vector<std::string>{"b"});
+}
+
+// What to find and what to put in its place are typed in Japanese: the
+// keys typed into the dialogs' text fields go to the input method they
+// open, whatever the document had, and the document has its own status
+// back afterwards.
+TEST_F(FindCommandsTest, TheFindAndReplaceFieldsAreTypedThroughTheInputMethodTheyOpen) {
+  platform::FakeInputMethod ime;
+  ime.takenKeys = {'A'};
+  const platform::ScopedInputMethod installed(&ime);
+  const platform::HWND surface = view_->Surface()->m_hWnd;
+  const platform::HIMC documents = platform::ImmGetContext(surface);
+  for (const platform::UINT command : {app_ids::ID_EDIT_FIND, app_ids::ID_EDIT_REPLACE}) {
+    SCOPED_TRACE(command);
+    platform::ImmSetOpenStatus(documents, false);
+    ime.processed.clear();
+    const platform::UINT templateId =
+        command == app_ids::ID_EDIT_FIND ? kFindTemplateId : kReplaceTemplateId;
+    std::string typed = "none read";
+    driver_.AnswerDialog(static_cast<int32_t>(templateId), [](platform::HWND) { Press('A'); });
+    driver_.AnswerDialog(static_cast<int32_t>(templateId), [&typed](platform::HWND dialog) {
+      char text[64] = {};
+      platform::GetDlgItemText(dialog, kFindTextComboId, text, sizeof(text));
+      typed = text;
+      Press(platform::VK_ESCAPE);
+    });
+    Command(command);
+    ExpectAllAnswered();
+    EXPECT_EQ(ime.processed.size(), 1u) << "the key went to the input method";
+    EXPECT_EQ(typed, "");
+    EXPECT_FALSE(platform::ImmGetOpenStatus(documents)) << "closed again for the document";
+  }
 }
 
 TEST_F(FindCommandsTest, ACancelledFindKeepsTheTypedTextInTheHistoryAndAClearedOneEmptiesIt) {

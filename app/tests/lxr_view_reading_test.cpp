@@ -2,16 +2,19 @@
 // recording screen reader in the running program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/app_ids.h"
 #include "app/lxr_view.h"
 #include "model/text_navigator.h"
+#include "platform/clock.h"
 #include "platform/date_time.h"
 #include "platform/sjis.h"
 #include "view_fixture.h"
@@ -21,6 +24,31 @@ namespace {
 
 using namespace app_ids;
 using speech_test::Hex;
+
+// The process clock of a test in which the user acts once while the
+// program waits: the first time the program sleeps, the act happens.
+class ClockThatActs : public platform::Clock {
+ public:
+  ClockThatActs(platform::FakeClock& base, std::function<void()> act)
+      : base_(base), act_(std::move(act)) {}
+  uint32_t TickCount() override { return base_.TickCount(); }
+  void Sleep(uint32_t milliseconds) override {
+    ActOnce();
+    base_.Sleep(milliseconds);
+  }
+  void WaitForEvents(uint32_t milliseconds, const std::function<void(int)>& wait) override {
+    ActOnce();
+    base_.WaitForEvents(milliseconds, wait);
+  }
+  bool acted() const { return !act_; }
+
+ private:
+  void ActOnce() {
+    if (act_) std::exchange(act_, nullptr)();
+  }
+  platform::FakeClock& base_;
+  std::function<void()> act_;
+};
 
 class LxrViewReadingTest : public ViewTest {
  protected:
@@ -170,17 +198,12 @@ TEST_F(LxrViewReadingTest, AKeyPressedWhileTheReaderSpeaksTheCharacterEndsTheWai
   ToStart();
   constexpr int kLongSpeech = 100000;
   reader_.SetSpeaking(0, kLongSpeech);
-  bool pressed = false;
-  driver_.SetScript([&pressed] {
-    if (pressed) return false;
-    pressed = true;
-    platform::keybd_event('X', 0, 0, 0);
-    return true;
-  });
+  ClockThatActs pressing(clock_, [] { platform::keybd_event('X', 0, 0, 0); });
+  const platform::ScopedClock scoped(pressing);
   const size_t from = reader_.Calls().size();
   const uint32_t before = clock_.TickCount();
   view_->DescribeCaretFormat(1, 1);
-  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(pressing.acted());
   EXPECT_LT(clock_.TickCount() - before, 9999u) << "the key ended the wait";
   bool guided = false;
   for (const std::string& line : CallsSince(from)) {
@@ -369,6 +392,37 @@ TEST_F(LxrViewReadingTest, TheDifferenceDescriptionSpeaksOnlyWhatChanged) {
   Edit(WPC_MOVE, kMovePrevChar, 1);
   driver_.RunUntilIdle();
   EXPECT_EQ(LastRead(), Read("半角 アルファベット 小文字"));
+}
+
+// The window closed by its close button while the description of the
+// character reached waits for the reader: the description is heard whole,
+// then the program closes; nothing runs on the window in between.
+TEST_F(LxrViewReadingTest, TheCloseButtonWhileADescriptionWaitsClosesTheProgramAfterIt) {
+  CLxrSettings& settings = app_->GetSettings();
+  settings.values.i_YomiDetail = 1;
+  settings.values.i_YomiDetailDiff = 1;
+  Insert("aあ");
+  ToStart();
+  ActiveDocument()->SetModifiedFlag(false);
+  const platform::HWND frame = MainFrame()->m_hWnd;
+  reader_.SetSpeaking(0, 20);
+  ClockThatActs closing(clock_,
+                        [frame] { platform::PostMessage(frame, platform::WM_CLOSE, 0, 0); });
+  const platform::ScopedClock scoped(closing);
+  Press(platform::VK_RIGHT);
+  TakeMessagesAsTheLoopDoes();
+  EXPECT_TRUE(closing.acted());
+  EXPECT_FALSE(platform::IsWindow(frame));
+  const std::vector<std::string> spoken = Spoken();
+  const std::string hiragana = Hex(Sjis("ゼンカク ひらがな"));
+  const auto described = std::find_if(spoken.begin(), spoken.end(), [&](const std::string& text) {
+    return text.rfind(hiragana.substr(0, hiragana.size() - 1), 0) == 0;
+  });
+  const auto goodbye = std::find(spoken.begin(), spoken.end(), Hex(Sjis("ワープロ 終わり")));
+  EXPECT_NE(described, spoken.end());
+  EXPECT_NE(goodbye, spoken.end());
+  EXPECT_LT(described, goodbye) << "the description is heard before the program closes";
+  reader_.SetSpeaking(0, 0);
 }
 
 TEST_F(LxrViewReadingTest, ReadingFromTheCursorWithASelectionReadsTheSelection) {

@@ -2,9 +2,11 @@
 // and closes documents, and shuts down, over the headless display.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_ids.h"
@@ -22,6 +24,20 @@
 
 namespace apptest {
 namespace {
+
+// A later start of the program hands its file over; back once the running
+// program's queue has the request.
+void HandOver(const std::string& file) {
+  char program[platform::MAX_PATH] = {};
+  platform::GetModuleFileName(nullptr, program, sizeof(program));
+  ASSERT_TRUE(platform::SendInstanceRequest(program, file));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  platform::MSG msg;
+  while (!platform::PeekMessage(&msg, platform::kNoWindow, WM_LXR_INSTANCE_REQUEST,
+                                WM_LXR_INSTANCE_REQUEST, platform::PM_NOREMOVE) &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 using namespace app_ids;
 using speech_test::Hex;
@@ -126,6 +142,39 @@ TEST_F(ProgramTest, ARunningProgramTakesALaterStartsFileIntoAWindowOfItsOwn) {
   driver_.RunUntilIdle();
   EXPECT_EQ(ChildCount(), 2);
   EXPECT_EQ(Text(), "later");
+}
+
+// A later start hands its file over while the question of the quit is up.
+// The file waits for the answer: it neither comes up under the question
+// nor takes the keys that answer it. Cancelled, the quit leaves the
+// program running and the file opens then; answered No, the program ends
+// with the first file as it was on disk.
+TEST_F(ProgramTest, AFileHandedOverWhileTheQuitQuestionIsUpWaitsForTheAnswer) {
+  struct Case {
+    platform::BYTE key;
+    bool runs;
+  };
+  for (const Case c : {Case{platform::VK_ESCAPE, true}, Case{'N', false}}) {
+    SCOPED_TRACE(c.runs ? "cancelled" : "no");
+    WriteFile(Home() / "first.txt", "first");
+    WriteFile(Home() / "later.txt", "later");
+    ASSERT_TRUE(Start("\"C:\\first.txt\""));
+    Type("x");
+    driver_.AnswerDialog("Lexora3", [](platform::HWND) { HandOver("C:\\later.txt"); });
+    driver_.AnswerDialog("Lexora3", [c](platform::HWND) { Press(c.key); });
+    Command(ID_APP_EXIT);
+    ExpectAllAnswered();
+    EXPECT_EQ(ReadFile(Home() / "first.txt"), "first");
+    if (c.runs) {
+      ASSERT_NE(MainFrame(), nullptr);
+      EXPECT_EQ(ChildCount(), 2);
+      EXPECT_EQ(Text(), "later");
+    } else {
+      EXPECT_EQ(MainFrame(), nullptr) << "the program ended";
+    }
+    Quit();
+    ResetProcess();
+  }
 }
 
 TEST_F(ProgramTest, ShutdownSavesPlacementBarsAndSettingsThenSaysGoodbye) {

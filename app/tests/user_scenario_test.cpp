@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/app_ids.h"
+#include "app/texts.h"
 #include "dialogs/doc_list_dlg.h"
 #include "dialogs/find_dlg.h"
 #include "dialogs/line_spacing_dlg.h"
@@ -196,6 +197,9 @@ class UserScenarioTest : public ProgramTest {
   }
   void SetUp() override {
     ProgramTest::SetUp();
+    // This user starts typing in Latin letters and turns Japanese input
+    // on with its key: the input settings do not turn it on at the start.
+    Registry().WriteDword(kUser, kSettingsKey, "i_BootImeEnable", 0);
     platform::PrinterModel pdf = platform::MakePdfPrinter();
     pdf.attributes |= platform::PRINTER_ATTRIBUTE_DEFAULT;
     printers_.emplace(std::vector<platform::PrinterModel>{std::move(pdf)});

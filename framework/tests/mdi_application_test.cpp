@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "framework/cmd_ui.h"
 #include "framework/command_routing.h"
@@ -91,8 +93,15 @@ class CTestDoc : public CDocument {
     return button;
   }
 
+  // What runs while a question waits for its answer, once.
+  static std::function<void()>& meanwhile() {
+    static std::function<void()> run;
+    return run;
+  }
+
   int ShowPrompt(const char*, UINT) override {
     ++prompts();
+    if (meanwhile()) std::exchange(meanwhile(), nullptr)();
     return answer();
   }
 
@@ -203,6 +212,7 @@ OnCommandId(kApplicationCommand, &CTestApp::OnApplicationCommand),
     ResetInput();
     CTestDoc::prompts() = 0;
     CTestDoc::answer() = IDNO;
+    CTestDoc::meanwhile() = nullptr;
     SetApplicationCommandTarget(&app_);
     accelerators_ = CreateAcceleratorTable(kMainKeys, static_cast<int>(std::size(kMainKeys)));
     childAccelerators_ =
@@ -505,6 +515,22 @@ TEST_F(MdiApplicationTest, AModifiedDocumentIsAskedAboutAndCancelKeepsEverything
   FrameOf(first_)->SendMessage(WM_CLOSE);
   EXPECT_EQ(CTestDoc::prompts(), 2);
   EXPECT_THAT(template_->GetDocuments(), ElementsAre(second_));
+}
+
+// A question runs the messages while it waits: a document that comes up
+// meanwhile is asked about too before the frame goes.
+TEST_F(MdiApplicationTest, ShutdownAsksAboutADocumentThatCameUpDuringAQuestion) {
+  OpenTwo();
+  first_->SetModifiedFlag();
+  second_->SetModifiedFlag();
+  CTestDoc::meanwhile() = [this] {
+    CDocument* third = template_->OpenDocumentFile(nullptr);
+    ASSERT_NE(third, nullptr);
+    third->SetModifiedFlag();
+  };
+  main_->SendMessage(WM_CLOSE);
+  EXPECT_EQ(CTestDoc::prompts(), 3) << "answered no each time";
+  EXPECT_FALSE(IsWindow(mainWindow()));
 }
 
 TEST_F(MdiApplicationTest, ShutdownClosesEveryDocumentAndWindow) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "platform/fake_input_method.h"
@@ -35,27 +36,38 @@ class InputContextTest : public ::testing::Test {
   std::vector<Notice> told_;
 };
 
-TEST_F(InputContextTest, EachTopLevelWindowHasAContextOfItsOwn) {
+TEST_F(InputContextTest, TheWindowsOfAThreadShareItsContext) {
   const HIMC mainContext = ImmGetContext(main_);
-  const HIMC dialogContext = ImmGetContext(dialog_);
   ASSERT_NE(mainContext, kNoInputContext);
-  ASSERT_NE(dialogContext, kNoInputContext);
-  EXPECT_NE(mainContext, dialogContext);
+  EXPECT_EQ(ImmGetContext(dialog_), mainContext);
   EXPECT_EQ(ImmGetContext(main_), mainContext) << "the same context each time";
   EXPECT_TRUE(ImmReleaseContext(main_, mainContext));
   EXPECT_EQ(ImmGetContext(kNoWindow), kNoInputContext);
   EXPECT_FALSE(ImmReleaseContext(main_, 999));
+  HIMC otherThreads = kNoInputContext;
+  std::thread other([&otherThreads] {
+    const HWND window = CreateWindowHandle([](HWND, UINT, WPARAM, LPARAM) { return LRESULT{0}; });
+    otherThreads = ImmGetContext(window);
+    DestroyWindow(window);
+  });
+  other.join();
+  EXPECT_NE(otherThreads, kNoInputContext);
+  EXPECT_NE(otherThreads, mainContext) << "another thread types through its own";
 }
 
+// Opened for the main window, the input method is open in the dialog the
+// user types into next; a context made apart keeps its own status.
 TEST_F(InputContextTest, OpenStatusBelongsToTheContext) {
   const HIMC mainContext = ImmGetContext(main_);
-  const HIMC dialogContext = ImmGetContext(dialog_);
+  const HIMC made = ImmCreateContext();
   EXPECT_FALSE(ImmGetOpenStatus(mainContext)) << "a new context is closed";
   EXPECT_TRUE(ImmSetOpenStatus(mainContext, true));
   EXPECT_TRUE(ImmGetOpenStatus(mainContext));
-  EXPECT_FALSE(ImmGetOpenStatus(dialogContext)) << "the dialog's stays closed";
+  EXPECT_TRUE(ImmGetOpenStatus(ImmGetContext(dialog_))) << "the dialog types through it";
+  EXPECT_FALSE(ImmGetOpenStatus(made));
   EXPECT_FALSE(ImmSetOpenStatus(kNoInputContext, true));
   EXPECT_FALSE(ImmGetOpenStatus(kNoInputContext));
+  ImmDestroyContext(made);
 }
 
 TEST_F(InputContextTest, AChangeOfOpenStatusIsToldToTheWindowThatAskedLast) {
@@ -83,7 +95,7 @@ TEST_F(InputContextTest, AssociatingGivesAWindowAnotherContextOrNone) {
 TEST_F(InputContextTest, DestroyingAContextLeavesItsWindowsWithoutOne) {
   const HIMC made = ImmCreateContext();
   ImmAssociateContext(dialog_, made);
-  EXPECT_FALSE(ImmDestroyContext(ImmGetContext(main_))) << "a window's own stays";
+  EXPECT_FALSE(ImmDestroyContext(ImmGetContext(main_))) << "the thread's stays";
   EXPECT_TRUE(ImmDestroyContext(made));
   EXPECT_FALSE(ImmDestroyContext(made));
   EXPECT_EQ(ImmGetContext(dialog_), kNoInputContext);
@@ -108,7 +120,7 @@ class ChildInputContextTest : public ::testing::Test {
   HWND child_ = kNoWindow;
 };
 
-TEST_F(ChildInputContextTest, AChildSharesItsTopLevelWindowsContextUntilGivenOne) {
+TEST_F(ChildInputContextTest, AChildSharesItsFramesContextUntilGivenOne) {
   const HIMC frameContext = ImmGetContext(frame_);
   EXPECT_EQ(ImmGetContext(child_), frameContext);
   ImmSetOpenStatus(frameContext, true);
@@ -119,8 +131,14 @@ TEST_F(ChildInputContextTest, AChildSharesItsTopLevelWindowsContextUntilGivenOne
   EXPECT_EQ(ImmGetContext(frame_), frameContext);
 }
 
-TEST_F(ChildInputContextTest, AWindowThatGoesTakesItsOwnContextWithIt) {
+TEST_F(ChildInputContextTest, TheLastWindowOfTheThreadTakesItsContextWithIt) {
   const HIMC frameContext = ImmGetContext(frame_);
+  ImmGetContext(child_);
+  const HWND other =
+      CreateWindowEx(0, "ImmTestWindow", "", 0, 0, 0, 100, 100, kNoWindow, 0, nullptr);
+  ImmSetOpenStatus(ImmGetContext(other), true);
+  ASSERT_TRUE(DestroyWindow(other));
+  EXPECT_TRUE(ImmGetOpenStatus(frameContext)) << "kept while the frame uses it";
   ASSERT_TRUE(DestroyWindow(frame_));
   EXPECT_FALSE(ImmGetOpenStatus(frameContext));
   EXPECT_FALSE(ImmSetOpenStatus(frameContext, true)) << "the context went with it";

@@ -103,6 +103,8 @@ class DisplayHoldingAKey : public HeadlessBackend {
   void HandleEvents() override {
     if (std::exchange(holding_, false)) keybd_event('A', 0, 0, 0);
   }
+  bool KeyPressWaiting() override { return holding_; }
+  bool holding() const { return holding_; }
 
  private:
   bool holding_ = true;
@@ -116,6 +118,35 @@ TEST_F(MessageLoopTest, AKeyTheDisplayHoldsIsTakenByALoopThatNeverWaits) {
   ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
   EXPECT_EQ(msg.wParam, static_cast<WPARAM>('A'));
+}
+
+// A poll in the middle of a command runs nothing meanwhile: what is posted
+// stays queued, timers do not fire, the display's events stay unread; a
+// key-down ends it, queued or still held by the display.
+TEST_F(MessageLoopTest, APollRunsNothingAndEndsAtAKeyQueuedOrHeldByTheDisplay) {
+  PostMessage(window_, WM_USER, 0, 0);
+  SetTimer(window_, 1, 10, nullptr);
+  LoopExit exit;
+  exit.onKeyDown = true;
+  exit.idlePollMs = 5;
+  exit.deadline = GetTickCount() + 100;
+  EXPECT_EQ(PollWithoutMessages(exit), LoopEnd::kTimeUp);
+  EXPECT_EQ(GetTickCount(), 100u);
+  int polls = 0;
+  exit.done = [&polls] { return ++polls == 3; };
+  exit.deadline = GetTickCount() + 100;
+  EXPECT_EQ(PollWithoutMessages(exit), LoopEnd::kCondition);
+  EXPECT_EQ(GetTickCount(), 110u) << "asked every 5 ms";
+  exit.done = nullptr;
+  {
+    DisplayHoldingAKey display;
+    const ScopedDisplay shown(display);
+    EXPECT_EQ(PollWithoutMessages(exit), LoopEnd::kKeyDown);
+    EXPECT_TRUE(display.holding()) << "the key is left for the loop to read";
+  }
+  PostMessage(window_, WM_KEYDOWN, 'B', 0);
+  EXPECT_EQ(PollWithoutMessages(exit), LoopEnd::kKeyDown);
+  EXPECT_TRUE(handled_.empty());
 }
 
 TEST_F(MessageLoopTest, NestedLoopEndsAtItsTimeOnTheClock) {

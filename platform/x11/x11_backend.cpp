@@ -779,6 +779,24 @@ void X11Backend::HandleEvents() {
   }
 }
 
+namespace {
+
+// Looks at an event Xlib holds without taking it out: a key press is
+// noted, and the answer is always no, so that every event stays queued.
+Bool NoteKeyPress(Display*, XEvent* event, XPointer found) {
+  if (event->type == KeyPress) *reinterpret_cast<bool*>(found) = true;
+  return False;
+}
+
+}  // namespace
+
+bool X11Backend::KeyPressWaiting() {
+  bool found = false;
+  XEvent unused;
+  XCheckIfEvent(state_->display, &unused, NoteKeyPress, reinterpret_cast<XPointer>(&found));
+  return found;
+}
+
 void X11Backend::ClipboardChanged() {
   state_->selection->Take();
   XFlush(state_->display);

@@ -34,6 +34,7 @@ class X11Backend : public DisplayBackend {
   SIZE ScreenSize() const override;
   int EventDescriptor() const override;
   void HandleEvents() override;
+  bool KeyPressWaiting() override;
   void ClipboardChanged() override;
   bool OwnsClipboard() const override;
   std::optional<std::string> ForeignClipboardData(uint32_t format) override;

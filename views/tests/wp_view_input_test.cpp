@@ -2,11 +2,13 @@
 // keys it takes before the surface, scrolling and the context menu.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/command_routing.h"
 #include "framework/framework_ids.h"
+#include "platform/clock.h"
 #include "platform/fake_input_method.h"
 #include "platform/imm.h"
 #include "platform/scroll_bar.h"
@@ -137,6 +139,57 @@ TEST_F(WpViewInputTest, TheSurfacesCompositionIsToldSuspendedAndResumedThroughTh
   view_->ResumeImeComposition();
   EXPECT_EQ(view_->GetImeCompositionState(), kComposing) << "back again";
   ime.End(surface);
+}
+
+// Undo and redo from the menu or a toolbar, the scroll bars and a new size
+// give a composition up for good: the focus coming back to the surface
+// does not bring the abandoned reading back for the next Enter to commit.
+TEST_F(WpViewInputTest, UndoRedoTheScrollBarsAndANewSizeGiveACompositionUp) {
+  platform::FakeClock clock;
+  const platform::ScopedClock scoped(clock);
+  platform::FakeInputMethod ime;
+  const platform::ScopedInputMethod installed(&ime);
+  std::string text;
+  for (int i = 0; i < 25 * doc_root_test::kStyleCharsPerLine; ++i) text += kA;
+  Type(text.c_str());
+  engine().EditCommand(WPC_MOVE, kMoveDocumentStart, 0);
+  Pump();
+  const platform::HWND surface = view_->Surface()->m_hWnd;
+  const auto scroll = [this](platform::UINT message, platform::HWND bar) {
+    view_->SendMessage(message, platform::SB_LINEDOWN, static_cast<platform::LPARAM>(bar));
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"undo", [this] { view_->Undo(); }},
+      {"redo", [this] { view_->Redo(); }},
+      {"vertical bar", [&] { scroll(platform::WM_VSCROLL, view_->VertScrollBar().m_hWnd); }},
+      {"horizontal bar", [&] { scroll(platform::WM_HSCROLL, view_->HorzScrollBar().m_hWnd); }},
+      {"new size", [this] { platform::MoveWindow(view_->m_hWnd, 0, 0, 500, 300, true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::SetFocus(surface);
+    platform::ImmSetOpenStatus(platform::ImmGetContext(surface), true);
+    platform::Composition comp;
+    comp.text = std::string(kI) + kU;
+    comp.attributes.assign(comp.text.size(), platform::ATTR_INPUT);
+    comp.cursor = static_cast<platform::DWORD>(comp.text.size());
+    ime.Compose(surface, comp);
+    ASSERT_EQ(view_->GetImeCompositionState(), kComposing);
+    c.act();
+    Pump();
+    EXPECT_EQ(view_->GetImeCompositionState(), 0);
+    platform::SetFocus(mainHandle_);
+    Pump();
+    platform::SetFocus(surface);
+    Pump();
+    EXPECT_EQ(view_->GetImeCompositionState(), 0) << "the focus brings nothing back";
+    EXPECT_TRUE(ime.setStrings.empty());
+    EXPECT_EQ(Text(), text);
+  }
 }
 
 // ---- Prompt modes -------------------------------------------------------------

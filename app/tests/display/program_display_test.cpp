@@ -281,6 +281,9 @@ TEST_F(ProgramDisplayTest, TextTypedAndSavedInTheOwnFormatIsThereAfterAStartAgai
   const std::optional<unsigned long> first = WaitForWindow(std::string("memo.txt") + kTitleSuffix);
   ASSERT_TRUE(first) << "the document window never showed";
   FocusOnServer(*first);
+  // Japanese input is on from the start; Alt+` turns it off for Latin
+  // letters.
+  ASSERT_TRUE(Run("xdotool key alt+grave"));
   ASSERT_TRUE(Run("xdotool type --delay 10 hello"));
   ASSERT_TRUE(SaveAs("memo.lxc"));
   EXPECT_EQ(ReadFile(Home() / "memo.txt"), "abc") << "the text file is left as it was";
@@ -337,7 +340,8 @@ TEST_F(ProgramDisplayTest, AWholeSessionByKeysIsSavedPrintedAndOpenedAgainFromTh
   // again and the next candidate chosen. Anthy orders these two tied
   // candidates differently from one start to the next, and puts the one
   // just committed first: the line ends in both, in either order.
-  ASSERT_TRUE(Keys(std::string("End ") + kInputMethodKey));
+  // Japanese input is on from the start.
+  ASSERT_TRUE(Keys("End"));
   ASSERT_TRUE(Type("kanji") && Keys("space Return"));
   ASSERT_TRUE(Type("kanji") && Keys("space space Return"));
   // Closed with its other key, Alt+`.
@@ -351,12 +355,14 @@ TEST_F(ProgramDisplayTest, AWholeSessionByKeysIsSavedPrintedAndOpenedAgainFromTh
   ASSERT_TRUE(Type("p") && Keys("ctrl+Right") && Type("q") && Keys("ctrl+Right") && Type("r") &&
               Keys("ctrl+Right") && Type("s"));
   // Find puts the caret on the match; replace asks at the match, where
-  // Enter replaces it.
+  // Enter replaces it. Both dialogs turn Japanese input on for their text
+  // fields, where the 半角/全角 key turns it off for Latin letters.
   ASSERT_TRUE(Keys("ctrl+Home ctrl+f") && WaitForWindow(kFindDialogTitle));
-  ASSERT_TRUE(Type("q") && Keys("Return") && WaitUntilGone(kFindDialogTitle));
+  ASSERT_TRUE(Keys(kInputMethodKey) && Type("q") && Keys("Return") &&
+              WaitUntilGone(kFindDialogTitle));
   ASSERT_TRUE(Type("1"));
   ASSERT_TRUE(Keys("ctrl+Home ctrl+h") && WaitForWindow(kReplaceDialogTitle));
-  ASSERT_TRUE(Type("s") && Keys("Tab") && Type("S") && Keys("Return") &&
+  ASSERT_TRUE(Keys(kInputMethodKey) && Type("s") && Keys("Tab") && Type("S") && Keys("Return") &&
               WaitUntilGone(kReplaceDialogTitle));
   ASSERT_TRUE(Keys("Return"));
 
