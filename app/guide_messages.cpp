@@ -123,6 +123,11 @@ CString FillGuideTemplate(const char* text) {
 }
 
 void SpeakTemplate(const char* text, int interrupt, int mode, int flag) {
+  const std::string_view source = text != nullptr ? text : "";
+  CMessageShell* shell = GetMessageShell();
+  if (shell != nullptr && (source.find("%tt%") != std::string_view::npos ||
+                           source.find("%cp%") != std::string_view::npos))
+    shell->PlaceSpoken();
   SpeakGuide(FillGuideTemplate(text), interrupt, mode, flag);
 }
 

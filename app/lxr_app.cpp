@@ -304,6 +304,14 @@ bool CLxrApp::PreTranslateMessage(platform::MSG* msg) {
 
 int CLxrApp::ExitInstance() { return framework::CWinApp::ExitInstance(); }
 
+bool CLxrApp::OnIdle(long count) {
+  // The first idle turn after the messages: the command they carried is done.
+  if (count == 0) {
+    if (CMainFrame* frame = GetMainFrame()) frame->OnLoopIdle();
+  }
+  return framework::CWinApp::OnIdle(count);
+}
+
 framework::CDocument* CLxrApp::OpenDocumentFile(const char* path) {
   const platform::HWND main = m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : platform::kNoWindow;
   platform::LockWindowUpdate(main);

@@ -42,6 +42,7 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost {
   bool InitInstance() override;
   bool PreTranslateMessage(platform::MSG* msg) override;
   int ExitInstance() override;
+  bool OnIdle(long count) override;
   framework::CDocument* OpenDocumentFile(const char* path) override;
   bool PrintShellDocument(framework::CDocument* document,
                           const framework::CCommandLineInfo& info) override;

@@ -90,6 +90,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   framework::OnMessage<platform::WM_CREATE>(&CMainFrame::OnCreate),
   framework::OnMessage<platform::WM_INITMENUPOPUP>(&CMainFrame::OnInitMenuPopup),
   framework::OnProgramMessage(platform::WM_MENUSELECT, &CMainFrame::OnMenuSelect),
+  framework::OnProgramMessage(platform::WM_ACTIVATE, &CMainFrame::OnActivate),
   framework::OnProgramMessage(platform::WM_ACTIVATEAPP, &CMainFrame::OnActivateApp),
   framework::OnProgramMessage(platform::WM_SHOWWINDOW, &CMainFrame::OnShowWindow),
   framework::OnProgramMessage(WM_LXR_INSTANCE_REQUEST, &CMainFrame::OnInstanceRequest),
@@ -546,6 +547,30 @@ bool CMainFrame::DestroyWindow() {
 platform::LRESULT CMainFrame::OnShowWindow(platform::WPARAM show, platform::LPARAM lParam) {
   if (show != 0) shown_ = true;
   return DefWindowProc(platform::WM_SHOWWINDOW, show, lParam);
+}
+
+platform::LRESULT CMainFrame::OnActivate(platform::WPARAM wParam, platform::LPARAM lParam) {
+  const platform::LRESULT result = DefWindowProc(platform::WM_ACTIVATE, wParam, lParam);
+  // A message box or dialog of the program takes the activation; another
+  // program's window comes as none.
+  const bool leaving = platform::LowWord(static_cast<platform::LPARAM>(wParam)) ==
+                       static_cast<int16_t>(platform::WA_INACTIVE);
+  if (!leaving) {
+    returnGuide_.NoteBack();
+  } else if (static_cast<platform::HWND>(lParam) != platform::kNoWindow) {
+    returnGuide_.NoteLeft();
+  }
+  return result;
+}
+
+void CMainFrame::OnLoopIdle() { returnGuide_.SpeakIfUntold(DocumentHasFocus()); }
+
+bool CMainFrame::DocumentHasFocus() {
+  if (platform::GetActiveWindow() != m_hWnd) return false;
+  CVedWpView* view = GetActiveLxrView();
+  if (view == nullptr) return false;
+  const platform::HWND focus = platform::GetFocus();
+  return focus == view->m_hWnd || platform::IsChild(view->m_hWnd, focus);
 }
 
 platform::LRESULT CMainFrame::OnActivateApp(platform::WPARAM wParam, platform::LPARAM lParam) {

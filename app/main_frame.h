@@ -4,8 +4,9 @@
 // two callbacks and installs the keyboard hook, speaks when the program
 // becomes active, keeps the settings menu at its first length, refreshes
 // every open view after a settings change, keeps the status panes in step
-// with the active view, saves and restores its placement and bars, and
-// shuts the program down in order.
+// with the active view, says where the user is when a message box or
+// dialog gives the document back in silence, saves and restores its
+// placement and bars, and shuts the program down in order.
 #pragma once
 
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/format_tool_bar.h"
 #include "app/lxr_status_bar.h"
 #include "app/message_shell.h"
+#include "app/modal_return_guide.h"
 #include "framework/mdi_wnd.h"
 #include "framework/tool_bar.h"
 #include "platform/input.h"
@@ -45,6 +47,10 @@ class CMainFrame : public framework::CMDIFrameWnd, public CMessageShell {
   // From the start of the shutdown on.
   bool ShuttingDown() const { return shuttingDown_; }
 
+  // The program's loop has nothing left to do: where the user is, said
+  // when a message box or dialog gave the document back in silence.
+  void OnLoopIdle();
+
   CLxrDoc* GetActiveLxrDoc();
   // The active child's view, null when there is none.
   CVedWpView* GetActiveLxrView();
@@ -59,6 +65,7 @@ class CMainFrame : public framework::CMDIFrameWnd, public CMessageShell {
   // ---- Status
   void SetStatusText(const char* text) override;
   framework::CDocument* GetActiveChildDocument() override;
+  void PlaceSpoken() override { returnGuide_.NotePlaceSpoken(); }
   void SetIdleStatusText(const char* text);
   void UpdateStatusPanes();
   void UpdateModePane();
@@ -95,6 +102,7 @@ class CMainFrame : public framework::CMDIFrameWnd, public CMessageShell {
   void OpenInputMethodPerSettings();
   void OnInitMenuPopup(platform::HMENU popup, platform::UINT index, bool systemMenu);
   platform::LRESULT OnMenuSelect(platform::WPARAM wParam, platform::LPARAM lParam);
+  platform::LRESULT OnActivate(platform::WPARAM wParam, platform::LPARAM lParam);
   platform::LRESULT OnActivateApp(platform::WPARAM wParam, platform::LPARAM lParam);
   platform::LRESULT OnShowWindow(platform::WPARAM show, platform::LPARAM lParam);
   platform::LRESULT OnInstanceRequest(platform::WPARAM wParam, platform::LPARAM lParam);
@@ -135,6 +143,8 @@ class CMainFrame : public framework::CMDIFrameWnd, public CMessageShell {
   void ToggleBar(framework::CControlBar& bar);
   // The text at the caret the user dictionary dialogs start with.
   framework::CString ImeWordAtCaret();
+  // Whether the keyboard is in the active document's view.
+  bool DocumentHasFocus();
 
   framework::CToolBar standardBar_;
   CFormatToolBar formatBar_;
@@ -148,6 +158,7 @@ class CMainFrame : public framework::CMDIFrameWnd, public CMessageShell {
   // Whether the window was ever shown: only then are its bars and place
   // the user's.
   bool shown_ = false;
+  CModalReturnGuide returnGuide_;
 
   static platform::HHOOK keyboardHook_;
 };

@@ -166,6 +166,8 @@ namespace {
 
 std::atomic<ReaderForegroundProc> foregroundCallback{nullptr};
 std::atomic<ReaderCommandProc> commandCallback{nullptr};
+// The reading thread speaks as well as the window thread.
+std::atomic<uint64_t> spokenTexts{0};
 
 }  // namespace
 
@@ -205,6 +207,7 @@ int GetVoiceStatus() {
 }
 
 int SpeakVoiceGuide(const char* text, int mode) {
+  spokenTexts.fetch_add(1, std::memory_order_relaxed);
   const auto fn = Modules().Reader<abi::VoiceGuideFn>(kVoiceGuide);
   return fn != nullptr ? fn(text, mode) : 0;
 }
@@ -215,12 +218,16 @@ int SendReaderCommand(const char* name, int unused1, int unused2) {
 }
 
 void SpeakText(const char* text, int mode, int flag) {
+  spokenTexts.fetch_add(1, std::memory_order_relaxed);
   if (const auto fn = Modules().Reader<abi::PlainReadFn>(kPlainRead)) fn(text, mode, flag);
 }
 
 void SpeakCharGuide(const char* text, int mode) {
+  spokenTexts.fetch_add(1, std::memory_order_relaxed);
   if (const auto fn = Modules().Reader<abi::CharGuideFn>(kCharGuide)) fn(text, mode);
 }
+
+uint64_t SpokenTextCount() { return spokenTexts.load(std::memory_order_relaxed); }
 
 void StopSpeech() {
   if (const auto fn = Modules().Reader<abi::VoiceResetFn>(kVoiceReset)) fn();

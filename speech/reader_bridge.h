@@ -8,6 +8,8 @@
 // only, and unloaded only after the threads that speak have stopped.
 #pragma once
 
+#include <cstdint>
+
 struct ReaderStatusCode {
   int category;
   int item;
@@ -56,6 +58,10 @@ int SpeakVoiceGuide(const char* text, int mode);
 int SendReaderCommand(const char* name, int unused1, int unused2);
 void SpeakText(const char* text, int mode, int flag);
 void SpeakCharGuide(const char* text, int mode);
+// How many texts the program has handed the reader to speak (guides,
+// plain texts, character guides) since it started; two answers that
+// differ tell that something was said between them.
+uint64_t SpokenTextCount();
 void StopSpeech();
 int PlayReaderBeep(int kind, int length, int unused);
 int GetReaderVersion();

@@ -210,7 +210,8 @@ class ProgramTest : public AppWorld {
   }
   // The waiting messages taken as the program's own loop takes them:
   // through the windows' PreTranslateMessage (its accelerators and the
-  // input method), then translated and dispatched.
+  // input method), then translated and dispatched; then, none left, the
+  // loop's idle turn.
   void TakeMessagesAsTheLoopDoes() {
     platform::MSG msg{};
     while (platform::PeekMessage(&msg, platform::kNoWindow, 0, 0, platform::PM_REMOVE)) {
@@ -218,6 +219,13 @@ class ProgramTest : public AppWorld {
       platform::TranslateMessage(&msg);
       platform::DispatchMessage(&msg);
     }
+    driver_.RunUntilIdle();
+    GoIdle();
+  }
+  // The program's loop with nothing left to take turns idle, as it does
+  // after every command.
+  void GoIdle() {
+    app_->OnIdle(0);
     driver_.RunUntilIdle();
   }
   static void Press(platform::BYTE vk, bool shift = false) {
