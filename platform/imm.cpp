@@ -484,9 +484,7 @@ bool InputMethodOpenFor(HWND window) {
   if (const auto found = table.associated.find(window); found != table.associated.end()) {
     context = found->second;
   } else {
-    const HWND top = GetAncestor(window, GA_ROOT);
-    const auto own = table.owned.find(top == kNoWindow ? window : top);
-    if (own != table.owned.end()) context = own->second;
+    context = table.ExistingDefaultOf(window);
   }
   const auto found = table.contexts.find(context);
   return found != table.contexts.end() && found->second.open;
