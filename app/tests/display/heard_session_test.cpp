@@ -241,14 +241,20 @@ class HeardSessionTest : public ProgramDisplayFixture {
 // Disabled until the reader echoes typed keys.
 TEST_F(HeardSessionTest, DISABLED_EachKeyTypedIsHeardInTheDocumentACellAndTheFindField) {
   ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
-  // Letters by their names, a capital told from a small one, a digit.
-  ASSERT_NO_FATAL_FAILURE(Walk({{"a b shift+c 1", {"えー", "びー", "おおもじ しー", "いち"}},
+  // With the input method, on from the start as the settings have it by
+  // default, closed: letters by their names, a capital told from a small
+  // one, a digit.
+  ASSERT_NO_FATAL_FAILURE(Walk({{kInputMethodKey, {kInputMethodOff}},
+                                {"a b shift+c 1", {"えー", "びー", "おおもじ しー", "いち"}},
                                 {"Return ctrl+k", {"ひょうけいせんのさくせい ダイアログ"}}}));
-  ASSERT_TRUE(Keys("Return") && WaitUntilGone(kTableDialogTitle));
-  // In the table's first cell, then in the find field: the character
-  // typed, never the field's growing value.
+  // Enter walks from the rows to the columns, then makes the table.
+  ASSERT_TRUE(Keys("Return Return") && WaitUntilGone(kTableDialogTitle));
+  // In the table's first cell, then in the find field, which opens the
+  // input method for its text: the character typed, never the field's
+  // growing value.
   ASSERT_NO_FATAL_FAILURE(Walk({{"a b", {"えー", "びー"}},
                                 {"ctrl+f", {"けんさく"}},
+                                {kInputMethodKey, {kInputMethodOff}},
                                 {"a b", {"えー", "びー"}},
                                 {"Escape", {"パス"}}}));
   ExpectNoTextWas({"ab"});
@@ -258,9 +264,11 @@ TEST_F(HeardSessionTest, DISABLED_EachKeyTypedIsHeardInTheDocumentACellAndTheFin
 // Disabled until the reader hears the program's own input method.
 TEST_F(HeardSessionTest, DISABLED_TheInputMethodIsHeardFromOnToOffAndAltF2SaysItsState) {
   ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
-  ASSERT_NO_FATAL_FAILURE(Walk({{"alt+F2", {kInputMethodOff}},
+  // On from the start, as the settings have it by default.
+  ASSERT_NO_FATAL_FAILURE(Walk({{"alt+F2", {kInputMethodOn}},
+                                {kInputMethodKey, {kInputMethodOff}},
+                                {"alt+F2", {kInputMethodOff}},
                                 {kInputMethodKey, {kInputMethodOn}},
-                                {"alt+F2", {kInputMethodOn}},
                                 {"n i h o n g o", {"に", "ほ", "ん", "ご"}}}));
   // The first Space says the conversion, then each of its kanji by its
   // guide: 日本語.
@@ -351,7 +359,7 @@ TEST_F(HeardSessionTest, DISABLED_AfterAnOpenErrorTheDocumentAndTheCaretsPlaceAr
   ASSERT_NO_FATAL_FAILURE(Walk({{"Right Right", {"しょう"}}}));
   const size_t mark = Mark();
   ASSERT_NO_FATAL_FAILURE(OpenTheBrokenFile());
-  ASSERT_TRUE(HeardInTurn({"リードエラー", std::string(kChapterName) + " 1の1の3"}, mark));
+  ASSERT_TRUE(HeardInTurn({"リードエラー", std::string(kChapterName) + " 1の1の5"}, mark));
   Quit(Changes::kNone);
 }
 
@@ -396,7 +404,9 @@ TEST_F(HeardSessionTest, DISABLED_TheRescueMenuIsHeardWhenShiftIsHeldAtTheStart)
   ASSERT_TRUE(started);
   program_ = *started;
   ASSERT_TRUE(menu) << "no rescue menu";
-  ASSERT_TRUE(HeardInTurn({"おたすけきどう", "へんしゅうりれき"}, 0));
+  const std::optional<size_t> opened = WaitToHear("おたすけきどうメニュー ダイアログ", 0);
+  ASSERT_TRUE(opened) << HeardSince(0);
+  EXPECT_THAT(TextAt(*opened), HasSubstr("へんしゅうりれきをクリアしてきどう チェックボックス"));
   FocusOnServer(*menu);
   ASSERT_NO_FATAL_FAILURE(Walk({{"Tab", {"ウィンドウサイズ"}}}));
   ASSERT_TRUE(Keys("Escape") && WaitUntilGone(kRescueMenuTitle));
