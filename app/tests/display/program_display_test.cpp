@@ -9,35 +9,24 @@
 // the document saved, printed to the built-in PDF printer and closed with
 // its question answered; the program started again opens it from its
 // history, and a second start hands its file to the running program.
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "display_fixture.h"
-#include "server_observer.h"
-
-extern char** environ;
+#include "program_display_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using platform::x11::DisplayFixture;
+using apptest::kTitleSuffix;
 
-// The main window's title: the document's name, then the program's.
-constexpr char kTitleSuffix[] = " - Lexora\xE2\x85\xA2";
 // The titles of the program's windows, in UTF-8 as the server has them.
 // 名前を付けて保存
 constexpr char kSaveDialogTitle[] =
@@ -132,112 +121,9 @@ std::string Repeated(const std::string& key, int times) {
   return keys;
 }
 
-class ProgramDisplayTest : public DisplayFixture {
+class ProgramDisplayTest : public apptest::ProgramDisplayFixture {
  protected:
-  void SetUp() override {
-    DisplayFixture::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    char pattern[] = "/tmp/lexora-program-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    fs::create_directories(Home() / ".config");
-    fs::create_directories(root_ / "runtime");
-    fs::permissions(root_ / "runtime", fs::perms::owner_all);
-    // The program keeps its registry, its data and its instance socket in
-    // the test's own folders, never the user's; no print server answers,
-    // so that the built-in PDF printer is the default one.
-    for (const auto& [name, value] :
-         {std::pair{"HOME", Home()}, std::pair{"XDG_CONFIG_HOME", Home() / ".config"},
-          std::pair{"XDG_DATA_HOME", Home() / ".local" / "share"},
-          std::pair{"XDG_RUNTIME_DIR", root_ / "runtime"},
-          std::pair{"CUPS_SERVER", root_ / "no-print-server"}})
-      environment_.push_back(std::string(name) + "=" + value.string());
-    environment_.push_back(std::string("DISPLAY=") + server_->name());
-    windows_ = platform::x11::ServerObserver::Open(server_->name());
-    ASSERT_NE(windows_, nullptr);
-  }
-  void TearDown() override {
-    for (const pid_t program : programs_) {
-      kill(program, SIGKILL);
-      waitpid(program, nullptr, 0);
-    }
-    std::error_code error;
-    if (!root_.empty()) fs::remove_all(root_, error);
-    windows_.reset();
-    DisplayFixture::TearDown();
-  }
-
-  fs::path Home() const { return root_ / "home"; }
-
-  // Starts the built program with the arguments, with the environment of
-  // the test's own folders and nothing of the user's; nothing when it
-  // cannot be started.
-  std::optional<pid_t> Start(std::vector<std::string> arguments) {
-    std::vector<std::string> variables = environment_;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-      std::string entry = *variable;
-      const std::string name = entry.substr(0, entry.find('='));
-      if (name == "HOME" || name.rfind("XDG_", 0) == 0 || name == "DISPLAY" ||
-          name == "CUPS_SERVER")
-        continue;
-      // Under AddressSanitizer a leak inside the system's libraries (the
-      // speech library's, when no speech server answers) is matched by its
-      // suppression only with the frames the slow unwinder finds.
-      if (name == "ASAN_OPTIONS") entry += ":fast_unwind_on_malloc=0";
-      variables.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    std::string program = LEXORA_PROGRAM;
-    std::vector<char*> argv{program.data()};
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t started = 0;
-    const int spawned =
-        posix_spawn(&started, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return std::nullopt;
-    programs_.push_back(started);
-    return started;
-  }
-  bool StartProgram(const fs::path& file) {
-    const std::optional<pid_t> started = Start({file.string()});
-    if (started) program_ = *started;
-    return started.has_value();
-  }
-
-  // The program's exit status once it has ended; nothing when it has not
-  // within the fixture's patience.
-  std::optional<int> WaitForExit(pid_t program) {
-    int status = 0;
-    const bool ended = PumpUntil([&] { return waitpid(program, &status, WNOHANG) == program; });
-    if (!ended) return std::nullopt;
-    std::erase(programs_, program);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::optional<int> WaitForExit() { return WaitForExit(program_); }
-
-  // A top-level window on the screen with the title, once there is one.
-  std::optional<unsigned long> WaitForWindow(const std::string& title) {
-    std::optional<unsigned long> found;
-    PumpUntil([&] {
-      found = windows_->ViewableTopLevelTitled(title);
-      return found.has_value();
-    });
-    return found;
-  }
-  bool WaitUntilGone(const std::string& title) {
-    return PumpUntil([&] { return !windows_->ViewableTopLevelTitled(title).has_value(); });
-  }
-
-  static bool Keys(const std::string& keys) { return Run("xdotool key --delay 20 " + keys); }
-  static bool Type(const std::string& text) {
-    return Run("xdotool type --delay 20 '" + text + "'");
-  }
+  fs::path Program() const override { return LEXORA_PROGRAM; }
 
   // The save dialog asked for with F12, answered with the name typed over
   // the one it proposes, then Enter; true once the main window carries
@@ -247,10 +133,6 @@ class ProgramDisplayTest : public DisplayFixture {
     return Run("xdotool key End shift+Home") && Run("xdotool type --delay 10 '" + name + "'") &&
            Run("xdotool key Return") && WaitForWindow(name + kTitleSuffix).has_value();
   }
-
-  // The keyboard of a Japanese user, whose 半角/全角 key the program's
-  // input method answers; false when the server cannot have it.
-  bool UseJapaneseKeyboard() { return Run("setxkbmap -display " + server_->name() + " jp"); }
 
   // The file's text once the tool reads it as the expected text, or what
   // it read last.
@@ -263,14 +145,6 @@ class ProgramDisplayTest : public DisplayFixture {
     });
     return text;
   }
-
-  fs::path root_;
-  std::vector<std::string> environment_;
-  pid_t program_ = 0;
-  // Every program started and not yet seen to end.
-  std::vector<pid_t> programs_;
-  // Where the test looks for the program's windows by their titles.
-  std::unique_ptr<platform::x11::ServerObserver> windows_;
 };
 
 TEST_F(ProgramDisplayTest, TextTypedAndSavedInTheOwnFormatIsThereAfterAStartAgain) {

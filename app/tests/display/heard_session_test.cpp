@@ -1,0 +1,418 @@
+// A blind Japanese writer's session with the program as its package
+// installs it, heard step by step: the program runs on an Xvfb of the
+// test's own with a Japanese keyboard layout, worked by keys through
+// xdotool, beside a speech-dispatcher of the test's own whose only voice
+// writes down each text it is given (logging_speech_server.h). Each step
+// is judged by what a listener hears after its keys, in the words they
+// know: kana for the kanji the program says, never a misreading.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "logging_speech_server.h"
+#include "platform/sjis.h"
+#include "program_display_fixture.h"
+
+namespace apptest {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using testing::HasSubstr;
+
+// The titles of the program's windows, as the server has them.
+constexpr char kTableDialogTitle[] = "表罫線の作成";
+constexpr char kMessageBoxTitle[] = "Lexora3";
+constexpr char kRescueMenuTitle[] = "LexoraⅢ　おたすけ起動メニュー";
+// 新規, the name of a document not yet saved, as it is shown and heard.
+constexpr char kUntitled[] = "新規";
+constexpr char kUntitledHeard[] = "しんき";
+
+// The key that opens and closes the program's own input method: 半角/全角
+// of a Japanese keyboard.
+constexpr char kInputMethodKey[] = "Zenkaku_Hankaku";
+// What the reader says of the input method, switched and asked for.
+constexpr char kInputMethodOff[] = "にほんごにゅうりょく オフ";
+constexpr char kInputMethodOn[] = "にほんごにゅうりょく オン ひらがな";
+
+// A chapter's first line: a kanji moved onto alone is read by its common
+// reading, 章 しょう and not the given name アキラ.
+constexpr char kChapterName[] = "chapter.txt";
+constexpr char kChapterText[] = "第一章 はじめに\r\n";
+// A file the program cannot read: its open fails with a message box.
+constexpr char kBrokenName[] = "broken.lxc";
+
+// How long the reader may take to be heard again after its speech
+// server restarts, and how often the user presses a key meanwhile.
+constexpr auto kHeardAgainWithin = std::chrono::seconds(3);
+constexpr auto kBetweenKeys = std::chrono::milliseconds(250);
+constexpr auto kPoll = std::chrono::milliseconds(10);
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Keys as xdotool takes them, then the texts heard after them, in turn:
+// each text holds its words.
+struct Step {
+  std::string keys;
+  std::vector<std::string> heard;
+};
+
+// Whether the program is asked to keep what the session changed.
+enum class Changes { kNone, kDiscarded };
+
+class HeardSessionTest : public ProgramDisplayFixture {
+ protected:
+  // The program as its package installs it, into a folder of the test
+  // process's own, once for all of its tests.
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/lexora-installed-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+      installFailure_ = "no temporary folder";
+      return;
+    }
+    installed_ = pattern;
+    const fs::path log = installed_ / "install.log";
+    const std::string install = std::string(LEXORA_CMAKE) +
+                                " --install '" LEXORA_BUILD_FOLDER "' --prefix '" +
+                                installed_.string() + "' > '" + log.string() + "' 2>&1";
+    if (std::system(install.c_str()) != 0) installFailure_ = ReadWhole(log);
+  }
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    if (!installed_.empty()) fs::remove_all(installed_, ignored);
+    installed_.clear();
+  }
+
+  void SetUp() override {
+    ProgramDisplayFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string missing = LoggingSpeechServer::MissingTool();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    if (!Run("command -v xdotool > /dev/null")) GTEST_SKIP() << "xdotool is not installed";
+    if (!UseJapaneseKeyboard()) GTEST_SKIP() << "no Japanese keyboard layout for the server";
+    ASSERT_EQ(installFailure_, "") << "the program could not be installed";
+    // Where a desktop's speech server listens, so that the reader finds
+    // it as it finds the user's.
+    speech_.emplace(root_ / "speech", RuntimeFolder() / "speech-dispatcher" / "speechd.sock");
+    ASSERT_TRUE(speech_->Start()) << speech_->Output();
+  }
+  void TearDown() override {
+    speech_.reset();
+    ProgramDisplayFixture::TearDown();
+  }
+
+  fs::path Program() const override { return installed_ / "bin" / "lexora"; }
+
+  // The program started on a document of the chapter's text, or on a new
+  // one; the window has the keyboard once its document was heard.
+  void StartOnTheChapter() {
+    const std::optional<platform::SjisString> text = platform::Utf8ToSjis(kChapterText);
+    ASSERT_TRUE(text);
+    std::ofstream(Home() / kChapterName, std::ios::binary) << *text;
+    ASSERT_TRUE(StartProgram(Home() / kChapterName));
+    ASSERT_NO_FATAL_FAILURE(TakeTheKeyboard(kChapterName, kChapterName));
+  }
+  void StartOnANewDocument() {
+    const std::optional<pid_t> started = Start({});
+    ASSERT_TRUE(started);
+    program_ = *started;
+    ASSERT_NO_FATAL_FAILURE(TakeTheKeyboard(kUntitled, kUntitledHeard));
+  }
+  void TakeTheKeyboard(const std::string& shown, const std::string& heard) {
+    window_ = WaitForWindow(shown + kTitleSuffix);
+    ASSERT_TRUE(window_) << "the document window never showed";
+    ASSERT_TRUE(HeardInTurn({heard}, 0)) << "the reader never spoke";
+    FocusOnServer(*window_);
+  }
+
+  // Closed as a window manager closes it, the question about a changed
+  // document answered No; the program ends well.
+  void Quit(Changes changes) {
+    SendDeleteWindow(*window_);
+    if (changes == Changes::kDiscarded) {
+      ASSERT_TRUE(WaitForWindow(kMessageBoxTitle));
+      ASSERT_TRUE(Keys("n"));
+    }
+    EXPECT_EQ(WaitForExit(), 0);
+  }
+
+  // How many texts were heard so far: a step's mark, after which what
+  // its keys made heard is looked for.
+  size_t Mark() const { return speech_->Heard().size(); }
+  std::string TextAt(size_t at) const {
+    const std::vector<HeardText> heard = speech_->Heard();
+    return at < heard.size() ? heard[at].text : std::string();
+  }
+  // Every text heard from the mark on, a line each, for a failure's
+  // message.
+  std::string HeardSince(size_t mark) const {
+    const std::vector<HeardText> heard = speech_->Heard();
+    std::ostringstream lines;
+    lines << "heard:";
+    for (size_t at = mark; at < heard.size(); ++at)
+      lines << "\n  " << heard[at].language << " \"" << heard[at].text << '"';
+    return lines.str();
+  }
+
+  // Where the first text from `from` on that holds the words was heard,
+  // once it is; nothing after the patience. Every text is asked for in
+  // Japanese.
+  std::optional<size_t> WaitToHear(const std::string& words, size_t from) {
+    std::optional<size_t> found;
+    PumpUntil([&] {
+      const std::vector<HeardText> heard = speech_->Heard();
+      for (size_t at = from; at < heard.size() && !found; ++at)
+        if (heard[at].text.find(words) != std::string::npos) found = at;
+      return found.has_value();
+    });
+    if (found) {
+      EXPECT_EQ(speech_->Heard()[*found].language, "ja") << TextAt(*found);
+    }
+    return found;
+  }
+  // Texts holding the words heard after the mark, each after the one
+  // before.
+  testing::AssertionResult HeardInTurn(const std::vector<std::string>& words, size_t mark) {
+    size_t from = mark;
+    for (const std::string& word : words) {
+      const std::optional<size_t> at = WaitToHear(word, from);
+      if (!at)
+        return testing::AssertionFailure()
+               << '"' << word << "\" was not heard; " << HeardSince(mark);
+      from = *at + 1;
+    }
+    return testing::AssertionSuccess();
+  }
+  void Walk(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.keys);
+      const size_t mark = Mark();
+      ASSERT_TRUE(Keys(step.keys));
+      ASSERT_TRUE(HeardInTurn(step.heard, mark));
+    }
+  }
+  // No text of the session held any of the words.
+  void ExpectNeverHeard(const std::vector<std::string>& words) const {
+    for (const HeardText& heard : speech_->Heard())
+      for (const std::string& word : words) EXPECT_THAT(heard.text, testing::Not(HasSubstr(word)));
+  }
+  // No text of the session was any of these whole.
+  void ExpectNoTextWas(const std::vector<std::string>& texts) const {
+    for (const HeardText& heard : speech_->Heard())
+      EXPECT_THAT(texts, testing::Not(testing::Contains(heard.text)));
+  }
+
+  // The file dialog asked for a file the program cannot read: the
+  // message box that tells of it is heard, and left with Enter.
+  void OpenTheBrokenFile() {
+    std::ofstream(Home() / kBrokenName, std::ios::binary) << "LXC";
+    ASSERT_NO_FATAL_FAILURE(Walk({{"ctrl+o", {"ふぁいるをひらく ダイアログ"}}}));
+    ASSERT_TRUE(Keys("End shift+Home") && Type(kBrokenName));
+    ASSERT_NO_FATAL_FAILURE(
+        Walk({{"Return", {"Lexora3 ダイアログ リードエラー"}},
+              {"Return", {std::string(kBrokenName) + "をひらけませんでした"}}}));
+    ASSERT_TRUE(Keys("Return") && WaitUntilGone(kMessageBoxTitle));
+  }
+
+  inline static fs::path installed_;
+  inline static std::string installFailure_;
+  std::optional<LoggingSpeechServer> speech_;
+  std::optional<unsigned long> window_;
+};
+
+// ---- Typing and the input method.
+
+// Disabled until the reader echoes typed keys.
+TEST_F(HeardSessionTest, DISABLED_EachKeyTypedIsHeardInTheDocumentACellAndTheFindField) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  // With the input method, on from the start as the settings have it by
+  // default, closed: letters by their names, a capital told from a small
+  // one, a digit.
+  ASSERT_NO_FATAL_FAILURE(Walk({{kInputMethodKey, {kInputMethodOff}},
+                                {"a b shift+c 1", {"えー", "びー", "おおもじ しー", "いち"}},
+                                {"Return ctrl+k", {"ひょうけいせんのさくせい ダイアログ"}}}));
+  // Enter walks from the rows to the columns, then makes the table.
+  ASSERT_TRUE(Keys("Return Return") && WaitUntilGone(kTableDialogTitle));
+  // In the table's first cell, then in the find field, which opens the
+  // input method for its text: the character typed, never the field's
+  // growing value.
+  ASSERT_NO_FATAL_FAILURE(Walk({{"a b", {"えー", "びー"}},
+                                {"ctrl+f", {"けんさく"}},
+                                {kInputMethodKey, {kInputMethodOff}},
+                                {"a b", {"えー", "びー"}},
+                                {"Escape", {"パス"}}}));
+  ExpectNoTextWas({"ab"});
+  Quit(Changes::kDiscarded);
+}
+
+// Disabled until the reader hears the program's own input method.
+TEST_F(HeardSessionTest, DISABLED_TheInputMethodIsHeardFromOnToOffAndAltF2SaysItsState) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  // On from the start, as the settings have it by default.
+  ASSERT_NO_FATAL_FAILURE(Walk({{"alt+F2", {kInputMethodOn}},
+                                {kInputMethodKey, {kInputMethodOff}},
+                                {"alt+F2", {kInputMethodOff}},
+                                {kInputMethodKey, {kInputMethodOn}},
+                                {"n i h o n g o", {"に", "ほ", "ん", "ご"}}}));
+  // The first Space says the conversion, then each of its kanji by its
+  // guide: 日本語.
+  size_t mark = Mark();
+  ASSERT_TRUE(Keys("space"));
+  const std::optional<size_t> converted = WaitToHear("", mark);
+  ASSERT_TRUE(converted) << HeardSince(mark);
+  const std::string conversion = TextAt(*converted);
+  ASSERT_TRUE(HeardInTurn({"にち、ぜんじつのじつ", "ほん、ほんぶのほん", "ご、げんごのご"}, mark));
+  // The next candidates with their places, one of kana only named so.
+  ASSERT_NO_FATAL_FAILURE(Walk({{"space", {"2/", "ひらがな"}},
+                                {"Up", {"1/", "にち、ぜんじつのじつ"}},
+                                {"Return", {conversion}},
+                                {kInputMethodKey, {kInputMethodOff}},
+                                {"alt+F2", {kInputMethodOff}}}));
+  Quit(Changes::kDiscarded);
+}
+
+// ---- Menus and dialogs.
+
+// Disabled until the menus are read.
+TEST_F(HeardSessionTest, DISABLED_TheFileMenuIsReadItemByItemAndEscapeSaysThePass) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_NO_FATAL_FAILURE(Walk({{"alt+f", {"ファイル(F) メニュー しんきさくせい(N)"}},
+                                {"Down", {"コントロール シフト F1"}},
+                                {"Down", {"りれき"}},
+                                {"Escape", {"ファイル(F)"}},
+                                {"Escape", {"パス ぶんしょ 1の1の1"}}}));
+  Quit(Changes::kNone);
+}
+
+// The table dialog's words read as a listener knows them, not as the
+// analyser guessed them (表罫線 オモテケイセン, 行数 ユキスウ).
+TEST_F(HeardSessionTest, TheTableDialogIsHeardInWordsAListenerKnows) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  const size_t mark = Mark();
+  ASSERT_TRUE(Keys("ctrl+k"));
+  const std::optional<size_t> dialog = WaitToHear("ひょうけいせんのさくせい ダイアログ", mark);
+  ASSERT_TRUE(dialog) << HeardSince(mark);
+  EXPECT_THAT(TextAt(*dialog), HasSubstr("ぎょうすう エディット"));
+  ASSERT_NO_FATAL_FAILURE(
+      Walk({{"Tab", {"れつすう エディット"}}, {"Escape", {"パス ぶんしょ 1の1の1"}}}));
+  ExpectNeverHeard({"オモテ", "ユキスウ", "クダリスウ"});
+  Quit(Changes::kNone);
+}
+
+// Disabled until the save dialog reads its folder and its name field
+// echoes typed keys.
+TEST_F(HeardSessionTest, DISABLED_TheSaveDialogSaysItsFolderAndEachKeyTypedIntoTheName) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  // A new document is saved in the home folder, said as the user knows it.
+  const size_t mark = Mark();
+  ASSERT_TRUE(Keys("F12"));
+  const std::optional<size_t> dialog = WaitToHear("なまえをつけてほぞん ダイアログ", mark);
+  ASSERT_TRUE(dialog) << HeardSince(mark);
+  EXPECT_THAT(TextAt(*dialog), HasSubstr("ばしょ(I): " + Home().string()));
+  ASSERT_TRUE(Keys("End shift+Home"));
+  ASSERT_NO_FATAL_FAILURE(Walk({{"slash t m p", {"すらっしゅ"}}, {"Escape", {"パス"}}}));
+  ExpectNoTextWas({"/t", "/tm", "/tmp"});
+  Quit(Changes::kNone);
+}
+
+// ---- Moving and reading.
+
+// End and Home say where the caret is; a kanji moved onto alone is read
+// by its common reading (行末 ぎょうまつ, not ユクスエ; 章 しょう, not アキラ).
+TEST_F(HeardSessionTest, MovingIsHeardInWordsAListenerKnows) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_NO_FATAL_FAILURE(Walk({{"End", {"ぎょうまつ", "かいぎょう"}},
+                                {"Home", {"トップ", "だい"}},
+                                {"Right", {"いち"}},
+                                {"Right", {"しょう"}}}));
+  ExpectNeverHeard({"ユクスエ", "アキラ"});
+  Quit(Changes::kNone);
+}
+
+// ---- Errors and the speech server.
+
+TEST_F(HeardSessionTest, AnOpenErrorIsHeard) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_NO_FATAL_FAILURE(OpenTheBrokenFile());
+  Quit(Changes::kNone);
+}
+
+// Disabled until the document is heard again after a message box.
+TEST_F(HeardSessionTest, DISABLED_AfterAnOpenErrorTheDocumentAndTheCaretsPlaceAreHeard) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_NO_FATAL_FAILURE(Walk({{"Right Right", {"しょう"}}}));
+  const size_t mark = Mark();
+  ASSERT_NO_FATAL_FAILURE(OpenTheBrokenFile());
+  ASSERT_TRUE(HeardInTurn({"リードエラー", std::string(kChapterName) + " 1の1の5"}, mark));
+  Quit(Changes::kNone);
+}
+
+// The desktop restarts its speech under the running program while the
+// user goes on through the line, a key every moment: by three seconds
+// after the server is back, what a key does is heard again.
+TEST_F(HeardSessionTest, SpeechIsHeardAgainWithinThreeSecondsOfAServerRestart) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  speech_->Stop();
+  ASSERT_TRUE(speech_->Start()) << speech_->Output();
+  const Clock::time_point back = Clock::now();
+  const size_t mark = Mark();
+  std::optional<Clock::duration> silence;
+  for (int move = 0; Clock::now() - back < kHeardAgainWithin; ++move) {
+    ASSERT_TRUE(Keys(move % 2 == 0 ? "Right" : "Left"));
+    const Clock::time_point pressed = Clock::now();
+    while (Clock::now() - pressed < kBetweenKeys) {
+      if (!silence && Mark() > mark) silence = Clock::now() - back;
+      std::this_thread::sleep_for(kPoll);
+    }
+  }
+  const size_t late = Mark();
+  ASSERT_TRUE(Keys("End"));
+  EXPECT_TRUE(HeardInTurn({"ぎょうまつ"}, late));
+  if (!silence) silence = Clock::now() - back;
+  std::printf("heard again %lld ms after the speech server was back\n",
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(*silence).count()));
+  Quit(Changes::kNone);
+}
+
+// ---- The rescue menu.
+
+// Disabled until Shift held at the start opens the rescue menu with the
+// reader there.
+TEST_F(HeardSessionTest, DISABLED_TheRescueMenuIsHeardWhenShiftIsHeldAtTheStart) {
+  ASSERT_TRUE(Run("xdotool keydown shift"));
+  const std::optional<pid_t> started = Start({});
+  const std::optional<unsigned long> menu =
+      started ? WaitForWindow(kRescueMenuTitle) : std::nullopt;
+  ASSERT_TRUE(Run("xdotool keyup shift"));
+  ASSERT_TRUE(started);
+  program_ = *started;
+  ASSERT_TRUE(menu) << "no rescue menu";
+  const std::optional<size_t> opened = WaitToHear("おたすけきどうメニュー ダイアログ", 0);
+  ASSERT_TRUE(opened) << HeardSince(0);
+  EXPECT_THAT(TextAt(*opened), HasSubstr("へんしゅうりれきをクリアしてきどう チェックボックス"));
+  FocusOnServer(*menu);
+  ASSERT_NO_FATAL_FAILURE(Walk({{"Tab", {"ウィンドウサイズ"}}}));
+  ASSERT_TRUE(Keys("Escape") && WaitUntilGone(kRescueMenuTitle));
+  ASSERT_NO_FATAL_FAILURE(TakeTheKeyboard(kUntitled, kUntitledHeard));
+  Quit(Changes::kNone);
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,183 @@
+#include "logging_speech_server.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace apptest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSpeechServer = "/usr/bin/speech-dispatcher";
+constexpr const char* kGenericVoiceModule = "/usr/lib/speech-dispatcher-modules/sd_generic";
+constexpr auto kPatience = std::chrono::seconds(10);
+constexpr auto kPoll = std::chrono::milliseconds(10);
+// The server ends within a tenth of a second of being told to, but now
+// and then waits for ever for its voice's answer to its last request:
+// it is killed then, as a service manager does after its patience.
+constexpr auto kEndPatience = std::chrono::seconds(2);
+// The server ends by itself this long after its last client went, should
+// the test not get to end it.
+constexpr const char* kIdleSeconds = "60";
+// The server's own language differs from the reader's, so that a text
+// heard in Japanese was asked for in Japanese.
+constexpr const char* kServerLanguage = "en";
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void Write(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace
+
+std::string LoggingSpeechServer::MissingTool() {
+  for (const char* tool : {kSpeechServer, kGenericVoiceModule}) {
+    if (access(tool, X_OK) != 0) return std::string(tool) + " is not installed";
+  }
+  return {};
+}
+
+LoggingSpeechServer::LoggingSpeechServer(fs::path folder, fs::path socket)
+    : folder_(std::move(folder)), socket_(std::move(socket)) {
+  fs::create_directories(folder_ / "conf" / "modules");
+  WriteConfiguration();
+}
+
+LoggingSpeechServer::~LoggingSpeechServer() { Stop(); }
+
+// The voice's script is given the text and its language. The generic
+// module cuts a text after any of its delimiters followed by a blank and
+// hands on at most a chunk's length; a delimiter no text holds and a
+// length no text reaches keep each text whole, as the reader gave it.
+void LoggingSpeechServer::WriteConfiguration() const {
+  const fs::path script = folder_ / "log-text.sh";
+  Write(script,
+        "#!/bin/sh\n"
+        "printf '%s\\t%s\\n' \"$2\" \"$(printf '%s' \"$1\" | tr '\\n' ' ')\" >> '" +
+            Log().string() + "'\n");
+  fs::permissions(script, fs::perms::owner_all);
+  Write(folder_ / "conf" / "speechd.conf", "DefaultLanguage \"" + std::string(kServerLanguage) +
+                                               "\"\n"
+                                               "AudioOutputMethod \"alsa\"\n"
+                                               "AudioALSADevice \"null\"\n"
+                                               "AddModule \"log\" \"sd_generic\" \"log.conf\"\n"
+                                               "DefaultModule \"log\"\n");
+  Write(folder_ / "conf" / "modules" / "log.conf", "GenericExecuteSynth \"" + script.string() +
+                                                       " \\'$DATA\\' $LANGUAGE\"\n"
+                                                       "GenericLanguage \"en\" \"en\" \"utf-8\"\n"
+                                                       "GenericLanguage \"ja\" \"ja\" \"utf-8\"\n"
+                                                       "AddVoice \"en\" \"MALE1\" \"en\"\n"
+                                                       "AddVoice \"ja\" \"MALE1\" \"ja\"\n"
+                                                       "GenericDelimiters \"\x01\"\n"
+                                                       "GenericMaxChunkLength 1000000\n");
+}
+
+bool LoggingSpeechServer::Start() {
+  if (pid_ != 0) return false;
+  std::error_code error;
+  fs::create_directories(socket_.parent_path(), error);
+  fs::permissions(socket_.parent_path(), fs::perms::owner_all, error);
+  std::vector<std::string> arguments{kSpeechServer, "-s",
+                                     "-c",          "unix_socket",
+                                     "-S",          socket_.string(),
+                                     "-C",          (folder_ / "conf").string(),
+                                     "-P",          (folder_ / "speechd.pid").string(),
+                                     "-L",          folder_.string(),
+                                     "-t",          kIdleSeconds};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder_ / "speechd.out").c_str(),
+                                   O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  const int spawned = posix_spawn(&pid_, kSpeechServer, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    pid_ = 0;
+    return false;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = 0;
+      return false;
+    }
+    if (TakesConnections()) return true;
+    std::this_thread::sleep_for(kPoll);
+  }
+  Stop();
+  return false;
+}
+
+bool LoggingSpeechServer::TakesConnections() const {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = socket_.string();
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  const bool connected =
+      connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(probe);
+  return connected;
+}
+
+void LoggingSpeechServer::Stop() {
+  if (pid_ == 0) return;
+  kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + kEndPatience;
+  while (waitpid(pid_, nullptr, WNOHANG) != pid_) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      break;
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  pid_ = 0;
+}
+
+std::vector<HeardText> LoggingSpeechServer::Heard() const {
+  const std::string log = ReadWhole(Log());
+  std::vector<HeardText> heard;
+  // A line the voice is still writing is left for the next look.
+  for (size_t start = 0, end = 0; (end = log.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    const std::string line = log.substr(start, end - start);
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) {
+      heard.push_back({{}, line});
+    } else {
+      heard.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    }
+  }
+  return heard;
+}
+
+std::string LoggingSpeechServer::Output() const { return ReadWhole(folder_ / "speechd.out"); }
+
+}  // namespace apptest
