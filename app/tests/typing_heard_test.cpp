@@ -62,6 +62,10 @@ class ProgramTypingHeardTest : public ProgramTest {
     printers_.emplace(std::vector<platform::PrinterModel>{std::move(pdf)});
     WriteFile(Home() / "note.txt", "\r\n");
     ASSERT_TRUE(Start("\"C:\\note.txt\""));
+    // The input method is on from the start, as the settings have it by
+    // default; the steps begin with it closed, by its key.
+    if (platform::ImmGetOpenStatus(platform::ImmGetContext(platform::GetFocus())))
+      Key(platform::VK_KANJI);
     SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
     Heard();
   }
@@ -83,12 +87,13 @@ class ProgramTypingHeardTest : public ProgramTest {
     heardUpTo_ = calls.size();
     return heard;
   }
-  std::vector<std::string> Echoes() {
+  static std::vector<std::string> EchoesOf(const std::vector<std::string>& heard) {
     std::vector<std::string> echoes;
-    for (const std::string& line : Heard())
+    for (const std::string& line : heard)
       if (line.rfind("VXTREchoTyped ", 0) == 0) echoes.push_back(line);
     return echoes;
   }
+  std::vector<std::string> Echoes() { return EchoesOf(Heard()); }
 
   void Key(platform::BYTE vk, platform::BYTE modifier = 0) {
     if (modifier != 0) platform::keybd_event(modifier, 0, 0, 0);
@@ -139,7 +144,9 @@ TEST_F(ProgramTypingHeardTest, EachKeyTypedIntoTheDocumentACellAndTheFieldsIsEch
   EXPECT_EQ(Echoes(), (std::vector<std::string>{Echo("x"), Echo("y")}));
 
   // ---- The find field: the typed characters, never its growing value.
+  // The dialog opens the input method for its field; the user closes it.
   driver_.AnswerDialog(static_cast<int32_t>(kFindTemplateId), [](platform::HWND) {
+    Press(platform::VK_KANJI);
     Press('Q');
     Press('Z');
   });
@@ -148,9 +155,7 @@ TEST_F(ProgramTypingHeardTest, EachKeyTypedIntoTheDocumentACellAndTheFieldsIsEch
   Key('F', platform::VK_CONTROL);
   ExpectAllAnswered();
   std::vector<std::string> heard = Heard();
-  EXPECT_EQ(std::vector<std::string>(heard.begin() + 2, heard.begin() + 4),
-            (std::vector<std::string>{Echo("q"), Echo("z")}))
-      << "after the dialog and its field";
+  EXPECT_EQ(EchoesOf(heard), (std::vector<std::string>{Echo("q"), Echo("z")}));
   for (const char* grown : {"q", "qz"})
     EXPECT_EQ(std::count(heard.begin(), heard.end(), ReadOut(grown, kReadValue)), 0) << grown;
 
@@ -165,10 +170,8 @@ TEST_F(ProgramTypingHeardTest, EachKeyTypedIntoTheDocumentACellAndTheFieldsIsEch
   Key(kF12);
   ExpectAllAnswered();
   heard = Heard();
-  std::vector<std::string> echoes;
-  for (const std::string& line : heard)
-    if (line.rfind("VXTREchoTyped ", 0) == 0) echoes.push_back(line);
-  EXPECT_EQ(echoes, (std::vector<std::string>{Echo("/"), Echo("t"), Echo("m"), Echo("p")}));
+  EXPECT_EQ(EchoesOf(heard),
+            (std::vector<std::string>{Echo("/"), Echo("t"), Echo("m"), Echo("p")}));
   for (const char* grown : {"/", "/t", "/tm"})
     EXPECT_EQ(std::count(heard.begin(), heard.end(), ReadOut(grown, kReadValue)), 0) << grown;
 }

@@ -238,8 +238,7 @@ class HeardSessionTest : public ProgramDisplayFixture {
 
 // ---- Typing and the input method.
 
-// Disabled until the reader echoes typed keys.
-TEST_F(HeardSessionTest, DISABLED_EachKeyTypedIsHeardInTheDocumentACellAndTheFindField) {
+TEST_F(HeardSessionTest, EachKeyTypedIsHeardInTheDocumentACellAndTheFindField) {
   ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
   // With the input method, on from the start as the settings have it by
   // default, closed: letters by their names, a capital told from a small
@@ -261,8 +260,7 @@ TEST_F(HeardSessionTest, DISABLED_EachKeyTypedIsHeardInTheDocumentACellAndTheFin
   Quit(Changes::kDiscarded);
 }
 
-// Disabled until the reader hears the program's own input method.
-TEST_F(HeardSessionTest, DISABLED_TheInputMethodIsHeardFromOnToOffAndAltF2SaysItsState) {
+TEST_F(HeardSessionTest, TheInputMethodIsHeardFromOnToOffAndAltF2SaysItsState) {
   ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
   // On from the start, as the settings have it by default.
   ASSERT_NO_FATAL_FAILURE(Walk({{"alt+F2", {kInputMethodOn}},
@@ -289,8 +287,7 @@ TEST_F(HeardSessionTest, DISABLED_TheInputMethodIsHeardFromOnToOffAndAltF2SaysIt
 
 // ---- Menus and dialogs.
 
-// Disabled until the menus are read.
-TEST_F(HeardSessionTest, DISABLED_TheFileMenuIsReadItemByItemAndEscapeSaysThePass) {
+TEST_F(HeardSessionTest, TheFileMenuIsReadItemByItemAndEscapeSaysThePass) {
   ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
   ASSERT_NO_FATAL_FAILURE(Walk({{"alt+f", {"ファイル(F) メニュー しんきさくせい(N)"}},
                                 {"Down", {"コントロール シフト F1"}},
@@ -353,8 +350,7 @@ TEST_F(HeardSessionTest, AnOpenErrorIsHeard) {
   Quit(Changes::kNone);
 }
 
-// Disabled until the document is heard again after a message box.
-TEST_F(HeardSessionTest, DISABLED_AfterAnOpenErrorTheDocumentAndTheCaretsPlaceAreHeard) {
+TEST_F(HeardSessionTest, AfterAnOpenErrorTheDocumentAndTheCaretsPlaceAreHeard) {
   ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
   ASSERT_NO_FATAL_FAILURE(Walk({{"Right Right", {"しょう"}}}));
   const size_t mark = Mark();
@@ -393,9 +389,7 @@ TEST_F(HeardSessionTest, SpeechIsHeardAgainWithinThreeSecondsOfAServerRestart) {
 
 // ---- The rescue menu.
 
-// Disabled until Shift held at the start opens the rescue menu with the
-// reader there.
-TEST_F(HeardSessionTest, DISABLED_TheRescueMenuIsHeardWhenShiftIsHeldAtTheStart) {
+TEST_F(HeardSessionTest, TheRescueMenuIsHeardWhenShiftIsHeldAtTheStart) {
   ASSERT_TRUE(Run("xdotool keydown shift"));
   const std::optional<pid_t> started = Start({});
   const std::optional<unsigned long> menu =

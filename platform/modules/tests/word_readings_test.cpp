@@ -284,6 +284,38 @@ std::string AsSpoken(const std::string& phrase) {
   return spoken;
 }
 
+// A date or time picture ("yyyy'年'M'月'd'日 'dddd") as the system's
+// date formatting fills it in: its quoted texts as they are, a number for
+// each field and a weekday's or the half day's name for theirs.
+bool IsPicture(const std::string& phrase) { return phrase.find('\'') != std::string::npos; }
+
+std::string PictureAsSpoken(const std::string& picture) {
+  constexpr std::string_view kNumberFields = "yMdhHms";
+  std::string spoken;
+  for (size_t at = 0; at < picture.size();) {
+    if (picture[at] == '\'') {
+      const size_t end = picture.find('\'', at + 1);
+      spoken += picture.substr(at + 1, end - at - 1);
+      at = end == std::string::npos ? picture.size() : end + 1;
+      continue;
+    }
+    size_t end = at;
+    while (end < picture.size() && picture[end] == picture[at]) ++end;
+    const std::string_view field = std::string_view(picture).substr(at, end - at);
+    if (field == "dddd") {
+      spoken += "\u65E5\u66DC\u65E5";  // 日曜日
+    } else if (field == "tt") {
+      spoken += "\u5348\u524D";  // 午前
+    } else if (kNumberFields.find(field.front()) != std::string_view::npos) {
+      spoken += '1';
+    } else {
+      spoken += field;
+    }
+    at = end;
+  }
+  return spoken;
+}
+
 // Each phrase of the program whose kanji the table does not all cover,
 // with its file; the table is written for exactly these phrases.
 TEST(ProgramWordsTest, EveryKanjiWordTheProgramSaysHasAReadingWrittenByHand) {
@@ -302,7 +334,8 @@ TEST(ProgramWordsTest, EveryKanjiWordTheProgramSaysHasAReadingWrittenByHand) {
             literal.escapedBytes ? platform::SjisToUtf8(literal.bytes) : literal.bytes;
         if (!utf8 || !HoldsKanji(Characters(*utf8))) continue;
         ++phrases;
-        const std::string read = program.Apply(AsSpoken(*utf8));
+        const std::string read =
+            program.Apply(IsPicture(*utf8) ? PictureAsSpoken(*utf8) : AsSpoken(*utf8));
         if (HoldsKanji(Characters(read))) {
           unread += entry.path().lexically_relative(root).string() + ": \"" + *utf8 +
                     "\" is read \"" + read + "\"\n";
