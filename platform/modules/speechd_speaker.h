@@ -35,8 +35,11 @@ namespace platform::reader {
 
 class SpeechdSpeaker {
  public:
-  // How long a server that could not be reached is left alone.
-  static constexpr uint32_t kRetryIntervalMs = 3000;
+  // How long a server that could not be reached is left alone: short
+  // enough that one the desktop restarts is heard well within three
+  // seconds of its coming back, long enough that a missing one costs
+  // nothing to speak of (a refused local connect).
+  static constexpr uint32_t kRetryIntervalMs = 1000;
   // How often a connection with a text still being said is looked at:
   // the server's report of its end never comes when the server is gone.
   static constexpr uint32_t kCheckIntervalMs = 250;

@@ -381,6 +381,7 @@ TEST_F(HeardSessionTest, SpeechIsHeardAgainWithinThreeSecondsOfAServerRestart) {
   ASSERT_TRUE(Keys("End"));
   EXPECT_TRUE(HeardInTurn({"ぎょうまつ"}, late));
   if (!silence) silence = Clock::now() - back;
+  EXPECT_LT(*silence, kHeardAgainWithin) << "the keys pressed meanwhile were not heard";
   std::printf("heard again %lld ms after the speech server was back\n",
               static_cast<long long>(
                   std::chrono::duration_cast<std::chrono::milliseconds>(*silence).count()));
