@@ -55,10 +55,15 @@ HWND SetFocus(HWND window) {
   const HWND before = GetFocus();
   if (window == before) return before;
   const HWND top = GetAncestor(window, GA_ROOT);
-  // Activation may focus the top-level window on the way.
+  // Activation may focus the top-level window on the way, and through
+  // it the window asked for, which may hand the focus on to a child of
+  // its own (a combo box to its edit). Focusing it again would take the
+  // focus from that child and give it back, and the reader would hear the
+  // control a second time, cutting off the reading that came in with it.
   if (window != kNoWindow && top != GetActiveWindow()) {
     SetActiveWindow(top);
-    if (window == GetFocus()) return before;
+    const HWND now = GetFocus();
+    if (now == window || IsChild(window, now)) return before;
   }
   const HWND previous = Targets().Exchange(&InputTargets::focus, window);
   TellInputContext(previous, false);

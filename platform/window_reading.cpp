@@ -211,20 +211,24 @@ std::string ListViewValueOf(HWND view) {
   return ItemValue(text, index, SendMessage(view, LVM_GETITEMCOUNT, 0, 0));
 }
 
-// A combo box shows its selected item as its text. What was typed into
-// its edit part stands nowhere in the list until it is the chosen item's.
+std::string ComboItemText(HWND combo, LRESULT index) {
+  std::string item(static_cast<size_t>(std::max<LRESULT>(
+                       SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0), 0)),
+                   '\0');
+  SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
+              reinterpret_cast<LPARAM>(item.data()));
+  return item;
+}
+
+// A combo box shows its selected item as its text. One with an edit part
+// is a field: what was typed into it stands nowhere in the list until it
+// is the chosen item's, and an empty field reads as an empty edit does.
 std::string ComboValueOf(HWND combo) {
   const std::string text = GetWindowText(combo);
   const LRESULT index = SendMessage(combo, CB_GETCURSEL, 0, 0);
   const LRESULT count = SendMessage(combo, CB_GETCOUNT, 0, 0);
-  if (GetDlgItem(combo, kComboEditId) == kNoWindow || index < 0)
-    return ItemValue(text, index, count);
-  std::string chosen(static_cast<size_t>(std::max<LRESULT>(
-                         SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0), 0)),
-                     '\0');
-  SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
-              reinterpret_cast<LPARAM>(chosen.data()));
-  if (chosen == text) return ItemValue(text, index, count);
+  if (GetDlgItem(combo, kComboEditId) == kNoWindow) return ItemValue(text, index, count);
+  if (index >= 0 && ComboItemText(combo, index) == text) return ItemValue(text, index, count);
   return text.empty() ? kBlankWord : text;
 }
 

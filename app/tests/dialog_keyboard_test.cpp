@@ -5,6 +5,7 @@
 // place is told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "dialogs/table_create_dlg.h"
 #include "dialogs/word_delete_dlg.h"
 #include "dialogs/word_register_dlg.h"
+#include "platform/reader_module.h"
 #include "platform/spooler.h"
 #include "platform/window.h"
 #include "view_fixture.h"
@@ -62,6 +64,10 @@ class DialogKeyboardTest : public ViewTest {
       if (calls[at].rfind("VXTRReadWindow ", 0) == 0) read.push_back(calls[at]);
     heardUpTo_ = calls.size();
     return read;
+  }
+  // A reading that stops what is being said.
+  static bool IsFocusReading(const std::string& line) {
+    return line.ends_with(" " + std::to_string(platform::reader::kReadFocus));
   }
   static bool Starts(const std::string& line, const std::string& sjis) {
     const std::string hex = Hex(sjis);
@@ -123,6 +129,10 @@ TEST_F(DialogKeyboardTest, EachDialogIsWalkedByTabHeardAndLeftByEscapeBackToTheD
     ASSERT_EQ(walked.size(), static_cast<size_t>(steps + 1));
     ASSERT_FALSE(heard[0].empty());
     EXPECT_TRUE(Starts(heard[0].front(), caption + Sjis(kDialogWord))) << heard[0].front();
+    // Heard to its end: no second reading of the first control, as the
+    // dialog comes up, stops it.
+    EXPECT_EQ(std::count_if(heard[0].begin(), heard[0].end(), IsFocusReading), 1)
+        << heard[0].back();
     for (int step = 0; step <= steps; ++step) {
       EXPECT_NE(walked[step], platform::kNoWindow) << step;
       EXPECT_EQ(heard[step].empty(), false) << step;

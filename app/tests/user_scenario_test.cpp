@@ -172,6 +172,9 @@ constexpr char kOpenDialog[] =
 constexpr char kEndBeep[] = "VXTRBeep 2 15 0";
 constexpr char kPagePrintedBeep[] = "VXTRBeep 2 20 0";
 
+// "空白", an empty field
+constexpr char kBlankField[] = "\x8B\xF3\x94\x92";
+
 // The words of the letter: the file's, and the one that replaces it.
 // "予定"
 constexpr char kPlans[] = "\x97\x5C\x92\xE8";
@@ -442,8 +445,9 @@ TEST_F(UserScenarioTest, ALetterTypedSavedPrintedAndFoundAgainInTheHistoryIsHear
   Key('F', platform::VK_CONTROL);
   ExpectAllAnswered();
   EXPECT_EQ(Heard(), (std::vector<std::string>{
-                         ReadOut(std::string(kFindDialog) + kSearchCombo), ReadOut(kSearchCombo),
-                         Said(" " + Place(1, 1, 7), kEngineMode), Spelt(kPlans + 2)}));
+                         ReadOut(std::string(kFindDialog) + kSearchCombo + " " + kBlankField),
+                         ReadOut(kPlans, kReadValue), Said(" " + Place(1, 1, 7), kEngineMode),
+                         Spelt(kPlans + 2)}));
 
   // ---- The word replaced through the replace dialog: the confirmation
   // asks at the match, Enter replaces it and, no match left, says so.
@@ -453,9 +457,9 @@ TEST_F(UserScenarioTest, ALetterTypedSavedPrintedAndFoundAgainInTheHistoryIsHear
                        answerFind(static_cast<int32_t>(kReplaceTemplateId), kPlans, kProject));
   Key('H', platform::VK_CONTROL);
   ExpectAllAnswered();
-  EXPECT_EQ(Heard(), (std::vector<std::string>{ReadOut(std::string(kReplaceDialog) + kSearchCombo),
-                                               ReadOut(kSearchCombo),
-                                               Said(Place(1, 1, 7) + kConfirmReplace)}));
+  EXPECT_EQ(Heard(), (std::vector<std::string>{
+                         ReadOut(std::string(kReplaceDialog) + kSearchCombo + " " + kBlankField),
+                         ReadOut(kPlans, kReadValue), Said(Place(1, 1, 7) + kConfirmReplace)}));
   Key(platform::VK_RETURN);
   EXPECT_EQ(Heard(), std::vector<std::string>{
                          Said(std::string(kAllReplaced) + kDocumentWord + " " + Place(1, 1, 9))});

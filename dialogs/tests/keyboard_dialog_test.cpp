@@ -264,7 +264,7 @@ TEST_F(KeyboardDialogTest, EveryControlIsWorkedByKeysAndARefusedNumberIsShownBee
                          Reading("チェック", kValue),
                          Reading("用紙: コンボボックス A4 1/3", kFocus),
                          Reading("B5 2/3", kValue),
-                         Reading("給紙: コンボボックス", kFocus),
+                         Reading("給紙: コンボボックス 空白", kFocus),
                          Reading("自動 1/2", kValue),
                          Reading("範囲: リスト すべて 1/2", kFocus),
                          Reading("現在のページ 2/2", kValue),

@@ -128,6 +128,14 @@ TEST_F(WindowReadingTest, AComboBoxsEditPartIsReadAsTheComboBox) {
   EXPECT_EQ(ValueReadingOf(edit), "a.txt") << "a typed text stands nowhere in the list";
   SetWindowText(combo, "");
   EXPECT_EQ(ValueReadingOf(edit), Utf8ToSjis("空白").value());
+  // With no item chosen, as a find field opens, the field reads what was
+  // typed into it, or that it is empty.
+  SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  SetWindowText(combo, "world");
+  EXPECT_EQ(FocusReadingOf(edit, false),
+            Utf8ToSjis("ファイルの種類(T): コンボボックス world").value());
+  SetWindowText(combo, "");
+  EXPECT_EQ(ValueReadingOf(edit), Utf8ToSjis("空白").value());
 }
 
 TEST_F(WindowReadingTest, AnOwnerDrawnListWithoutTextsReadsWhereItStandsOnly) {

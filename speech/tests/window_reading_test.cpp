@@ -84,6 +84,26 @@ DialogTemplate ListTemplate() {
       }};
 }
 
+constexpr int32_t kSearchDialog = 602;
+constexpr int32_t kSearchText = 501;
+
+// A dialog that opens on a field with a list of earlier entries, as the
+// find dialog does.
+DialogTemplate SearchTemplate() {
+  return DialogTemplate{
+      kSearchDialog,
+      "検索",
+      200,
+      60,
+      "",
+      9,
+      {
+          {IDC_STATIC, kStaticClass, SS_LEFT, "検索する文字列", 4, 4, 100, 10},
+          {kSearchText, kComboBoxClass, CBS_DROPDOWN | kGroupTab, "", 4, 16, 100, 60},
+          {IDOK, kButtonClass, BS_DEFPUSHBUTTON | kGroupTab, "OK", 4, 40, 40, 14},
+      }};
+}
+
 intptr_t ListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) {
     for (const char* item : {"赤", "緑", "青"}) {
@@ -303,6 +323,23 @@ TEST_F(WindowReadingTest, ListsReadTheItemTheUserMovesToAndAnUpDownItsBuddysNumb
                             Reading("緑 2/3", kValue),
                             Reading("部数: エディット 1", kFocus),
                             Reading("2", kValue),
+                        }));
+}
+
+// The field hands the focus on to its edit part as the dialog comes up;
+// the field is not focused a second time, which would read it again and
+// cut the caption off.
+TEST_F(WindowReadingTest, ADialogOpeningOnAFieldWithAListIsHeardOnceWithItsCaption) {
+  SetSpeechSwitch(true);
+  EXPECT_TRUE(RegisterDialogTemplate(SearchTemplate()));
+  for (const BYTE key : {VK_TAB, VK_ESCAPE}) {
+    driver_.AnswerDialog(kSearchDialog, [key](HWND) { Press(key); });
+  }
+  DialogBox(kSearchDialog, kNoWindow, ReadProc);
+  EXPECT_EQ(driver_.pendingAnswers(), 0u);
+  EXPECT_EQ(Readings(), (std::vector<std::string>{
+                            Reading("検索 ダイアログ 検索する文字列 コンボボックス 空白", kFocus),
+                            Reading("OK ボタン 既定", kFocus),
                         }));
 }
 
