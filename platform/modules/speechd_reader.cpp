@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -116,18 +117,37 @@ std::string Guide(const char* sjis) {
   return Utf8(std::string(text.substr(0, platform::CharLengthAt(text, 0))).c_str());
 }
 
-// A kanji on its own is read by its common reading, the first part of its
-// guide ("しょう" of "しょう、ぶんしょうのしょう"): the analyser, given a
-// kanji without its word, may read it as a name (章 アキラ).
-std::optional<std::string> KanjiAloneReading(const char* sjis) {
-  constexpr uint16_t kFirstKanji = 0x889F;
+// CP932 codes of what the voice says by itself when it stands alone.
+constexpr uint16_t kFullWidthDigitFirst = 0x824F;
+constexpr uint16_t kKatakanaLast = 0x8396;
+constexpr uint16_t kHalfWidthKatakanaFirst = 0xA6;
+constexpr uint16_t kHalfWidthKatakanaLast = 0xDF;
+constexpr uint16_t kFirstKanji = 0x889F;
+
+// Letters, digits and kana, of either width. Between the full-width
+// digits and the last katakana stand only letters and kana.
+bool VoiceSaysItself(uint16_t code) {
+  if (code < 0x80) return std::isalnum(code) != 0;
+  return (code >= kHalfWidthKatakanaFirst && code <= kHalfWidthKatakanaLast) ||
+         (code >= kFullWidthDigitFirst && code <= kKatakanaLast);
+}
+
+// A character on its own, as the caret moves onto it, when the voice
+// would not say it right by itself:
+// - a kanji by its common reading, the first part of its guide ("しょう"
+//   of "しょう、ぶんしょうのしょう"): the analyser, given a kanji without
+//   its word, may read it as a name (章 アキラ);
+// - a symbol (a punctuation mark, a bracket, a table's rule) by its name:
+//   the voice says nothing for most of them, or an English word.
+std::optional<std::string> CharacterAloneReading(const char* sjis) {
   constexpr std::string_view kGuideSeparator = "\xE3\x80\x81";  // 、
   const std::string_view text = sjis != nullptr ? sjis : "";
   if (text.empty() || platform::CharLengthAt(text, 0) != text.size()) return std::nullopt;
   const uint16_t code = platform::CharCodeAt(text, 0);
-  if (code < kFirstKanji) return std::nullopt;
+  if (VoiceSaysItself(code)) return std::nullopt;
   const std::string_view guide = Guides().Find(code);
   if (guide.empty()) return std::nullopt;
+  if (code < kFirstKanji) return std::string(guide);
   return std::string(guide.substr(0, guide.find(kGuideSeparator)));
 }
 
@@ -230,7 +250,7 @@ void VXTRCGuide(const char* text, int mode) {
   } else if (const char* name = ControlNameOf(text != nullptr ? text : "")) {
     Speaker().Say(name);
   } else {
-    Speaker().Say(KanjiAloneReading(text).value_or(Utf8(text)));
+    Speaker().Say(CharacterAloneReading(text).value_or(Utf8(text)));
   }
 }
 

@@ -405,7 +405,8 @@ class OtherGuides {
  public:
   explicit OtherGuides(const std::filesystem::path& namesFile) {
     for (const auto& line : ReadLines(namesFile, "UTF-8")) {
-      if (line.size() > 2 && line[1] == U' ' && line[0] != U'#') names_[line[0]] = line.substr(2);
+      // A comment ("//") is no entry: its second character is no space.
+      if (line.size() > 2 && line[1] == U' ') names_[line[0]] = line.substr(2);
     }
   }
 

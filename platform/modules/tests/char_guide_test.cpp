@@ -21,7 +21,7 @@ std::vector<Case> ReadCases() {
   std::vector<Case> cases;
   for (std::string line; std::getline(file, line);) {
     const size_t tab = line.find('\t');
-    if (line.starts_with('#') || tab == std::string::npos) continue;
+    if (line.starts_with("# ") || tab == std::string::npos) continue;
     cases.push_back({line.substr(0, tab), line.substr(tab + 1)});
   }
   return cases;

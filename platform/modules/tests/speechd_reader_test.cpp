@@ -504,13 +504,21 @@ TEST_F(SpeechdReaderTest, TheProgramsWordsAndAKanjiAloneAreReadAsAListenerKnowsT
   EXPECT_TRUE(FallsQuiet());
 }
 
-// The caret standing on a line's break, a tab or a page break is heard:
-// what makes no sound of its own is said by name.
-TEST_F(SpeechdReaderTest, ABreakOrATabTheCaretStandsOnIsSaidByName) {
+// The caret standing on a line's break, a tab, a page break, a mark or a
+// table's rule is heard: what makes no sound of its own, or an English
+// one, is said by name. Letters and kana the voice says itself.
+TEST_F(SpeechdReaderTest, WhatTheCaretStandsOnIsSaidByNameWhenTheVoiceHasNoWordForIt) {
   const auto guide = reader_->Entry<abi::CharGuideFn>(abi::kCharGuide);
   ASSERT_NE(guide, nullptr);
   const std::pair<const char*, std::string> cases[] = {
-      {"\r", "かいぎょう"}, {"\t", "たぶ"}, {"\f", "かいぺーじ"}};
+      {"\r", "かいぎょう"},       {"\t", "たぶ"},
+      {"\f", "かいぺーじ"},       {"\x84\x9F", "けいせん"},           // ─, a table's rule
+      {"\x81\x41", "とうてん"},                                       // 、
+      {"\x81\x75", "かぎかっこ"},                                     // 「
+      {"\x81\xA6", "こめじるし"},                                     // ※
+      {"#", "はんかく しゃーぷ"}, {"\x87\x56", "ろーますうじ さん"},  // Ⅲ
+      {"\x82\xA0", "あ"},         {"a", "a"},
+  };
   Server().LetFinish(std::size(cases));
   for (const auto& [text, name] : cases) {
     guide(text, 0);
