@@ -491,6 +491,18 @@ TEST_F(SpeechdReaderTest, TheProgramsWordsAndAKanjiAloneAreReadAsAListenerKnowsT
       {"\x8D\x73\x90\x94", "ぎょうすう"},                              // 行数
       {"\x8D\x73\x94\xD4\x8D\x86", "ぎょうばんごう"},                  // 行番号
       {"\x83\x5A\x83\x8B 1\x8D\x73 1\x97\xF1", "セル 1ぎょう 1れつ"},  // セル 1行 1列
+      // Lexora3 ダイアログ, a message box's caption: not spelled out
+      {"Lexora3 \x83\x5F\x83\x43\x83\x41\x83\x8D\x83\x4F", "れくそら すりー ダイアログ"},
+      // ＬＥＸＯＲＡの複数起動を可能にする
+      {"\x82\x6B\x82\x64\x82\x77\x82\x6E\x82\x71\x82\x60\x82\xCC\x95\xA1\x90\x94\x8B\x4E"
+       "\x93\xAE\x82\xF0\x89\xC2\x94\x5C\x82\xC9\x82\xB7\x82\xE9",
+       "れくそらのふくすうきどうをかのうにする"},
+      // Ｃｔｒｌ ＋ Ｅｎｔｅｒ, a choice of the editing settings
+      {"\x82\x62\x82\x94\x82\x92\x82\x8C \x81\x7B \x82\x64\x82\x8E\x82\x94\x82\x85\x82\x92",
+       "こんとろーる えんたー"},
+      {"(1\x81\x60"
+       "999)",
+       "(1から999)"},  // (1～999), a field's range: no tilde
   };
   Server().LetFinish(std::size(phrases) + 1);
   for (const auto& [sjis, heard] : phrases) {
