@@ -264,18 +264,62 @@ bool TakesLabelBefore(HWND control) {
   return kind != ControlKind::kNone && !IsButtonKind(kind);
 }
 
+// A static text that labels no control and is not hidden on its own.
+bool IsFreeText(HWND window) {
+  if (!IsStaticText(window) || (StyleOf(window) & WS_VISIBLE) == 0) return false;
+  const HWND next = GetWindow(window, GW_HWNDNEXT);
+  return next == kNoWindow || !TakesLabelBefore(next);
+}
+
+// The window after the control, past the up-down that goes with it.
+HWND AfterControl(HWND control) {
+  const HWND next = GetWindow(control, GW_HWNDNEXT);
+  return next != kNoWindow && KindOf(next) == ControlKind::kUpDown ? GetWindow(next, GW_HWNDNEXT)
+                                                                   : next;
+}
+
+// Whether the text stands beside the field, on its row and to its right.
+bool StandsBeside(HWND text, HWND field) {
+  RECT textRect{};
+  RECT fieldRect{};
+  if (!GetWindowRect(text, &textRect) || !GetWindowRect(field, &fieldRect)) return false;
+  const int32_t middle = (textRect.top + textRect.bottom) / 2;
+  return textRect.left >= fieldRect.right && middle >= fieldRect.top && middle < fieldRect.bottom;
+}
+
+// A free text right after an edit (and its up-down) and beside it is the
+// edit's note, its range as a rule ("(1～999)"): it is read with the
+// edit, after its value, rather than when the dialog is entered, away
+// from its field.
+HWND NoteOf(HWND control) {
+  if (KindOf(control) != ControlKind::kEdit) return kNoWindow;
+  const HWND after = AfterControl(control);
+  return after != kNoWindow && IsFreeText(after) && StandsBeside(after, control) ? after
+                                                                                 : kNoWindow;
+}
+
+bool IsNote(HWND text) {
+  HWND before = GetWindow(text, GW_HWNDPREV);
+  if (before != kNoWindow && KindOf(before) == ControlKind::kUpDown)
+    before = GetWindow(before, GW_HWNDPREV);
+  return before != kNoWindow && NoteOf(before) == text;
+}
+
 // What the dialog says in its static texts that label no control (a
-// message, a note), in Z order; a text hidden on its own is left out. The
-// dialog itself may not show yet: its first focus comes before that.
+// message), in Z order; a field's note is left to its field. The dialog
+// itself may not show yet: its first focus comes before that.
 std::string DialogTextOf(HWND dialog) {
   std::vector<std::string> texts;
   for (HWND child = GetWindow(dialog, GW_CHILD); child != kNoWindow;
        child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!IsStaticText(child) || (StyleOf(child) & WS_VISIBLE) == 0) continue;
-    const HWND next = GetWindow(child, GW_HWNDNEXT);
-    if (next == kNoWindow || !TakesLabelBefore(next)) texts.push_back(StaticTextOf(child));
+    if (IsFreeText(child) && !IsNote(child)) texts.push_back(StaticTextOf(child));
   }
   return Joined(texts);
+}
+
+std::string NoteTextOf(HWND control) {
+  const HWND note = NoteOf(control);
+  return note != kNoWindow ? StaticTextOf(note) : std::string{};
 }
 
 std::string CaptionOf(HWND window) {
@@ -335,7 +379,8 @@ std::string FocusReadingOf(HWND focused, bool withCaption) {
   const bool isDefault =
       kind == ControlKind::kPushButton && ButtonKindOf(style) == BS_DEFPUSHBUTTON;
   return Joined({caption, LabelOf(window, kind), WordOf(kind), isDefault ? kDefaultWord : "",
-                 IsWindowEnabled(window) ? "" : kDisabledWord, ValueOf(window, kind)});
+                 IsWindowEnabled(window) ? "" : kDisabledWord, ValueOf(window, kind),
+                 NoteTextOf(window)});
 }
 
 std::string ValueReadingOf(HWND control) {

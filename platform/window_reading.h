@@ -8,8 +8,10 @@
 // the texts of its static texts that label no control (a message) when
 // the focus comes into a dialog it was not in; then the control's
 // label (its own text, or for a control without one the static text or
-// group box before it), its kind, its state and its value. A value change
-// says the value alone. Windows of classes that are no control (the
+// group box before it), its kind, its state, its value and, for an edit,
+// its note (a static text right after it that labels nothing, its range
+// as a rule), which the dialog's texts leave out. A value change says
+// the value alone. Windows of classes that are no control (the
 // program's own surfaces, which speak for themselves) are not read.
 //
 // A new control kind joins by its class name in the kind table of

@@ -16,6 +16,7 @@
 #include "platform/sjis.h"
 #include "platform/static_control.h"
 #include "platform/synthetic_fonts.h"
+#include "platform/up_down.h"
 #include "window_test_support.h"
 
 namespace {
@@ -199,6 +200,41 @@ TEST_F(WindowReadingTest, ComingIntoADialogReadsTheStaticTextsThatLabelNoControl
             Utf8ToSjis("確認 ダイアログ 保存しますか A&B は残ります OK ボタン 既定").value());
   EXPECT_EQ(FocusReadingOf(GetDlgItem(dialog, kName), false),
             Utf8ToSjis("名前(N): エディット 空白").value());
+  DestroyWindow(dialog);
+}
+
+// A field's range, right after the field and its up-down, is heard with
+// the field, after its value, not as the dialog's text when it is entered
+// (where "(1～999) (1～199)" came before any field they belong to).
+TEST_F(WindowReadingTest, AFieldsRangeIsReadWithTheFieldNotWhenTheDialogIsEntered) {
+  constexpr int32_t kRangesDialog = 611;
+  constexpr int32_t kRows = 30;
+  constexpr int32_t kColumns = 31;
+  ASSERT_TRUE(RegisterDialogTemplate(DialogTemplate{
+      kRangesDialog,
+      "表",
+      160,
+      80,
+      "",
+      9,
+      {
+          {IDC_STATIC, kStaticClass, SS_LEFT, "保存しますか", 4, 2, 100, 8},
+          {IDC_STATIC, kStaticClass, SS_LEFT, "行数", 4, 10, 30, 10},
+          {kRows, kEditClass, WS_BORDER | WS_TABSTOP, "4", 40, 10, 30, 12},
+          {IDC_STATIC, kUpDownClass, UDS_AUTOBUDDY | UDS_ARROWKEYS, "", 70, 10, 10, 12},
+          {IDC_STATIC, kStaticClass, SS_LEFT | SS_NOPREFIX, "(1～999)", 84, 10, 40, 10},
+          {IDC_STATIC, kStaticClass, SS_LEFT, "列数", 4, 30, 30, 10},
+          {kColumns, kEditClass, WS_BORDER | WS_TABSTOP, "3", 40, 30, 30, 12},
+          {IDC_STATIC, kStaticClass, SS_LEFT | SS_NOPREFIX, "(1～199)", 84, 30, 40, 10},
+          {IDOK, kButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 4, 60, 40, 14},
+      }}));
+  const HWND dialog = CreateDialog(kRangesDialog, kNoWindow, nullptr);
+  ASSERT_NE(dialog, kNoWindow);
+  EXPECT_EQ(FocusReadingOf(GetDlgItem(dialog, kRows), true),
+            Utf8ToSjis("表 ダイアログ 保存しますか 行数 エディット 4 (1～999)").value());
+  EXPECT_EQ(FocusReadingOf(GetDlgItem(dialog, kColumns), false),
+            Utf8ToSjis("列数 エディット 3 (1～199)").value());
+  EXPECT_EQ(ValueReadingOf(GetDlgItem(dialog, kColumns)), "3");
   DestroyWindow(dialog);
 }
 

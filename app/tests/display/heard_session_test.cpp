@@ -305,9 +305,10 @@ TEST_F(HeardSessionTest, TheTableDialogIsHeardInWordsAListenerKnows) {
   ASSERT_TRUE(Keys("ctrl+k"));
   const std::optional<size_t> dialog = WaitToHear("ひょうけいせんのさくせい ダイアログ", mark);
   ASSERT_TRUE(dialog) << HeardSince(mark);
-  EXPECT_THAT(TextAt(*dialog), HasSubstr("ぎょうすう エディット"));
+  // Each field's range is heard with the field, not before any field.
+  EXPECT_THAT(TextAt(*dialog), HasSubstr("ダイアログ ぎょうすう エディット 4 (1から999)"));
   ASSERT_NO_FATAL_FAILURE(
-      Walk({{"Tab", {"れつすう エディット"}}, {"Escape", {"パス ぶんしょ 1の1の1"}}}));
+      Walk({{"Tab", {"れつすう エディット 3 (1から199)"}}, {"Escape", {"パス ぶんしょ 1の1の1"}}}));
   ExpectNeverHeard({"オモテ", "ユキスウ", "クダリスウ"});
   Quit(Changes::kNone);
 }
