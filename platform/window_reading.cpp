@@ -322,6 +322,39 @@ std::string NoteTextOf(HWND control) {
   return note != kNoWindow ? StaticTextOf(note) : std::string{};
 }
 
+bool IsGroupBox(HWND window) {
+  std::string className;
+  return GetClassName(window, &className) && className == kButtonClass &&
+         ButtonKindOf(StyleOf(window)) == BS_GROUPBOX;
+}
+
+bool Encloses(HWND outer, HWND inner) {
+  RECT outerRect{};
+  RECT innerRect{};
+  if (!GetWindowRect(outer, &outerRect) || !GetWindowRect(inner, &innerRect)) return false;
+  return innerRect.left >= outerRect.left && innerRect.right <= outerRect.right &&
+         innerRect.top >= outerRect.top && innerRect.bottom <= outerRect.bottom;
+}
+
+// The group box the control stands in: the nearest one before it that
+// encloses it.
+HWND GroupBoxOf(HWND control) {
+  for (HWND before = GetWindow(control, GW_HWNDPREV); before != kNoWindow;
+       before = GetWindow(before, GW_HWNDPREV)) {
+    if (IsGroupBox(before) && Encloses(before, control)) return before;
+  }
+  return kNoWindow;
+}
+
+// The title of the group the control stands in, unless it is the
+// control's own label already.
+std::string GroupTitleOf(HWND control, ControlKind kind) {
+  const HWND group = GroupBoxOf(control);
+  if (group == kNoWindow || (!IsButtonKind(kind) && GetWindow(control, GW_HWNDPREV) == group))
+    return {};
+  return ShownTextOf(group);
+}
+
 std::string CaptionOf(HWND window) {
   const HWND root = GetAncestor(window, GA_ROOT);
   if (KindOf(root) == ControlKind::kMessageBox) return Joined({GetWindowText(root), kDialogWord});
@@ -348,10 +381,21 @@ class WindowReader {
     return entered;
   }
 
+  // Whether the focus has come into a group box it was not in at the
+  // last reading; the group's title is read as it comes in.
+  bool EntersNewGroup(HWND window, bool enteredRoot) {
+    const HWND group = GroupBoxOf(ReadWindowOf(window));
+    std::lock_guard lock(mutex_);
+    const bool entered = group != kNoWindow && (enteredRoot || group != lastGroup_);
+    lastGroup_ = group;
+    return entered;
+  }
+
  private:
   std::atomic<reader::ReadWindowFn> reader_{nullptr};
   std::mutex mutex_;
   HWND lastRoot_ = kNoWindow;
+  HWND lastGroup_ = kNoWindow;
 };
 
 WindowReader& Reader() {
@@ -363,7 +407,7 @@ WindowReader& Reader() {
 
 void SetWindowReader(reader::ReadWindowFn reader) { Reader().Set(reader); }
 
-std::string FocusReadingOf(HWND focused, bool withCaption) {
+std::string FocusReadingOf(HWND focused, bool withCaption, bool withGroup) {
   const HWND window = ReadWindowOf(focused);
   const ControlKind kind = KindOf(window);
   const std::string caption = withCaption ? CaptionOf(window) : std::string{};
@@ -378,7 +422,8 @@ std::string FocusReadingOf(HWND focused, bool withCaption) {
   const DWORD style = StyleOf(window);
   const bool isDefault =
       kind == ControlKind::kPushButton && ButtonKindOf(style) == BS_DEFPUSHBUTTON;
-  return Joined({caption, LabelOf(window, kind), WordOf(kind), isDefault ? kDefaultWord : "",
+  return Joined({caption, withGroup ? GroupTitleOf(window, kind) : std::string{},
+                 LabelOf(window, kind), WordOf(kind), isDefault ? kDefaultWord : "",
                  IsWindowEnabled(window) ? "" : kDisabledWord, ValueOf(window, kind),
                  NoteTextOf(window)});
 }
@@ -390,7 +435,8 @@ std::string ValueReadingOf(HWND control) {
 
 void ReportFocusMoved(HWND window) {
   const bool entered = Reader().EntersNewRoot(window);
-  Reader().Read(FocusReadingOf(window, entered), reader::kReadFocus);
+  const bool enteredGroup = Reader().EntersNewGroup(window, entered);
+  Reader().Read(FocusReadingOf(window, entered, enteredGroup), reader::kReadFocus);
 }
 
 void ReportValueChanged(HWND control) {

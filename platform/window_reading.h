@@ -6,7 +6,9 @@
 //
 // A reading says, in this order: the dialog's caption, "ダイアログ" and
 // the texts of its static texts that label no control (a message) when
-// the focus comes into a dialog it was not in; then the control's
+// the focus comes into a dialog it was not in; the title of the group
+// box the control stands in when the focus comes into the group; then
+// the control's
 // label (its own text, or for a control without one the static text or
 // group box before it), its kind, its state, its value and, for an edit,
 // its note (a static text right after it that labels nothing, its range
@@ -48,7 +50,9 @@ void ReportInputMethodText(std::string_view text);
 void ReportMenuText(std::string_view text);
 
 // The texts the reports hand over, for the reports and their tests.
-std::string FocusReadingOf(HWND window, bool withCaption);
+// With the group, the title of the group box the control stands in comes
+// before the control, as when the focus comes into the group.
+std::string FocusReadingOf(HWND window, bool withCaption, bool withGroup = false);
 std::string ValueReadingOf(HWND control);
 
 }  // namespace platform

@@ -178,7 +178,7 @@ TEST_F(DialogKeyboardTest, TabIntoARadioGroupLandsOnItsChoice) {
   Command(ID_FILE_PAGE_SETUP);
   ExpectAllAnswered();
   EXPECT_EQ(landed, kPageNumbersOffRadioId);
-  const std::string read = "付けない ラジオボタン チェック";
+  const std::string read = "ページ番号 付けない ラジオボタン チェック";
   EXPECT_EQ(heard, std::vector<std::string>{"VXTRReadWindow " + Hex(Sjis(read.c_str())) + " 0"});
 }
 

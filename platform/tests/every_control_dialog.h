@@ -230,7 +230,8 @@ inline std::vector<std::string> ExpectedReadings() {
       "部数(C): エディット 1",
       "2",
       "3",
-      "縦(P) ラジオボタン チェック",
+      // The group's title as the focus comes into it.
+      "向き 縦(P) ラジオボタン チェック",
       "横(L) ラジオボタン チェックなし",
       "チェック",
       "太字(B) チェックボックス チェックなし",

@@ -260,13 +260,13 @@ TEST_F(PrintSetupDialogTest, KeysChooseThePaperSourceAndOrientationOfTheDefaultP
   EXPECT_EQ(NamesIn(pd_.hDevNames), (Names{"winspool", kLaser, "LPT1:", DN_DEFAULTPRN}));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
   EXPECT_EQ(heard, (std::vector<std::string>{
-                       Sjis("印刷の設定 ダイアログ 場所: LPT1: プリンタ名(N): コンボボックス "
-                            "Laser 1/3"),
-                       Sjis("サイズ(Z): コンボボックス A4 1/3"),
+                       Sjis("印刷の設定 ダイアログ 場所: LPT1: プリンタ プリンタ名(N): "
+                            "コンボボックス Laser 1/3"),
+                       Sjis("用紙 サイズ(Z): コンボボックス A4 1/3"),
                        Sjis("B5 2/3"),
                        Sjis("給紙方法(S): コンボボックス 自動選択 1/2"),
                        Sjis("トレイ 1 2/2"),
-                       Sjis("縦(O) ラジオボタン チェック"),
+                       Sjis("印刷の向き 縦(O) ラジオボタン チェック"),
                        Sjis("横(A) ラジオボタン チェックなし"),
                        Sjis("チェック"),
                    }));

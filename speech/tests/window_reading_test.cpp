@@ -191,7 +191,7 @@ TEST_F(WindowReadingTest, AKeyboardWalkReadsTheCaptionThenEachControlInTabOrder)
         [](HWND) { Press(VK_ESCAPE); }});
   EXPECT_EQ(Readings(), (std::vector<std::string>{
                             Reading("文字の設定 ダイアログ 名前(N): エディット 山田", kFocus),
-                            Reading("横書き ラジオボタン チェック", kFocus),
+                            Reading("向き 横書き ラジオボタン チェック", kFocus),
                             Reading("縦書き ラジオボタン チェックなし", kFocus),
                             Reading("チェック", kValue),
                             Reading("太字(B) チェックボックス チェックなし", kFocus),
