@@ -265,6 +265,13 @@ void ShowList(HIMC context, AnthyInputMethod::Session& session) {
   }
 }
 
+// The clause the keys now work on, heard as a conversion is, its
+// characters told apart.
+void SayTargetClause(const AnthyInputMethod::Session& session) {
+  const int chosen = session.chosen[static_cast<size_t>(session.segment)];
+  ReportCandidate(ToCp932(session.Candidate(session.segment, chosen)), 0, 0);
+}
+
 void Step(HIMC context, AnthyInputMethod::Session& session, int by) {
   const int count = session.Candidates(session.segment);
   if (count <= 0) return;
@@ -315,6 +322,7 @@ void ShowForm(HIMC context, AnthyInputMethod::Session& session, uint8_t vk) {
   }
   session.stage = Stage::kForm;
   Show(context, session, kAllParts);
+  ReportCandidate(ToCp932(session.form), 0, 0);
 }
 
 void MoveSegment(HIMC context, AnthyInputMethod::Session& session, int by) {
@@ -322,6 +330,7 @@ void MoveSegment(HIMC context, AnthyInputMethod::Session& session, int by) {
   session.segment = ((session.segment + by) % count + count) % count;
   HideList(context, session);
   Show(context, session, kAllParts);
+  SayTargetClause(session);
 }
 
 void Resize(HIMC context, AnthyInputMethod::Session& session, int by) {
@@ -332,6 +341,7 @@ void Resize(HIMC context, AnthyInputMethod::Session& session, int by) {
   session.chosen.resize(static_cast<size_t>(count), 0);
   for (int i = session.segment; i < count; ++i) session.chosen[static_cast<size_t>(i)] = 0;
   Show(context, session, kAllParts);
+  SayTargetClause(session);
 }
 
 // The kana a key added to the reading are heard as they form; letters
@@ -430,6 +440,8 @@ void AnthyInputMethod::ProcessKey(HIMC context, const ImeKey& key) {
         if (!session.typed.empty()) session.typed.pop_back();
       }
       Show(context, session, kAllParts);
+      // The reading left is heard, back from a conversion or shortened.
+      if (session.Composing()) ReportInputMethodText(session.Build().text);
       return;
     default:
       if (key.vk >= kHiraganaKey && key.vk <= kLatinKey) ShowForm(context, session, key.vk);

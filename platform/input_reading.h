@@ -35,7 +35,8 @@ void ReportKeyTyped(HWND window, std::string_view typed);
 // The kana the input method made of a key (CP932), echoed as they are.
 void ReportInputMethodTyped(std::string_view kana);
 // A candidate of the input method and its place among `count` (from 1);
-// place 0 for the conversion it shows first, without a list.
+// place 0 for a conversion shown without its list: the first, the clause
+// moved to or resized, a reading's form (katakana, Latin letters).
 void ReportCandidate(std::string_view candidate, int place, int count);
 // The input state of the window with the focus, handed over whenever it
 // may have changed (the focus moved, a context opened or closed);

@@ -39,7 +39,8 @@ inline constexpr const char* kShowLine = "VXTRShowLine";
 // echoes it, one character by its name, more as they are.
 inline constexpr const char* kEchoTyped = "VXTREchoTyped";
 // Our own: the input method's candidate and its place among `count`
-// (from 1), or with place 0 the conversion it shows first. The reader
+// (from 1), or with place 0 a conversion shown without its list (the
+// first, the clause moved to, a reading's form). The reader
 // says it with its characters told apart, stopping what is being said.
 inline constexpr const char* kReadCandidate = "VXTRReadCandidate";
 // Our own: the input state of the window with the focus, handed over each

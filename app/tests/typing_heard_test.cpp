@@ -211,5 +211,28 @@ TEST_F(ProgramTypingHeardTest, TheInputMethodIsHeardFromOnToOffAndAltF2SaysItsSt
   EXPECT_EQ(Heard(), std::vector<std::string>{kReadInputState});
 }
 
+// Each key that changes the composition is heard: moving to the next
+// clause and resizing it say the clause the keys now work on, Backspace
+// back from a conversion or in the reading says the reading left, and a
+// function key's form is said as a conversion is.
+TEST_F(ProgramTypingHeardTest, EditingTheCompositionIsHeardKeyByKey) {
+  Key(platform::VK_KANJI);
+  Letters("watashinonamaeha");
+  Key(platform::VK_SPACE);
+  Heard();
+  Key(platform::VK_RIGHT);
+  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(Sjis("名前は"), 0, 0)});
+  Key(platform::VK_LEFT, platform::VK_SHIFT);
+  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(Sjis("名前"), 0, 0)});
+  Key(platform::VK_BACK);
+  EXPECT_EQ(Heard(), std::vector<std::string>{ReadOut(Sjis("わたしのなまえは"), kReadFocus)});
+  Key(platform::VK_BACK);
+  EXPECT_EQ(Heard(), std::vector<std::string>{ReadOut(Sjis("わたしのなまえ"), kReadFocus)});
+  Key(platform::VK_F1 + 6);
+  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(Sjis("ワタシノナマエ"), 0, 0)});
+  Key(platform::VK_RETURN);
+  EXPECT_EQ(Text(), Sjis("ワタシノナマエ") + "\r\n");
+}
+
 }  // namespace
 }  // namespace apptest
