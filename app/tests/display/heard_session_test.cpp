@@ -225,7 +225,7 @@ class HeardSessionTest : public ProgramDisplayFixture {
     ASSERT_NO_FATAL_FAILURE(Walk({{"ctrl+o", {"ふぁいるをひらく ダイアログ"}}}));
     ASSERT_TRUE(Keys("End shift+Home") && Type(kBrokenName));
     ASSERT_NO_FATAL_FAILURE(
-        Walk({{"Return", {"Lexora3 ダイアログ リードエラー"}},
+        Walk({{"Return", {"れくそら すりー ダイアログ リードエラー"}},
               {"Return", {std::string(kBrokenName) + "をひらけませんでした"}}}));
     ASSERT_TRUE(Keys("Return") && WaitUntilGone(kMessageBoxTitle));
   }
@@ -248,15 +248,20 @@ TEST_F(HeardSessionTest, EachKeyTypedIsHeardInTheDocumentACellAndTheFindField) {
                                 {"Return ctrl+k", {"ひょうけいせんのさくせい ダイアログ"}}}));
   // Enter walks from the rows to the columns, then makes the table.
   ASSERT_TRUE(Keys("Return Return") && WaitUntilGone(kTableDialogTitle));
-  // In the table's first cell, then in the find field, which opens the
-  // input method for its text: the character typed, never the field's
-  // growing value.
-  ASSERT_NO_FATAL_FAILURE(Walk({{"a b", {"えー", "びー"}},
-                                {"ctrl+f", {"けんさく"}},
-                                {kInputMethodKey, {kInputMethodOff}},
-                                {"a b", {"えー", "びー"}},
-                                {"Escape", {"パス"}}}));
-  ExpectNoTextWas({"ab"});
+  // The table's top rule above the first cell is said by its name, where
+  // the voice had no word for it. In the table's first cell, then in the
+  // find field, which opens the input method for its text: the character
+  // typed, never the field's growing value. The find dialog's caption is
+  // heard with its field, and the field is not read again after it.
+  ASSERT_NO_FATAL_FAILURE(
+      Walk({{"Up", {"けいせん"}},
+            {"Down", {}},
+            {"a b", {"えー", "びー"}},
+            {"ctrl+f", {"けんさく ダイアログ けんさくするもじれつ コンボボックス くうはく"}},
+            {kInputMethodKey, {kInputMethodOff}},
+            {"a b", {"えー", "びー"}},
+            {"Escape", {"パス"}}}));
+  ExpectNoTextWas({"ab", "けんさくするもじれつ コンボボックス くうはく"});
   Quit(Changes::kDiscarded);
 }
 
@@ -285,6 +290,22 @@ TEST_F(HeardSessionTest, TheInputMethodIsHeardFromOnToOffAndAltF2SaysItsState) {
   Quit(Changes::kDiscarded);
 }
 
+// Every key that changes a conversion is heard: the clause moved to and
+// resized with its kanji told apart, the reading left by Backspace, the
+// form a function key shows.
+TEST_F(HeardSessionTest, EditingAConversionIsHeardKeyByKey) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  ASSERT_TRUE(Type("watashinonamaeha"));
+  ASSERT_NO_FATAL_FAILURE(Walk({{"space", {"し、しりつのし"}},
+                                {"Right", {"なまえは", "めい、ちめいのめい"}},
+                                {"shift+Left", {"なまえ", "めい、ちめいのめい"}},
+                                {"BackSpace", {"わたしのなまえは"}},
+                                {"BackSpace", {"わたしのなまえ"}},
+                                {"F7", {"ワタシノナマエ", "かたかな"}},
+                                {"Escape", {"パス"}}}));
+  Quit(Changes::kNone);
+}
+
 // ---- Menus and dialogs.
 
 TEST_F(HeardSessionTest, TheFileMenuIsReadItemByItemAndEscapeSaysThePass) {
@@ -310,6 +331,23 @@ TEST_F(HeardSessionTest, TheTableDialogIsHeardInWordsAListenerKnows) {
   ASSERT_NO_FATAL_FAILURE(
       Walk({{"Tab", {"れつすう エディット 3 (1から199)"}}, {"Escape", {"パス ぶんしょ 1の1の1"}}}));
   ExpectNeverHeard({"オモテ", "ユキスウ", "クダリスウ"});
+  Quit(Changes::kNone);
+}
+
+// A choice is heard with the title of its group, and the program's words
+// in Latin letters as words, never spelled out letter by letter.
+TEST_F(HeardSessionTest, ChoicesAreHeardWithTheirGroupAndTheProgramsWordsAsWords) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_NO_FATAL_FAILURE(
+      Walk({{"ctrl+p", {"いんさつ ダイアログ いんさつぶすう エディット 1"}},
+            {"Tab", {"いんさつはんい ぶんしょぜんたい ラジオボタン チェック"}},
+            {"Escape", {"パス"}},
+            // The settings menu, the fifth of its items: file and editing.
+            {"alt+f Left Left Down Down Down Down Return", {"ファイルとへんしゅうのせってい"}},
+            {"Tab Tab Tab", {"ぎょうのぶんかつ えんたー ラジオボタン チェック"}},
+            {"Tab Tab Tab Tab Tab", {"れくそらのふくすうきどうをかのうにする"}},
+            {"Escape", {"パス"}}}));
+  ExpectNeverHeard({"Enter", "LEXORA", "Lexora"});
   Quit(Changes::kNone);
 }
 
