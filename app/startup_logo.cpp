@@ -31,7 +31,7 @@ constexpr platform::DWORD kLogoStyle = 0x90000000;
 constexpr platform::COLORREF kLogoPaper = 0xFFFFFF;
 constexpr platform::COLORREF kLogoInk = 0x7F3F00;
 constexpr int32_t kLogoPoints = 28;
-constexpr char kLogoText[] = "Lexora\x87\x54";  // LexoraⅢ
+constexpr char kLogoText[] = "Lexora\x87\x56";  // LexoraⅢ
 
 // The logo as a bitmap of its own: the product name on white paper.
 platform::HBITMAP DrawLogoBitmap() {

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/gdi.h"
+#include "platform/paint.h"
 #include "platform/system_info.h"
+#include "platform/ui_font.h"
 #include "program_fixture.h"
 
 namespace apptest {
@@ -73,6 +78,46 @@ TEST_F(StartupLogoTest, EveryPressThatHidesItIsConsumed) {
     EXPECT_TRUE(CStartupLogoWnd::PreTranslateAppMessage(&msg));
     EXPECT_EQ(CStartupLogoWnd::Current(), nullptr);
   }
+}
+
+// The logo shows the product's name, LexoraⅢ: its pixels are those of the
+// name drawn as the logo draws it, and not those of LexoraⅠ.
+TEST_F(StartupLogoTest, ItShowsTheProductsName) {
+  constexpr int32_t kWidth = CStartupLogoWnd::kLogoWidth;
+  constexpr int32_t kHeight = CStartupLogoWnd::kLogoHeight;
+  const auto pixelsOf = [&](platform::HDC dc) {
+    std::vector<platform::COLORREF> pixels;
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) pixels.push_back(platform::GetPixel(dc, x, y));
+    return pixels;
+  };
+  const auto drawn = [&](const char* name) {
+    platform::UniqueDC memory = platform::CreateCompatibleDC(nullptr);
+    platform::UniqueBitmap bitmap = platform::CreateCompatibleBitmap(memory.get(), kWidth, kHeight);
+    const platform::HBITMAP previous = platform::SelectObject(memory.get(), bitmap.get());
+    platform::UniqueBrush paper = platform::CreateSolidBrush(0xFFFFFF);
+    platform::FillRect(memory.get(), platform::RECT{0, 0, kWidth, kHeight}, paper.get());
+    platform::UniqueFont font = platform::CreateUiFont(28);
+    const platform::HFONT oldFont = platform::SelectObject(memory.get(), font.get());
+    platform::SetBkMode(memory.get(), platform::TRANSPARENT);
+    platform::SetTextColor(memory.get(), 0x7F3F00);
+    platform::RECT line{0, kHeight / 3, kWidth, kHeight};
+    platform::DrawTextA(memory.get(), name, -1, &line, platform::DT_CENTER);
+    std::vector<platform::COLORREF> pixels = pixelsOf(memory.get());
+    platform::SelectObject(memory.get(), oldFont);
+    platform::SelectObject(memory.get(), previous);
+    return pixels;
+  };
+  CStartupLogoWnd::EnableLogo(true);
+  CStartupLogoWnd::ShowLogo(MainFrame());
+  CStartupLogoWnd* logo = CStartupLogoWnd::Current();
+  ASSERT_NE(logo, nullptr);
+  platform::UpdateWindow(logo->m_hWnd);
+  const platform::HDC shown = platform::GetDC(logo->m_hWnd);
+  const std::vector<platform::COLORREF> pixels = pixelsOf(shown);
+  platform::ReleaseDC(logo->m_hWnd, shown);
+  ASSERT_NE(drawn("Lexora\x87\x56"), drawn("Lexora\x87\x54")) << "the numerals look alike";
+  EXPECT_TRUE(pixels == drawn("Lexora\x87\x56")) << "LexoraⅢ";
 }
 
 }  // namespace

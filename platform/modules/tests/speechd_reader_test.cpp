@@ -500,6 +500,7 @@ TEST_F(SpeechdReaderTest, TheProgramsWordsAndAKanjiAloneAreReadAsAListenerKnowsT
       // Ｃｔｒｌ ＋ Ｅｎｔｅｒ, a choice of the editing settings
       {"\x82\x62\x82\x94\x82\x92\x82\x8C \x81\x7B \x82\x64\x82\x8E\x82\x94\x82\x85\x82\x92",
        "こんとろーる えんたー"},
+      {"Lexora\x87\x56  Version 3.00", "れくそら すりー  ばーじょん 3.00"},  // the About box
       {"(1\x81\x60"
        "999)",
        "(1から999)"},  // (1～999), a field's range: no tilde
