@@ -54,6 +54,9 @@ TEST(KanjiReaderTest, KanjiWordsBecomeTheirReadingsAndTheRestStays) {
       // 人々: the repeat mark is part of the word.
       {"repeat mark", "\xE4\xBA\xBA\xE3\x80\x85",
        "\xE3\x83\x92\xE3\x83\x88\xE3\x83\x93\xE3\x83\x88"},
+      // 私 is わたし, not the formal わたくし the dictionary gives it.
+      {"everyday reading", "\xE7\xA7\x81\xE3\x81\xAF",
+       "\xE3\x83\xAF\xE3\x82\xBF\xE3\x82\xB7\xE3\x81\xAF"},
       {"empty", "", ""},
   };
   for (const auto& [name, text, readable] : cases) {
