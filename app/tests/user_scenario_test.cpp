@@ -608,8 +608,11 @@ TEST_F(UserScenarioTest, ANoteConvertedClauseByClauseIsSavedOnTheQuestionAndOpen
   Key(platform::VK_SPACE);
   const std::string converted = Composition();
   Key(platform::VK_RIGHT);
-  EXPECT_EQ(Heard(), std::vector<std::string>{CandidateRead(converted, 0, 0)})
-      << "the conversion is heard; moving to the next clause says nothing";
+  // 名前は, the clause moved to.
+  const std::string secondClause = "\x96\xBC\x91\x4F\x82\xCD";
+  EXPECT_EQ(Heard(), (std::vector<std::string>{CandidateRead(converted, 0, 0),
+                                               CandidateRead(secondClause, 0, 0)}))
+      << "the conversion is heard, then the clause moved to";
   Key(platform::VK_SPACE);
   Key(platform::VK_SPACE);
   const std::optional<platform::CandidateList> candidates = Candidates();
