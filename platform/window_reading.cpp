@@ -264,11 +264,19 @@ bool TakesLabelBefore(HWND control) {
   return kind != ControlKind::kNone && !IsButtonKind(kind);
 }
 
+bool StartsGroup(HWND control) { return (StyleOf(control) & WS_GROUP) != 0; }
+
+// Whether the window is the first of a run of radio buttons, which a
+// static text before it titles as a group box would.
+bool StartsRadioRun(HWND window) {
+  return window != kNoWindow && KindOf(window) == ControlKind::kRadioButton && StartsGroup(window);
+}
+
 // A static text that labels no control and is not hidden on its own.
 bool IsFreeText(HWND window) {
   if (!IsStaticText(window) || (StyleOf(window) & WS_VISIBLE) == 0) return false;
   const HWND next = GetWindow(window, GW_HWNDNEXT);
-  return next == kNoWindow || !TakesLabelBefore(next);
+  return next == kNoWindow || !(TakesLabelBefore(next) || StartsRadioRun(next));
 }
 
 // The window after the control, past the up-down that goes with it.
@@ -336,9 +344,24 @@ bool Encloses(HWND outer, HWND inner) {
          innerRect.top >= outerRect.top && innerRect.bottom <= outerRect.bottom;
 }
 
-// The group box the control stands in: the nearest one before it that
-// encloses it.
-HWND GroupBoxOf(HWND control) {
+// The static text before the run of radio buttons the control is one of.
+HWND RadioRunTitleOf(HWND control) {
+  if (KindOf(control) != ControlKind::kRadioButton) return kNoWindow;
+  HWND first = control;
+  for (HWND before = GetWindow(first, GW_HWNDPREV);
+       !StartsGroup(first) && before != kNoWindow && KindOf(before) == ControlKind::kRadioButton;
+       before = GetWindow(first, GW_HWNDPREV)) {
+    first = before;
+  }
+  const HWND title = GetWindow(first, GW_HWNDPREV);
+  return title != kNoWindow && IsStaticText(title) ? title : kNoWindow;
+}
+
+// The window that titles the group the control stands in: the static text
+// before its run of radio buttons, else the nearest group box before it
+// that encloses it.
+HWND GroupOf(HWND control) {
+  if (const HWND title = RadioRunTitleOf(control); title != kNoWindow) return title;
   for (HWND before = GetWindow(control, GW_HWNDPREV); before != kNoWindow;
        before = GetWindow(before, GW_HWNDPREV)) {
     if (IsGroupBox(before) && Encloses(before, control)) return before;
@@ -349,10 +372,10 @@ HWND GroupBoxOf(HWND control) {
 // The title of the group the control stands in, unless it is the
 // control's own label already.
 std::string GroupTitleOf(HWND control, ControlKind kind) {
-  const HWND group = GroupBoxOf(control);
+  const HWND group = GroupOf(control);
   if (group == kNoWindow || (!IsButtonKind(kind) && GetWindow(control, GW_HWNDPREV) == group))
     return {};
-  return ShownTextOf(group);
+  return IsStaticText(group) ? StaticTextOf(group) : ShownTextOf(group);
 }
 
 std::string CaptionOf(HWND window) {
@@ -384,7 +407,7 @@ class WindowReader {
   // Whether the focus has come into a group box it was not in at the
   // last reading; the group's title is read as it comes in.
   bool EntersNewGroup(HWND window, bool enteredRoot) {
-    const HWND group = GroupBoxOf(ReadWindowOf(window));
+    const HWND group = GroupOf(ReadWindowOf(window));
     std::lock_guard lock(mutex_);
     const bool entered = group != kNoWindow && (enteredRoot || group != lastGroup_);
     lastGroup_ = group;

@@ -238,4 +238,34 @@ TEST_F(WindowReadingTest, AFieldsRangeIsReadWithTheFieldNotWhenTheDialogIsEntere
   DestroyWindow(dialog);
 }
 
+// A run of radio buttons after a static text is titled by it as by a group
+// box: the title comes with the run's choice as the focus comes into it,
+// not with the dialog's texts when the dialog is entered.
+TEST_F(WindowReadingTest, AStaticTextBeforeRadioButtonsTitlesThem) {
+  constexpr int32_t kAlignDialog = 612;
+  constexpr int32_t kLeft = 40;
+  constexpr int32_t kCentre = 41;
+  ASSERT_TRUE(RegisterDialogTemplate(DialogTemplate{
+      kAlignDialog,
+      "番号",
+      160,
+      60,
+      "",
+      9,
+      {
+          {IDC_STATIC, kStaticClass, SS_LEFT, "配置", 4, 4, 30, 10},
+          {kLeft, kButtonClass, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, "左揃え", 40, 4, 40,
+           10},
+          {kCentre, kButtonClass, BS_AUTORADIOBUTTON, "中央", 84, 4, 40, 10},
+          {IDOK, kButtonClass, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, "OK", 4, 40, 40, 14},
+      }}));
+  const HWND dialog = CreateDialog(kAlignDialog, kNoWindow, nullptr);
+  ASSERT_NE(dialog, kNoWindow);
+  EXPECT_EQ(FocusReadingOf(GetDlgItem(dialog, IDOK), true),
+            Utf8ToSjis("番号 ダイアログ OK ボタン 既定").value());
+  EXPECT_EQ(FocusReadingOf(GetDlgItem(dialog, kCentre), false, true),
+            Utf8ToSjis("配置 中央 ラジオボタン チェックなし").value());
+  DestroyWindow(dialog);
+}
+
 }  // namespace
