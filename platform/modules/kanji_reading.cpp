@@ -87,22 +87,20 @@ struct WidenedDigits {
   std::vector<size_t> origin;
 };
 
-// A word the dictionary reads in its formal form, which everyday prose
-// says otherwise: UniDic reads every 私 ワタクシ, where a writer means
-// わたし but in the most formal speech.
+// A reading the dictionary gives a word in its formal form, which
+// everyday prose says otherwise: UniDic reads every 私 ワタクシ, where a
+// writer means わたし but in the most formal speech.
 struct EverydayReading {
-  std::string_view word;
   std::string_view formal;
   std::string_view everyday;
 };
 constexpr EverydayReading kEverydayReadings[] = {
-    {"\xE7\xA7\x81", "\xE3\x83\xAF\xE3\x82\xBF\xE3\x82\xAF\xE3\x82\xB7",
-     "\xE3\x83\xAF\xE3\x82\xBF\xE3\x82\xB7"},  // 私 ワタクシ ワタシ
+    {"ワタクシ", "ワタシ"},
 };
 
-std::string_view EverydayReadingOf(std::string_view word, std::string_view reading) {
+std::string_view EverydayReadingOf(std::string_view reading) {
   for (const EverydayReading& entry : kEverydayReadings) {
-    if (entry.word == word && entry.formal == reading) return entry.everyday;
+    if (entry.formal == reading) return entry.everyday;
   }
   return reading;
 }
@@ -151,7 +149,7 @@ std::vector<KanjiReader::Reading> KanjiReader::Readings(std::string_view utf8) c
     const std::string_view word = utf8.substr(start, end - start);
     const std::string_view reading = Field(node->feature, readingField_);
     if (!HoldsKanji(word) || reading.empty() || reading == "*") continue;
-    readings.push_back({start, end, std::string(EverydayReadingOf(word, reading))});
+    readings.push_back({start, end, std::string(EverydayReadingOf(reading))});
   }
   return readings;
 }

@@ -501,6 +501,9 @@ TEST_F(SpeechdReaderTest, TheProgramsWordsAndAKanjiAloneAreReadAsAListenerKnowsT
       {"\x82\x62\x82\x94\x82\x92\x82\x8C \x81\x7B \x82\x64\x82\x8E\x82\x94\x82\x85\x82\x92",
        "こんとろーる えんたー"},
       {"Lexora\x87\x56  Version 3.00", "れくそら すりー  ばーじょん 3.00"},  // the About box
+      // 単語の登録 - Lexora Anthy, the word registration's caption
+      {"\x92\x50\x8C\xEA\x82\xCC\x93\x6F\x98\x5E - Lexora Anthy",
+       "たんごのとうろく - れくそら あんしー"},
       {"(1\x81\x60"
        "999)",
        "(1から999)"},  // (1～999), a field's range: no tilde
@@ -997,20 +1000,20 @@ TEST_F(SpeechdSpeakerTest, ARegisteredWordIsReadAsRegisteredOnceTheCompilerHasRu
   const fs::path readerFolder = folder_ / "data" / "lexora" / "ZNT" / "Voxtera";
   fs::create_directories(readerFolder);
   // " // 熟語・読みデータ ユーザーファイル", then 行数,くだりすう and
-  // Lexora,れくそら, then a word with a full-width comma (refused) and a
+  // Taro,たろう, then a word with a full-width comma (refused) and a
   // last line without its line end (not taken).
   Write(readerFolder / "YOMIJI.usr",
         " // \x8F\x6E\x8C\xEA\x81\x45\x93\xC7\x82\xDD\x83\x66\x81\x5B\x83\x5E\r\n"
         "\x8D\x73\x90\x94,\x82\xAD\x82\xBE\x82\xE8\x82\xB7\x82\xA4\r\n"
-        "Lexora,\x82\xEA\x82\xAD\x82\xBB\x82\xE7\r\n"
+        "Taro,\x82\xBD\x82\xEB\x82\xA4\r\n"
         "a\x81\x43"
         "b,x\r\n"
         "last,y");
   ASSERT_NO_FATAL_FAILURE(StartServer());
-  const std::string text = "Lexora \xE8\xA1\x8C\xE6\x95\xB0";  // Lexora 行数
+  const std::string text = "Taro \xE8\xA1\x8C\xE6\x95\xB0";  // Taro 行数
   ASSERT_EQ(speaker_->Say(text), 1);
   server_->LetFinish(2);
-  EXPECT_EQ(server_->NextSaid(), std::string("Lexora ぎょうすう")) << "nothing registered yet";
+  EXPECT_EQ(server_->NextSaid(), std::string("Taro ぎょうすう")) << "nothing registered yet";
 
   const auto system = [](const fs::path& host) {
     return platform::SystemPath(host.string()).value();
@@ -1024,12 +1027,12 @@ TEST_F(SpeechdSpeakerTest, ARegisteredWordIsReadAsRegisteredOnceTheCompilerHasRu
       << ReadWhole(folder_ / "compiler.out");
   const std::string table = ReadWhole(readerFolder / "YOMIJI.txt");
   EXPECT_NE(table.find("\xE8\xA1\x8C\xE6\x95\xB0\tくだりすう\n"), std::string::npos) << table;
-  EXPECT_NE(table.find("Lexora\tれくそら\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("Taro\tたろう\n"), std::string::npos) << table;
   EXPECT_EQ(table.find("\tx\n"), std::string::npos) << "the refused word";
   EXPECT_EQ(table.find("last"), std::string::npos) << "the line without its end";
 
   ASSERT_EQ(speaker_->Say(text), 1);
-  EXPECT_EQ(server_->NextSaid(), std::string("れくそら くだりすう"));
+  EXPECT_EQ(server_->NextSaid(), std::string("たろう くだりすう"));
 }
 
 }  // namespace
