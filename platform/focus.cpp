@@ -31,6 +31,9 @@ class InputTargets {
   HWND focus = kNoWindow;
   HWND active = kNoWindow;
   HWND capture = kNoWindow;
+  // The window SetFocus is on its way to while it activates the window's
+  // top-level window.
+  HWND aimedAt = kNoWindow;
 
  private:
   std::mutex mutex_;
@@ -48,6 +51,15 @@ void TellInputContext(HWND window, bool active) {
   SendMessage(window, WM_IME_SETCONTEXT, active ? 1 : 0, ISC_SHOWUIALL);
 }
 
+// Whether the focus only passes the window on its way to the one a
+// SetFocus aims at: activation gives it to the top-level window's own
+// choice first (a dialog's first control). The reader hears where it
+// stays, with the dialog's caption, not a reading it would cut off.
+bool PassesOnTheWay(HWND window) {
+  const HWND aim = Targets().Get(&InputTargets::aimedAt);
+  return aim != kNoWindow && window != aim && !IsChild(aim, window);
+}
+
 }  // namespace
 
 HWND SetFocus(HWND window) {
@@ -61,7 +73,9 @@ HWND SetFocus(HWND window) {
   // focus from that child and give it back, and the reader would hear the
   // control a second time, cutting off the reading that came in with it.
   if (window != kNoWindow && top != GetActiveWindow()) {
+    const HWND outerAim = Targets().Exchange(&InputTargets::aimedAt, window);
     SetActiveWindow(top);
+    Targets().Exchange(&InputTargets::aimedAt, outerAim);
     const HWND now = GetFocus();
     if (now == window || IsChild(window, now)) return before;
   }
@@ -74,7 +88,7 @@ HWND SetFocus(HWND window) {
   // read: the one the focus stays on is. No focus reads as nothing, and
   // the next dialog's caption is read even if it has the last one's handle.
   if (GetFocus() == window) {
-    ReportFocusMoved(window);
+    if (!PassesOnTheWay(window)) ReportFocusMoved(window);
     ReportInputState(false);
   }
   return before;

@@ -343,6 +343,26 @@ TEST_F(WindowReadingTest, ADialogOpeningOnAFieldWithAListIsHeardOnceWithItsCapti
                         }));
 }
 
+// A dialog that puts the focus on a control of its choice as it starts
+// is heard once, with its caption, at that control: not first at the
+// control its activation chose, cut off by the one it chose itself.
+TEST_F(WindowReadingTest, ADialogStartingOnAControlOfItsChoiceIsHeardOnceThere) {
+  SetSpeechSwitch(true);
+  driver_.AnswerDialog(kReadDialog, [](HWND) { Press(VK_ESCAPE); });
+  DialogBox(kReadDialog, kNoWindow, [](HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+      SetFocus(GetDlgItem(dialog, kBold));
+      return intptr_t{0};
+    }
+    if (message == WM_COMMAND && LowWord(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
+    return intptr_t{message == WM_COMMAND ? 1 : 0};
+  });
+  EXPECT_EQ(driver_.pendingAnswers(), 0u);
+  EXPECT_EQ(Readings(),
+            std::vector<std::string>{
+                Reading("文字の設定 ダイアログ 太字(B) チェックボックス チェックなし", kFocus)});
+}
+
 TEST_F(WindowReadingTest, NothingIsReadWhileTheSpeechSwitchIsOff) {
   SetSpeechSwitch(false);
   Walk({[](HWND) {
