@@ -30,6 +30,11 @@ enum class Entry : LPARAM { kFile = 0, kFolder = 1, kParent = 2 };
 constexpr char kParentName[] = "..";
 constexpr char kAllFiles[] = "*.*";
 
+// The folder once more, hidden, right before the list: the list is read
+// with the folder alone as its name, while the folder shown is read with
+// its label ("場所(I):") when the dialog comes up.
+constexpr int32_t kChooserListName = 0x445;
+
 std::string Cp932(const char* utf8) { return Utf8ToSjis(utf8).value_or(std::string()); }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -157,8 +162,8 @@ DialogTemplate FileTemplate(int32_t id, DWORD listStyle) {
       {{kChooserNameLabel, kStaticClass, SS_LEFT, "ファイル名(&N):", 7, 8, 66, 10},
        {kChooserName, kEditClass, ES_AUTOHSCROLL | WS_BORDER | kGroupTab, "", 76, 6, 176, 12},
        {kChooserFolderLabel, kStaticClass, SS_LEFT, "場所(&I):", 7, 24, 66, 10},
-       // The folder is the list's label: the list is read with it.
        {kChooserFolderText, kStaticClass, SS_LEFT | SS_NOPREFIX, "", 76, 24, 176, 10},
+       {kChooserListName, kStaticClass, SS_LEFT | SS_NOPREFIX, "", 76, 24, 176, 10},
        {kChooserList, kListBoxClass, LBS_NOTIFY | WS_BORDER | kGroupTab | listStyle, "", 7, 38, 245,
         100},
        {kChooserTypeLabel, kStaticClass, SS_LEFT, "ファイルの種類(&T):", 7, 146, 66, 10},
@@ -177,6 +182,7 @@ DialogTemplate FolderTemplate() {
       DialogTemplate::kDefaultDialogPoints,
       {{kChooserFolderLabel, kStaticClass, SS_LEFT, "場所(&I):", 7, 8, 66, 10},
        {kChooserFolderText, kStaticClass, SS_LEFT | SS_NOPREFIX, "", 76, 8, 176, 10},
+       {kChooserListName, kStaticClass, SS_LEFT | SS_NOPREFIX, "", 76, 8, 176, 10},
        {kChooserList, kListBoxClass, LBS_NOTIFY | WS_BORDER | kGroupTab, "", 7, 22, 245, 110},
        {IDOK, kButtonClass, BS_DEFPUSHBUTTON | kGroupTab, "OK", 142, 138, 52, 14},
        {IDCANCEL, kButtonClass, BS_PUSHBUTTON | kTab, "キャンセル", 200, 138, 52, 14}}};
@@ -289,6 +295,7 @@ void Chooser::OnInit() {
     name = name.substr(FileNameStart(name));
   }
   folder_ = FolderFrom(folder);
+  ShowWindow(Item(kChooserListName), SW_HIDE);
   if (!foldersOnly_) {
     SetDlgItemText(dialog_, kChooserName, name.c_str());
     if (!request_.open) SetDlgItemText(dialog_, IDOK, Cp932("保存(&S)").c_str());
@@ -343,7 +350,10 @@ void Chooser::OnCommand(int32_t id, UINT code) {
 void Chooser::Fill() {
   const HWND list = Item(kChooserList);
   SendMessage(list, LB_RESETCONTENT, 0, 0);
-  SetDlgItemText(dialog_, kChooserFolderText, folder_.c_str());
+  // Shown and read as the user knows the folder on this system.
+  const std::string shown = UserPath(folder_);
+  SetDlgItemText(dialog_, kChooserFolderText, shown.c_str());
+  SetDlgItemText(dialog_, kChooserListName, shown.c_str());
   const auto add = [list](const std::string& text, Entry entry) {
     const LRESULT index =
         SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -475,22 +485,23 @@ std::string Chooser::Checked(const std::string& typed) {
     if (!request_.open || !IsFile(path)) path = extended;
   }
   if (!IsFolder(FolderOf(path))) {
-    Warn(path + Cp932("\nフォルダが見つかりません。"));
+    Warn(UserPath(path) + Cp932("\nフォルダが見つかりません。"));
     return {};
   }
   const bool exists = IsFile(path);
   if (exists && request_.refuseExisting) {
-    Warn(path + Cp932(" はすでに存在します"));
+    Warn(UserPath(path) + Cp932(" はすでに存在します"));
     return {};
   }
   if (!exists && request_.fileMustExist) {
-    Warn(path + Cp932("\nファイルが見つかりません。ファイル名を確かめてください。"));
+    Warn(UserPath(path) + Cp932("\nファイルが見つかりません。ファイル名を確かめてください。"));
     return {};
   }
-  if (!exists && request_.createPrompt && !Ask(path + Cp932(" はありません。\n作成しますか?")))
+  if (!exists && request_.createPrompt &&
+      !Ask(UserPath(path) + Cp932(" はありません。\n作成しますか?")))
     return {};
   if (exists && !request_.open && request_.overwritePrompt &&
-      !Ask(path + Cp932(" はすでにあります。\n上書きしますか?")))
+      !Ask(UserPath(path) + Cp932(" はすでにあります。\n上書きしますか?")))
     return {};
   return path;
 }
