@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -225,6 +226,7 @@ class Chooser {
   std::string ItemName(LRESULT index) const;
   Entry ItemEntry(LRESULT index) const;
   std::string FolderFrom(std::string folder) const;
+  std::string FullPath(const std::string& name) const;
   HWND Item(int32_t id) const { return GetDlgItem(dialog_, id); }
 
   const FileChooserRequest& request_;
@@ -281,6 +283,17 @@ intptr_t Chooser::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 std::string Chooser::FolderFrom(std::string folder) const {
   folder = Normalised(std::move(folder));
   return !folder.empty() && IsFolder(folder) ? folder : DocumentsFolder();
+}
+
+// The path a typed name stands for, as the program names it: one typed
+// the host's way ("/home/taro/a.txt", as the dialog shows folders) is
+// taken on its drive ("C:\a.txt"), so that a file is one document and one
+// history entry however the user named it.
+std::string Chooser::FullPath(const std::string& name) const {
+  if (!IsAbsolute(name)) return JoinPath(folder_, name);
+  if (name.size() >= 2 && name[1] == ':') return name;
+  const std::optional<std::string> host = HostPath(name);
+  return (host ? SystemPath(*host) : std::nullopt).value_or(name);
 }
 
 void Chooser::OnInit() {
@@ -458,9 +471,7 @@ void Chooser::OnOk() {
       SetDlgItemText(dialog_, kChooserName, "");
       return;
     }
-    const std::string full = name == kParentName ? FolderOf(folder_)
-                             : IsAbsolute(name)  ? name
-                                                 : JoinPath(folder_, name);
+    const std::string full = name == kParentName ? FolderOf(folder_) : FullPath(name);
     if (IsFolder(full)) {
       Enter(full);
       SetDlgItemText(dialog_, kChooserName, "");
@@ -469,7 +480,7 @@ void Chooser::OnOk() {
   }
   std::vector<std::string> paths;
   for (const std::string& name : names) {
-    const std::string path = Checked(IsAbsolute(name) ? name : JoinPath(folder_, name));
+    const std::string path = Checked(FullPath(name));
     if (path.empty()) return;
     paths.push_back(path);
   }

@@ -112,6 +112,20 @@ TEST_F(DocumentWindowsTest, OpenTakesTheChosenFileInPlaceOfTheDocument) {
   EXPECT_EQ(History().front(), "C:\\chosen.txt");
 }
 
+// A file named the way the file dialog shows folders, the system's own, is
+// the same document as when named on its drive: opening it again finds
+// the window it is open in, and the history holds it once.
+TEST_F(DocumentWindowsTest, AFileNamedAsTheSystemNamesItIsTheDocumentAlreadyOpen) {
+  WriteFile(Home() / "chosen.txt", "chosen");
+  ASSERT_TRUE(Start("\"C:\\chosen.txt\""));
+  AnswerFileName((Home() / "chosen.txt").string());
+  AnswerMessage(platform::VK_RETURN);  // "指定の文書は 現在 編集中です。"
+  Command(ID_WINDOW_OPEN_KEEP);
+  ExpectAllAnswered();
+  EXPECT_EQ(ChildCount(), 1);
+  EXPECT_EQ(History(), std::vector<std::string>{"C:\\chosen.txt"});
+}
+
 TEST_F(DocumentWindowsTest, OpenKeepingAddsAWindowThatStartsInTheDocumentsFolder) {
   std::filesystem::create_directories(Home() / "work");
   WriteFile(Home() / "work" / "first.txt", "first");
