@@ -126,6 +126,15 @@ TEST_F(DocumentWindowsTest, AFileNamedAsTheSystemNamesItIsTheDocumentAlreadyOpen
   EXPECT_EQ(History(), std::vector<std::string>{"C:\\chosen.txt"});
 }
 
+// Alt+F1 says the document's file as the system names it.
+TEST_F(DocumentWindowsTest, TheFileNameIsReadAsTheSystemNamesIt) {
+  WriteFile(Home() / "letter.txt", "letter");
+  ASSERT_TRUE(Start("\"C:\\letter.txt\""));
+  Command(ID_READ_FILE_NAME);
+  ASSERT_FALSE(Spoken().empty());
+  EXPECT_EQ(Spoken().back(), Hex((Home() / "letter.txt").string()));
+}
+
 TEST_F(DocumentWindowsTest, OpenKeepingAddsAWindowThatStartsInTheDocumentsFolder) {
   std::filesystem::create_directories(Home() / "work");
   WriteFile(Home() / "work" / "first.txt", "first");
