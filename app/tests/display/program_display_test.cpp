@@ -337,6 +337,31 @@ TEST_F(ProgramDisplayTest, TwoStartsOfOneFileAtOnceGiveOneProgramOnIt) {
   EXPECT_EQ(WaitForExit(), 0);
 }
 
+// The window manager's close button does nothing while the main window
+// waits for a print: the pages are printed to the end, and the program
+// goes on until it is closed afterwards.
+TEST_F(ProgramDisplayTest, TheCloseButtonWhilePrintingLeavesTheProgramPrinting) {
+  fs::create_directories(Home());
+  {
+    std::ofstream text(Home() / "long.txt", std::ios::binary);
+    for (int line = 0; line < kLongTextLines; ++line) text << "line of a long text\r\n";
+  }
+  ASSERT_TRUE(StartProgram(Home() / "long.txt"));
+  const std::optional<unsigned long> window = WaitForWindow(std::string("long.txt") + kTitleSuffix);
+  ASSERT_TRUE(window);
+  FocusOnServer(*window);
+  ASSERT_TRUE(Keys("ctrl+p") && WaitForWindow(kPrintDialogTitle));
+  ASSERT_TRUE(Keys("Return Return Return") && WaitUntilGone(kPrintDialogTitle));
+  SendDeleteWindow(*window);
+  const std::string printed = WaitForPdfText(Home() / "long.pdf", "line of a long text");
+  EXPECT_NE(printed.find("line of a long text"), std::string::npos);
+  int status = 0;
+  EXPECT_EQ(waitpid(program_, &status, WNOHANG), 0) << "the program went on";
+  ASSERT_TRUE(windows_->ViewableTopLevelTitled(std::string("long.txt") + kTitleSuffix));
+  SendDeleteWindow(*window);
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
 // A Japanese user's whole session with the program, every step by keys:
 // nothing of it reaches the program but what a keyboard sends.
 TEST_F(ProgramDisplayTest, AWholeSessionByKeysIsSavedPrintedAndOpenedAgainFromTheHistory) {
