@@ -12,7 +12,6 @@
 // the document read back and the PDF's text; what the user heard at each
 // step is compared with the recording reader's log, byte for byte.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -295,21 +294,6 @@ class UserScenarioTest : public ProgramTest {
     return line.rfind("VXTRReadWindow " + hex.substr(0, hex.size() - 1), 0) == 0;
   }
 
-  // A second start of the program with the file, in a process of its own
-  // as a user's second start is; its answer is whether it went on to run.
-  int StartSecondInstance(const std::string& commandLine) {
-    const pid_t child = fork();
-    if (child == 0) {
-      // Nothing here may wait for ever on the test's behalf.
-      alarm(kSecondStartSeconds);
-      TestLxrApp second;
-      second.m_lpCmdLine = commandLine.c_str();
-      _exit(second.InitInstance() ? kSecondRan : kSecondHandedOver);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-  }
   // The running program takes the request the second start left.
   void TakeInstanceRequest() {
     platform::MSG msg;
@@ -321,13 +305,10 @@ class UserScenarioTest : public ProgramTest {
     driver_.RunUntilIdle();
   }
 
-  static constexpr unsigned kSecondStartSeconds = 20;
   // More undo or redo steps than the session makes.
   static constexpr int kMostSteps = 100;
   static constexpr platform::BYTE kF4 = platform::VK_F1 + 3;
   static constexpr platform::BYTE kF12 = platform::VK_F1 + 11;
-  static constexpr int kSecondHandedOver = 0;
-  static constexpr int kSecondRan = 1;
 
   platform::AnthyInputMethod ime_;
   platform::ScopedInputMethod installed_{&ime_};
