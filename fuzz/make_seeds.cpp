@@ -273,9 +273,9 @@ void SaveWhole(const std::string& target, const std::string& name, const std::st
 }
 
 // The large inputs: comfortably under the fuzzers' 1 MiB.
-constexpr int kManyKeys = 15000;
-constexpr int kManyValues = 30000;
-constexpr int kDeepKeys = 600;
+constexpr int kManyKeys = 10000;
+constexpr int kManyValues = 20000;
+constexpr int kDeepKeys = 20000;
 constexpr int kDeepGroups = 20000;
 constexpr int kManyAttributes = 60000;
 constexpr int kDeepElements = 20000;

@@ -72,7 +72,7 @@ run_target() {
   esac
   local status=0
   "$dir/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
-    "${length[@]}" -close_fd_mask=2 \
+    -report_slow_units="$timeout" "${length[@]}" -close_fd_mask=2 \
     -print_final_stats=1 -artifact_prefix="$findings/" "${inputs[@]}" \
     >"$dir/fuzz_$target.log" 2>&1 || status=$?
   echo "$status" >"$dir/fuzz_$target.status"
