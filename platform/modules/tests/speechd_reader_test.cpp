@@ -310,7 +310,8 @@ class PrivateSpeechServer {
 
 // The reader module loaded into this process and the server it reached.
 // The module connects at its first call and stays loaded and connected
-// for the rest of the process, so every test shares the two.
+// for the rest of the process, so every test shares the two, and the
+// server ends with the process.
 struct ReaderUnderTest {
   ReaderUnderTest() {
     missing = MissingTool();
@@ -371,10 +372,12 @@ struct ReaderUnderTest {
 
 class SpeechdReaderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { reader_ = new ReaderUnderTest; }
-  static void TearDownTestSuite() {
-    delete reader_;
-    reader_ = nullptr;
+  // The module stays connected to the server it reached first, so that
+  // server lives as long as the process: a suite run again (tests
+  // repeated in one process) finds it still there.
+  static void SetUpTestSuite() {
+    static ReaderUnderTest reader;
+    reader_ = &reader;
   }
 
   void SetUp() override {
