@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/romaji.h"
 #include "platform/sjis.h"
+#include "platform/tests/anthy_for_test.h"
 #include "platform/window.h"
 #include "platform/window_reading.h"
 
@@ -66,11 +67,6 @@ TEST(RomajiReadingTest, FunctionKeyForms) {
 // The input method over Anthy, with a home folder of the test's own.
 class AnthyInputMethodTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    char folder[] = "/tmp/lexora-anthy-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    ASSERT_TRUE(AnthyInputMethod::StartAnthy(folder));
-  }
   static void Spoken(const char* text, int) { current->spoken_.push_back(text); }
   static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_IME_COMPOSITION && (lParam & GCS_RESULTSTR) != 0) {
@@ -97,6 +93,7 @@ class AnthyInputMethodTest : public ::testing::Test {
     SetWindowReader(nullptr);
     ResetWindowMessages();
   }
+  void SetUp() override { ASSERT_TRUE(anthy_.Started()); }
 
   void Pump() {
     MSG msg;
@@ -129,6 +126,7 @@ class AnthyInputMethodTest : public ::testing::Test {
   }
 
   static inline AnthyInputMethodTest* current = nullptr;
+  anthy_test::AnthyForTest anthy_;
   AnthyInputMethod ime_;
   ScopedInputMethod installed_{&ime_};
   HWND window_ = kNoWindow;
