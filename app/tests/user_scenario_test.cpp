@@ -33,6 +33,7 @@
 #include "platform/imm.h"
 #include "platform/sjis.h"
 #include "platform/spooler.h"
+#include "platform/tests/anthy_for_test.h"
 #include "platform/tests/private_cupsd.h"
 #include "program_fixture.h"
 #include "speech/reader_bridge.h"
@@ -188,14 +189,9 @@ std::string Utf8(const std::string& sjis) { return platform::SjisToUtf8(sjis).va
 
 class UserScenarioTest : public ProgramTest {
  protected:
-  // Anthy starts once for the process, learning in a folder of its own.
-  static void SetUpTestSuite() {
-    char folder[] = "/tmp/lexora-anthy-scenario-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    ASSERT_TRUE(platform::AnthyInputMethod::StartAnthy(folder));
-  }
   void SetUp() override {
     ProgramTest::SetUp();
+    ASSERT_TRUE(anthy_.Started());
     // This user starts typing in Latin letters and turns Japanese input
     // on with its key: the input settings do not turn it on at the start.
     Registry().WriteDword(kUser, kSettingsKey, "i_BootImeEnable", 0);
@@ -310,6 +306,8 @@ class UserScenarioTest : public ProgramTest {
   static constexpr platform::BYTE kF4 = platform::VK_F1 + 3;
   static constexpr platform::BYTE kF12 = platform::VK_F1 + 11;
 
+  // Anthy learns in a folder of each test's own.
+  platform::anthy_test::AnthyForTest anthy_;
   platform::AnthyInputMethod ime_;
   platform::ScopedInputMethod installed_{&ime_};
   std::optional<platform::ScopedPrinters> printers_;
