@@ -38,7 +38,7 @@ tsan_tests='(^|/)(ReadAloudTest|CellKeyTest|ReadingKeyTest|SingleUnitTest|WpView
 tsan_tests+='|DragTest|DropTest|EdViewDragScrollTest|LxrViewReadingTest|DescribeCharClassTest'
 tsan_tests+='|DescribeFormatTest|WindowMessageTest|CallerAssertTest|MessageLoopTest'
 tsan_tests+='|SharedWindowTest|ProcessAudioTest|ScopedAudioTest|SoundTest|SpeechdReaderTest'
-tsan_tests+='|SpeechdSpeakerTest|WpCtrlEditTest)\.'
+tsan_tests+='|SpeechdSpeakerTest|TypingHeardTest|WpCtrlEditTest)\.'
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXORA_TSAN=ON
 cmake --build build/tsan -j "$jobs" --target platform_tests engine_tests views_tests app_tests \
   reader_module_tests
