@@ -33,6 +33,7 @@
 #include "platform/paths.h"
 #include "platform/placement.h"
 #include "platform/registry.h"
+#include "platform/win_error.h"
 #include "platform/window.h"
 #include "speech/reader_bridge.h"
 #include "speech/speech_guide.h"
@@ -73,6 +74,9 @@ constexpr char kStartPauseGuide[] = "\x81\x40";                     // one full-
 // back.
 constexpr uint32_t kStartPauseMs = 200;
 constexpr int kDefaultRecentFileMax = 16;
+// How long a later start tries to hand its file to the running program.
+constexpr uint32_t kHandOverWaitMs = 2000;
+constexpr uint32_t kHandOverRetryMs = 20;
 constexpr char kBrailleCommandError[] =
     "\n\n\x92\xE8\x8B\x60\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x83\x8A\x81\x5B\x83\x68\x83"
     "\x47\x83\x89\x81\x5B\x82\xC5\x82\xB7\x81\x42\n\n\x93\x5F\x8E\x9A\x83\x52\x83\x7D\x83\x93"
@@ -201,8 +205,25 @@ int CLxrApp::ProbeOtherInstance() {
   return 1;
 }
 
+// The check and the claim are one step, before anything is loaded: of two
+// starts at the same moment exactly one is the first, and it takes later
+// starts' requests from then on, keeping them until its window shows.
+int CLxrApp::ClaimInstance() {
+  instanceMutex_ = platform::CreateMutex(nullptr, 0, kInstanceMutexName);
+  if (instanceMutex_ != 0 && platform::GetLastError() == platform::ERROR_ALREADY_EXISTS) return 1;
+  instanceListener_ = platform::InstanceListener::Listen(
+      ModulePath().GetString(), platform::kNoWindow, WM_LXR_INSTANCE_REQUEST);
+  return 0;
+}
+
 bool CLxrApp::InitInstance() {
-  const int otherInstance = ProbeOtherInstance();
+  framework::CCommandLineInfo asked;
+  ParseCommandLine(asked);
+  // A print request is carried out here: the running program would only
+  // open the file, and the pages asked for would never be printed. It
+  // shows no window, so it takes no later start's file either.
+  const bool printRequest = asked.m_nShellCommand == framework::CCommandLineInfo::FilePrint;
+  const int otherInstance = printRequest ? ProbeOtherInstance() : ClaimInstance();
   // The rescue menu is read as any dialog is: the reader comes before it
   // and stays until the main frame holds it for its own life.
   std::optional<ReaderModulesHeld> readerBeforeFrame;
@@ -211,15 +232,10 @@ bool CLxrApp::InitInstance() {
     RunRescueStartMenu();
   }
   settings_.LoadAll();
-  framework::CCommandLineInfo asked;
-  ParseCommandLine(asked);
-  // A print request is carried out here: the running program would only
-  // open the file, and the pages asked for would never be printed.
-  const bool printRequest = asked.m_nShellCommand == framework::CCommandLineInfo::FilePrint;
-  if (otherInstance != 0 && settings_.values.i_MultiBoot == 0 && !printRequest) {
-    ActivatePrevInstance(ModulePath(), asked.m_strFileName);
+  // A file no running program took is opened here, beside it.
+  if (otherInstance != 0 && settings_.values.i_MultiBoot == 0 && !printRequest &&
+      ActivatePrevInstance(ModulePath(), asked.m_strFileName) != 0)
     return false;
-  }
   SetRegistryKey(kRegistryKeyName);
   LoadProductPaths();
   app_resources::RegisterProgramResources();
@@ -249,17 +265,15 @@ bool CLxrApp::InitInstance() {
     CStartupLogoWnd::HideLogo();
     return false;
   }
-  instanceMutex_ = platform::CreateMutex(nullptr, 0, kInstanceMutexName);
-  const CString modulePath = ModulePath();
-  platform::SetProp(frame->m_hWnd, modulePath, 1);
-  instanceListener_ = platform::InstanceListener::Listen(modulePath.GetString(), frame->m_hWnd,
-                                                         WM_LXR_INSTANCE_REQUEST);
+  platform::SetProp(frame->m_hWnd, ModulePath(), 1);
   SetUpBraille();
   WarnAboutSettings();
   CStartupLogoWnd::HideLogo();
   frame->RestoreWindowPlacement();
   frame->ShowWindow(m_nCmdShow);
   frame->UpdateWindow();
+  // Later starts' files open once this start is through with its own.
+  if (instanceListener_ != nullptr) instanceListener_->TellWindow(frame->m_hWnd);
   if (settings_.values.s_BootMouseMove != 0) {
     platform::POINT origin{0, 0};
     platform::ClientToScreen(frame->m_hWnd, &origin);
@@ -467,8 +481,15 @@ void CLxrApp::OnAppExit() {
 
 // ---- Another instance -------------------------------------------------------------------
 
+// The first start listens from its first step on; one that is only now
+// getting there is given a moment.
 int CLxrApp::ActivatePrevInstance(const char* modulePath, const char* file) {
-  return platform::SendInstanceRequest(modulePath, file != nullptr ? file : "") ? 1 : 0;
+  const uint32_t until = platform::GetTickCount() + kHandOverWaitMs;
+  for (;;) {
+    if (platform::SendInstanceRequest(modulePath, file != nullptr ? file : "")) return 1;
+    if (static_cast<int32_t>(platform::GetTickCount() - until) >= 0) return 0;
+    platform::Sleep(kHandOverRetryMs);
+  }
 }
 
 void CLxrApp::OnMainWindowEnabled() {

@@ -127,6 +127,9 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost {
   void RegisterDocumentType();
   void SetUpBraille();
   int ProbeOtherInstance();
+  // Holds the instance mutex, and listens for later starts when no other
+  // instance runs; 1 when another one does.
+  int ClaimInstance();
   friend class CMainFrame;
   friend class CChildFrame;
 

@@ -27,6 +27,7 @@
 #include "platform/date_time.h"
 #include "platform/input.h"
 #include "platform/message_loop.h"
+#include "platform/paths.h"
 #include "platform/sjis.h"
 #include "platform/sound.h"
 #include "speech/reader_bridge.h"
@@ -202,10 +203,12 @@ void CLxrView::OnReadFileName() {
   CLxrDoc* document = GetLxrDoc();
   if (document == nullptr) return;
   const bool book = (document->GetDocFlags() & kBookFlag) != 0;
-  const CString& title = document->GetTitle();
-  const CString& path = document->GetPathName();
-  const CString& chosen = book ? title : path;
-  Speak((chosen.IsEmpty() ? (book ? path : title) : chosen).GetString());
+  const std::string title = document->GetTitle().GetString();
+  // The file as the user knows it on this system, not on the program's drive.
+  const CString& pathName = document->GetPathName();
+  const std::string path = pathName.IsEmpty() ? std::string() : platform::UserPath(pathName.View());
+  const std::string& chosen = book ? title : path;
+  Speak((chosen.empty() ? (book ? path : title) : chosen).c_str());
 }
 
 void CLxrView::OnReadInputState() { SendReaderCommand("ReadInputSts", 0, 0); }

@@ -1,5 +1,6 @@
 #include "converters/rtf_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -241,7 +242,8 @@ class Reader {
     } else if (word == "strike") {
       s.format.strike = on;
     } else if (word == "fs") {
-      if (value > 0) s.format.halfPoints = static_cast<int>(value);
+      if (value > 0)
+        s.format.halfPoints = static_cast<int>(std::min<long>(value, kLargestHalfPoints));
     } else if (word == "cf") {
       s.format.color = ColorAt(value);
     } else {

@@ -13,6 +13,9 @@
 namespace converters::rtf {
 
 inline constexpr int kDefaultHalfPoints = 24;  // RTF's default font size, 12 pt
+// The largest font size word processors give, 1638 pt: a size a file
+// states beyond it is read as it.
+inline constexpr int kLargestHalfPoints = 3276;
 
 struct CharFormat {
   std::string face;  // empty: the document's body font

@@ -176,7 +176,7 @@ bool RefusedInHook(HWND dialog, const char* path) {
   const std::string chosen = Text(path);
   const bool wildcard = chosen.find_first_of("*?") != std::string::npos;
   if (shared.refuseExisting && !wildcard && IsExistingFile(chosen.c_str())) {
-    Warn(dialog, chosen + Cp932(" はすでに存在します"));
+    Warn(dialog, UserPath(chosen) + Cp932(" はすでに存在します"));
     return true;
   }
   const std::string withDot = ExtensionOf(chosen);

@@ -147,38 +147,34 @@ void ReadComposite(const std::string& text, int32_t* parts, size_t count) {
   }
 }
 
-void ReadField(const StyleField& field, const char* section, const char* file,
+void ReadField(const StyleField& field, const char* section, const platform::ProfileReader& file,
                PageSetupBlocks& blocks) {
   void* at = field.locate(blocks);
   switch (field.kind) {
     case FieldKind::kInt32: {
-      const int32_t value =
-          platform::GetPrivateProfileInt(section, field.key, field.defaultValue, file);
+      const int32_t value = file.GetInt(section, field.key, field.defaultValue);
       std::memcpy(at, &value, sizeof value);
       return;
     }
     case FieldKind::kUnsigned16:
     case FieldKind::kSigned16: {
-      const auto value = static_cast<uint16_t>(
-          platform::GetPrivateProfileInt(section, field.key, field.defaultValue, file));
+      const auto value = static_cast<uint16_t>(file.GetInt(section, field.key, field.defaultValue));
       std::memcpy(at, &value, sizeof value);
       return;
     }
     case FieldKind::kUnsigned8:
-      *static_cast<uint8_t*>(at) = static_cast<uint8_t>(
-          platform::GetPrivateProfileInt(section, field.key, field.defaultValue, file));
+      *static_cast<uint8_t*>(at) =
+          static_cast<uint8_t>(file.GetInt(section, field.key, field.defaultValue));
       return;
     case FieldKind::kText:
       std::memset(at, 0, static_cast<size_t>(field.textSize));
-      platform::GetPrivateProfileString(section, field.key, field.defaultText,
-                                        static_cast<char*>(at),
-                                        static_cast<platform::DWORD>(field.textSize), file);
+      file.GetString(section, field.key, field.defaultText, static_cast<char*>(at),
+                     static_cast<platform::DWORD>(field.textSize));
       return;
     case FieldKind::kPair:
     case FieldKind::kRect: {
       char text[kCompositeBytes] = {};
-      platform::GetPrivateProfileString(section, field.key, field.defaultText, text, sizeof text,
-                                        file);
+      file.GetString(section, field.key, field.defaultText, text, sizeof text);
       int32_t parts[4] = {};
       const size_t count = field.kind == FieldKind::kPair ? 2 : 4;
       ReadComposite(text, parts, count);
@@ -231,15 +227,16 @@ int CPageStyleList::Load(const char* path) {
   Clear();
   m_nDirty = 0;
   m_strPath = path != nullptr ? path : "";
+  // Read once for every look-up, so that a file of many styles costs no
+  // more than its size.
+  const platform::ProfileReader file(m_strPath);
   for (int n = 1;; ++n) {
     char section[kSectionBytes] = {};
     std::snprintf(section, sizeof section, kSectionFormat, n);
     auto style = std::make_unique<PageStyle>();
-    platform::GetPrivateProfileString(section, kStyleNameKey, "", style->name, kStyleNameSize,
-                                      m_strPath);
+    file.GetString(section, kStyleNameKey, "", style->name, kStyleNameSize);
     if (style->name[0] == '\0') break;
-    for (const StyleField& field : kStyleFields)
-      ReadField(field, section, m_strPath, style->blocks);
+    for (const StyleField& field : kStyleFields) ReadField(field, section, file, style->blocks);
     m_entries.push_back(std::move(style));
   }
   return m_entries.empty() ? 0 : 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/font_table.h"
 #include "model/units.h"
 
 namespace {
@@ -224,6 +225,25 @@ bool IsUsableDocStyle(const DocStyle& style) {
          int64_t{widest} * style.charPitch <= kLargestStyleTwips && style.resolutionX > 0 &&
          style.resolutionX <= kLargestResolution && style.resolutionY > 0 &&
          style.resolutionY <= kLargestResolution;
+}
+
+void HoldStyleGeometry(DocStyle& style) {
+  const auto hold = [](int32_t& value) {
+    value = std::clamp(value, -kLargestStyleTwips, kLargestStyleTwips);
+  };
+  const auto holdRect = [&hold](platform::RECT& rect) {
+    hold(rect.left);
+    hold(rect.top);
+    hold(rect.right);
+    hold(rect.bottom);
+  };
+  hold(style.paperWidth);
+  hold(style.paperHeight);
+  holdRect(style.textAreaTenthMm);
+  holdRect(style.textAreaTwips);
+  holdRect(style.pageNumbers.area);
+  style.fontSize = std::clamp(style.fontSize, 0, kFontSizeLimit);
+  style.pageNumbers.fontSize = std::clamp(style.pageNumbers.fontSize, 0, kFontSizeLimit);
 }
 
 void BuildPageFormat(const DocStyle& s, platform::HDC referenceDC, PageFormat& out) {

@@ -84,6 +84,12 @@ inline constexpr int32_t kLargestStyleTwips = 1 << 16;  // over a metre
 inline constexpr int32_t kLargestResolution = 1 << 14;  // dots per inch
 bool IsUsableDocStyle(const DocStyle& style);
 
+// A style read from a file may hold any values. Its paper size, its text
+// and page-number areas (both units) are held within kLargestStyleTwips
+// either way and its font sizes within the font table's, so that nothing
+// measured, drawn or printed from them overflows; no paper comes near.
+void HoldStyleGeometry(DocStyle& style);
+
 // The page format every document object receives: a field-by-field copy,
 // with the tab interval and indents turned from characters into twips.
 void BuildPageFormat(const DocStyle& style, platform::HDC referenceDC, PageFormat& out);

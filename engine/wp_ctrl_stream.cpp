@@ -108,6 +108,7 @@ int CVedWpCtrl::ReadStreamHeader(int flags, platform::CArchive& archive, PageLin
   if ((flags & kLoadInsert) == 0) {
     if (tag != platform::MakeSignature(kStyleTag)) return kWpcBadSignature;
     style = DecodeDocStyle(bytes);
+    HoldStyleGeometry(style);
     const bool marked = std::memcmp(bytes.data() + kStyleMarkerOffset, kStyleMarker,
                                     std::strlen(kStyleMarker) + 1) == 0;
     if (!marked) style.orientation = 0;

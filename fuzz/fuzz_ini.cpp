@@ -12,9 +12,13 @@
 // Other values take the choice modulo 3.
 //
 // Page styles saved read back as many; a profile keeps every value the
-// writes did not touch, and a written value reads back.
+// writes did not touch, and a written value reads back. Each profile
+// call reads the whole file, so the values checked are the first few of
+// the first sections: a large file costs the check no more than a few
+// reads of it.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,9 +42,8 @@ using lexora_fuzz::Check;
 
 enum Choice : int { kConfiguration = 0, kPageStyles = 1, kAnyProfile = 2, kChoices = 3 };
 
-// Bigger than any list a fuzzed file of a few kilobytes names.
-constexpr platform::DWORD kListBytes = 1 << 16;
-constexpr platform::DWORD kValueBytes = 1 << 12;
+constexpr size_t kCheckedSections = 2;
+constexpr size_t kCheckedValues = 4;
 constexpr char kAddedStyle[] = "fuzz";
 constexpr char kWrittenKey[] = "FuzzKey";
 constexpr char kWrittenValue[] = "written value";
@@ -55,27 +58,37 @@ std::vector<std::string> ListNames(const std::vector<char>& buffer, platform::DW
   return names;
 }
 
+// Room for any list or value the file holds: no more than the file itself.
+platform::DWORD RoomFor(const std::string& file) {
+  return static_cast<platform::DWORD>(lexora_fuzz::ReadFileText(file).size() + 2);
+}
+
 std::vector<std::string> Names(const char* section, const std::string& file) {
-  std::vector<char> buffer(kListBytes, '\0');
-  const platform::DWORD length = platform::GetPrivateProfileString(
-      section, nullptr, "", buffer.data(), kListBytes, file.c_str());
+  const platform::DWORD room = RoomFor(file);
+  std::vector<char> buffer(room, '\0');
+  const platform::DWORD length =
+      platform::GetPrivateProfileString(section, nullptr, "", buffer.data(), room, file.c_str());
   return ListNames(buffer, length);
 }
 
 std::string Value(const std::string& section, const std::string& key, const std::string& file) {
-  std::vector<char> buffer(kValueBytes, '\0');
-  platform::GetPrivateProfileString(section.c_str(), key.c_str(), "", buffer.data(), kValueBytes,
+  const platform::DWORD room = RoomFor(file);
+  std::vector<char> buffer(room, '\0');
+  platform::GetPrivateProfileString(section.c_str(), key.c_str(), "", buffer.data(), room,
                                     file.c_str());
   return buffer.data();
 }
 
 using Values = std::map<std::pair<std::string, std::string>, std::string>;
 
-// Every value as the reader finds it, the first of a name winning.
-Values ReadEverything(const std::string& file) {
+// The first values as the reader finds them, the first of a name winning.
+Values ReadFirstValues(const std::string& file) {
   Values values;
-  for (const std::string& section : Names(nullptr, file)) {
+  std::vector<std::string> sections = Names(nullptr, file);
+  sections.resize(std::min(sections.size(), kCheckedSections));
+  for (const std::string& section : sections) {
     for (const std::string& key : Names(section.c_str(), file)) {
+      if (values.size() == kCheckedValues) return values;
       values.emplace(std::pair(section, key), Value(section, key, file));
     }
   }
@@ -115,7 +128,7 @@ void ChangePageStyles(const lexora_fuzz::ScratchFolder& folder, std::span<const 
 
 void ChangeProfile(const lexora_fuzz::ScratchFolder& folder, std::span<const uint8_t> bytes) {
   const std::string file = folder.Put("profile.ini", bytes);
-  const Values before = ReadEverything(file);
+  const Values before = ReadFirstValues(file);
   if (before.empty()) return;
   // A key written into the first section, and the first key deleted.
   const auto [section, deleted] = before.begin()->first;
@@ -124,15 +137,15 @@ void ChangeProfile(const lexora_fuzz::ScratchFolder& folder, std::span<const uin
   Check(
       platform::WritePrivateProfileString(section.c_str(), deleted.c_str(), nullptr, file.c_str()));
   Check(Value(section, kWrittenKey, file) == kWrittenValue);
-  const Values after = ReadEverything(file);
   for (const auto& [name, value] : before) {
     // The two keys written; a later key of the deleted one's name may show.
     if (platform::SameRegistryName(name.first, section) &&
         (platform::SameRegistryName(name.second, deleted) ||
          platform::SameRegistryName(name.second, kWrittenKey)))
       continue;
-    const auto found = after.find(name);
-    Check(found != after.end() && found->second == value);
+    const std::vector<std::string> keys = Names(name.first.c_str(), file);
+    Check(std::find(keys.begin(), keys.end(), name.second) != keys.end());
+    Check(Value(name.first, name.second, file) == value);
   }
 }
 

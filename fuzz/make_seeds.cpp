@@ -5,11 +5,17 @@
 // word-registration record, the reading dictionary and history values. Each file starts with the
 // byte that chooses the target's way in (see the target's own comment).
 //
+// The registry, profile and page readers also get large inputs near the
+// fuzzers' 1 MiB bound: keys nested past the registry's depth, files of
+// many keys, values and sections, elements with very many attributes and
+// nested very deep, so that what costs more than its size shows as a hang.
+//
 //   make_seeds <folder>   writes <folder>/<target>/<name>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -258,6 +264,30 @@ void WaveSeeds() {
 
 Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+// A target that takes its input whole, without a choice byte.
+void SaveWhole(const std::string& target, const std::string& name, const std::string& body) {
+  const fs::path folder = root / target;
+  fs::create_directories(folder);
+  std::ofstream(folder / name, std::ios::binary) << body;
+  ++written;
+}
+
+// The large inputs: comfortably under the fuzzers' 1 MiB.
+constexpr int kManyKeys = 10000;
+constexpr int kManyValues = 20000;
+constexpr int kDeepKeys = 20000;
+constexpr int kDeepGroups = 20000;
+constexpr int kManyAttributes = 60000;
+constexpr int kDeepElements = 20000;
+constexpr int kManyStyles = 800;
+constexpr int kManyProfileKeys = 30000;
+
+std::string Repeated(int count, const std::function<std::string(int)>& piece) {
+  std::string text;
+  for (int at = 0; at < count; ++at) text += piece(at);
+  return text;
+}
+
 Bytes FileBytes(const std::string& path) { return TextBytes(lexora_fuzz::ReadFileText(path)); }
 
 // The user's file after a run that saved the settings, a page default and
@@ -280,6 +310,19 @@ void RegistrySeeds() {
   Save("registry", "user", 1, TextBytes(user));
   Save("registry", "user-as-defaults", 0, TextBytes(user));
   Save("registry", "defaults", 0, FileBytes(LEXORA_MACHINE_DEFAULTS));
+
+  const std::string deep = Repeated(kDeepKeys, [](int level) { return level == 0 ? "k" : "\\k"; });
+  Save("registry", "keys-nested-too-deep", 1,
+       TextBytes(user + "[" + deep + "]\nv=dword:00000001\n"));
+  Save("registry", "many-keys", 1, TextBytes(user + Repeated(kManyKeys, [](int key) {
+                                               return "[Software\\ZNT\\Many\\k" +
+                                                      std::to_string(key) + "]\nv=dword:00000001\n";
+                                             })));
+  Save("registry", "many-values", 1,
+       TextBytes(user + "[Software\\ZNT\\Lexora3\\Settings\\Many]\n" +
+                 Repeated(kManyValues, [](int value) {
+                   return "v" + std::to_string(value) + "=dword:00000001\n";
+                 })));
 }
 
 // The configuration file with a colour pattern of each kind, page styles
@@ -317,6 +360,24 @@ void ProfileSeeds() {
                                       profile.c_str());
   Save("ini", "profile", 2, FileBytes(profile));
   Save("ini", "page-styles-as-profile", 2, FileBytes(styles));
+
+  const std::string many = folder.Path("many-styles.ini");
+  {
+    CPageStyleList list;
+    PageSetupBlocks blocks;
+    for (int style = 0; style < kManyStyles; ++style)
+      list.AddStyle(("Style" + std::to_string(style)).c_str(), blocks.record);
+    list.Save(many.c_str());
+  }
+  Save("ini", "many-page-styles", 1, FileBytes(many));
+  const std::string keys = "[Many]\r\n" + Repeated(kManyProfileKeys, [](int key) {
+                             return "Key" + std::to_string(key) + "=value\r\n";
+                           });
+  Save("ini", "many-keys", 2, TextBytes(keys));
+  Save("ini", "many-keys-as-configuration", 0, TextBytes("[Color]\r\n" + keys.substr(8)));
+  Save("ini", "many-sections", 2, TextBytes(Repeated(kManyProfileKeys / 2, [](int section) {
+         return "[S" + std::to_string(section) + "]\r\nk=v\r\n";
+       })));
 }
 
 // Two input methods' sections, the first grown past one block after the
@@ -379,6 +440,27 @@ void HistorySeeds() {
     Save("history", "three-" + std::to_string(choice), choice, *image);
 }
 
+// Pages and documents of one element with very many attributes, and of
+// elements and groups nested very deep, for the HTML converter alone and
+// for the whole load of a foreign document.
+void LargeDocumentSeeds() {
+  const std::string attributes =
+      "<html><body><p" +
+      Repeated(kManyAttributes,
+               [](int attribute) { return " a" + std::to_string(attribute) + "=x"; }) +
+      ">text</p></body></html>";
+  const std::string nested = "<html><body>" + Repeated(kDeepElements, [](int) { return "<div>"; }) +
+                             "text" + Repeated(kDeepElements, [](int) { return "</div>"; }) +
+                             "</body></html>";
+  const std::string groups = "{\\rtf1\\ansi " + std::string(kDeepGroups, '{') + "text" +
+                             std::string(kDeepGroups, '}') + "}";
+  SaveWhole("html", "many-attributes.html", attributes);
+  SaveWhole("html", "nested-deep.html", nested);
+  Save("foreign_document", "many-attributes.html", 1, TextBytes(attributes));
+  Save("foreign_document", "nested-deep.html", 1, TextBytes(nested));
+  Save("foreign_document", "nested-deep.rtf", 0, TextBytes(groups));
+}
+
 // The RTF and HTML seeds kept by hand, each with the byte that chooses
 // its kind, for the whole load of a foreign document.
 void ForeignDocumentSeeds() {
@@ -414,6 +496,7 @@ int main(int argc, char** argv) {
   ReadingDictSeeds();
   HistorySeeds();
   ForeignDocumentSeeds();
+  LargeDocumentSeeds();
   std::printf("%d seeds in %s\n", written, root.c_str());
   return 0;
 }

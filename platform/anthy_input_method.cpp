@@ -45,6 +45,17 @@ bool Typable(const ImeKey& key) {
   return !key.control && !key.alt && key.character > ' ' && key.character < 0x7F;
 }
 
+// Anthy is started and ended for the whole process.
+struct AnthyLife {
+  std::mutex mutex;
+  bool started = false;
+};
+
+AnthyLife& Life() {
+  static AnthyLife life;
+  return life;
+}
+
 }  // namespace
 
 struct AnthyInputMethod::Session {
@@ -194,15 +205,23 @@ struct AnthyInputMethod::Session {
 };
 
 bool AnthyInputMethod::StartAnthy(const std::string& homeFolder) {
-  static std::mutex mutex;
-  static bool started = false;
-  std::lock_guard lock(mutex);
-  if (started) return true;
+  AnthyLife& life = Life();
+  std::lock_guard lock(life.mutex);
+  if (life.started) return true;
   if (!homeFolder.empty()) anthy_conf_override("HOME", homeFolder.c_str());
-  started = anthy_init() == 0;
+  life.started = anthy_init() == 0;
   // Without a private dictionary the input method still converts.
-  if (started) PreparePrivateDictionary(homeFolder);
-  return started;
+  if (life.started) PreparePrivateDictionary(homeFolder);
+  return life.started;
+}
+
+void AnthyInputMethod::StopAnthy() {
+  AnthyLife& life = Life();
+  std::lock_guard lock(life.mutex);
+  if (!life.started) return;
+  ClosePrivateDictionary();
+  anthy_quit();
+  life.started = false;
 }
 
 AnthyInputMethod::AnthyInputMethod() = default;

@@ -29,6 +29,10 @@ class AnthyInputMethod : public InputMethod {
   // Starts Anthy once for the process; a home folder given keeps its
   // learning and private dictionary there. False when it cannot start.
   static bool StartAnthy(const std::string& homeFolder);
+  // Ends Anthy for the process with all it learned and the private
+  // dictionary it opened; a later StartAnthy begins anew from the home
+  // folder it names. No conversion over Anthy may be open then.
+  static void StopAnthy();
 
   AnthyInputMethod();
   ~AnthyInputMethod() override;

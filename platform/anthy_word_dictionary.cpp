@@ -101,6 +101,8 @@ bool PreparePrivateDictionary(const std::string& homeFolder) {
   return true;
 }
 
+void ClosePrivateDictionary() { Prepared() = false; }
+
 std::vector<WordStyle> AnthyWordDictionary::Styles() const {
   std::vector<WordStyle> styles;
   for (const StyleType& type : kStyleTypes)

@@ -21,6 +21,9 @@ inline constexpr DWORD kPlaceNameStyle = IME_REGWORD_STYLE_USER_FIRST + 2;
 // and opens it to the words below; Anthy is started first. False when
 // the file cannot be made.
 bool PreparePrivateDictionary(const std::string& homeFolder);
+// Takes no more words until it is prepared again; Anthy ends it with
+// itself. The file keeps the words.
+void ClosePrivateDictionary();
 
 class AnthyWordDictionary : public WordDictionary {
  public:

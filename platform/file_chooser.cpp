@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -29,6 +30,11 @@ enum class Entry : LPARAM { kFile = 0, kFolder = 1, kParent = 2 };
 
 constexpr char kParentName[] = "..";
 constexpr char kAllFiles[] = "*.*";
+
+// The folder once more, hidden, right before the list: the list is read
+// with the folder alone as its name, while the folder shown is read with
+// its label ("場所(I):") when the dialog comes up.
+constexpr int32_t kChooserListName = 0x445;
 
 std::string Cp932(const char* utf8) { return Utf8ToSjis(utf8).value_or(std::string()); }
 
@@ -157,8 +163,8 @@ DialogTemplate FileTemplate(int32_t id, DWORD listStyle) {
       {{kChooserNameLabel, kStaticClass, SS_LEFT, "ファイル名(&N):", 7, 8, 66, 10},
        {kChooserName, kEditClass, ES_AUTOHSCROLL | WS_BORDER | kGroupTab, "", 76, 6, 176, 12},
        {kChooserFolderLabel, kStaticClass, SS_LEFT, "場所(&I):", 7, 24, 66, 10},
-       // The folder is the list's label: the list is read with it.
        {kChooserFolderText, kStaticClass, SS_LEFT | SS_NOPREFIX, "", 76, 24, 176, 10},
+       {kChooserListName, kStaticClass, SS_LEFT | SS_NOPREFIX, "", 76, 24, 176, 10},
        {kChooserList, kListBoxClass, LBS_NOTIFY | WS_BORDER | kGroupTab | listStyle, "", 7, 38, 245,
         100},
        {kChooserTypeLabel, kStaticClass, SS_LEFT, "ファイルの種類(&T):", 7, 146, 66, 10},
@@ -177,6 +183,7 @@ DialogTemplate FolderTemplate() {
       DialogTemplate::kDefaultDialogPoints,
       {{kChooserFolderLabel, kStaticClass, SS_LEFT, "場所(&I):", 7, 8, 66, 10},
        {kChooserFolderText, kStaticClass, SS_LEFT | SS_NOPREFIX, "", 76, 8, 176, 10},
+       {kChooserListName, kStaticClass, SS_LEFT | SS_NOPREFIX, "", 76, 8, 176, 10},
        {kChooserList, kListBoxClass, LBS_NOTIFY | WS_BORDER | kGroupTab, "", 7, 22, 245, 110},
        {IDOK, kButtonClass, BS_DEFPUSHBUTTON | kGroupTab, "OK", 142, 138, 52, 14},
        {IDCANCEL, kButtonClass, BS_PUSHBUTTON | kTab, "キャンセル", 200, 138, 52, 14}}};
@@ -219,6 +226,7 @@ class Chooser {
   std::string ItemName(LRESULT index) const;
   Entry ItemEntry(LRESULT index) const;
   std::string FolderFrom(std::string folder) const;
+  std::string FullPath(const std::string& name) const;
   HWND Item(int32_t id) const { return GetDlgItem(dialog_, id); }
 
   const FileChooserRequest& request_;
@@ -277,6 +285,17 @@ std::string Chooser::FolderFrom(std::string folder) const {
   return !folder.empty() && IsFolder(folder) ? folder : DocumentsFolder();
 }
 
+// The path a typed name stands for, as the program names it: one typed
+// the host's way ("/home/taro/a.txt", as the dialog shows folders) is
+// taken on its drive ("C:\a.txt"), so that a file is one document and one
+// history entry however the user named it.
+std::string Chooser::FullPath(const std::string& name) const {
+  if (!IsAbsolute(name)) return JoinPath(folder_, name);
+  if (name.size() >= 2 && name[1] == ':') return name;
+  const std::optional<std::string> host = HostPath(name);
+  return (host ? SystemPath(*host) : std::nullopt).value_or(name);
+}
+
 void Chooser::OnInit() {
   if (!request_.title.empty())
     SetWindowText(dialog_, request_.title.c_str());
@@ -289,6 +308,7 @@ void Chooser::OnInit() {
     name = name.substr(FileNameStart(name));
   }
   folder_ = FolderFrom(folder);
+  ShowWindow(Item(kChooserListName), SW_HIDE);
   if (!foldersOnly_) {
     SetDlgItemText(dialog_, kChooserName, name.c_str());
     if (!request_.open) SetDlgItemText(dialog_, IDOK, Cp932("保存(&S)").c_str());
@@ -343,7 +363,10 @@ void Chooser::OnCommand(int32_t id, UINT code) {
 void Chooser::Fill() {
   const HWND list = Item(kChooserList);
   SendMessage(list, LB_RESETCONTENT, 0, 0);
-  SetDlgItemText(dialog_, kChooserFolderText, folder_.c_str());
+  // Shown and read as the user knows the folder on this system.
+  const std::string shown = UserPath(folder_);
+  SetDlgItemText(dialog_, kChooserFolderText, shown.c_str());
+  SetDlgItemText(dialog_, kChooserListName, shown.c_str());
   const auto add = [list](const std::string& text, Entry entry) {
     const LRESULT index =
         SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -448,9 +471,7 @@ void Chooser::OnOk() {
       SetDlgItemText(dialog_, kChooserName, "");
       return;
     }
-    const std::string full = name == kParentName ? FolderOf(folder_)
-                             : IsAbsolute(name)  ? name
-                                                 : JoinPath(folder_, name);
+    const std::string full = name == kParentName ? FolderOf(folder_) : FullPath(name);
     if (IsFolder(full)) {
       Enter(full);
       SetDlgItemText(dialog_, kChooserName, "");
@@ -459,7 +480,7 @@ void Chooser::OnOk() {
   }
   std::vector<std::string> paths;
   for (const std::string& name : names) {
-    const std::string path = Checked(IsAbsolute(name) ? name : JoinPath(folder_, name));
+    const std::string path = Checked(FullPath(name));
     if (path.empty()) return;
     paths.push_back(path);
   }
@@ -475,22 +496,23 @@ std::string Chooser::Checked(const std::string& typed) {
     if (!request_.open || !IsFile(path)) path = extended;
   }
   if (!IsFolder(FolderOf(path))) {
-    Warn(path + Cp932("\nフォルダが見つかりません。"));
+    Warn(UserPath(path) + Cp932("\nフォルダが見つかりません。"));
     return {};
   }
   const bool exists = IsFile(path);
   if (exists && request_.refuseExisting) {
-    Warn(path + Cp932(" はすでに存在します"));
+    Warn(UserPath(path) + Cp932(" はすでに存在します"));
     return {};
   }
   if (!exists && request_.fileMustExist) {
-    Warn(path + Cp932("\nファイルが見つかりません。ファイル名を確かめてください。"));
+    Warn(UserPath(path) + Cp932("\nファイルが見つかりません。ファイル名を確かめてください。"));
     return {};
   }
-  if (!exists && request_.createPrompt && !Ask(path + Cp932(" はありません。\n作成しますか?")))
+  if (!exists && request_.createPrompt &&
+      !Ask(UserPath(path) + Cp932(" はありません。\n作成しますか?")))
     return {};
   if (exists && !request_.open && request_.overwritePrompt &&
-      !Ask(path + Cp932(" はすでにあります。\n上書きしますか?")))
+      !Ask(UserPath(path) + Cp932(" はすでにあります。\n上書きしますか?")))
     return {};
   return path;
 }

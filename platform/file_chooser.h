@@ -4,14 +4,15 @@
 // the maker's file-dialog module both run it.
 //
 // The dialog, read by the screen reader like any other: the file name as
-// an edit (first, where the focus starts), the folder's subfolders and
-// files as a list labelled by the folder, the file types as a drop-down
-// list, then OK and Cancel. In the list ".." goes up a folder and a
-// folder's name stands in brackets; Enter (OK) on a folder opens it, as
-// does a folder's name or a path typed into the edit. A name holding '*'
-// or '?' becomes the list's pattern. Several files may be chosen in the
-// list when the request allows it; the edit then holds their names, each
-// in double quotes.
+// an edit (first, where the focus starts), the folder with its label,
+// named as the host names it ("/home/taro", never the program's "C:\"),
+// the folder's subfolders and files as a list labelled by the folder,
+// the file types as a drop-down list, then OK and Cancel. In the list
+// ".." goes up a folder and a folder's name stands in brackets; Enter
+// (OK) on a folder opens it, as does a folder's name or a path typed into
+// the edit. A name holding '*' or '?' becomes the list's pattern. Several
+// files may be chosen in the list when the request allows it; the edit
+// then holds their names, each in double quotes.
 #pragma once
 
 #include <cstdint>

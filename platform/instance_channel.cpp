@@ -85,12 +85,20 @@ void InstanceListener::Serve() {
     if (client < 0) continue;
     std::string request = ReceiveAll(client);
     close(client);
+    HWND told = kNoWindow;
     {
       std::lock_guard lock(mutex_);
       requests_.push_back(std::move(request));
+      told = window_;
     }
-    PostMessage(window_, message_, 0, 0);
+    if (told != kNoWindow) PostMessage(told, message_, 0, 0);
   }
+}
+
+void InstanceListener::TellWindow(HWND window) {
+  std::lock_guard lock(mutex_);
+  window_ = window;
+  if (window_ != kNoWindow && !requests_.empty()) PostMessage(window_, message_, 0, 0);
 }
 
 std::optional<std::string> InstanceListener::TakeRequest() {

@@ -22,7 +22,8 @@ class InstanceListener {
  public:
   // Listens for the key, posting `message` to `window` for each request
   // that arrives; null when the socket cannot be made (another instance
-  // already listens, or no runtime folder).
+  // already listens, or no runtime folder). Without a window yet the
+  // requests are kept until TellWindow names one.
   static std::unique_ptr<InstanceListener> Listen(const std::string& key, HWND window,
                                                   UINT message);
   // Stops listening and joins the thread; the socket file goes.
@@ -30,6 +31,9 @@ class InstanceListener {
   InstanceListener(const InstanceListener&) = delete;
   InstanceListener& operator=(const InstanceListener&) = delete;
 
+  // The window told of requests from now on; one is told at once of
+  // those that came before it.
+  void TellWindow(HWND window);
   // The oldest request not yet taken; nullopt when none waits.
   std::optional<std::string> TakeRequest();
 

@@ -250,6 +250,12 @@ std::optional<std::string> SystemPath(std::string_view hostPath) {
   return Utf8ToSjis(system);
 }
 
+std::string UserPath(std::string_view systemPath) {
+  const std::optional<std::string> host = HostPath(systemPath);
+  const std::optional<std::string> shown = host ? Utf8ToSjis(*host) : std::nullopt;
+  return shown.value_or(std::string(systemPath));
+}
+
 bool EndsWithSeparator(std::string_view path) {
   bool separator = false;
   for (size_t i = 0; i < path.size(); i += CharLengthAt(path, i)) {

@@ -75,6 +75,12 @@ std::optional<std::string> HostPath(std::string_view systemPath);
 // (the longest), else a root path; nullopt when it has no CP932 form.
 std::optional<std::string> SystemPath(std::string_view hostPath);
 
+// A system path as the user knows it on the host, to show and read out:
+// its host path in CP932 ("C:\Docs" is "/home/taro/Docs"), the drive
+// letters being the program's own; the path as it is when it has no
+// host form.
+std::string UserPath(std::string_view systemPath);
+
 // ---- Joining and splitting, a character at a time.
 
 // Whether the last character is "\" or "/" (not a trail byte).

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -104,18 +106,23 @@ class Profile {
     }
   }
 
+  // From here on a section is found by a table instead of a walk over the
+  // lines; for a profile that is only read, since a change moves lines.
+  void IndexSections() {
+    for (size_t at = 0; at < lines_.size(); ++at)
+      if (lines_[at].kind == Line::Kind::kSection)
+        sections_.emplace(FoldedRegistryName(lines_[at].name), at);
+    indexed_ = true;
+  }
+
   // The first section of that name: its heading's index and the end of
   // its lines; nullopt when there is none.
   std::optional<std::pair<size_t, size_t>> Section(std::string_view asked) const {
-    const std::string_view name = Trim(asked);
-    for (size_t at = 0; at < lines_.size(); ++at) {
-      if (lines_[at].kind != Line::Kind::kSection || !SameRegistryName(lines_[at].name, name))
-        continue;
-      size_t end = at + 1;
-      while (end < lines_.size() && lines_[end].kind != Line::Kind::kSection) ++end;
-      return std::pair{at, end};
-    }
-    return std::nullopt;
+    const std::optional<size_t> at = SectionHeading(Trim(asked));
+    if (!at) return std::nullopt;
+    size_t end = *at + 1;
+    while (end < lines_.size() && lines_[end].kind != Line::Kind::kSection) ++end;
+    return std::pair{*at, end};
   }
 
   std::optional<size_t> Entry(std::string_view section, std::string_view key) const {
@@ -189,9 +196,24 @@ class Profile {
   }
 
  private:
+  std::optional<size_t> SectionHeading(std::string_view name) const {
+    if (indexed_) {
+      const auto found = sections_.find(FoldedRegistryName(name));
+      if (found == sections_.end()) return std::nullopt;
+      return found->second;
+    }
+    for (size_t at = 0; at < lines_.size(); ++at)
+      if (lines_[at].kind == Line::Kind::kSection && SameRegistryName(lines_[at].name, name))
+        return at;
+    return std::nullopt;
+  }
+
   std::string path_;
   std::vector<Line> lines_;
   std::string_view lineEnd_ = kWindowsLineEnd;
+  // The first heading of each section, by its folded name.
+  std::unordered_map<std::string, size_t> sections_;
+  bool indexed_ = false;
 };
 
 // The file a profile name stands for: a system path, drive and all.
@@ -239,9 +261,8 @@ DWORD CopyList(const std::vector<std::string>& names, char* buffer, DWORD size) 
   return size - 2;
 }
 
-std::optional<std::string> ReadValue(const char* section, const char* key, const char* fileName) {
-  if (section == nullptr || key == nullptr || fileName == nullptr) return std::nullopt;
-  const Profile profile(ProfileHostPath(fileName));
+std::optional<std::string> ReadValue(const Profile& profile, const char* section, const char* key) {
+  if (section == nullptr || key == nullptr) return std::nullopt;
   const std::optional<size_t> entry = profile.Entry(section, key);
   if (!entry) return std::nullopt;
   return std::string(Unquoted(profile.At(*entry).value));
@@ -258,7 +279,44 @@ int ParseInt(std::string_view text) {
   return static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
 }
 
+DWORD StringFrom(const Profile& profile, const char* section, const char* key,
+                 const char* defaultValue, char* buffer, DWORD size) {
+  if (section == nullptr) return CopyList(profile.SectionNames(), buffer, size);
+  if (key == nullptr) return CopyList(profile.KeyNames(section), buffer, size);
+  if (std::optional<std::string> value = ReadValue(profile, section, key))
+    return CopyString(*value, buffer, size);
+  return CopyString(Trim(defaultValue != nullptr ? defaultValue : ""), buffer, size);
+}
+
+int IntFrom(const Profile& profile, const char* section, const char* key, int defaultValue) {
+  const std::optional<std::string> value = ReadValue(profile, section, key);
+  if (!value || value->empty()) return defaultValue;
+  return ParseInt(*value);
+}
+
 }  // namespace
+
+struct ProfileReader::Lines {
+  explicit Lines(std::string hostPath) : profile(std::move(hostPath)) { profile.IndexSections(); }
+
+  Profile profile;
+};
+
+ProfileReader::ProfileReader(const char* fileName)
+    : lines_(std::make_unique<Lines>(fileName != nullptr ? ProfileHostPath(fileName)
+                                                         : std::string())) {}
+
+ProfileReader::~ProfileReader() = default;
+
+DWORD ProfileReader::GetString(const char* section, const char* key, const char* defaultValue,
+                               char* buffer, DWORD size) const {
+  if (buffer == nullptr || size == 0) return 0;
+  return StringFrom(lines_->profile, section, key, defaultValue, buffer, size);
+}
+
+int ProfileReader::GetInt(const char* section, const char* key, int defaultValue) const {
+  return IntFrom(lines_->profile, section, key, defaultValue);
+}
 
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                               char* buffer, DWORD size, const char* fileName) {
@@ -267,20 +325,13 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
     buffer[0] = '\0';
     return 0;
   }
-  if (section == nullptr)
-    return CopyList(Profile(ProfileHostPath(fileName)).SectionNames(), buffer, size);
-  if (key == nullptr)
-    return CopyList(Profile(ProfileHostPath(fileName)).KeyNames(section), buffer, size);
-  if (std::optional<std::string> value = ReadValue(section, key, fileName))
-    return CopyString(*value, buffer, size);
-  return CopyString(Trim(defaultValue != nullptr ? defaultValue : ""), buffer, size);
+  return StringFrom(Profile(ProfileHostPath(fileName)), section, key, defaultValue, buffer, size);
 }
 
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
                          const char* fileName) {
-  const std::optional<std::string> value = ReadValue(section, key, fileName);
-  if (!value || value->empty()) return defaultValue;
-  return ParseInt(*value);
+  if (fileName == nullptr) return defaultValue;
+  return IntFrom(Profile(ProfileHostPath(fileName)), section, key, defaultValue);
 }
 
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,

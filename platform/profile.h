@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/window_message.h"
 
@@ -28,6 +29,26 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
 // value with no digits is 0, an empty or missing one `defaultValue`.
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
                          const char* fileName);
+
+// A profile file read once for many look-ups, each answered as
+// GetPrivateProfileString and GetPrivateProfileInt would answer it from
+// the file as it was read; a section is found at once, however many the
+// file holds. A missing file reads as an empty one.
+class ProfileReader {
+ public:
+  explicit ProfileReader(const char* fileName);
+  ~ProfileReader();
+  ProfileReader(const ProfileReader&) = delete;
+  ProfileReader& operator=(const ProfileReader&) = delete;
+
+  DWORD GetString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                  DWORD size) const;
+  int GetInt(const char* section, const char* key, int defaultValue) const;
+
+ private:
+  struct Lines;
+  std::unique_ptr<Lines> lines_;
+};
 
 // Sets the value, making the section and the file when missing. A null
 // `value` deletes the key, a null `key` the whole section.

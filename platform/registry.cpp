@@ -12,7 +12,7 @@ struct MemoryRegistryKey {
   std::string name;
   std::vector<std::unique_ptr<MemoryRegistryKey>> subkeys;
   std::vector<RegistryEntry> values;
-  // By the folded name (FoldedName): a subkey, a value's place in `values`.
+  // By the folded name: a subkey, and a value's place in `values`.
   std::unordered_map<std::string, MemoryRegistryKey*> subkeyIndex;
   std::unordered_map<std::string, size_t> valueIndex;
 };
@@ -27,19 +27,8 @@ char FoldAscii(char byte) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
 }
 
-// One spelling for all the names SameRegistryName takes for one.
-std::string FoldedName(std::string_view name) {
-  std::string folded(name);
-  for (size_t at = 0; at < folded.size();) {
-    const size_t length = CharLengthAt(folded, at);
-    if (length == 1) folded[at] = FoldAscii(folded[at]);
-    at += length;
-  }
-  return folded;
-}
-
 Key* Subkey(const Key& key, std::string_view name) {
-  const auto found = key.subkeyIndex.find(FoldedName(name));
+  const auto found = key.subkeyIndex.find(FoldedRegistryName(name));
   return found != key.subkeyIndex.end() ? found->second : nullptr;
 }
 
@@ -64,7 +53,7 @@ Key* Make(Key& root, std::string_view path) {
       at->subkeys.push_back(std::make_unique<Key>());
       next = at->subkeys.back().get();
       next->name = part;
-      at->subkeyIndex.emplace(FoldedName(part), next);
+      at->subkeyIndex.emplace(FoldedRegistryName(part), next);
     }
     at = next;
   }
@@ -72,12 +61,12 @@ Key* Make(Key& root, std::string_view path) {
 }
 
 const RegistryEntry* FindValue(const Key& key, std::string_view name) {
-  const auto found = key.valueIndex.find(FoldedName(name));
+  const auto found = key.valueIndex.find(FoldedRegistryName(name));
   return found != key.valueIndex.end() ? &key.values[found->second] : nullptr;
 }
 
 void SetValue(Key& key, std::string_view name, RegistryValue data) {
-  const auto [found, added] = key.valueIndex.emplace(FoldedName(name), key.values.size());
+  const auto [found, added] = key.valueIndex.emplace(FoldedRegistryName(name), key.values.size());
   if (added)
     key.values.push_back({std::string(name), std::move(data)});
   else
@@ -85,7 +74,7 @@ void SetValue(Key& key, std::string_view name, RegistryValue data) {
 }
 
 bool RemoveValue(Key& key, std::string_view name) {
-  const auto found = key.valueIndex.find(FoldedName(name));
+  const auto found = key.valueIndex.find(FoldedRegistryName(name));
   if (found == key.valueIndex.end()) return false;
   const size_t place = found->second;
   key.valueIndex.erase(found);
@@ -96,7 +85,7 @@ bool RemoveValue(Key& key, std::string_view name) {
 }
 
 bool RemoveSubkey(Key& parent, std::string_view name) {
-  const auto found = parent.subkeyIndex.find(FoldedName(name));
+  const auto found = parent.subkeyIndex.find(FoldedRegistryName(name));
   if (found == parent.subkeyIndex.end()) return false;
   const Key* removed = found->second;
   parent.subkeyIndex.erase(found);
@@ -123,6 +112,16 @@ bool SameRegistryName(std::string_view a, std::string_view b) {
     at += length;
   }
   return true;
+}
+
+std::string FoldedRegistryName(std::string_view name) {
+  std::string folded(name);
+  for (size_t at = 0; at < folded.size();) {
+    const size_t length = CharLengthAt(folded, at);
+    if (length == 1) folded[at] = FoldAscii(folded[at]);
+    at += length;
+  }
+  return folded;
 }
 
 std::vector<std::string> RegistryPathParts(std::string_view path) {

@@ -98,6 +98,9 @@ class Registry {
 // Whether two key or value names are one: ASCII case is ignored, a
 // double-byte character is compared whole.
 bool SameRegistryName(std::string_view a, std::string_view b);
+// One spelling for all the names SameRegistryName takes for one, to look
+// names up by.
+std::string FoldedRegistryName(std::string_view name);
 // The names along a path; empty parts (a leading, trailing or doubled
 // backslash) name nothing.
 std::vector<std::string> RegistryPathParts(std::string_view path);

@@ -10,6 +10,12 @@
 # wave, rtf, html, foreign_document: an RTF or HTML file through the
 # converter modules into a document, and the program's own files:
 # registry, ini, regword, reading_dict, history); all of them by default.
+# The readers of the registry, profiles, HTML and foreign documents get
+# inputs of up to 1 MiB (the others libFuzzer's own bound, a few KB), so
+# that a cost that grows faster than a file shows as a hang; their seeds
+# include such files (make_seeds.cpp). Such an input takes seconds under
+# the fuzzer's instruments, so their hang is anything slower than thirty
+# seconds: a cost that grows with the square of the size takes minutes.
 # FUZZ_JOBS targets run at once (default: all cores but three). Each
 # target keeps its corpus in build/fuzz/corpus and writes what it finds to
 # build/fuzz/findings; the script fails when any target found something.
@@ -54,12 +60,19 @@ run_target() {
   mkdir -p "$corpus" "$findings" "$dir/seeds/$target"
   local inputs=("$corpus" "$dir/seeds/$target")
   [ -d "fuzz/seeds/$target" ] && inputs+=("fuzz/seeds/$target")
-  # A hang is anything slower than five seconds for one input. The
-  # program's warnings about damaged files go nowhere; the fuzzer's and
-  # the sanitizers' reports still reach the log.
+  # A hang is anything slower than five seconds for one input (thirty for
+  # the large inputs above). The program's warnings about damaged files go
+  # nowhere; the fuzzer's and the sanitizers' reports still reach the log.
+  local length=() timeout=5
+  case $target in
+  registry | ini | html | foreign_document)
+    length=(-max_len=1048576)
+    timeout=30
+    ;;
+  esac
   local status=0
-  "$dir/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
-    -close_fd_mask=2 \
+  "$dir/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
+    -report_slow_units="$timeout" "${length[@]}" -close_fd_mask=2 \
     -print_final_stats=1 -artifact_prefix="$findings/" "${inputs[@]}" \
     >"$dir/fuzz_$target.log" 2>&1 || status=$?
   echo "$status" >"$dir/fuzz_$target.status"

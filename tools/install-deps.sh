@@ -15,7 +15,7 @@ packages=(
   kanjidic libmecab-dev mecab-ipadic mecab-ipadic-utf8 unidic-mecab
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   libbrlapi-dev brltty
-  dpkg-dev desktop-file-utils
+  dpkg-dev desktop-file-utils jq
 )
 
 sudo_cmd=()

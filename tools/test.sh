@@ -1,26 +1,31 @@
 #!/usr/bin/env bash
 # Installs what the project needs, then builds and runs every test twice:
-# a plain build and one under AddressSanitizer + UndefinedBehaviorSanitizer;
-# last, the tests whose threads meet run under ThreadSanitizer.
+# a plain build, each test program as one process with its tests shuffled
+# and repeated (tools/shuffled-tests.sh), so that no test passes only
+# because of what ran before it; then one under AddressSanitizer +
+# UndefinedBehaviorSanitizer, each test a process of its own; last, the
+# tests whose threads meet run under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
 
 jobs=$(nproc)
-run_build() {
+build() {
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   cmake --build "$dir" -j "$jobs"
-  # A test that hangs fails after five minutes instead of holding the run.
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
 }
 
-run_build build/plain
+build build/plain
+tools/shuffled-tests.sh build/plain "$jobs"
+
+build build/sanitize -DLEXORA_SANITIZE=ON
+# A test that hangs fails after five minutes instead of holding the run.
 ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt" \
-  run_build build/sanitize -DLEXORA_SANITIZE=ON
+  ctest --test-dir build/sanitize -j "$jobs" --output-on-failure --timeout 300
 
 # ThreadSanitizer over the tests whose threads meet: reading aloud (its
 # worker hands each step to the window thread by a cross-thread send and
@@ -33,7 +38,7 @@ tsan_tests='(^|/)(ReadAloudTest|CellKeyTest|ReadingKeyTest|SingleUnitTest|WpView
 tsan_tests+='|DragTest|DropTest|EdViewDragScrollTest|LxrViewReadingTest|DescribeCharClassTest'
 tsan_tests+='|DescribeFormatTest|WindowMessageTest|CallerAssertTest|MessageLoopTest'
 tsan_tests+='|SharedWindowTest|ProcessAudioTest|ScopedAudioTest|SoundTest|SpeechdReaderTest'
-tsan_tests+='|SpeechdSpeakerTest|WpCtrlEditTest)\.'
+tsan_tests+='|SpeechdSpeakerTest|TypingHeardTest|WpCtrlEditTest)\.'
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXORA_TSAN=ON
 cmake --build build/tsan -j "$jobs" --target platform_tests engine_tests views_tests app_tests \
   reader_module_tests

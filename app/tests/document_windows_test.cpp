@@ -112,6 +112,29 @@ TEST_F(DocumentWindowsTest, OpenTakesTheChosenFileInPlaceOfTheDocument) {
   EXPECT_EQ(History().front(), "C:\\chosen.txt");
 }
 
+// A file named the way the file dialog shows folders, the system's own, is
+// the same document as when named on its drive: opening it again finds
+// the window it is open in, and the history holds it once.
+TEST_F(DocumentWindowsTest, AFileNamedAsTheSystemNamesItIsTheDocumentAlreadyOpen) {
+  WriteFile(Home() / "chosen.txt", "chosen");
+  ASSERT_TRUE(Start("\"C:\\chosen.txt\""));
+  AnswerFileName((Home() / "chosen.txt").string());
+  AnswerMessage(platform::VK_RETURN);  // "指定の文書は 現在 編集中です。"
+  Command(ID_WINDOW_OPEN_KEEP);
+  ExpectAllAnswered();
+  EXPECT_EQ(ChildCount(), 1);
+  EXPECT_EQ(History(), std::vector<std::string>{"C:\\chosen.txt"});
+}
+
+// Alt+F1 says the document's file as the system names it.
+TEST_F(DocumentWindowsTest, TheFileNameIsReadAsTheSystemNamesIt) {
+  WriteFile(Home() / "letter.txt", "letter");
+  ASSERT_TRUE(Start("\"C:\\letter.txt\""));
+  Command(ID_READ_FILE_NAME);
+  ASSERT_FALSE(Spoken().empty());
+  EXPECT_EQ(Spoken().back(), Hex((Home() / "letter.txt").string()));
+}
+
 TEST_F(DocumentWindowsTest, OpenKeepingAddsAWindowThatStartsInTheDocumentsFolder) {
   std::filesystem::create_directories(Home() / "work");
   WriteFile(Home() / "work" / "first.txt", "first");
@@ -240,6 +263,36 @@ TEST_F(DocumentWindowsTest, SaveAsWritesTheChosenNameAndARefusedTypeIsAskedAgain
   EXPECT_FALSE(ActiveDocument()->IsModified());
   EXPECT_EQ(History().front(), "C:\\draft.lxc");
   EXPECT_EQ(ReadFile(Home() / "draft.txt"), "draft");
+}
+
+// A new document's save dialog says, as it comes up, where the document
+// will go: the folder with its label, named as the user knows it on this
+// system (the home folder), never by the program's drive "C:".
+TEST_F(DocumentWindowsTest, TheSaveDialogReadsItsFolderWithItsLabelAsTheSystemNamesIt) {
+  ASSERT_TRUE(Start(""));
+  SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
+  const size_t from = reader_.Calls().size();
+  std::string shown;
+  driver_.AnswerDialog(platform::kFileChooserTemplate, [&shown](platform::HWND dialog) {
+    shown = platform::GetWindowText(platform::GetDlgItem(dialog, platform::kChooserFolderText));
+    Press(platform::VK_ESCAPE);
+  });
+  Command(ID_FILE_SAVE_AS);
+  ExpectAllAnswered();
+  EXPECT_EQ(shown, Home().string());
+  const std::vector<std::string> calls = reader_.Calls();
+  const auto read =
+      std::find_if(calls.begin() + static_cast<std::ptrdiff_t>(from), calls.end(),
+                   [](const std::string& line) { return line.rfind("VXTRReadWindow ", 0) == 0; });
+  ASSERT_NE(read, calls.end());
+  // "名前を付けて保存 ダイアログ 場所(I): ", the folder, " 保存ファイル名 エディット 新規"
+  EXPECT_EQ(*read, "VXTRReadWindow " +
+                       Hex("\x96\xBC\x91\x4F\x82\xF0\x95\x74\x82\xAF\x82\xC4\x95\xDB\x91\xB6 "
+                           "\x83\x5F\x83\x43\x83\x41\x83\x8D\x83\x4F \x8F\xEA\x8F\x8A(I): " +
+                           Home().string() +
+                           " \x95\xDB\x91\xB6\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC "
+                           "\x83\x47\x83\x66\x83\x42\x83\x62\x83\x67 \x90\x56\x8B\x4B") +
+                       " 0");
 }
 
 TEST_F(DocumentWindowsTest, ARefusedExtensionOfTheDocumentAsksForANameWithoutIt) {

@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "app/app_ids.h"
@@ -24,31 +23,6 @@ namespace {
 
 using namespace app_ids;
 using speech_test::Hex;
-
-// The process clock of a test in which the user acts once while the
-// program waits: the first time the program sleeps, the act happens.
-class ClockThatActs : public platform::Clock {
- public:
-  ClockThatActs(platform::FakeClock& base, std::function<void()> act)
-      : base_(base), act_(std::move(act)) {}
-  uint32_t TickCount() override { return base_.TickCount(); }
-  void Sleep(uint32_t milliseconds) override {
-    ActOnce();
-    base_.Sleep(milliseconds);
-  }
-  void WaitForEvents(uint32_t milliseconds, const std::function<void(int)>& wait) override {
-    ActOnce();
-    base_.WaitForEvents(milliseconds, wait);
-  }
-  bool acted() const { return !act_; }
-
- private:
-  void ActOnce() {
-    if (act_) std::exchange(act_, nullptr)();
-  }
-  platform::FakeClock& base_;
-  std::function<void()> act_;
-};
 
 class LxrViewReadingTest : public ViewTest {
  protected:

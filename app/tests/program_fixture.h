@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/lxr_app.h"
@@ -58,6 +60,31 @@ class TestLxrApp : public CLxrApp {
     ++rescueRuns;
     if (showRescueMenu) CLxrApp::RunRescueStartMenu();
   }
+};
+
+// The process clock of a test in which the user acts once while the
+// program waits: the first time the program sleeps, the act happens.
+class ClockThatActs : public platform::Clock {
+ public:
+  ClockThatActs(platform::FakeClock& base, std::function<void()> act)
+      : base_(base), act_(std::move(act)) {}
+  uint32_t TickCount() override { return base_.TickCount(); }
+  void Sleep(uint32_t milliseconds) override {
+    ActOnce();
+    base_.Sleep(milliseconds);
+  }
+  void WaitForEvents(uint32_t milliseconds, const std::function<void(int)>& wait) override {
+    ActOnce();
+    base_.WaitForEvents(milliseconds, wait);
+  }
+  bool acted() const { return !act_; }
+
+ private:
+  void ActOnce() {
+    if (act_) std::exchange(act_, nullptr)();
+  }
+  platform::FakeClock& base_;
+  std::function<void()> act_;
 };
 
 class ProgramTest : public AppWorld {
@@ -267,6 +294,25 @@ class ProgramTest : public AppWorld {
       if (line.rfind("VXTRPRead ", 0) == 0) spoken.push_back(line.substr(10, line.find(']') - 9));
     return spoken;
   }
+
+  // A second start of the program with the file, in a process of its own
+  // as a user's second start is; its answer is whether it went on to run.
+  static int StartSecondInstance(const std::string& commandLine) {
+    const pid_t child = fork();
+    if (child == 0) {
+      // Nothing here may wait for ever on the test's behalf.
+      alarm(kSecondStartSeconds);
+      TestLxrApp second;
+      second.m_lpCmdLine = commandLine.c_str();
+      _exit(second.InitInstance() ? kSecondRan : kSecondHandedOver);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+  static constexpr unsigned kSecondStartSeconds = 20;
+  static constexpr int kSecondHandedOver = 0;
+  static constexpr int kSecondRan = 1;
 
   static std::string ModulePath() {
     char path[platform::MAX_PATH] = {};

@@ -5,13 +5,16 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/app_ids.h"
 #include "app/startup_logo.h"
 #include "dialogs/doc_list_dlg.h"
+#include "dialogs/message_box_dlg.h"
 #include "dialogs/user_data_folder.h"
 #include "framework/frame_wnd.h"
 #include "platform/instance_channel.h"
@@ -127,6 +130,34 @@ TEST_F(ProgramTest, SecondInstanceHandsItsFileToTheFirstAndEndsBeforeAnyWindow) 
   listener.reset();
   platform::DestroyWindow(listening);
   platform::CloseHandle(first);
+}
+
+// Two starts of one file at once give one program: a start that finds the
+// first still starting hands its file over, for the first to take once it
+// runs, where the file is open already.
+TEST_F(ProgramTest, ASecondStartWhileTheFirstIsStillStartingHandsItsFileOver) {
+  WriteFile(Home() / "both.txt", "both");
+  std::optional<int> secondEnded;
+  ClockThatActs second(clock_,
+                       [&secondEnded] { secondEnded = StartSecondInstance("\"C:\\both.txt\""); });
+  {
+    const platform::ScopedClock starting(second);
+    // "The document is open here already", once the first runs.
+    ASSERT_TRUE(Start("\"C:\\both.txt\"", [this] {
+      driver_.AnswerDialog(kMessageBoxTemplateId,
+                           [](platform::HWND) { Press(platform::VK_RETURN); });
+    }));
+  }
+  EXPECT_EQ(secondEnded, std::optional<int>(kSecondHandedOver));
+  // The request reaches the program on the listener's own thread.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (driver_.pendingAnswers() > 0 && std::chrono::steady_clock::now() < until) {
+    driver_.RunUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ExpectAllAnswered();
+  EXPECT_EQ(ChildCount(), 1);
+  EXPECT_EQ(Text(), "both");
 }
 
 TEST_F(ProgramTest, ARunningProgramTakesALaterStartsFileIntoAWindowOfItsOwn) {

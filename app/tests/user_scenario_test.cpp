@@ -12,7 +12,6 @@
 // the document read back and the PDF's text; what the user heard at each
 // step is compared with the recording reader's log, byte for byte.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +33,7 @@
 #include "platform/imm.h"
 #include "platform/sjis.h"
 #include "platform/spooler.h"
+#include "platform/tests/anthy_for_test.h"
 #include "platform/tests/private_cupsd.h"
 #include "program_fixture.h"
 #include "speech/reader_bridge.h"
@@ -192,14 +192,9 @@ std::string Utf8(const std::string& sjis) { return platform::SjisToUtf8(sjis).va
 
 class UserScenarioTest : public ProgramTest {
  protected:
-  // Anthy starts once for the process, learning in a folder of its own.
-  static void SetUpTestSuite() {
-    char folder[] = "/tmp/lexora-anthy-scenario-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    ASSERT_TRUE(platform::AnthyInputMethod::StartAnthy(folder));
-  }
   void SetUp() override {
     ProgramTest::SetUp();
+    ASSERT_TRUE(anthy_.Started());
     // This user starts typing in Latin letters and turns Japanese input
     // on with its key: the input settings do not turn it on at the start.
     Registry().WriteDword(kUser, kSettingsKey, "i_BootImeEnable", 0);
@@ -298,21 +293,6 @@ class UserScenarioTest : public ProgramTest {
     return line.rfind("VXTRReadWindow " + hex.substr(0, hex.size() - 1), 0) == 0;
   }
 
-  // A second start of the program with the file, in a process of its own
-  // as a user's second start is; its answer is whether it went on to run.
-  int StartSecondInstance(const std::string& commandLine) {
-    const pid_t child = fork();
-    if (child == 0) {
-      // Nothing here may wait for ever on the test's behalf.
-      alarm(kSecondStartSeconds);
-      TestLxrApp second;
-      second.m_lpCmdLine = commandLine.c_str();
-      _exit(second.InitInstance() ? kSecondRan : kSecondHandedOver);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-  }
   // The running program takes the request the second start left.
   void TakeInstanceRequest() {
     platform::MSG msg;
@@ -324,14 +304,13 @@ class UserScenarioTest : public ProgramTest {
     driver_.RunUntilIdle();
   }
 
-  static constexpr unsigned kSecondStartSeconds = 20;
   // More undo or redo steps than the session makes.
   static constexpr int kMostSteps = 100;
   static constexpr platform::BYTE kF4 = platform::VK_F1 + 3;
   static constexpr platform::BYTE kF12 = platform::VK_F1 + 11;
-  static constexpr int kSecondHandedOver = 0;
-  static constexpr int kSecondRan = 1;
 
+  // Anthy learns in a folder of each test's own.
+  platform::anthy_test::AnthyForTest anthy_;
   platform::AnthyInputMethod ime_;
   platform::ScopedInputMethod installed_{&ime_};
   std::optional<platform::ScopedPrinters> printers_;

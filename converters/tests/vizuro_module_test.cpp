@@ -87,6 +87,25 @@ TEST_F(VizuroModuleTest, AnRtfDocumentComesAsTextObjects) {
   EXPECT_EQ(attributes[3].strike, vizuro::kLineThin);
 }
 
+// A size beyond any font's, as a damaged or hostile file states it, comes
+// as the largest one.
+TEST_F(VizuroModuleTest, ACharacterSizeBeyondAnyFontsComesAsTheLargest) {
+  constexpr int32_t kLargestTenthPoints = 16380;
+  for (const char* size :
+       {"\\fs3276", "\\fs3277", "\\fs2147483647", "\\fs4294967295", "\\fs99999999999"}) {
+    SCOPED_TRACE(size);
+    Write(std::string("{\\rtf1\\ansicpg932{") + size + " x}}");
+    ASSERT_EQ(init_(path_.c_str()), 0);
+    vizuro::ObjectInfo info{};
+    ASSERT_NE(info_(&info), 0);
+    std::vector<char> buffer(static_cast<size_t>(info.byteCount) + 1, '\0');
+    info.request.text = buffer.data();
+    load_(&info.request);
+    exit_();
+    EXPECT_EQ(info.request.attributes.size, kLargestTenthPoints);
+  }
+}
+
 TEST_F(VizuroModuleTest, OtherFilesAreRefused) {
   EXPECT_NE(init_((path_.string() + ".missing").c_str()), 0);
   Write("LXB\x01 an older own document");

@@ -151,7 +151,8 @@ TEST_P(FileOpenSaveDlgTest, AnExistingNameIsRefusedWithTheOption) {
   Answer(Choose("new.txt"));
   EXPECT_EQ(dialog.DoModal(), IDOK);
   ExpectAllAnswered();
-  EXPECT_EQ(told, "C:\\docs\\a.txt" + Sjis(" はすでに存在します"));
+  EXPECT_EQ(told, (root_ / "docs" / "a.txt").string() + Sjis(" はすでに存在します"))
+      << "the path as the system names it";
   EXPECT_EQ(dialog.GetPathName(0), "C:\\docs\\new.txt");
 }
 

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,6 +224,36 @@ TEST_F(PageStyleStoreTest, StylesThatCannotBeWrittenAreSaidAndKept) {
   ASSERT_NE(list.Load((userFolder_ + "\\missing\\vuzuderi.ini").c_str()), 0)
       << "closing again wrote the kept changes";
   EXPECT_EQ(list.GetNameAt(0), "New");
+}
+
+// A page-style file of very many styles (years of them, or a file made
+// by another program) opens the store in time that follows its size.
+TEST_F(PageStyleStoreTest, AFileOfManyStylesOpensTheStoreAtOnce) {
+  constexpr int kStyles = 2000;
+  constexpr auto kBound = std::chrono::seconds(10);
+  std::vector<std::unique_ptr<PageStyle>> owned;
+  std::vector<PageStyle*> styles;
+  for (int index = 0; index < kStyles; ++index) {
+    owned.push_back(std::make_unique<PageStyle>());
+    std::snprintf(owned.back()->name, sizeof owned.back()->name, "Style%d", index);
+    owned.back()->blocks.layout.Chars = static_cast<uint16_t>(index);
+    styles.push_back(owned.back().get());
+  }
+  std::ofstream(hostFolder_ + "/vuzuderi.ini", std::ios::binary) << FormatPageStyles(styles);
+  int listed = 0;
+  Answer(kPageStyleStoreTemplateId, [&](HWND dialog) {
+    listed = static_cast<int>(SendMessage(GetDlgItem(dialog, kStyleListBoxId), LB_GETCOUNT, 0, 0));
+    TypeAll({{VK_ESCAPE}});
+  });
+  const auto start = std::chrono::steady_clock::now();
+  CPageStyleStoreDlg dialog;
+  int code = 0;
+  EXPECT_EQ(dialog.Run(code), IDCANCEL);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
+  ExpectAllAnswered();
+  EXPECT_EQ(listed, kStyles + 2) << "every style, the factory setting and a new one";
+  PageSetupBlocks last;
+  EXPECT_EQ(dialog.LoadChosen(last.record), 0) << "nothing chosen";
 }
 
 // A style stored from the advanced settings into a folder that takes no

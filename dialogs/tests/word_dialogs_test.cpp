@@ -22,6 +22,7 @@
 #include "platform/module.h"
 #include "platform/paths.h"
 #include "platform/system_info.h"
+#include "platform/tests/anthy_for_test.h"
 #include "platform/window.h"
 #include "speech/reader_bridge.h"
 #include "speech/tests/speech_test_support.h"
@@ -509,10 +510,9 @@ TEST_F(FakeWordDialogTest, OnlyAnInputMethodThatCannotListItsWordsHasThemFiled) 
 // next conversion of its reading; deleted through the list, it is not.
 class AnthyWordDialogTest : public WordDialogTest {
  protected:
-  static void SetUpTestSuite() {
-    char folder[] = "/tmp/lexora-anthy-dialogs-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    ASSERT_TRUE(AnthyInputMethod::StartAnthy(folder));
+  void SetUp() override {
+    WordDialogTest::SetUp();
+    ASSERT_TRUE(anthy_.Started());
   }
 
   // The candidates the input method offers for the letters typed into a
@@ -548,6 +548,7 @@ class AnthyWordDialogTest : public WordDialogTest {
     return std::find(entries.begin(), entries.end(), word) != entries.end();
   }
 
+  anthy_test::AnthyForTest anthy_;
   AnthyInputMethod ime_;
   ScopedInputMethod installed_{&ime_};
 };

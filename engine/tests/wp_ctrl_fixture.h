@@ -15,6 +15,7 @@
 #include "doc_root_fixture.h"
 #include "engine/wp_commands.h"
 #include "engine/wp_ctrl.h"
+#include "platform/clipboard.h"
 
 namespace doc_root_test {
 
@@ -65,6 +66,9 @@ class WpCtrlFixture : public ::testing::Test {
     engine.NotifyCommand(WPC_SET_NOTIFY_MASK, -1);
     window.Clear();
   }
+  // What a cut or copy put on the process's clipboard would be pasted by
+  // a later test.
+  ~WpCtrlFixture() override { platform::ResetClipboard(); }
 
   CDocBunsObj& root() { return *engine.DocumentRoot(); }
 

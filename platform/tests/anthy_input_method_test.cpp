@@ -15,6 +15,7 @@
 #include "platform/input_reading.h"
 #include "platform/romaji.h"
 #include "platform/sjis.h"
+#include "platform/tests/anthy_for_test.h"
 #include "platform/window.h"
 #include "platform/window_reading.h"
 
@@ -68,11 +69,6 @@ TEST(RomajiReadingTest, FunctionKeyForms) {
 // The input method over Anthy, with a home folder of the test's own.
 class AnthyInputMethodTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    char folder[] = "/tmp/lexora-anthy-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    ASSERT_TRUE(AnthyInputMethod::StartAnthy(folder));
-  }
   static void Spoken(const char* text, int) { current->spoken_.push_back(text); }
   // What the reader is told of typing and of the input method, one line
   // each, as the reader module would be handed it.
@@ -111,6 +107,7 @@ class AnthyInputMethodTest : public ::testing::Test {
     SetInputReader({});
     ResetWindowMessages();
   }
+  void SetUp() override { ASSERT_TRUE(anthy_.Started()); }
 
   void Pump() {
     MSG msg;
@@ -143,6 +140,7 @@ class AnthyInputMethodTest : public ::testing::Test {
   }
 
   static inline AnthyInputMethodTest* current = nullptr;
+  anthy_test::AnthyForTest anthy_;
   AnthyInputMethod ime_;
   ScopedInputMethod installed_{&ime_};
   HWND window_ = kNoWindow;

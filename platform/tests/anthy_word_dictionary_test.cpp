@@ -11,6 +11,7 @@
 #include "platform/imm_words.h"
 #include "platform/input.h"
 #include "platform/sjis.h"
+#include "platform/tests/anthy_for_test.h"
 #include "platform/window.h"
 
 namespace {
@@ -23,11 +24,7 @@ std::string Sjis(const char* utf8) { return *Utf8ToSjis(utf8); }
 // in a home folder of the test's own, and the next conversion offers them.
 class AnthyWordDictionaryTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    char folder[] = "/tmp/lexora-anthy-words-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    ASSERT_TRUE(AnthyInputMethod::StartAnthy(folder));
-  }
+  void SetUp() override { ASSERT_TRUE(anthy_.Started()); }
   AnthyWordDictionaryTest() {
     ResetWindowMessages();
     WNDCLASS windowClass;
@@ -83,6 +80,7 @@ class AnthyWordDictionaryTest : public ::testing::Test {
 
   const std::string reading_ = Sjis("れくそら");
   const std::string word_ = Sjis("麗玖空");
+  anthy_test::AnthyForTest anthy_;
   AnthyInputMethod ime_;
   ScopedInputMethod installed_{&ime_};
   HWND window_ = kNoWindow;

@@ -17,6 +17,7 @@
 #include "platform/paint.h"
 #include "platform/sjis.h"
 #include "platform/system_info.h"
+#include "platform/tests/anthy_for_test.h"
 #include "platform/window.h"
 
 namespace {
@@ -149,11 +150,7 @@ TEST_F(CandidateWindowTest, AWindowGoneWithItsOwnerIsMadeAnew) {
 // clause's candidates, and takes it away with the list.
 class AnthyCandidateWindowTest : public CandidateWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    char folder[] = "/tmp/lexora-anthy-candidates-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    ASSERT_TRUE(AnthyInputMethod::StartAnthy(folder));
-  }
+  void SetUp() override { ASSERT_TRUE(anthyForTest_.Started()); }
   void Key(BYTE vk) {
     keybd_event(vk, 0, 0, 0);
     keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
@@ -172,6 +169,7 @@ class AnthyCandidateWindowTest : public CandidateWindowTest {
     return kNoWindow;
   }
 
+  anthy_test::AnthyForTest anthyForTest_;
   AnthyInputMethod anthy_;
   ScopedInputMethod anthyInstalled_{&anthy_};
 };

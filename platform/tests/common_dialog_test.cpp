@@ -151,13 +151,14 @@ TEST_F(CommonDialogTest, TheListShowsTheFolderAndTheFilesOfTheChosenTypeAndIsWal
   EXPECT_EQ(ofn.nFileExtension, 14);
   EXPECT_EQ(ofn.nFilterIndex, 2u);
   ASSERT_FALSE(heard.empty());
-  // Coming in, the label of the folder is read with the caption, as every
-  // static text that labels no control is.
-  EXPECT_EQ(heard.front(),
-            Sjis("ファイルを開く ダイアログ 場所(I): ファイル名(N): エディット 空白"));
-  EXPECT_NE(std::find(heard.begin(), heard.end(), Sjis("C:\\docs リスト .. 1/5")), heard.end())
+  // Coming in, the folder is read with its label after the caption, as the
+  // host names it: no drive letter.
+  const std::string docs = (root_ / "docs").string();
+  EXPECT_EQ(heard.front(), Sjis("ファイルを開く ダイアログ 場所(I): ") + docs +
+                               Sjis(" ファイル名(N): エディット 空白"));
+  EXPECT_NE(std::find(heard.begin(), heard.end(), docs + Sjis(" リスト .. 1/5")), heard.end())
       << "the list is read with its folder";
-  EXPECT_NE(std::find(heard.begin(), heard.end(), Sjis("C:\\docs\\sub リスト .. 1/2")), heard.end())
+  EXPECT_NE(std::find(heard.begin(), heard.end(), docs + Sjis("/sub リスト .. 1/2")), heard.end())
       << "a folder opened is read";
 }
 

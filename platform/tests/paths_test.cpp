@@ -98,6 +98,15 @@ TEST_F(PathsTest, SystemPathsComeBackOnTheDriveThatHoldsThem) {
   EXPECT_EQ(SystemPath((Home() / kOmoteUtf8).string()), std::string("C:\\") + kOmote);
 }
 
+TEST_F(PathsTest, TheUserSeesAndHearsTheHostPathNeverADrive) {
+  fs::create_directories(Home() / "Docs");
+  EXPECT_EQ(UserPath("C:\\"), Home().string());
+  EXPECT_EQ(UserPath("c:\\docs\\new.lxc"), (Home() / "Docs" / "new.lxc").string());
+  EXPECT_EQ(UserPath(std::string("C:\\") + kOmote), Home().string() + "/" + kOmote) << "in CP932";
+  EXPECT_EQ(UserPath("\\tmp"), "/tmp");
+  EXPECT_EQ(UserPath("E:\\x"), "E:\\x") << "no such drive: as it is";
+}
+
 TEST_F(PathsTest, TheDriveStringsAndTypesComeFromTheTable) {
   char buffer[108];
   const DWORD length = GetLogicalDriveStrings(sizeof buffer, buffer);

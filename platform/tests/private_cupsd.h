@@ -39,7 +39,8 @@ inline constexpr char kCupsPdfBackend[] = "/usr/lib/cups/backend/cups-pdf";
 inline constexpr char kCupsPdfPpd[] = "/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd";
 inline constexpr char kQueue[] = "LexoraTest";
 inline constexpr auto kStartLimit = std::chrono::seconds(5);
-inline constexpr auto kJobLimit = std::chrono::seconds(10);
+// cups-pdf takes seconds for a job, more on a loaded machine.
+inline constexpr auto kJobLimit = std::chrono::seconds(30);
 // The longest wait for a folder's next change before looking again, for
 // a change that came before the watch began.
 inline constexpr auto kEventWait = std::chrono::milliseconds(100);

@@ -105,6 +105,34 @@ TEST_F(ProfileTest, TrailBytesAreNeverTakenForPunctuation) {
   EXPECT_EQ(Get(nullptr, nullptr), std::string(kZo) + '\0');
 }
 
+// A file read once answers every look-up as the functions do from the
+// file: the first section of a name, names ignoring case and blanks,
+// trail bytes, defaults, numbers and lists.
+TEST_F(ProfileTest, AFileReadOnceAnswersAsTheFunctionsDo) {
+  Write(std::string("[Color]\r\nA = one\r\nN=-12x\r\n[") + kSo + "]\r\n" + kTable + "=" + kZo +
+        "\r\n[color]\r\nA=second\r\nB=two\r\n[Empty]\r\n");
+  const ProfileReader reader(file_.c_str());
+  struct Case {
+    const char* section;
+    const char* key;
+  };
+  const std::string so = kSo;
+  const std::string table = kTable;
+  for (const Case c : {Case{"Color", "A"}, Case{" COLOR ", "a "}, Case{"Color", "B"},
+                       Case{so.c_str(), table.c_str()}, Case{"Empty", "A"}, Case{"Missing", "A"},
+                       Case{"Color", nullptr}, Case{nullptr, nullptr}}) {
+    SCOPED_TRACE(std::string(c.section != nullptr ? c.section : "(all)") + " " +
+                 (c.key != nullptr ? c.key : "(all)"));
+    std::string buffer(126, '\x7F');
+    const DWORD length = reader.GetString(c.section, c.key, " fallback ", buffer.data(), 126);
+    EXPECT_EQ(buffer.substr(0, length + 1), Get(c.section, c.key, " fallback ") + '\0');
+  }
+  EXPECT_EQ(reader.GetInt("Color", "N", 7), GetPrivateProfileInt("Color", "N", 7, file_.c_str()));
+  EXPECT_EQ(reader.GetInt("Color", "None", 7), 7);
+  const ProfileReader missing((folder_ + "/missing.ini").c_str());
+  EXPECT_EQ(missing.GetInt("Color", "N", 7), 7);
+}
+
 TEST_F(ProfileTest, WritingChangesOnlyItsOwnLines) {
   Write("; keep me\r\n[Color]\r\nA=1\r\n\r\n[Other]\r\nB=2\r\n");
   ASSERT_TRUE(WritePrivateProfileString("color", "a", "10", file_.c_str()));

@@ -50,6 +50,8 @@ class WindowTest : public ::testing::Test {
     ResetWindowMessages();
     seen.clear();
     createAnswer = 0;
+    subclassed = nullptr;
+    subclassCalls = 0;
     EXPECT_NE(RegisterTestClass(kClass, RecordingProc, CS_DBLCLKS), 0);
   }
   ~WindowTest() override { ResetWindowMessages(); }

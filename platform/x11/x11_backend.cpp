@@ -476,9 +476,12 @@ void X11Backend::State::Key(XKeyEvent event) {
   keybd_event(key->vk, scan, flags, 0);
 }
 
+// The window manager's close button asks as the user's hand does: a
+// window disabled under a modal dialog or a running job ignores it, as it
+// ignores the mouse and the keys.
 void X11Backend::State::Message(HWND window, const XClientMessageEvent& event) {
   if (event.message_type == wmProtocols && event.format == 32 &&
-      static_cast<Atom>(event.data.l[0]) == wmDeleteWindow) {
+      static_cast<Atom>(event.data.l[0]) == wmDeleteWindow && IsWindowEnabled(window)) {
     PostMessage(window, WM_CLOSE, 0, 0);
   }
 }

@@ -5,7 +5,6 @@
 // into the document; closed again, the desktop's input method types
 // as before.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -22,6 +21,7 @@
 #include "platform/file.h"
 #include "platform/imm.h"
 #include "platform/system_info.h"
+#include "platform/tests/anthy_for_test.h"
 #include "platform/window.h"
 #include "uim_server.h"
 #include "views/ime_composition.h"
@@ -48,13 +48,8 @@ unsigned long ServerPixelOf(platform::COLORREF colour) {
 
 class ImeDisplayTest : public platform::x11::DisplayFixture {
  protected:
-  static void SetUpTestSuite() {
-    const std::string home = testing::TempDir() + "anthy-display-home";
-    mkdir(home.c_str(), S_IRWXU);
-    anthyStarted = platform::AnthyInputMethod::StartAnthy(home);
-  }
   void SetUp() override {
-    if (!anthyStarted) GTEST_SKIP() << "Anthy does not start here";
+    if (!anthy_.Started()) GTEST_SKIP() << "Anthy does not start here";
     // A desktop input method runs too, when there is one, to be passed by.
     uimMissing_ = platform::x11::UimMissing();
     if (uimMissing_.empty()) setenv("XMODIFIERS", platform::x11::kUimModifiers, 1);
@@ -137,7 +132,7 @@ class ImeDisplayTest : public platform::x11::DisplayFixture {
     return platform::kNoWindow;
   }
 
-  static inline bool anthyStarted = false;
+  platform::anthy_test::AnthyForTest anthy_;
   std::unique_ptr<doc_root_test::TestEnvironment> environment_;
   std::string uimMissing_;
   std::unique_ptr<platform::x11::UimServer> uim_;

@@ -22,6 +22,7 @@
 #include "platform/fake_input_method.h"
 #include "platform/input.h"
 #include "platform/sjis.h"
+#include "platform/tests/anthy_for_test.h"
 #include "speech/reader_bridge.h"
 #include "speech/tests/speech_test_support.h"
 
@@ -561,11 +562,7 @@ using namespace views_test;
 // The own input method over Anthy typing into the surface.
 class AnthyOnSurfaceTest : public EdViewTest {
  protected:
-  static void SetUpTestSuite() {
-    char folder[] = "/tmp/lexora-anthy-view-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    ASSERT_TRUE(platform::AnthyInputMethod::StartAnthy(folder));
-  }
+  void SetUp() override { ASSERT_TRUE(anthy_.Started()); }
   ~AnthyOnSurfaceTest() override { ImeCompositionWindow().Destroy(); }
   void Key(platform::BYTE vk) {
     platform::keybd_event(vk, 0, 0, 0);
@@ -580,6 +577,7 @@ class AnthyOnSurfaceTest : public EdViewTest {
   void Type(const std::string& letters) {
     for (const char ch : letters) Key(static_cast<platform::BYTE>(ch - 'a' + 'A'));
   }
+  platform::anthy_test::AnthyForTest anthy_;
   platform::AnthyInputMethod ime_;
   platform::ScopedInputMethod installed_{&ime_};
 };

@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/module.h"
 #include "platform/sjis.h"
+#include "platform/tests/anthy_for_test.h"
 #include "views/ime_composition.h"
 
 namespace {
@@ -98,11 +99,7 @@ TEST_F(ReconversionEntryPointsTest, TheTextGoesToTheInputMethodAskedFirst) {
 // The surface over the own input method.
 class AnthyReconversionTest : public ReconversionModuleTest {
  protected:
-  static void SetUpTestSuite() {
-    char folder[] = "/tmp/lexora-anthy-reconvert-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    ASSERT_TRUE(platform::AnthyInputMethod::StartAnthy(folder));
-  }
+  void SetUp() override { ASSERT_TRUE(anthy_.Started()); }
   CVedEdView& Open() {
     CVedEdView& view = Surface(1, 1, 900, 600);
     platform::SetFocus(view.m_hWnd);
@@ -132,6 +129,7 @@ class AnthyReconversionTest : public ReconversionModuleTest {
     return platform::CurrentCandidateList(context_, 0);
   }
 
+  platform::anthy_test::AnthyForTest anthy_;
   platform::AnthyInputMethod ime_;
   platform::ScopedInputMethod installed_{&ime_};
   platform::HIMC context_ = platform::kNoInputContext;

@@ -12,6 +12,7 @@
 #include "platform/fake_input_method.h"
 #include "platform/input.h"
 #include "platform/module.h"
+#include "platform/tests/anthy_for_test.h"
 #include "views/ime_composition.h"
 #include "wp_view_fixture.h"
 
@@ -21,11 +22,7 @@ using namespace views_test;
 
 class WpViewReconversionTest : public WpViewTest {
  protected:
-  static void SetUpTestSuite() {
-    char folder[] = "/tmp/lexora-anthy-undo-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    ASSERT_TRUE(platform::AnthyInputMethod::StartAnthy(folder));
-  }
+  void SetUp() override { ASSERT_TRUE(anthy_.Started()); }
   ~WpViewReconversionTest() override { ImeCompositionWindow().Destroy(); }
 
   // Types the reading and commits its first conversion; answers it.
@@ -43,6 +40,7 @@ class WpViewReconversionTest : public WpViewTest {
   }
 
   const platform::ScopedModuleFolder shipped_{LEXORA_SHIPPED_MODULES};
+  platform::anthy_test::AnthyForTest anthy_;
   platform::AnthyInputMethod ime_;
   platform::ScopedInputMethod installed_{&ime_};
 };

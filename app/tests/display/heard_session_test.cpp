@@ -351,9 +351,7 @@ TEST_F(HeardSessionTest, ChoicesAreHeardWithTheirGroupAndTheProgramsWordsAsWords
   Quit(Changes::kNone);
 }
 
-// Disabled until the save dialog reads its folder and its name field
-// echoes typed keys.
-TEST_F(HeardSessionTest, DISABLED_TheSaveDialogSaysItsFolderAndEachKeyTypedIntoTheName) {
+TEST_F(HeardSessionTest, TheSaveDialogSaysItsFolderAndEachKeyTypedIntoTheName) {
   ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
   // A new document is saved in the home folder, said as the user knows it.
   const size_t mark = Mark();

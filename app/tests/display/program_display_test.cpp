@@ -51,14 +51,18 @@ constexpr char kUntitled[] = "\xE6\x96\xB0\xE8\xA6\x8F";
 constexpr char kRescueMenuTitle[] =
     "Lexora\xE2\x85\xA2\xE3\x80\x80\xE3\x81\x8A\xE3\x81\x9F\xE3\x81\x99\xE3\x81\x91\xE8\xB5\xB7"
     "\xE5\x8B\x95\xE3\x83\xA1\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC";
-// The message boxes carry the program's name.
+// The message boxes carry the program's name; the messages of its own
+// carry its title.
 constexpr char kMessageBoxTitle[] = "Lexora3";
+constexpr char kMessageTitle[] = "Lexora\xE2\x85\xA2";
 // The key that opens and closes the program's own input method: 半角/全角
 // of a Japanese keyboard.
 constexpr char kInputMethodKey[] = "Zenkaku_Hankaku";
 // More undo and redo steps than the session makes: past the first or the
 // last, a step does nothing.
 constexpr int kHistorySteps = 40;
+// Lines of a text of about 500 pages.
+constexpr int kLongTextLines = 20000;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -196,6 +200,64 @@ TEST_F(ProgramDisplayTest, ShiftHeldAtTheStartOpensTheRescueMenuFirst) {
   const std::optional<unsigned long> main = WaitForWindow(std::string(kUntitled) + kTitleSuffix);
   ASSERT_TRUE(main) << "the start did not go on";
   SendDeleteWindow(*main);
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+// Two starts of one file at the same moment, as two clicks on it give,
+// make one program on it: the one that finds the other starting hands its
+// file over and ends, and the other, where the file is open already, says
+// so. A long text, which takes its while to open, widens the moment.
+TEST_F(ProgramDisplayTest, TwoStartsOfOneFileAtOnceGiveOneProgramOnIt) {
+  fs::create_directories(Home());
+  {
+    std::ofstream text(Home() / "long.txt", std::ios::binary);
+    for (int line = 0; line < kLongTextLines; ++line) text << "line of a long text\r\n";
+  }
+  const std::optional<pid_t> first = Start({(Home() / "long.txt").string()});
+  const std::optional<pid_t> second = Start({(Home() / "long.txt").string()});
+  ASSERT_TRUE(first && second);
+  std::optional<pid_t> ended;
+  int status = -1;
+  EXPECT_TRUE(PumpUntil([&] {
+    for (const pid_t program : {*first, *second}) {
+      if (waitpid(program, &status, WNOHANG) == program) ended = program;
+    }
+    return ended.has_value();
+  })) << "both went on to run";
+  ASSERT_TRUE(ended);
+  std::erase(programs_, *ended);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  program_ = *ended == *first ? *second : *first;
+  const std::optional<unsigned long> window = WaitForWindow(std::string("long.txt") + kTitleSuffix);
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(WaitForWindow(kMessageTitle)) << "the file open already is told";
+  ASSERT_TRUE(Keys("Return") && WaitUntilGone(kMessageTitle));
+  SendDeleteWindow(*window);
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+// The window manager's close button does nothing while the main window
+// waits for a print: the pages are printed to the end, and the program
+// goes on until it is closed afterwards.
+TEST_F(ProgramDisplayTest, TheCloseButtonWhilePrintingLeavesTheProgramPrinting) {
+  fs::create_directories(Home());
+  {
+    std::ofstream text(Home() / "long.txt", std::ios::binary);
+    for (int line = 0; line < kLongTextLines; ++line) text << "line of a long text\r\n";
+  }
+  ASSERT_TRUE(StartProgram(Home() / "long.txt"));
+  const std::optional<unsigned long> window = WaitForWindow(std::string("long.txt") + kTitleSuffix);
+  ASSERT_TRUE(window);
+  FocusOnServer(*window);
+  ASSERT_TRUE(Keys("ctrl+p") && WaitForWindow(kPrintDialogTitle));
+  ASSERT_TRUE(Keys("Return Return Return") && WaitUntilGone(kPrintDialogTitle));
+  SendDeleteWindow(*window);
+  const std::string printed = WaitForPdfText(Home() / "long.pdf", "line of a long text");
+  EXPECT_NE(printed.find("line of a long text"), std::string::npos);
+  int status = 0;
+  EXPECT_EQ(waitpid(program_, &status, WNOHANG), 0) << "the program went on";
+  ASSERT_TRUE(windows_->ViewableTopLevelTitled(std::string("long.txt") + kTitleSuffix));
+  SendDeleteWindow(*window);
   EXPECT_EQ(WaitForExit(), 0);
 }
 

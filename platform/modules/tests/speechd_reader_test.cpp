@@ -344,7 +344,8 @@ class PrivateSpeechServer {
 
 // The reader module loaded into this process and the server it reached.
 // The module connects at its first call and stays loaded and connected
-// for the rest of the process, so every test shares the two.
+// for the rest of the process, so every test shares the two, and the
+// server ends with the process.
 struct ReaderUnderTest {
   ReaderUnderTest() {
     missing = MissingTool();

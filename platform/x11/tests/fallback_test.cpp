@@ -24,19 +24,24 @@ class WithoutDisplay {
   std::optional<std::string> saved_;
 };
 
+// The notice is said once in a process: a process of its own, where no
+// earlier back end has said it, shows that the first says it and the
+// second does not.
 TEST(DisplayFallbackTest, WithoutADisplayTheBackEndIsHeadlessAndSaysSoOnce) {
-  const WithoutDisplay unset;
-  EXPECT_EQ(X11Backend::Connect(), nullptr);
-  testing::internal::CaptureStderr();
-  const std::unique_ptr<DisplayBackend> first = OpenDisplayBackend();
-  const std::unique_ptr<DisplayBackend> second = OpenDisplayBackend();
-  const std::string said = testing::internal::GetCapturedStderr();
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  EXPECT_NE(dynamic_cast<HeadlessBackend*>(first.get()), nullptr);
-  EXPECT_NE(dynamic_cast<HeadlessBackend*>(second.get()), nullptr);
-  EXPECT_LT(first->EventDescriptor(), 0);
-  EXPECT_EQ(said, "lexora: no X display; running without showing any window\n");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const WithoutDisplay unset;
+        const bool refused = X11Backend::Connect() == nullptr;
+        const std::unique_ptr<DisplayBackend> first = OpenDisplayBackend();
+        const std::unique_ptr<DisplayBackend> second = OpenDisplayBackend();
+        const bool headless = dynamic_cast<HeadlessBackend*>(first.get()) != nullptr &&
+                              dynamic_cast<HeadlessBackend*>(second.get()) != nullptr &&
+                              first->EventDescriptor() < 0;
+        std::exit(refused && headless ? EXIT_SUCCESS : EXIT_FAILURE);
+      },
+      testing::ExitedWithCode(EXIT_SUCCESS),
+      "^lexora: no X display; running without showing any window\n$");
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display_fixture.h"
@@ -158,6 +160,30 @@ class RealDisplayTest : public DisplayFixture {
   }
 
   std::string WindowId() const { return std::to_string(native_); }
+
+  // The window manager's close button, as it asks the window to close.
+  void AskToClose() {
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = native_;
+    request.xclient.message_type = XInternAtom(observer_, "WM_PROTOCOLS", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] =
+        static_cast<long>(XInternAtom(observer_, "WM_DELETE_WINDOW", False));
+    request.xclient.data.l[1] = CurrentTime;
+    XSendEvent(observer_, native_, False, NoEventMask, &request);
+    XSync(observer_, False);
+  }
+
+  // Waits a few seconds for the condition without handling a message.
+  static bool PumpUntilWithoutHandling(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
 
   HWND frame_ = kNoWindow;
   HWND child_ = kNoWindow;
@@ -329,16 +355,42 @@ TEST_F(RealDisplayTest, PopupsWithoutAFrameArePlacedWithoutTheWindowManager) {
 TEST_F(RealDisplayTest, TheWindowManagersCloseRequestGivesClose) {
   ShowFrameWithChild();
   ASSERT_TRUE(WaitUntilViewable());
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = native_;
-  request.xclient.message_type = XInternAtom(observer_, "WM_PROTOCOLS", False);
-  request.xclient.format = 32;
-  request.xclient.data.l[0] = static_cast<long>(XInternAtom(observer_, "WM_DELETE_WINDOW", False));
-  request.xclient.data.l[1] = CurrentTime;
-  XSendEvent(observer_, native_, False, NoEventMask, &request);
-  XSync(observer_, False);
+  AskToClose();
   EXPECT_TRUE(PumpUntil([] { return HasReceived(WM_CLOSE); }));
+}
+
+// A window disabled under a modal dialog or a running job ignores the
+// close button as it ignores the mouse and the keys; enabled again, it
+// hears the next one.
+TEST_F(RealDisplayTest, ADisabledWindowIgnoresTheWindowManagersCloseRequest) {
+  ShowFrameWithChild();
+  ASSERT_TRUE(WaitUntilViewable());
+  EnableWindow(frame_, false);
+  received.clear();
+  AskToClose();
+  // The server's events come in order: once the move is heard, the
+  // request before it has been too.
+  ASSERT_TRUE(Run("xdotool windowmove " + WindowId() + " 40 30"));
+  ASSERT_TRUE(PumpUntil([] { return HasReceived(WM_MOVE); }));
+  EXPECT_FALSE(HasReceived(WM_CLOSE));
+  EnableWindow(frame_, true);
+  AskToClose();
+  EXPECT_TRUE(PumpUntil([] { return HasReceived(WM_CLOSE); }));
+  EXPECT_EQ(ReceivedOf(WM_CLOSE).size(), 1u);
+}
+
+// A key pressed at the keyboard is seen waiting before anything of it
+// runs; handled, it is a key-down in the queue.
+TEST_F(RealDisplayTest, AKeyPressIsSeenWaitingWithoutBeingHandled) {
+  ShowFrameWithChild();
+  ASSERT_TRUE(Focus());
+  received.clear();
+  EXPECT_FALSE(KeyDownWaiting(kNoWindow));
+  ASSERT_TRUE(Run("xdotool key --delay 0 a"));
+  XSync(observer_, False);
+  EXPECT_TRUE(PumpUntilWithoutHandling([] { return KeyDownWaiting(kNoWindow); }));
+  EXPECT_FALSE(HasReceived(WM_KEYDOWN)) << "nothing of it ran";
+  EXPECT_TRUE(PumpUntil([] { return HasReceived(WM_KEYDOWN); }));
 }
 
 }  // namespace

@@ -43,36 +43,35 @@ void DragTextInAsAnotherProgram(const std::string& displayName, unsigned long ta
        static_cast<long>(atom("XdndActionMove")));
   bool dropped = false;
   pollfd connection{ConnectionNumber(display), POLLIN, 0};
-  while (poll(&connection, 1, kChildPatienceMs) > 0) {
-    while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
-      if (event.type == ClientMessage && event.xclient.message_type == atom("XdndStatus") &&
-          !dropped) {
-        if ((event.xclient.data.l[1] & 1) == 0) _exit(3);
-        send("XdndDrop", 0, CurrentTime, 0, 0);
-        dropped = true;
-      } else if (event.type == SelectionRequest) {
-        const XSelectionRequestEvent& request = event.xselectionrequest;
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = request.requestor;
-        reply.xselection.selection = request.selection;
-        reply.xselection.target = request.target;
-        reply.xselection.time = request.time;
-        reply.xselection.property = None;
-        if (request.target == text) {
-          XChangeProperty(display, request.requestor, request.property, text, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(utf8Text.data()),
-                          static_cast<int>(utf8Text.size()));
-          reply.xselection.property = request.property;
-        }
-        XSendEvent(display, request.requestor, False, NoEventMask, &reply);
-        XFlush(display);
-      } else if (event.type == ClientMessage &&
-                 event.xclient.message_type == atom("XdndFinished")) {
-        _exit((event.xclient.data.l[1] & 1) != 0 ? 0 : 4);
+  // The answer may already wait in Xlib's queue, read there by a round
+  // trip of the sends above, where the descriptor no longer shows it.
+  while (XPending(display) > 0 || poll(&connection, 1, kChildPatienceMs) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == ClientMessage && event.xclient.message_type == atom("XdndStatus") &&
+        !dropped) {
+      if ((event.xclient.data.l[1] & 1) == 0) _exit(3);
+      send("XdndDrop", 0, CurrentTime, 0, 0);
+      dropped = true;
+    } else if (event.type == SelectionRequest) {
+      const XSelectionRequestEvent& request = event.xselectionrequest;
+      XEvent reply{};
+      reply.xselection.type = SelectionNotify;
+      reply.xselection.requestor = request.requestor;
+      reply.xselection.selection = request.selection;
+      reply.xselection.target = request.target;
+      reply.xselection.time = request.time;
+      reply.xselection.property = None;
+      if (request.target == text) {
+        XChangeProperty(display, request.requestor, request.property, text, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(utf8Text.data()),
+                        static_cast<int>(utf8Text.size()));
+        reply.xselection.property = request.property;
       }
+      XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+      XFlush(display);
+    } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndFinished")) {
+      _exit((event.xclient.data.l[1] & 1) != 0 ? 0 : 4);
     }
   }
   _exit(5);
