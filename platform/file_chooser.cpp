@@ -290,10 +290,7 @@ std::string Chooser::FolderFrom(std::string folder) const {
 // taken on its drive ("C:\a.txt"), so that a file is one document and one
 // history entry however the user named it.
 std::string Chooser::FullPath(const std::string& name) const {
-  if (!IsAbsolute(name)) return JoinPath(folder_, name);
-  if (name.size() >= 2 && name[1] == ':') return name;
-  const std::optional<std::string> host = HostPath(name);
-  return (host ? SystemPath(*host) : std::nullopt).value_or(name);
+  return IsAbsolute(name) ? ProgramPath(name) : JoinPath(folder_, name);
 }
 
 void Chooser::OnInit() {
@@ -399,9 +396,13 @@ Entry Chooser::ItemEntry(LRESULT index) const {
 void Chooser::Enter(const std::string& folder) {
   folder_ = Normalised(folder);
   Fill();
-  // The user in the list hears where they came to.
+  // The user hears where they came to: in the list, the list named by its
+  // folder; anywhere else, the folder with its label.
   const HWND list = Item(kChooserList);
-  if (GetFocus() == list) ReportFocusMoved(list);
+  if (GetFocus() == list)
+    ReportFocusMoved(list);
+  else
+    ReportLabelledTextChanged(Item(kChooserFolderText));
 }
 
 // The chosen files go into the edit, as the user would type them.
@@ -473,8 +474,8 @@ void Chooser::OnOk() {
     }
     const std::string full = name == kParentName ? FolderOf(folder_) : FullPath(name);
     if (IsFolder(full)) {
-      Enter(full);
       SetDlgItemText(dialog_, kChooserName, "");
+      Enter(full);
       return;
     }
   }

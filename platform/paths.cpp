@@ -67,6 +67,8 @@ std::optional<std::string> DriveRoot(char letter) {
 
 bool IsSeparator(char c) { return c == kSystemSeparator || c == kHostSeparator; }
 
+bool StartsWithSeparator(std::string_view path) { return !path.empty() && IsSeparator(path[0]); }
+
 std::string FoldAscii(std::string_view name) {
   std::string folded(name);
   for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -251,9 +253,17 @@ std::optional<std::string> SystemPath(std::string_view hostPath) {
 }
 
 std::string UserPath(std::string_view systemPath) {
+  if (!HasDrive(systemPath) && !StartsWithSeparator(systemPath)) return std::string(systemPath);
   const std::optional<std::string> host = HostPath(systemPath);
   const std::optional<std::string> shown = host ? Utf8ToSjis(*host) : std::nullopt;
   return shown.value_or(std::string(systemPath));
+}
+
+std::string ProgramPath(std::string_view userPath) {
+  if (!StartsWithSeparator(userPath)) return std::string(userPath);
+  const std::optional<std::string> host = HostPath(userPath);
+  const std::optional<std::string> system = host ? SystemPath(*host) : std::nullopt;
+  return system.value_or(std::string(userPath));
 }
 
 bool EndsWithSeparator(std::string_view path) {

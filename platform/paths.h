@@ -78,8 +78,15 @@ std::optional<std::string> SystemPath(std::string_view hostPath);
 // A system path as the user knows it on the host, to show and read out:
 // its host path in CP932 ("C:\Docs" is "/home/taro/Docs"), the drive
 // letters being the program's own; the path as it is when it has no
-// host form.
+// host form or is no full path (a bare name, a title).
 std::string UserPath(std::string_view systemPath);
+
+// The reverse, for a path the user typed the way the host names it: a
+// full path without a drive ("/home/taro/Docs", or "\home\taro\Docs") on
+// the drive that holds it ("C:\Docs"), so that one file has one name in
+// what the program stores and compares. A path with a drive, a relative
+// one, or one with no CP932 form stays as typed.
+std::string ProgramPath(std::string_view userPath);
 
 // ---- Joining and splitting, a character at a time.
 

@@ -467,6 +467,10 @@ void ReportValueChanged(HWND control) {
   Reader().Read(ValueReadingOf(control), reader::kReadValue);
 }
 
+void ReportLabelledTextChanged(HWND text) {
+  Reader().Read(Joined({LabelBefore(text), StaticTextOf(text)}), reader::kReadFocus);
+}
+
 void ReportCaretMoved(HWND edit, std::string_view atCaret) {
   if (GetFocus() != edit) return;
   Reader().Read(atCaret.empty() ? std::string(kBlankWord) : std::string(atCaret),

@@ -39,6 +39,11 @@ void ReportFocusMoved(HWND window);
 // Called by a control whose value (its check, its text, a list's choice)
 // changed while it had the focus.
 void ReportValueChanged(HWND control);
+// Called when a static text that tells the user where they are (a folder
+// beside its label) changed while the focus stayed on another control of
+// its dialog: read with the static text before it, as the dialog's first
+// reading has the two.
+void ReportLabelledTextChanged(HWND text);
 // Called by an edit whose caret moved, the text unchanged, while it had
 // the focus, with the character after the caret (empty at the end).
 void ReportCaretMoved(HWND edit, std::string_view atCaret);

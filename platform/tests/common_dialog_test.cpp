@@ -162,6 +162,36 @@ TEST_F(CommonDialogTest, TheListShowsTheFolderAndTheFilesOfTheChosenTypeAndIsWal
       << "a folder opened is read";
 }
 
+// A folder named in the name field, by its name or by its path as the
+// host names it, is entered, and the user, still in the field, hears where
+// they came to: the folder with its label, as the dialog said it coming in.
+TEST_F(CommonDialogTest, AFolderTypedIntoTheNameFieldIsEnteredAndSaidWithItsLabel) {
+  const std::string docs = (root_ / "docs").string();
+  for (const std::string& typed : {std::string("sub"), docs + "/sub"}) {
+    SCOPED_TRACE(typed);
+    SetWindowReader(&Hear);
+    std::vector<std::string> afterEnter;
+    std::string shown;
+    Answer([&](HWND dialog) {
+      TypeName(dialog, typed);
+      heard.clear();
+      Press(VK_RETURN);
+    });
+    Answer([&](HWND dialog) {
+      afterEnter = heard;
+      shown = GetWindowText(GetDlgItem(dialog, kChooserFolderText));
+      Press(VK_ESCAPE);
+    });
+    OPENFILENAME ofn = Request();
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    ExpectAllAnswered();
+    EXPECT_EQ(shown, docs + "/sub");
+    ASSERT_FALSE(afterEnter.empty());
+    EXPECT_EQ(afterEnter.back(), Sjis("場所(I): ") + docs + "/sub");
+    SetWindowReader(nullptr);
+  }
+}
+
 TEST_F(CommonDialogTest, ATypedNameTakesTheDefaultExtensionAndAWildcardFilters) {
   std::vector<std::string> filtered;
   Answer([&](HWND dialog) {

@@ -105,6 +105,27 @@ TEST_F(PathsTest, TheUserSeesAndHearsTheHostPathNeverADrive) {
   EXPECT_EQ(UserPath(std::string("C:\\") + kOmote), Home().string() + "/" + kOmote) << "in CP932";
   EXPECT_EQ(UserPath("\\tmp"), "/tmp");
   EXPECT_EQ(UserPath("E:\\x"), "E:\\x") << "no such drive: as it is";
+  EXPECT_EQ(UserPath("letter.txt"), "letter.txt") << "a bare name is no path to spell out";
+  EXPECT_EQ(UserPath(""), "");
+}
+
+TEST_F(PathsTest, APathTypedAsTheHostNamesItIsTakenOnItsDrive) {
+  fs::create_directories(Home() / "Docs");
+  const struct {
+    std::string typed;
+    std::string taken;
+  } cases[] = {
+      {(Home() / "docs" / "a.txt").string(), "C:\\Docs\\a.txt"},
+      {Home().string(), "C:\\"},
+      {Home().string() + "/" + kOmote, std::string("C:\\") + kOmote},
+      {"\\tmp\\x", "\\tmp\\x"},
+      {"/var/lib", "\\var\\lib"},
+      {"C:\\docs", "C:\\docs"},
+      {"docs\\a.txt", "docs\\a.txt"},
+      {"", ""},
+  };
+  for (const auto& one : cases) EXPECT_EQ(ProgramPath(one.typed), one.taken) << one.typed;
+  EXPECT_EQ(ProgramPath(UserPath("C:\\Docs\\new.lxc")), "C:\\Docs\\new.lxc") << "round trip";
 }
 
 TEST_F(PathsTest, TheDriveStringsAndTypesComeFromTheTable) {
