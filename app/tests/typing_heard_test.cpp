@@ -20,6 +20,7 @@
 #include "platform/imm.h"
 #include "platform/sjis.h"
 #include "platform/spooler.h"
+#include "platform/tests/anthy_for_test.h"
 #include "program_fixture.h"
 
 namespace apptest {
@@ -51,10 +52,10 @@ const std::string kReadInputState = "VXTRCommand " + Hex("ReadInputSts") + " 0 0
 class ProgramTypingHeardTest : public ProgramTest {
  protected:
   static void SetUpTestSuite() {
-    char folder[] = "/tmp/lexora-anthy-typing-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    ASSERT_TRUE(platform::AnthyInputMethod::StartAnthy(folder));
+    anthy_.emplace();
+    ASSERT_TRUE(anthy_->Started());
   }
+  static void TearDownTestSuite() { anthy_.reset(); }
   void SetUp() override {
     ProgramTest::SetUp();
     platform::PrinterModel pdf = platform::MakePdfPrinter();
@@ -116,6 +117,8 @@ class ProgramTypingHeardTest : public ProgramTest {
   platform::ScopedInputMethod installed_{&ime_};
   std::optional<platform::ScopedPrinters> printers_;
   size_t heardUpTo_ = 0;
+
+  static inline std::optional<platform::anthy_test::AnthyForTest> anthy_;
 };
 
 TEST_F(ProgramTypingHeardTest, EachKeyTypedIntoTheDocumentACellAndTheFieldsIsEchoed) {

@@ -13,6 +13,7 @@
 
 #include "platform/paths.h"
 #include "platform/sjis.h"
+#include "platform/tests/temp_folder.h"
 #include "platform/tests/write_faults.h"
 
 namespace {
@@ -75,9 +76,8 @@ constexpr DWORD kName = 0x80000001;
 class RegWordFileTest : public ::testing::Test {
  protected:
   RegWordFileTest() {
-    char folder[] = "/tmp/lexora-regword-XXXXXX";
-    EXPECT_NE(mkdtemp(folder), nullptr);
-    hostFolder_ = folder;
+    EXPECT_FALSE(temp_.path().empty());
+    hostFolder_ = temp_.string();
     folder_ = platform::SystemPath(hostFolder_).value();
   }
 
@@ -116,6 +116,7 @@ class RegWordFileTest : public ::testing::Test {
     return {"yomi" + std::to_string(n), kNoun, "go" + std::to_string(n)};
   }
 
+  platform::test::TempFolder temp_{"lexora-regword"};
   std::string hostFolder_;
   std::string folder_;
   const Word a_{Sjis("あ"), kNoun, Sjis("亜")};

@@ -23,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/system_info.h"
 #include "platform/tests/anthy_for_test.h"
+#include "platform/tests/temp_folder.h"
 #include "platform/window.h"
 #include "speech/reader_bridge.h"
 #include "speech/tests/speech_test_support.h"
@@ -71,9 +72,8 @@ std::string Line(const char* entry, const std::string& sjis, const std::string& 
 class WordDialogTest : public dialog_test::DialogTest {
  protected:
   WordDialogTest() {
-    char folder[] = "/tmp/lexora-words-XXXXXX";
-    EXPECT_NE(mkdtemp(folder), nullptr);
-    userFolder_ = SystemPath(folder).value();
+    EXPECT_FALSE(temp_.path().empty());
+    userFolder_ = SystemPath(temp_.string()).value();
     SetUserDataFolder(userFolder_.c_str());
     ResetReaderModules();
     EXPECT_EQ(LoadReaderModules() & kReaderModuleMissing, 0);
@@ -99,6 +99,7 @@ class WordDialogTest : public dialog_test::DialogTest {
     return heard;
   }
 
+  platform::test::TempFolder temp_{"lexora-words"};
   std::string userFolder_;
   speech_test::RecordingReader reader_;
 };

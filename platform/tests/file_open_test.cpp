@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "platform/tests/temp_folder.h"
 
 namespace {
 
@@ -12,13 +13,13 @@ using namespace platform;
 class FileOpenTest : public ::testing::Test {
  protected:
   FileOpenTest() {
-    char folder[] = "/tmp/lexora-file-XXXXXX";
-    EXPECT_NE(mkdtemp(folder), nullptr);
-    path_ = std::string(folder) + "/data";
+    EXPECT_FALSE(folder_.path().empty());
+    path_ = folder_.string() + "/data";
     CFile file;
     EXPECT_TRUE(file.Open(path_, CFile::kModeCreate | CFile::kModeWrite));
     file.Write("abc", 3);
   }
+  platform::test::TempFolder folder_{"lexora-file"};
   std::string path_;
 };
 

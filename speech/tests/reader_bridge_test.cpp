@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/tests/temp_folder.h"
 #include "speech/phrases.h"
 #include "speech_test_support.h"
 
@@ -20,14 +21,14 @@ constexpr int kVersion6 = 0x06000000;
 
 class ReaderBridgeTest : public speech_test::SpeechTest {
  protected:
-  static std::string EmptyFolder() {
-    const std::string folder = speech_test::TempPath("no_modules");
+  std::string EmptyFolder() const {
+    const std::string folder = temp_.string() + "/no_modules";
     std::filesystem::create_directories(folder);
     return folder;
   }
 
-  static std::string ExistingFile() {
-    const std::string path = speech_test::TempPath("LexoraBR") + ".ini";
+  std::string ExistingFile() const {
+    const std::string path = temp_.string() + "/LexoraBR.ini";
     std::ofstream(path) << "[braille]\n";
     return path;
   }
@@ -47,6 +48,8 @@ class ReaderBridgeTest : public speech_test::SpeechTest {
     EXPECT_EQ(SetBrailleCommandFile("missing.ini"), 0);
     EXPECT_EQ(SetBrailleKeyCommandFile("missing.ini"), 0);
   }
+
+  platform::test::TempFolder temp_{"lexora-bridge"};
 };
 
 TEST_F(ReaderBridgeTest, WithoutModulesEveryWrapperIsSilent) {

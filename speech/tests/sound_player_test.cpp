@@ -8,6 +8,7 @@
 
 #include "platform/sjis.h"
 #include "platform/system_info.h"
+#include "platform/tests/temp_folder.h"
 #include "speech_test_support.h"
 
 namespace {
@@ -161,7 +162,8 @@ TEST_F(SoundPlayerTest, WaveReaderTrustsNoSizeFieldBeyondTheFile) {
   image[7] = 0x7F;
   image[40] = image[41] = image[42] = 0xFF;  // data size too
   image[43] = 0x7F;
-  const std::string path = speech_test::TempPath("lying") + ".wav";
+  const platform::test::TempFolder folder("lexora-wave");
+  const std::string path = folder.string() + "/lying.wav";
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(image.data()),
              static_cast<std::streamsize>(image.size()));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/sjis.h"
+#include "platform/tests/temp_folder.h"
 
 namespace {
 
@@ -73,9 +74,9 @@ TEST(WordReadingsTest, ALaterTableOverridesAnEarlierOne) {
 // before each text: a word registered is read so from the next text on,
 // over the program's reading, and a word taken out is read as before.
 TEST(WordTablesTest, TheUsersWordsTakeEffectFromTheNextTextOn) {
-  char pattern[] = "/tmp/lexora-words-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path folder = pattern;
+  const platform::test::TempFolder temp("lexora-words");
+  ASSERT_FALSE(temp.path().empty());
+  const fs::path& folder = temp.path();
   const fs::path user = folder / "YOMIJI.txt";
   WordReadings program;
   program.Add("行数\tぎょうすう\n");
