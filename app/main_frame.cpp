@@ -21,6 +21,7 @@
 #include "platform/imm.h"
 #include "platform/menu.h"
 #include "platform/menu_window.h"
+#include "platform/message_loop.h"
 #include "platform/placement.h"
 #include "speech/reader_bridge.h"
 #include "speech/speech_guide.h"
@@ -40,7 +41,10 @@ using platform::UINT;
 
 // WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC
 constexpr platform::DWORD kToolBarStyle = 0x50402834;
-constexpr int kShutdownPauseMs = 200;
+// The longest the goodbye waits for what the reader is still saying, and
+// how often it asks whether the reader has fallen silent.
+constexpr uint32_t kShutdownPauseMs = 200;
+constexpr uint32_t kShutdownPollMs = 5;
 constexpr char kSettingsMenuLead[] = "\x8A\xC2\x8B\xAB";  // 環境
 constexpr size_t kSettingsMenuLeadBytes = 4;
 constexpr char kWindowPosValue[] = "i_WindowPos";
@@ -528,6 +532,20 @@ void CMainFrame::SaveBarState() {
 
 // ---- Shutdown and activation ------------------------------------------------------------
 
+// What the reader is still saying is heard out, for at most the pause
+// before the goodbye; when nothing is being said (no speech server, or all
+// said) the program ends at once. The windows are on their way out, so no
+// message runs meanwhile.
+namespace {
+void LetTheReaderFinish() {
+  platform::LoopExit exit;
+  exit.done = [] { return GetVoiceStatus() == 0; };
+  exit.deadline = platform::GetTickCount() + kShutdownPauseMs;
+  exit.idlePollMs = kShutdownPollMs;
+  platform::PollWithoutMessages(exit);
+}
+}  // namespace
+
 bool CMainFrame::DestroyWindow() {
   shuttingDown_ = true;
   if (keyboardHook_ != 0) {
@@ -539,7 +557,7 @@ bool CMainFrame::DestroyWindow() {
   SetReaderCallbacks(0);
   SaveBarState();
   if (app != nullptr) app->GetSettings().SaveAll();
-  platform::Sleep(kShutdownPauseMs);
+  LetTheReaderFinish();
   SpeakGuide(kShutdownGuide, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
   return framework::CMDIFrameWnd::DestroyWindow();
 }

@@ -21,8 +21,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -187,13 +189,38 @@ Band CompositionBand(platform::HWND frame) {
               mask.right};
 }
 
+// Anthy running with its learning in a folder of the tool's own, which
+// goes with it however the tool ends its measuring.
+class AnthyHome {
+ public:
+  AnthyHome() {
+    if (mkdtemp(folder_) == nullptr) {
+      folder_[0] = '\0';
+      return;
+    }
+    started_ = platform::AnthyInputMethod::StartAnthy(folder_);
+  }
+  ~AnthyHome() {
+    if (started_) platform::AnthyInputMethod::StopAnthy();
+    std::error_code ignored;
+    if (folder_[0] != '\0') std::filesystem::remove_all(folder_, ignored);
+  }
+  AnthyHome(const AnthyHome&) = delete;
+  AnthyHome& operator=(const AnthyHome&) = delete;
+  bool started() const { return started_; }
+
+ private:
+  char folder_[sizeof("/tmp/lexora-ime-latency-XXXXXX")] = "/tmp/lexora-ime-latency-XXXXXX";
+  bool started_ = false;
+};
+
 int Measure(int keys) {
   const std::optional<BenchDisplay> display = StartBenchDisplay();
   if (!display) return EXIT_FAILURE;
   const std::unique_ptr<platform::x11::Xvfb>& server = display->server;
   const std::unique_ptr<platform::x11::X11Backend>& backend = display->backend;
-  char anthyHome[] = "/tmp/lexora-ime-latency-XXXXXX";
-  if (mkdtemp(anthyHome) == nullptr || !platform::AnthyInputMethod::StartAnthy(anthyHome)) {
+  const AnthyHome anthy;
+  if (!anthy.started()) {
     std::fprintf(stderr, "Anthy does not start\n");
     return EXIT_FAILURE;
   }

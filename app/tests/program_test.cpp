@@ -228,6 +228,39 @@ TEST_F(ProgramTest, ShutdownSavesPlacementBarsAndSettingsThenSaysGoodbye) {
   EXPECT_EQ(spoken.back(), Hex(kShutdownGuide));
 }
 
+// Quitting while the reader still says something lets it be heard out
+// for a moment before the goodbye; quitting in silence (all said, or no
+// speech server at all) ends the program without a pause.
+TEST_F(ProgramTest, TheGoodbyeWaitsOnlyWhileTheReaderIsStillSpeaking) {
+  constexpr uint32_t kLongestWaitMs = 200;
+  constexpr int kPollMs = 5;
+  struct Case {
+    const char* what;
+    int speakingPolls;
+    bool connected;
+    uint32_t leastMs;
+    uint32_t mostMs;
+  };
+  for (const Case c : {Case{"silent", 0, true, 0, 0}, Case{"no speech server", 0, false, 0, 0},
+                       Case{"a few words left", 4, true, 4 * kPollMs, 4 * kPollMs},
+                       // Heard out for the pause alone, not to its end.
+                       Case{"a long text left", 1000, true, kLongestWaitMs, 2 * kLongestWaitMs}}) {
+    SCOPED_TRACE(c.what);
+    reader_.SetConnected(c.connected);
+    ASSERT_TRUE(Start(""));
+    reader_.SetSpeaking(c.speakingPolls);
+    const uint32_t quitAt = clock_.TickCount();
+    Quit();
+    const uint32_t waited = clock_.TickCount() - quitAt;
+    EXPECT_GE(waited, c.leastMs);
+    EXPECT_LE(waited, c.mostMs);
+    const std::vector<std::string> spoken = Spoken();
+    ASSERT_FALSE(spoken.empty());
+    EXPECT_EQ(spoken.back(), Hex(kShutdownGuide));
+    ResetProcess();
+  }
+}
+
 // A run that shows no window (a print from the command line, a start
 // whose file fails) leaves the bars and the place the user chose last.
 TEST_F(ProgramTest, ARunThatShowsNoWindowKeepsTheBarsAndPlaceOfTheLastShownOne) {

@@ -11,70 +11,25 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/package/run_program.h"
 #include "platform/tests/private_cupsd.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace cups = platform::cups_test;
+using package_test::OnPath;
+using package_test::RunProgram;
 
 constexpr const char* kCpack = "cpack";
 constexpr const char* kDpkgDeb = "dpkg-deb";
 constexpr const char* kDesktopFileValidate = "desktop-file-validate";
-// How long the installed program may take to print and end.
-constexpr int kProgramLimitMs = 60000;
 // The sample: three pages, each begun by a form feed after the first.
 constexpr int kSamplePages = 3;
 constexpr char kSample[] =
     "\x88\xea\x83\x79\x81\x5b\x83\x57\x96\xda\r\n\x0c"  // 一ページ目
     "\x93\xf1\x83\x79\x81\x5b\x83\x57\x96\xda\r\n\x0c"  // 二ページ目
     "\x8e\x4f\x83\x79\x81\x5b\x83\x57\x96\xda\r\n";     // 三ページ目
-
-bool OnPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a program to its end within a time limit, in a folder, with
-// changes to the environment (an empty value takes the variable away);
-// its exit status, or -1.
-int RunProgram(const std::vector<std::string>& arguments, const fs::path& folder,
-               const std::map<std::string, std::string>& changes, const fs::path& output,
-               int limitMs = kProgramLimitMs) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string variable = *entry;
-    if (!changes.contains(variable.substr(0, variable.find('=')))) environment.push_back(variable);
-  }
-  for (const auto& [name, value] : changes) {
-    if (!value.empty()) environment.push_back(name + "=" + value);
-  }
-  std::vector<char*> envp;
-  for (auto& variable : environment) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  std::vector<char*> argv;
-  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                   O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  // The child's end is waited for on its process descriptor.
-  const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  pollfd wait{ended, POLLIN, 0};
-  if (ended >= 0 && poll(&wait, 1, limitMs) != 1) kill(pid, SIGKILL);
-  if (ended >= 0) close(ended);
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 class PackageTest : public ::testing::Test {
  protected:
@@ -95,6 +50,19 @@ class PackageTest : public ::testing::Test {
 
   std::string Log() const { return cups::RunTool("cat '" + log_.string() + "'"); }
 
+  // The package, built with CPack from what the build tree installs;
+  // empty when none came.
+  fs::path BuildPackage() const {
+    const fs::path packages = folder_ / "packages";
+    if (RunProgram({kCpack, "-G", "DEB", "-B", packages.string()}, LEXORA_BUILD_FOLDER, {}, log_) !=
+        0)
+      return {};
+    for (const auto& entry : fs::directory_iterator(packages)) {
+      if (entry.path().extension() == ".deb") return entry.path();
+    }
+    return {};
+  }
+
   fs::path folder_;
   fs::path log_;
 };
@@ -103,15 +71,7 @@ TEST_F(PackageTest, TheUnpackedPackagePrintsATextFileFromTheCommandLine) {
   const std::string skip = cups::SkipReason();
   if (!skip.empty()) GTEST_SKIP() << skip;
 
-  // The package, from what the build tree installs.
-  const fs::path packages = folder_ / "packages";
-  ASSERT_EQ(
-      RunProgram({kCpack, "-G", "DEB", "-B", packages.string()}, LEXORA_BUILD_FOLDER, {}, log_), 0)
-      << Log();
-  fs::path package;
-  for (const auto& entry : fs::directory_iterator(packages)) {
-    if (entry.path().extension() == ".deb") package = entry.path();
-  }
+  const fs::path package = BuildPackage();
   ASSERT_FALSE(package.empty()) << Log();
   const std::string control =
       cups::RunTool(std::string(kDpkgDeb) + " -f '" + package.string() + "' Package Depends 2>&1");
@@ -170,6 +130,24 @@ TEST_F(PackageTest, TheUnpackedPackagePrintsATextFileFromTheCommandLine) {
             std::string::npos)
       << details;
   fs::remove(written);
+}
+
+// Beside the program the package brings the defaults that a first start
+// copies into the user's data folder, and the book-to-text library with
+// its header and pkg-config file, for other programs to build against.
+TEST_F(PackageTest, ThePackageHoldsTheUsersDataDefaultsAndTheBookToTextLibrary) {
+  const fs::path package = BuildPackage();
+  ASSERT_FALSE(package.empty()) << Log();
+  const std::string files =
+      cups::RunTool(std::string(kDpkgDeb) + " -c '" + package.string() + "' 2>&1");
+  const std::string program = "./usr/" LEXORA_INSTALL_LIBDIR "/lexora/";
+  for (const std::string& file :
+       {program + "vuzuderi.ini", program + "regword.dat", program + "LexoraBR.ini",
+        program + "RVBtoTEXT.so", program + "Rvbook.so",
+        std::string("./usr/" LEXORA_INSTALL_INCLUDEDIR "/rvbtotext/rvb_to_text.h"),
+        std::string("./usr/" LEXORA_INSTALL_LIBDIR "/pkgconfig/rvbtotext.pc")}) {
+    EXPECT_NE(files.find(" " + file + "\n"), std::string::npos) << file << " in\n" << files;
+  }
 }
 
 }  // namespace
