@@ -33,28 +33,38 @@ class RebuildScope {
 
 }  // namespace
 
-CVedPageRecord::CVedPageRecord(bool* invalidSeen) : invalidSeen_(invalidSeen) {
+CVedPageRecord::CVedPageRecord(InvalidPageRecords* invalid) {
   SetValue(kRecordValue);
   SetValue2(kRecordValid);
+  invalid_ = invalid;
+}
+
+CVedPageRecord::~CVedPageRecord() {
+  if (invalid_ != nullptr) invalid_->erase(this);
 }
 
 void CVedPageRecord::SetValue2(int32_t value2) {
   CVedAnchor::SetValue2(value2);
-  NoteIfInvalid();
+  NoteValidity();
 }
 
 void CVedPageRecord::ResetValue2() {
   CVedAnchor::ResetValue2();
-  NoteIfInvalid();
+  NoteValidity();
 }
 
 void CVedPageRecord::CopyValues(const CVedTag& other) {
   CVedAnchor::CopyValues(other);
-  NoteIfInvalid();
+  NoteValidity();
 }
 
-void CVedPageRecord::NoteIfInvalid() {
-  if (invalidSeen_ != nullptr && !IsValid()) *invalidSeen_ = true;
+void CVedPageRecord::NoteValidity() {
+  if (invalid_ == nullptr) return;
+  if (IsValid()) {
+    invalid_->erase(this);
+  } else {
+    invalid_->insert(this);
+  }
 }
 
 bool CVedPageTable::IsRebuilding() { return g_rebuilding; }
@@ -188,14 +198,7 @@ int32_t CVedPageTable::IndexOf(Node node) {
 
 CVedPageTable::Node CVedPageTable::AppendRecord() {
   ForgetLookup();
-  return records_.emplace(records_.end(), &invalidSeen_);
-}
-
-bool CVedPageTable::AnyInvalid() {
-  if (!invalidSeen_) return false;
-  invalidSeen_ = std::any_of(records_.begin(), records_.end(),
-                             [](const CVedPageRecord& record) { return !record.IsValid(); });
-  return invalidSeen_;
+  return records_.emplace(records_.end(), &invalid_);
 }
 
 CVedPageTable::Node CVedPageTable::FindPageNode(const CVedTextPos* position, int32_t* number) {
@@ -533,10 +536,26 @@ bool CVedPageTable::StepLines(CVedTextPos* position, int direction, int32_t coun
 
 CVedPageTable::Node CVedPageTable::EarliestStart(Node start) {
   if (!AnyInvalid()) return start;
-  for (Node node = records_.begin(); node != start; ++node) {
-    if (!node->IsValid()) return node == records_.begin() ? FirstNode() : std::prev(node);
+  const int32_t startIndex = IndexOf(start);
+  int32_t index = 0;
+  const Node first = FirstInvalid(&index);
+  if (first == records_.end() || index >= startIndex) return start;
+  return first == records_.begin() ? FirstNode() : std::prev(first);
+}
+
+CVedPageTable::Node CVedPageTable::FirstInvalid(int32_t* index) {
+  // Records go invalid where an edit changed lines, near the page found
+  // last: each is found from there.
+  Node first = records_.end();
+  for (const CVedPageRecord* record : invalid_) {
+    int32_t number = 0;
+    const Node node = NodeOf(record, &number);
+    if (node != records_.end() && (first == records_.end() || number - 1 < *index)) {
+      first = node;
+      *index = number - 1;
+    }
   }
-  return start;
+  return first;
 }
 
 class CVedPageTable::Pagination final : public CPageLineVisitor {

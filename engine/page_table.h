@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <list>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/change_record.h"
@@ -28,14 +29,20 @@ struct LineRun {
   bool operator==(const LineRun&) const = default;
 };
 
+class CVedPageRecord;
+// The records of a table that are marked invalid.
+using InvalidPageRecords = std::unordered_set<const CVedPageRecord*>;
+
 // One page: a line anchor at the page's first line. value2 of -1 marks a
 // record whose line is gone.
 class CVedPageRecord : public CVedAnchor {
  public:
-  // `invalidSeen` is raised whenever the record is marked invalid, by its
-  // table or by the document when the record's line goes.
-  explicit CVedPageRecord(bool* invalidSeen = nullptr);
-  ~CVedPageRecord() override = default;
+  // `invalid` holds the record while it is marked invalid, by its table or
+  // by the document when the record's line goes.
+  explicit CVedPageRecord(InvalidPageRecords* invalid = nullptr);
+  ~CVedPageRecord() override;
+  CVedPageRecord(const CVedPageRecord&) = delete;
+  CVedPageRecord& operator=(const CVedPageRecord&) = delete;
 
   bool IsValid() const { return GetValue2() != kUnset; }
   void SetValue2(int32_t value2) override;
@@ -62,9 +69,9 @@ class CVedPageRecord : public CVedAnchor {
   int32_t lineShift = 0;
 
  private:
-  void NoteIfInvalid();
+  void NoteValidity();
 
-  bool* invalidSeen_;
+  InvalidPageRecords* invalid_ = nullptr;
 };
 
 // The page geometry the table needs: the first 56 bytes of the document
@@ -138,9 +145,7 @@ class CVedPageTable {
   // The 0-based place of a record in the list (its page number less one);
   // the size of the list for its end.
   int32_t IndexOf(Node node);
-  // Whether any record is marked invalid. Only a record marked since the
-  // last look that found none can be, so most edits look at none.
-  bool AnyInvalid();
+  bool AnyInvalid() const { return !invalid_.empty(); }
 
   void Rebuild();
   Node FindPageNode(const CVedTextPos* position, int32_t* number);
@@ -205,6 +210,9 @@ class CVedPageTable {
   // they are paginated again: pagination starts no later than the page
   // before the first invalid record.
   Node EarliestStart(Node start);
+  // The first invalid record and its 0-based place; the end of the list
+  // when there is none.
+  Node FirstInvalid(int32_t* index);
   // Lays the lines out on pages from the page `start` on: to the end of
   // the document, or up to the first page start after `stopMark` that
   // still has its valid record. The records from `unchangedFrom` on
@@ -240,9 +248,9 @@ class CVedPageTable {
   // of the list does.
   void ForgetLookup() { lookedUp_ = 0; }
 
-  // Raised when a record is marked invalid; lowered by a look over every
-  // record that finds none. Declared before the records, which point to it.
-  bool invalidSeen_ = false;
+  // Declared before the records, which take themselves out of it when they
+  // go.
+  InvalidPageRecords invalid_;
   PageList records_;
   // Counts full rebuilds, so a caller holding nodes knows when they went.
   uint32_t rebuilds_ = 0;
