@@ -4,8 +4,10 @@
 // PDF printer, once with the loop's pauses taking no time (its own work)
 // and once with the 80 ms pause of each page really waited; LibreOffice
 // converting the same text to PDF in the same run; and replacing every
-// "。" of the document by "．" with the replace confirmation's replace all.
+// "。" of the document by "．" with the replace confirmation's replace all,
+// against LibreOffice's replace all of the same text (its one call).
 #include <benchmark/benchmark.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -219,10 +221,38 @@ void BM_ReplaceAllOfACommonWord(benchmark::State& state) {
   state.counters["matches"] = static_cast<double>(matches);
 }
 
+// LibreOffice Writer's replace all on the same text: the call alone, timed
+// by the script that opens the text in a headless soffice (it needs
+// python3-uno beside soffice).
+void BM_LibreOfficeReplaceAll(benchmark::State& state) {
+  BenchProgram& p = Program();
+  const std::string command =
+      "/usr/bin/python3 '" LEXORA_BENCH_FOLDER "/libreoffice_replace_all.py' '" +
+      (p.folder / "libreoffice.txt").string() + "' \xe3\x80\x82 \xef\xbc\x8e '" +  // 。 ．
+      (p.folder / "lo-profile").string() + "' 2> /dev/null";
+  double matches = 0;
+  double cpuMilliseconds = 0;
+  for (auto _ : state) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    double milliseconds = 0;
+    if (pipe == nullptr ||
+        std::fscanf(pipe.get(), "%lf %lf %lf", &milliseconds, &cpuMilliseconds, &matches) != 3) {
+      state.SkipWithError("soffice or python3-uno failed or is not installed");
+      return;
+    }
+    state.SetIterationTime(milliseconds / 1000.0);
+  }
+  state.counters["matches"] = matches;
+  // What the office's processes spent meanwhile: beside the program's own
+  // CPU time, the fairer figure on a loaded machine.
+  state.counters["office_cpu_ms"] = cpuMilliseconds;
+}
+
 BENCHMARK(BM_PrintLoopToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PrintLoopToPdfWithPauses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_LibreOfficeTextToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ReplaceAllOfACommonWord)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LibreOfficeReplaceAll)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 }  // namespace bench

@@ -5,7 +5,8 @@
 // undoing the last edit, a character and a paragraph end typed at the
 // document's start and their undo, the heap the document holds per stored
 // character, the most heap a load holds at once and the most memory the
-// process holds resident.
+// process holds resident; and, on 128, 512 and 2,048 pages, replacing all
+// of a common character with the cost of one match.
 //
 // Each document is typed once (with no undo records) and saved; each
 // benchmark family then loads its own engine from those bytes outside the
@@ -32,6 +33,11 @@ BenchEnvironment* environment = nullptr;
 
 // "あ", typed and taken back again.
 constexpr char kTypedChar[] = "\x82\xA0";
+// "。", replaced everywhere by "．".
+constexpr char kFullStop[] = "\x81\x42";
+constexpr char kFullStopReplacement[] = "\x81\x44";
+// The search's option word: the match found is selected.
+constexpr int kSelectMatch = 0x2;
 // Enter, as typed.
 constexpr char kParagraphEnd[] = "\r";
 constexpr PageLineColumn kDocumentStart{1, 1, 1};
@@ -338,7 +344,55 @@ void BM_PeakHeapOfLoad(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = PeakResidentMiB();
 }
 
+// Every "。" of the document replaced by "．" as the replace
+// confirmation's replace all does it: the view told nothing and redraw
+// off, then per match a search from the caret with speech off and a
+// replacement with its undo record. The document is loaded again outside
+// the timing before each round; "per_match" is what one match costs, which stays the same
+// from the shortest document to the longest when no step of a replacement
+// walks the whole document.
+void BM_ReplaceAll(benchmark::State& state) {
+  BenchEngine* engine = Loaded(state, "replace-all");
+  if (engine == nullptr) return;
+  std::vector<uint8_t> saved = Prepared(static_cast<int32_t>(state.range(0))).saved;
+  CVedWpCtrl& ctrl = engine->engine();
+  int64_t matches = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!engine->Load(saved)) state.SkipWithError("the load failed");
+    engine->Move(kMoveDocumentStart);
+    matches = 0;
+    state.ResumeTiming();
+    const int mask = ctrl.NotifyCommand(WPC_GET_NOTIFY_MASK, 0);
+    ctrl.NotifyCommand(WPC_SET_NOTIFY_MASK, 0);
+    const int redraw = ctrl.DisplayCommand(WPC_ENABLE_REDRAW, 0, nullptr);
+    // Each search runs with speech off, as the replace confirmation's.
+    auto find = [&ctrl] {
+      const int speech = ctrl.FeedbackCommand(WPC_SET_SPEECH, 0, nullptr);
+      const int found = ctrl.EditCommand(WPC_FIND, kSelectMatch, BenchEngine::Text(kFullStop));
+      ctrl.FeedbackCommand(WPC_SET_SPEECH, speech, nullptr);
+      return found != 0;
+    };
+    while (find()) {
+      ctrl.EditCommand(WPC_REPLACE_SELECTION, 1, BenchEngine::Text(kFullStopReplacement));
+      ++matches;
+    }
+    ctrl.DisplayCommand(WPC_ENABLE_REDRAW, redraw, nullptr);
+    ctrl.NotifyCommand(WPC_SET_NOTIFY_MASK, mask);
+    ctrl.DisplayCommand(WPC_REPAINT_ALL, 0, nullptr);
+  }
+  if (matches == 0) state.SkipWithError("nothing was replaced");
+  state.counters["matches"] = static_cast<double>(matches);
+  state.counters["per_match"] = benchmark::Counter(
+      static_cast<double>(matches),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark) { benchmark->Arg(5)->Arg(50)->Arg(500); }
+
+void ReplaceSizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(128)->Arg(512)->Arg(2048);
+}
 
 BENCHMARK(BM_TypeCharInMiddle)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveByLine)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
@@ -352,6 +406,7 @@ BENCHMARK(BM_SaveDocument)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDocument)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPlainText)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeapPerCharacter)->Apply(Sizes)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAll)->Apply(ReplaceSizes)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakHeapOfLoad)->Apply(Sizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

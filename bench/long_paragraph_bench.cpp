@@ -1,8 +1,12 @@
 // What one very long paragraph costs against the same text in ordinary
 // paragraphs: loading it as plain text and from the engine's own stream,
-// the heap it then holds, and a character typed into its middle. The two
-// documents hold the same characters; the long one has no paragraph end
-// but its last. Sizes are the plain text's length in MiB.
+// the heap it then holds, and a character typed into its middle; and a
+// character typed at the start of one paragraph written three ways:
+// Japanese with its punctuation (the lines after the caret soon fall back
+// into place), the same without punctuation and English words as pasted
+// (the lines after the caret never do). The two documents of a load hold
+// the same characters; the long one has no paragraph end but its last.
+// Sizes are the plain text's length in MiB.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,6 +34,20 @@ constexpr char kTypedChar[] = "\x82\xA0";
 
 enum class Shape { kParagraphs, kOneParagraph };
 
+// How a one-paragraph text is written.
+enum class Writing { kPunctuated, kUnpunctuated, kEnglish };
+
+const char* WritingName(Writing writing) {
+  switch (writing) {
+    case Writing::kPunctuated:
+      return "punctuated";
+    case Writing::kUnpunctuated:
+      return "unpunctuated";
+    default:
+      return "english";
+  }
+}
+
 const char* ShapeName(Shape shape) {
   return shape == Shape::kParagraphs ? "paragraphs" : "one_paragraph";
 }
@@ -46,6 +64,41 @@ std::string PlainText(int64_t mebibytes, Shape shape) {
   for (const std::string& paragraph : document.paragraphs) {
     text += paragraph;
     if (shape == Shape::kParagraphs) text += "\r\n";
+  }
+  return text;
+}
+
+// The marks of the generated text that the line-breaking rules act on:
+// 、。「」（）.
+bool IsPunctuation(const std::string& text, size_t at) {
+  static constexpr const char* kMarks[] = {"\x81\x41", "\x81\x42", "\x81\x75",
+                                           "\x81\x76", "\x81\x69", "\x81\x6A"};
+  for (const char* mark : kMarks) {
+    if (text.compare(at, 2, mark) == 0) return true;
+  }
+  return false;
+}
+
+bool IsLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// One paragraph of about `mebibytes` MiB written as asked.
+std::string OneParagraph(int64_t mebibytes, Writing writing) {
+  if (writing == Writing::kEnglish) {
+    static constexpr char kWords[] = "the quick brown fox jumps over the lazy dog ";
+    std::string text;
+    while (static_cast<int64_t>(text.size()) < mebibytes * kMebibyte) text += kWords;
+    return text;
+  }
+  const std::string punctuated = PlainText(mebibytes, Shape::kOneParagraph);
+  if (writing == Writing::kPunctuated) return punctuated;
+  std::string text;
+  text.reserve(punctuated.size());
+  for (size_t at = 0; at < punctuated.size();) {
+    const size_t length = IsLeadByte(static_cast<unsigned char>(punctuated[at])) ? 2 : 1;
+    if (!IsPunctuation(punctuated, at)) text.append(punctuated, at, length);
+    at += length;
   }
   return text;
 }
@@ -136,6 +189,32 @@ void BM_TypeCharInLongParagraph(benchmark::State& state) {
   state.counters["pages"] = engine.Pages();
 }
 
+// A character typed at the start of one paragraph: every line after the
+// caret moves by a character unless the line-breaking rules take the shift
+// up on the way.
+void BM_TypeCharAtParagraphStart(benchmark::State& state) {
+  const auto writing = static_cast<Writing>(state.range(1));
+  std::string text = OneParagraph(state.range(0), writing);
+  BenchEngine engine(BenchStyle(environment->FaceName()));
+  if (!LoadPlainText(engine, text)) {
+    state.SkipWithError("the load failed");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine.GoTo(PageLineColumn{1, 1, 1});
+    state.ResumeTiming();
+    engine.Type(kTypedChar);
+    state.PauseTiming();
+    // Taken back without an undo record, so that only the typing counts.
+    engine.Backspace(0);
+    state.ResumeTiming();
+  }
+  if (engine.PlainText() != text) state.SkipWithError("the paragraph did not come back as it was");
+  state.SetLabel(std::string(WritingName(writing)) + " " + environment->FontLabel());
+  state.counters["pages"] = engine.Pages();
+}
+
 void LoadSizes(benchmark::internal::Benchmark* benchmark) {
   for (const int64_t mebibytes : {1, 5, 20}) {
     for (const Shape shape : {Shape::kParagraphs, Shape::kOneParagraph}) {
@@ -154,6 +233,20 @@ BENCHMARK(BM_TypeCharInLongParagraph)
     ->Apply(TypingSizes)
     ->Iterations(20)
     ->Unit(benchmark::kMicrosecond);
+
+void StartTypingSizes(benchmark::internal::Benchmark* benchmark) {
+  for (const int64_t mebibytes : {1, 10}) {
+    for (const Writing writing :
+         {Writing::kPunctuated, Writing::kUnpunctuated, Writing::kEnglish}) {
+      benchmark->Args({mebibytes, static_cast<int64_t>(writing)});
+    }
+  }
+}
+
+BENCHMARK(BM_TypeCharAtParagraphStart)
+    ->Apply(StartTypingSizes)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bench

@@ -15,6 +15,9 @@ constexpr int32_t kRecordValid = 0;
 constexpr int32_t kHangingPitches = 2;
 // Fewer pages than this are placed one by one rather than shifted.
 constexpr int32_t kFewestShiftedPages = 2;
+// How far either side of the page found last a record is looked for
+// before the whole list is walked.
+constexpr int32_t kNearbyPages = 4;
 
 // One flag for every table: the document root is shared by the engine's
 // whole life, and a rebuild must not start a second one through it.
@@ -30,9 +33,38 @@ class RebuildScope {
 
 }  // namespace
 
-CVedPageRecord::CVedPageRecord() {
+CVedPageRecord::CVedPageRecord(InvalidPageRecords* invalid) {
   SetValue(kRecordValue);
   SetValue2(kRecordValid);
+  invalid_ = invalid;
+}
+
+CVedPageRecord::~CVedPageRecord() {
+  if (invalid_ != nullptr) invalid_->erase(this);
+}
+
+void CVedPageRecord::SetValue2(int32_t value2) {
+  CVedAnchor::SetValue2(value2);
+  NoteValidity();
+}
+
+void CVedPageRecord::ResetValue2() {
+  CVedAnchor::ResetValue2();
+  NoteValidity();
+}
+
+void CVedPageRecord::CopyValues(const CVedTag& other) {
+  CVedAnchor::CopyValues(other);
+  NoteValidity();
+}
+
+void CVedPageRecord::NoteValidity() {
+  if (invalid_ == nullptr) return;
+  if (IsValid()) {
+    invalid_->erase(this);
+  } else {
+    invalid_->insert(this);
+  }
 }
 
 bool CVedPageTable::IsRebuilding() { return g_rebuilding; }
@@ -115,23 +147,58 @@ CVedPageTable::Node CVedPageTable::FirstNode() {
   return records_.begin();
 }
 
-CVedPageTable::Node CVedPageTable::NodeOf(const CVedAnchor* anchor, int32_t* number) {
-  // The caret's page is asked for several times after each edit: the
-  // page found last is not looked for from the first page again.
-  if (lookedUp_ > 0 && &*lookedUpNode_ == anchor) {
-    *number = lookedUp_;
-    return lookedUpNode_;
+CVedPageTable::Node CVedPageTable::NearLookedUp(const CVedAnchor* record, int32_t* number) {
+  if (lookedUp_ <= 0) return records_.end();
+  Node ahead = lookedUpNode_;
+  for (int32_t step = 0; step <= kNearbyPages && ahead != records_.end(); ++step, ++ahead) {
+    if (&*ahead == record) {
+      *number = lookedUp_ + step;
+      return ahead;
+    }
   }
-  int32_t index = 1;
-  for (Node node = records_.begin(); node != records_.end(); ++node, ++index) {
-    if (&*node == anchor) {
-      *number = index;
-      lookedUp_ = index;
-      lookedUpNode_ = node;
-      return node;
+  Node behind = lookedUpNode_;
+  for (int32_t step = 1; step <= kNearbyPages && behind != records_.begin(); ++step) {
+    --behind;
+    if (&*behind == record) {
+      *number = lookedUp_ - step;
+      return behind;
     }
   }
   return records_.end();
+}
+
+CVedPageTable::Node CVedPageTable::NodeOf(const CVedAnchor* anchor, int32_t* number) {
+  // The caret's page is asked for several times after each edit, and
+  // edits and searches mostly go on through the pages in order: the
+  // pages around the one found last are looked at before the whole list.
+  Node found = NearLookedUp(anchor, number);
+  if (found == records_.end()) {
+    int32_t index = 1;
+    for (Node node = records_.begin(); node != records_.end(); ++node, ++index) {
+      if (&*node == anchor) {
+        found = node;
+        *number = index;
+        break;
+      }
+    }
+  }
+  if (found != records_.end()) {
+    lookedUp_ = *number;
+    lookedUpNode_ = found;
+  }
+  return found;
+}
+
+int32_t CVedPageTable::IndexOf(Node node) {
+  if (node == records_.end()) return GetCount();
+  int32_t number = 0;
+  if (NearLookedUp(&*node, &number) != records_.end()) return number - 1;
+  return static_cast<int32_t>(std::distance(records_.begin(), node));
+}
+
+CVedPageTable::Node CVedPageTable::AppendRecord() {
+  ForgetLookup();
+  return records_.emplace(records_.end(), &invalid_);
 }
 
 CVedPageTable::Node CVedPageTable::FindPageNode(const CVedTextPos* position, int32_t* number) {
@@ -221,7 +288,7 @@ void CVedPageTable::Rebuild() {
   ForgetLookup();
   records_.clear();
   ++rebuilds_;
-  ReanchorAtFirstLine(records_.emplace_back());
+  ReanchorAtFirstLine(*AppendRecord());
   Paginate(records_.begin(), nullptr, records_.end());
 }
 
@@ -270,44 +337,30 @@ const CVedTextPos& CVedPageTable::ReachOf(const ChangeRecord& change) {
 bool CVedPageTable::RefreshRecords(const ChangeRecord& change, Node* lastMoved,
                                    Node* unchangedFrom) {
   const Node changedPage = ChangedPageNode(change);
-  const Node first = FirstTouchedNode(changedPage);
   const CVedTextPos& reach = ReachOf(change);
   *lastMoved = records_.end();
   *unchangedFrom = records_.end();
-  bool anyInvalid = false;
-  bool refreshing = false;
   // Up to the record of the page that holds the change, the pages begin at
   // or before the change's first line and so never past the edit's reach:
   // they are not compared with it, which would walk every line between.
   bool beforeChange = changedPage != records_.end();
-  // The record after the first unchanged one is read as the end of that
-  // one's page.
-  bool settleNext = false;
-  for (Node node = records_.begin(); node != records_.end(); ++node) {
-    refreshing = refreshing || node == first;
-    if (settleNext) {
-      settleNext = false;
-      Settle(*node);
+  for (Node node = FirstTouchedNode(changedPage); node != records_.end(); ++node) {
+    const bool moved = IsShifted(node) ? SettledAcross(*node, reach) : RefreshRecord(*node);
+    if (moved && node->IsValid()) *lastMoved = node;
+    // Past the change, the first page start the edit left where it was
+    // ends the edit's reach: the pages after it hold none of its lines.
+    if (!moved && !beforeChange && node->IsValid() && node->attached &&
+        IsPast(node->position, reach)) {
+      *unchangedFrom = node;
+      // The record after it is read as the end of its page.
+      if (const Node next = std::next(node); next != records_.end()) Settle(*next);
+      break;
     }
-    if (refreshing) {
-      const bool moved = IsShifted(node) ? SettledAcross(*node, reach) : RefreshRecord(*node);
-      if (moved && node->IsValid()) *lastMoved = node;
-      // Past the change, the first page start the edit left where it was
-      // ends the edit's reach: the pages after it hold none of its lines.
-      if (!moved && !beforeChange && node->IsValid() && node->attached &&
-          IsPast(node->position, reach)) {
-        refreshing = false;
-        *unchangedFrom = node;
-        settleNext = true;
-      } else {
-        // The page may hold lines the edit changed.
-        node->uniformLines = LineRun{};
-      }
-    }
+    // The page may hold lines the edit changed.
+    node->uniformLines = LineRun{};
     if (node == changedPage) beforeChange = false;
-    anyInvalid = anyInvalid || !node->IsValid();
   }
-  return anyInvalid;
+  return AnyInvalid();
 }
 
 bool CVedPageTable::IsPast(const CVedTextPos& position, const CVedTextPos& reach) {
@@ -441,10 +494,7 @@ bool CVedPageTable::FitsOnPage(int32_t used, const LineMetrics& line) const {
 
 void CVedPageTable::SetRecord(Node& current, const CVedTextPos& start, int32_t height,
                               int32_t lines, LineRun run) {
-  if (current == records_.end()) {
-    ForgetLookup();
-    current = records_.emplace(records_.end());
-  }
+  if (current == records_.end()) current = AppendRecord();
   CVedPageRecord& record = *current;
   // A record noted away from its first line is still anchored where it was.
   if (record.lineShift != 0) {
@@ -485,10 +535,27 @@ bool CVedPageTable::StepLines(CVedTextPos* position, int direction, int32_t coun
 }
 
 CVedPageTable::Node CVedPageTable::EarliestStart(Node start) {
-  for (Node node = records_.begin(); node != start; ++node) {
-    if (!node->IsValid()) return node == records_.begin() ? FirstNode() : std::prev(node);
+  if (!AnyInvalid()) return start;
+  const int32_t startIndex = IndexOf(start);
+  int32_t index = 0;
+  const Node first = FirstInvalid(&index);
+  if (first == records_.end() || index >= startIndex) return start;
+  return first == records_.begin() ? FirstNode() : std::prev(first);
+}
+
+CVedPageTable::Node CVedPageTable::FirstInvalid(int32_t* index) {
+  // Records go invalid where an edit changed lines, near the page found
+  // last: each is found from there.
+  Node first = records_.end();
+  for (const CVedPageRecord* record : invalid_) {
+    int32_t number = 0;
+    const Node node = NodeOf(record, &number);
+    if (node != records_.end() && (first == records_.end() || number - 1 < *index)) {
+      first = node;
+      *index = number - 1;
+    }
   }
-  return start;
+  return first;
 }
 
 class CVedPageTable::Pagination final : public CPageLineVisitor {
@@ -496,11 +563,11 @@ class CVedPageTable::Pagination final : public CPageLineVisitor {
   Pagination(CVedPageTable& table, Node start, const CVedTextPos* stopMark, Node unchangedFrom)
       : table_(table),
         current_(start),
-        currentIndex_(IndexOf(start)),
+        currentIndex_(table.IndexOf(start)),
         stopMark_(stopMark),
         pageStart_(start->position),
         ahead_(unchangedFrom),
-        aheadIndex_(IndexOf(unchangedFrom)) {}
+        aheadIndex_(table.IndexOf(unchangedFrom)) {}
 
   bool VisitLine(const CPageLine& line) override {
     LineMetrics metrics;
@@ -581,10 +648,6 @@ class CVedPageTable::Pagination final : public CPageLineVisitor {
   }
 
  private:
-  int32_t IndexOf(Node node) const {
-    return static_cast<int32_t>(std::distance(table_.records_.begin(), node));
-  }
-
   static bool Placeable(const CVedPageRecord& record) {
     return record.IsValid() && record.attached && record.lineShift == 0 && record.lineCount > 0 &&
            record.uniformLines.height > 0;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <list>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/change_record.h"
@@ -28,14 +29,25 @@ struct LineRun {
   bool operator==(const LineRun&) const = default;
 };
 
+class CVedPageRecord;
+// The records of a table that are marked invalid.
+using InvalidPageRecords = std::unordered_set<const CVedPageRecord*>;
+
 // One page: a line anchor at the page's first line. value2 of -1 marks a
 // record whose line is gone.
 class CVedPageRecord : public CVedAnchor {
  public:
-  CVedPageRecord();
-  ~CVedPageRecord() override = default;
+  // `invalid` holds the record while it is marked invalid, by its table or
+  // by the document when the record's line goes.
+  explicit CVedPageRecord(InvalidPageRecords* invalid = nullptr);
+  ~CVedPageRecord() override;
+  CVedPageRecord(const CVedPageRecord&) = delete;
+  CVedPageRecord& operator=(const CVedPageRecord&) = delete;
 
   bool IsValid() const { return GetValue2() != kUnset; }
+  void SetValue2(int32_t value2) override;
+  void ResetValue2() override;
+  void CopyValues(const CVedTag& other) override;
 
   int32_t usedHeight = 0;  // twips: the sum of the heights of the page's lines
   int32_t lineCount = 0;   // the lines of the page when it was paginated
@@ -55,6 +67,11 @@ class CVedPageRecord : public CVedAnchor {
   // the difference here, so that typing does not move thousands of
   // anchors. The record is put on its first line before its start is read.
   int32_t lineShift = 0;
+
+ private:
+  void NoteValidity();
+
+  InvalidPageRecords* invalid_ = nullptr;
 };
 
 // The page geometry the table needs: the first 56 bytes of the document
@@ -123,6 +140,12 @@ class CVedPageTable {
   // Record of page n without putting it on its first line: for what does
   // not read its start.
   CVedPageRecord* PageAt(int32_t n);
+  // A new record at the end of the list.
+  Node AppendRecord();
+  // The 0-based place of a record in the list (its page number less one);
+  // the size of the list for its end.
+  int32_t IndexOf(Node node);
+  bool AnyInvalid() const { return !invalid_.empty(); }
 
   void Rebuild();
   Node FindPageNode(const CVedTextPos* position, int32_t* number);
@@ -136,11 +159,16 @@ class CVedPageTable {
   // Takes the anchor off the record's line when the line still carries it.
   void Unanchor(CVedPageRecord& record);
   Node NodeOf(const CVedAnchor* anchor, int32_t* number);
+  // The record among the few around the page found last, with its number;
+  // the end of the list when it is not there.
+  Node NearLookedUp(const CVedAnchor* record, int32_t* number);
   Node FirstNode();
   // Checks the attached records the change can have reached against their
-  // lines: a record whose line no longer carries it is marked invalid; the
-  // others take their line's current start. True when any record is
-  // invalid. `lastMoved` gets the last record that took a new start (the
+  // lines, from the page before the change's to the first page start past
+  // the change that stayed where it was (the records after it are not
+  // looked at): a record whose line no longer carries it is marked
+  // invalid; the others take their line's current start. True when any
+  // record is invalid. `lastMoved` gets the last record that took a new start (the
   // end of the list when none did).
   // `unchangedFrom` gets the first record past the change that kept its
   // start: the lines from there on are the lines the records were paginated
@@ -182,6 +210,9 @@ class CVedPageTable {
   // they are paginated again: pagination starts no later than the page
   // before the first invalid record.
   Node EarliestStart(Node start);
+  // The first invalid record and its 0-based place; the end of the list
+  // when there is none.
+  Node FirstInvalid(int32_t* index);
   // Lays the lines out on pages from the page `start` on: to the end of
   // the document, or up to the first page start after `stopMark` that
   // still has its valid record. The records from `unchangedFrom` on
@@ -217,6 +248,9 @@ class CVedPageTable {
   // of the list does.
   void ForgetLookup() { lookedUp_ = 0; }
 
+  // Declared before the records, which take themselves out of it when they
+  // go.
+  InvalidPageRecords invalid_;
   PageList records_;
   // Counts full rebuilds, so a caller holding nodes knows when they went.
   uint32_t rebuilds_ = 0;

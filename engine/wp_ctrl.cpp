@@ -120,6 +120,7 @@ platform::LRESULT CVedWpCtrl::Notify(platform::UINT message, platform::WPARAM wP
 int CVedWpCtrl::EditCommand(int code, intptr_t arg, intptr_t value) {
   std::lock_guard lock(commandLock_);
   if (DeferWhileOpening(code, arg, value)) return 0;
+  if (code != WPC_FIND && code != WPC_FIND_NEXT) SettleDeferredRecords();
   FinishOpeningFor(code);
   RunningScope running(*this, kTextEditGroup, code);
   return HandleEditCommand(code, arg, value);
@@ -127,6 +128,7 @@ int CVedWpCtrl::EditCommand(int code, intptr_t arg, intptr_t value) {
 
 intptr_t CVedWpCtrl::TableCommand(int code, int arg, intptr_t value) {
   std::lock_guard lock(commandLock_);
+  SettleDeferredRecords();
   FinishOpeningFor(code);
   RunningScope running(*this, kTableEditGroup, code);
   return HandleTableCommand(code, arg, value);

@@ -144,15 +144,28 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   void AfterEdit(ChangeRecord* change, int moveCode, int direction, int notifyContent,
                  int notifyCaret, int checkOversize);
   void UpdateCaretLocation(CVedTextRange* previous);
+  void UpdateCaretDisplay();
   // The page, line and column records of the caret and of the selection's
   // ends, brought up to date when the last caret update put them off.
   void EnsureCaretLocation();
   void EnsureSelectionLocation();
+  // The caret's display record, worked out when the last caret update put
+  // it off.
+  void EnsureCaretDisplay();
+  // While redraw is off, the caret's display record and the snapshot an
+  // edit leaves are put off: a batch of edits (a replace all) measures the
+  // caret's place only where the next edit needs it. Nothing changes the
+  // document between commands, so the records worked out at the start of
+  // the next command that may edit are those its end would have made.
+  // Searches, which only move the caret, make their own.
+  void SettleDeferredRecords();
   // Non-zero when the edit made a table line taller than the text height.
   int RejectOversizedEdit(const ChangeRecord& change);
   // `caretJustMeasured` when the caret update just made still holds, so
   // that the caret's place need not be measured again.
   void SaveEditSnapshot(bool caretJustMeasured = false);
+  // The snapshot after a command: put off while redraw is off.
+  void SaveOrDeferEditSnapshot(bool caretJustMeasured);
 
   // ---- Caret commands (wp_ctrl_moves.cpp)
   // 3001 (extend 0, value a repeat count) and 3002 (extend 1, value the
@@ -195,7 +208,10 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   int IsEditRunning() const { return editRunning_; }
   CDocBunsObj* DocumentRoot() const { return root_.get(); }
   CVedPageTable* PageTable() const { return pageTable_.get(); }
-  const CaretDisplayRecord& CaretDisplay() const { return caretDisplay_; }
+  const CaretDisplayRecord& CaretDisplay() {
+    EnsureCaretDisplay();
+    return caretDisplay_;
+  }
   const LocationRecord& Location() {
     EnsureCaretLocation();
     return location_;
@@ -343,6 +359,10 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   // Set while the records above wait to be brought up to date.
   bool caretLocationDeferred_ = false;
   bool selectionLocationDeferred_ = false;
+  // Set while the caret's display record waits to be worked out. Only
+  // while redraw is off: the caret and content messages that carry the
+  // record are not sent meanwhile.
+  bool caretDisplayDeferred_ = false;
   CVedTextRange selection_;
   CaretDisplayRecord caretDisplay_;
   std::array<ObjectDescription, 2> descriptions_{};
@@ -380,6 +400,10 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
     ObjectDescription earlierDescription{};
   };
   EditSnapshot snapshot_;
+  // Set while the snapshot waits to be taken, with the flag it is to be
+  // taken with.
+  bool snapshotDeferred_ = false;
+  bool deferredCaretJustMeasured_ = false;
 
   // ---- Opening in two steps: the whole text and its load's flags while
   // only its first part is in.

@@ -55,20 +55,37 @@ void CVedWpCtrl::UpdateCaretLocation(CVedTextRange* previous) {
     descriptions_[1] = descriptions_[0];
   }
 
-  const CaretPoint caret = PointOf(selection_.start);
-  caretDisplay_ = {caret.rect.left,   caret.rect.top, caret.rect.right,
-                   caret.rect.bottom, caret.page,     caret.page};
-
-  // Page, line and column cost a walk from the page's start. A batch of
-  // edits run with redraw off (a replace all) asks for few of them, so
-  // they are worked out when asked for, from the caret as it then stands.
+  // The caret's place, page, line and column cost a walk from the page's
+  // start. A batch of edits run with redraw off (a replace all) asks for
+  // few of them, so they are worked out when asked for, from the caret as
+  // it then stands.
   const bool deferred = notifier_.GetRedrawGate() == 0;
+  caretDisplayDeferred_ = deferred;
   caretLocationDeferred_ = deferred;
   selectionLocationDeferred_ = deferred;
   if (!deferred) {
+    UpdateCaretDisplay();
     UpdateCaretRecord();
     UpdateSelectionRecord();
   }
+}
+
+void CVedWpCtrl::UpdateCaretDisplay() {
+  const CaretPoint caret = PointOf(selection_.start);
+  caretDisplay_ = {caret.rect.left,   caret.rect.top, caret.rect.right,
+                   caret.rect.bottom, caret.page,     caret.page};
+}
+
+void CVedWpCtrl::EnsureCaretDisplay() {
+  if (!caretDisplayDeferred_) return;
+  caretDisplayDeferred_ = false;
+  UpdateCaretDisplay();
+}
+
+void CVedWpCtrl::SettleDeferredRecords() {
+  EnsureCaretDisplay();
+  if (!snapshotDeferred_) return;
+  SaveEditSnapshot(deferredCaretJustMeasured_);
 }
 
 void CVedWpCtrl::EnsureCaretLocation() {
@@ -103,7 +120,18 @@ void CVedWpCtrl::UpdateSelectionRecord() {
   if (!later.IsEmpty()) selectionLocation_.anchor = LocationOf(later);
 }
 
+void CVedWpCtrl::SaveOrDeferEditSnapshot(bool caretJustMeasured) {
+  if (notifier_.GetRedrawGate() == 0) {
+    snapshotDeferred_ = true;
+    deferredCaretJustMeasured_ = caretJustMeasured;
+    return;
+  }
+  SaveEditSnapshot(caretJustMeasured);
+}
+
 void CVedWpCtrl::SaveEditSnapshot(bool caretJustMeasured) {
+  snapshotDeferred_ = false;
+  EnsureCaretDisplay();
   snapshot_.caret.rect = {caretDisplay_.left, caretDisplay_.top, caretDisplay_.right,
                           caretDisplay_.bottom};
   snapshot_.caret.page = caretDisplay_.page;
@@ -160,7 +188,7 @@ void CVedWpCtrl::AfterEdit(ChangeRecord* change, int moveCode, int direction, in
   if (replayState_ != kReplayingUndo && (change == nullptr || direction != 0)) {
     // A caret move records no undo step that could change the document
     // since the caret update.
-    SaveEditSnapshot(change == nullptr);
+    SaveOrDeferEditSnapshot(change == nullptr);
   }
   const auto display = reinterpret_cast<platform::LPARAM>(&caretDisplay_);
   if (change != nullptr && notifyContent != 0) Notify(WM_WPC_CONTENTCHANGED, 0, display);

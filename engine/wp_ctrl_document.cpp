@@ -242,6 +242,7 @@ int CVedWpCtrl::RunStreamCommand(int code, int flags, platform::CArchive& archiv
 
 int CVedWpCtrl::DocumentCommand(int code, int flags, platform::CArchive* archive) {
   std::lock_guard lock(commandLock_);
+  SettleDeferredRecords();
   DocumentRunning running(editRunning_);
   const int opened = FinishOpeningFor(code);
   switch (code) {

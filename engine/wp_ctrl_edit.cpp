@@ -252,6 +252,7 @@ int CVedWpCtrl::HandleQueryCommand(int code, intptr_t arg, intptr_t value) {
 int CVedWpCtrl::GetCaretRect(int modes, CaretPoint* request) {
   if (request == nullptr) return 0;
   if (Low(modes) == 0) {
+    EnsureCaretDisplay();
     request->rect = {caretDisplay_.left, caretDisplay_.top, caretDisplay_.right,
                      caretDisplay_.bottom};
     request->page = caretDisplay_.page;

@@ -147,6 +147,7 @@ int CVedWpCtrl::MoveProgressCallback(void* context, CVedTextPos* first, CVedText
 
 void CVedWpCtrl::MoveByPage(int mode, int code) {
   const int32_t count = pageTable_->GetCount();
+  EnsureCaretDisplay();
   const int32_t current = caretDisplay_.page;
   const int32_t step = pageJumpStep_;
   if (count == 0) return;

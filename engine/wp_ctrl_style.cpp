@@ -30,6 +30,7 @@ int CVedWpCtrl::CheckDocStyle(const DocStyle& style) {
 
 intptr_t CVedWpCtrl::StyleCommand(int code, void* pointer, DocStyle* style) {
   std::lock_guard lock(commandLock_);
+  SettleDeferredRecords();
   FinishOpeningFor(code);
   switch (code) {
     case WPC_SET_REFDC:
