@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,6 +107,15 @@ class DesktopDisplayTest : public apptest::ProgramDisplayFixture {
     return started.has_value();
   }
 
+  // The pixels of the document's second line, which the caret on the
+  // first leaves alone.
+  std::vector<unsigned long> SecondLineOnServer(unsigned long native) {
+    constexpr int kTop = 118;
+    constexpr int kWidth = 400;
+    constexpr int kHeight = 20;
+    return PixelsOnServer(native, 0, kTop, kWidth, kHeight);
+  }
+
   std::string FileUri(const std::string& name) const {
     return "file://" + (Home() / name).string();
   }
@@ -149,8 +160,8 @@ TEST_F(DesktopDisplayTest, TheMainWindowKeepsClearOfTheDesktopsPanels) {
 // text; a link that names no file opens nothing.
 TEST_F(DesktopDisplayTest, FilesDroppedOnTheMainWindowOpenEachInAWindowOfItsOwn) {
   fs::create_directories(Home());
-  std::ofstream(Home() / "first.txt", std::ios::binary) << "one";
-  std::ofstream(Home() / "second memo.txt", std::ios::binary) << "two";
+  std::ofstream(Home() / "first.txt", std::ios::binary) << "one\r\nfirst line";
+  std::ofstream(Home() / "second memo.txt", std::ios::binary) << "two\r\nsecond line";
   ASSERT_TRUE(StartWithoutAFile());
   const std::optional<unsigned long> main = WaitForWindow(std::string(kUntitled) + kTitleSuffix);
   ASSERT_TRUE(main) << "the main window never showed";
@@ -160,12 +171,19 @@ TEST_F(DesktopDisplayTest, FilesDroppedOnTheMainWindowOpenEachInAWindowOfItsOwn)
             platform::x11::kDropTaken);
   ASSERT_TRUE(WaitForWindow(std::string("second memo.txt") + kTitleSuffix))
       << "the second file did not open";
+  std::vector<unsigned long> shown;
+  ASSERT_TRUE(PumpUntil([&] {
+    shown = SecondLineOnServer(*main);
+    return std::adjacent_find(shown.begin(), shown.end(), std::not_equal_to<>()) != shown.end();
+  })) << "no text shows";
   // Closed, the second file's window shows the first's, which opened
   // before it; neither was changed, so neither asks to be saved.
   FocusOnServer(*main);
   ASSERT_TRUE(Keys("ctrl+F4"));
   ASSERT_TRUE(WaitForWindow(std::string("first.txt") + kTitleSuffix))
       << "the first file did not open";
+  EXPECT_TRUE(PumpUntil([&] { return SecondLineOnServer(*main) != shown; }))
+      << "the second file's text did not show in front of the first's";
 
   const std::string link = "https://example.org/third.txt\r\n";
   EXPECT_EQ(DragOnto(*main, {{kUriListType, link}, {kTextType, link}}),
