@@ -257,6 +257,7 @@ bool CLxrApp::InitInstance() {
   SpeakGuide(kStartGuide, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
   if (GetReaderVersion() != 0) platform::Sleep(kStartPauseMs);
   SpeakGuide(kStartPauseGuide, 0, kShellGuideMode, kShellGuideFlag);
+  frame->DragAcceptFiles(true);
   RegisterDocumentType();
 
   framework::CCommandLineInfo command;

@@ -1,5 +1,7 @@
 #include "framework/frame_wnd.h"
 
+#include <string>
+
 #include "framework/command_routing.h"
 #include "framework/control_bar.h"
 #include "framework/document.h"
@@ -8,6 +10,9 @@
 #include "framework/resource_menus.h"
 #include "framework/resource_strings.h"
 #include "framework/view.h"
+#include "framework/win_app.h"
+#include "platform/dropped_files.h"
+#include "platform/input.h"
 #include "platform/menu_window.h"
 
 namespace framework {
@@ -35,6 +40,7 @@ OnMessage<platform::WM_CREATE>(&CFrameWnd::OnCreate),
     OnMessage<platform::WM_SIZE>(&CFrameWnd::OnSize),
     OnMessage<platform::WM_SETFOCUS>(&CFrameWnd::OnSetFocus),
     OnMessage<platform::WM_INITMENUPOPUP>(&CFrameWnd::OnInitMenuPopup),
+    OnMessage<platform::WM_DROPFILES>(&CFrameWnd::OnDropFiles),
     END_MESSAGE_MAP()
 
         bool CFrameWnd::LoadFrame(const FrameResources& resources, DWORD style, CWnd* parent,
@@ -190,6 +196,19 @@ void CFrameWnd::OnClose() {
 }
 
 void CFrameWnd::OnSize(UINT, int, int) { RepositionBars(this); }
+
+void CFrameWnd::OnDropFiles(platform::HDROP drop) {
+  platform::SetActiveWindow(m_hWnd);
+  const UINT count = platform::DragQueryFile(drop, platform::kDroppedFileCount, nullptr, 0);
+  CWinApp* application = AfxGetApp();
+  for (UINT index = 0; index < count && application != nullptr; ++index) {
+    const UINT length = platform::DragQueryFile(drop, index, nullptr, 0);
+    std::string path(length, '\0');
+    platform::DragQueryFile(drop, index, path.data(), length + 1);
+    application->OpenDocumentFile(path.c_str());
+  }
+  platform::DragFinish(drop);
+}
 
 void CFrameWnd::EnableDocking(DWORD dockStyle) { m_dwDockStyle = dockStyle & CBRS_ALIGN_ANY; }
 

@@ -94,6 +94,9 @@ class CFrameWnd : public CWnd {
   void OnSize(UINT type, int cx, int cy);
   void OnSetFocus(CWnd* previous);
   void OnInitMenuPopup(platform::HMENU popup, UINT index, bool systemMenu);
+  // Files dropped from the desktop: the frame comes forward and the
+  // application opens each, as File Open would.
+  void OnDropFiles(platform::HDROP drop);
 
   CView* m_pViewActive = nullptr;
   platform::HACCEL m_hAccelTable = platform::kNoAccelerators;

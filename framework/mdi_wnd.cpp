@@ -116,8 +116,11 @@ OnMessage<platform::WM_MDIACTIVATE>(&CMDIChildWnd::OnMDIActivate),
   m_strTitle = resources.title;
   RECT area;
   platform::GetClientRect(client, &area);
-  // Made hidden; ActivateFrame shows it.
-  return CreateEx(0, nullptr, m_strTitle, (style & ~platform::WS_VISIBLE) | platform::WS_CHILD,
+  // Made hidden; ActivateFrame shows it. The windows are stacked in the
+  // client, maximised ones over each other: each draws only what the ones
+  // in front leave showing.
+  return CreateEx(0, nullptr, m_strTitle,
+                  (style & ~platform::WS_VISIBLE) | platform::WS_CHILD | platform::WS_CLIPSIBLINGS,
                   area, FromHandle(client), 0, context);
 }
 

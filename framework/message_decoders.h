@@ -14,6 +14,7 @@
 #include "framework/dc.h"
 #include "framework/message_map.h"
 #include "platform/control_notify.h"
+#include "platform/dropped_files.h"
 #include "platform/input.h"
 #include "platform/list_box.h"
 #include "platform/mdi_client.h"
@@ -201,6 +202,17 @@ struct MessageDecoder<platform::WM_TIMER> {
 
 // A popup about to open: its menu, its place in the menu that opens it,
 // and whether it is the window menu.
+template <>
+struct MessageDecoder<platform::WM_DROPFILES> {
+  // The handler gives the list back with DragFinish.
+  using Signature = void(platform::HDROP drop);
+  template <class T>
+  static LRESULT Call(T& target, Signature T::*handler, const HandlerCall& call) {
+    (target.*handler)(static_cast<platform::HDROP>(call.wParam));
+    return 0;
+  }
+};
+
 template <>
 struct MessageDecoder<platform::WM_INITMENUPOPUP> {
   using Signature = void(platform::HMENU popup, UINT index, bool systemMenu);

@@ -8,6 +8,7 @@
 #include "framework/main_window.h"
 #include "framework/menu.h"
 #include "framework/win_app.h"
+#include "platform/dropped_files.h"
 
 namespace framework {
 namespace {
@@ -344,6 +345,8 @@ DWORD CWnd::GetStyle() const {
 }
 
 bool CWnd::ShowWindow(int command) { return platform::ShowWindow(m_hWnd, command); }
+
+void CWnd::DragAcceptFiles(bool accept) { platform::DragAcceptFiles(m_hWnd, accept ? 1 : 0); }
 
 void CWnd::GetClientRect(RECT* rect) const { platform::GetClientRect(m_hWnd, rect); }
 

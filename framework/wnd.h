@@ -119,6 +119,9 @@ class CWnd : public CCmdTarget {
   int GetDlgCtrlID() const;
   DWORD GetStyle() const;
   bool ShowWindow(int command);
+  // Whether files dropped from the desktop come to the window as
+  // WM_DROPFILES.
+  void DragAcceptFiles(bool accept = true);
   void GetClientRect(RECT* rect) const;
   void Invalidate(bool erase = true);
   void UpdateWindow();

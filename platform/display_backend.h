@@ -27,6 +27,9 @@ class DisplayBackend {
   virtual void DestroyNativeWindow(HWND window) = 0;
   // The window was minimised (true) or restored from it (false).
   virtual void MinimizeNativeWindow(HWND window, bool minimized) = 0;
+  // The window was maximised (true) or left that state (false): a window
+  // manager that frames it fits it, frame and all, into the work area.
+  virtual void MaximizeNativeWindow(HWND window, bool maximized) = 0;
   // Brings the top-level window to the front and gives it the keyboard.
   virtual void ActivateNativeWindow(HWND window) = 0;
   // Shows the window's text, which has changed, as its title.
@@ -44,6 +47,9 @@ class DisplayBackend {
   virtual void CaptureNativePointer(HWND topLevel) = 0;
   // The size, in pixels, of the screen the top-level windows are shown on.
   virtual SIZE ScreenSize() const = 0;
+  // The part of the screen left to the programs' windows, in screen
+  // pixels: what a desktop's panels and docks leave over.
+  virtual RECT WorkArea() const = 0;
   // Readable when events wait; negative for none.
   virtual int EventDescriptor() const = 0;
   // Turns waiting display events into input and messages.
@@ -83,6 +89,7 @@ class HeadlessBackend : public DisplayBackend {
   void MoveNativeWindow(HWND, const RECT&) override {}
   void DestroyNativeWindow(HWND) override {}
   void MinimizeNativeWindow(HWND, bool) override {}
+  void MaximizeNativeWindow(HWND, bool) override {}
   void ActivateNativeWindow(HWND) override {}
   void SetNativeTitle(HWND) override {}
   void PresentNativeWindow(HWND, const RECT&) override {}
@@ -91,6 +98,11 @@ class HeadlessBackend : public DisplayBackend {
   void CaptureNativePointer(HWND) override {}
   // A fixed screen, so that placements come out the same on every machine.
   SIZE ScreenSize() const override { return SIZE{kScreenWidth, kScreenHeight}; }
+  // No panels: the whole screen.
+  RECT WorkArea() const override {
+    const SIZE screen = ScreenSize();
+    return RECT{0, 0, screen.cx, screen.cy};
+  }
   int EventDescriptor() const override { return kNoDescriptor; }
   void HandleEvents() override {}
   bool KeyPressWaiting() override { return false; }

@@ -92,10 +92,14 @@ Region VisibleAreaLocked(const WindowRecord& record) {
       if (Visible(c)) area = Minus(std::move(area), Moved(PlacedShapeOf(c), origin));
     }
   }
-  if ((record.style & (WS_CHILD | WS_CLIPSIBLINGS)) == (WS_CHILD | WS_CLIPSIBLINGS)) {
-    const POINT parentOrigin = OriginInTopLocked(*Tree().Find(record.parent));
-    for (const HWND sibling : Tree().SiblingsOf(record)) {
-      if (sibling == record.handle) break;
+  // The siblings in front of the window, and in front of each window it
+  // lies in, that clip their siblings cover it: a document window behind
+  // another draws nothing of its own over the one in front.
+  for (const WindowRecord* r = &record; (r->style & WS_CHILD) != 0; r = Tree().Find(r->parent)) {
+    if ((r->style & WS_CLIPSIBLINGS) == 0) continue;
+    const POINT parentOrigin = OriginInTopLocked(*Tree().Find(r->parent));
+    for (const HWND sibling : Tree().SiblingsOf(*r)) {
+      if (sibling == r->handle) break;
       const WindowRecord& s = *Tree().Find(sibling);
       if (Visible(s)) area = Minus(std::move(area), Moved(PlacedShapeOf(s), parentOrigin));
     }

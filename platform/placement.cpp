@@ -36,24 +36,31 @@ RECT ScreenRect() {
   return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-// The rectangle moved onto the screen, and made no larger than it, so that
-// its top left shows whatever its size.
-RECT KeptOnScreen(const RECT& rect) {
-  const RECT screen = ScreenRect();
-  const int32_t width = std::min(rect.Width(), screen.Width());
-  const int32_t height = std::min(rect.Height(), screen.Height());
-  const int32_t left = std::clamp(rect.left, screen.left, screen.right - width);
-  const int32_t top = std::clamp(rect.top, screen.top, screen.bottom - height);
+// The screen less the desktop's panels: where top-level windows go.
+RECT WorkArea() {
+  RECT area = ScreenRect();
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+  return area;
+}
+
+// The rectangle moved into the area, and made no larger than it, so that
+// the whole window shows whatever its size.
+RECT KeptIn(const RECT& area, const RECT& rect) {
+  const int32_t width = std::min(rect.Width(), area.Width());
+  const int32_t height = std::min(rect.Height(), area.Height());
+  const int32_t left = std::clamp(rect.left, area.left, area.right - width);
+  const int32_t top = std::clamp(rect.top, area.top, area.bottom - height);
   return RECT{left, top, left + width, top + height};
 }
 
-// Where a maximised window goes: its parent's client area, or the screen.
+// Where a maximised window goes: its parent's client area, or the work
+// area.
 RECT MaximizedRectLocked(const WindowRecord& record) {
   if ((record.style & WS_CHILD) != 0) {
     const WindowRecord* parent = Tree().Find(record.parent);
     if (parent != nullptr) return RECT{0, 0, parent->rect.Width(), parent->rect.Height()};
   }
-  return ScreenRect();
+  return WorkArea();
 }
 
 // What a change of state did: where the window goes, if anywhere, and
@@ -129,6 +136,10 @@ void ApplyShowState(HWND window, int command) {
   }
   if (change.topLevel && (change.minimized || change.restored))
     CurrentDisplay().MinimizeNativeWindow(window, change.minimized);
+  // A window minimised from the maximised state comes back maximised: the
+  // display hears only of maximising and of the normal state.
+  if (change.topLevel && state != ShowState::kMinimized)
+    CurrentDisplay().MaximizeNativeWindow(window, state == ShowState::kMaximized);
   if (change.minimized) SendMessage(window, WM_SIZE, SIZE_MINIMIZED, 0);
   if (!change.target) return;
   // A window restored to the rectangle it kept is not resized, but is
@@ -145,7 +156,7 @@ POINT CentredPlace(SIZE size, HWND owner) {
   if (owner != kNoWindow) GetWindowRect(owner, &area);
   const int32_t x = (area.left + area.right - size.cx) / 2;
   const int32_t y = (area.top + area.bottom - size.cy) / 2;
-  const RECT kept = KeptOnScreen(RECT{x, y, x + size.cx, y + size.cy});
+  const RECT kept = KeptIn(ScreenRect(), RECT{x, y, x + size.cx, y + size.cy});
   return POINT{kept.left, kept.top};
 }
 
@@ -166,11 +177,13 @@ bool SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
   if (placement == nullptr) return false;
   RECT normal = placement->rcNormalPosition;
   // A placed window keeps the rectangle for later; a normal one goes there.
-  // A top-level window's rectangle may have been kept on a larger screen:
-  // it comes back onto this one rather than out of sight.
-  const std::optional<bool> placed =
-      WithRecord(window, "SetWindowPlacement", std::optional<bool>(), [&normal](WindowRecord& r) {
-        if ((r.style & WS_CHILD) == 0) normal = KeptOnScreen(normal);
+  // A top-level window's rectangle may have been kept on a larger screen,
+  // or where a panel now stands: it comes back into the work area rather
+  // than out of sight.
+  const RECT work = WorkArea();
+  const std::optional<bool> placed = WithRecord(
+      window, "SetWindowPlacement", std::optional<bool>(), [&normal, &work](WindowRecord& r) {
+        if ((r.style & WS_CHILD) == 0) normal = KeptIn(work, normal);
         const bool isPlaced = (r.style & kPlacedStates) != 0;
         if (isPlaced) r.normalRect = normal;
         return std::optional<bool>(isPlaced);

@@ -1,10 +1,12 @@
 // Show states beyond shown and hidden: a window may be maximised (filling
-// its parent's client area, or the screen for a top-level window) or
+// its parent's client area, or for a top-level window the work area the
+// desktop leaves beside its panels) or
 // minimised, and keeps the rectangle it had in its normal state to go back
 // to. ShowWindow takes the commands below; the state is kept in the style
 // bits WS_MAXIMIZE and WS_MINIMIZE. The placement calls read and set the
 // state with the normal rectangle, in the coordinates the window's
-// rectangle is kept in (its parent's client area, or the screen).
+// rectangle is kept in (its parent's client area, or the screen); a
+// top-level window's normal rectangle is kept within the work area.
 #pragma once
 
 #include "platform/window.h"

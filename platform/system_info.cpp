@@ -245,6 +245,14 @@ int GetSystemMetrics(int index) {
   return 0;
 }
 
+BOOL SystemParametersInfo(UINT action, UINT, void* buffer, UINT) {
+  if (action != SPI_GETWORKAREA || buffer == nullptr) return 0;
+  const RECT screen{0, 0, ScreenWidth(), ScreenHeight()};
+  const RECT work = IntersectionOf(CurrentDisplay().WorkArea(), screen);
+  *static_cast<RECT*>(buffer) = work.IsEmpty() ? screen : work;
+  return 1;
+}
+
 ScopedScreenSize::ScopedScreenSize(int width, int height)
     : previousWidth_(g_screenWidth.exchange(width)),
       previousHeight_(g_screenHeight.exchange(height)) {}

@@ -114,6 +114,13 @@ inline constexpr int kScreenHeight = 768;
 // The value of a metric; 0 for one not listed, as Win32 answers.
 int GetSystemMetrics(int index);
 
+// What the system tells of its settings. SPI_GETWORKAREA fills a RECT
+// with the work area: the display's (what the window manager leaves to
+// programs' windows) within the screen, or the whole screen when the
+// display keeps none of it. FALSE for an action not listed or no buffer.
+inline constexpr UINT SPI_GETWORKAREA = 0x0030;
+BOOL SystemParametersInfo(UINT action, UINT param, void* buffer, UINT update);
+
 // Test hook: SM_CXSCREEN and SM_CYSCREEN answer this size, whatever the
 // display's, while the guard lives.
 class ScopedScreenSize {

@@ -189,10 +189,15 @@ bool Activates(int showCommand) {
          showCommand == SW_SHOWMAXIMIZED || showCommand == SW_RESTORE;
 }
 
-// A child's parent must paint again where the child was.
+// A child's parent must paint again where the child was, and so must the
+// siblings the child covered there, with what lies in them.
+void ExposeIn(HWND parent, const RECT& where) {
+  if (parent != kNoWindow)
+    RedrawWindow(parent, &where, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void ExposeUnder(HWND window, const RECT& where) {
-  const HWND parent = GetAncestor(window, GA_PARENT);
-  if (parent != kNoWindow) InvalidateRect(parent, &where, true);
+  ExposeIn(GetAncestor(window, GA_PARENT), where);
 }
 
 // What DefWindowProc answers for a top-level window.
@@ -302,6 +307,9 @@ bool Destroy(HWND window) {
 }  // namespace
 
 bool DestroyWindow(HWND window) {
+  // A shown child leaves its place to be painted again.
+  HWND exposed = kNoWindow;
+  RECT placed{};
   {
     std::lock_guard lock(Tree().mutex());
     const WindowRecord* record = Tree().FindOrReport(window, "DestroyWindow");
@@ -310,8 +318,14 @@ bool DestroyWindow(HWND window) {
       ReportMisuse(Misuse::kOtherThread, "DestroyWindow");
       return false;
     }
+    if ((record->style & WS_CHILD) != 0 && VisibleLocked(*record)) {
+      exposed = record->parent;
+      placed = record->rect;
+    }
   }
-  return Destroy(window);
+  if (!Destroy(window)) return false;
+  if (exposed != kNoWindow && IsWindow(exposed)) ExposeIn(exposed, placed);
+  return true;
 }
 
 bool IsWindow(HWND window) {

@@ -2,6 +2,7 @@
 // and closes documents, and shuts down, over the headless display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "dialogs/message_box_dlg.h"
 #include "dialogs/user_data_folder.h"
 #include "framework/frame_wnd.h"
+#include "platform/dropped_files.h"
 #include "platform/instance_channel.h"
 #include "platform/kernel_objects.h"
 #include "platform/menu.h"
@@ -173,6 +175,28 @@ TEST_F(ProgramTest, ARunningProgramTakesALaterStartsFileIntoAWindowOfItsOwn) {
   driver_.RunUntilIdle();
   EXPECT_EQ(ChildCount(), 2);
   EXPECT_EQ(Text(), "later");
+}
+
+// Files dropped on the main window from the desktop open as File Open
+// opens them, each in a window of its own, the last one dropped in front.
+TEST_F(ProgramTest, FilesDroppedOnTheMainWindowOpenEachInAWindowOfItsOwn) {
+  WriteFile(Home() / "first.txt", "first");
+  WriteFile(Home() / "second.txt", "second");
+  ASSERT_TRUE(Start(""));
+  const platform::HWND frame = MainFrame()->m_hWnd;
+  EXPECT_EQ(platform::FileDropWindowOf(frame), frame) << "the main window takes dropped files";
+  const platform::HDROP drop =
+      platform::MakeDroppedFiles({"C:\\first.txt", "C:\\second.txt"}, platform::POINT{20, 20});
+  ASSERT_TRUE(platform::PostMessage(frame, platform::WM_DROPFILES, drop, 0));
+  TakeMessagesAsTheLoopDoes();
+  ASSERT_EQ(ChildCount(), 3);
+  EXPECT_EQ(Text(), "second");
+  std::vector<std::string> titles;
+  for (framework::CMDIChildWnd* child : MainFrame()->ChildFrames())
+    titles.push_back(child->GetActiveDocument()->GetTitle().GetString());
+  std::sort(titles.begin(), titles.end());
+  // 新規, the document the start made.
+  EXPECT_EQ(titles, (std::vector<std::string>{"first.txt", "second.txt", "\x90\x56\x8B\x4B"}));
 }
 
 // A later start hands its file over while the question of the quit is up.

@@ -162,6 +162,54 @@ TEST_F(PaintTest, ChildrenPaintIntoTheirPartOfTheImageClippedByStyle) {
   EXPECT_NE(upper, kNoWindow);
 }
 
+// Two document windows stacked in one place, each filled by its view: the
+// view of the one behind draws nothing over the one in front, however the
+// paints come.
+TEST_F(PaintTest, TheChildrenOfAWindowBehindAClippingSiblingDrawNothingOverIt) {
+  SetWindowLongPtr(top_, GWL_STYLE, WS_VISIBLE | WS_CLIPCHILDREN);
+  const RECT place{10, 10, 70, 70};
+  const RECT filled{0, 0, 60, 60};
+  const HWND behind = ColourChild(top_, kGreen, place, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  const HWND behindView = ColourChild(behind, kGreen, filled);
+  const HWND front = ColourChild(top_, kBlue, place, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  ColourChild(front, kBlue, filled);
+  Pump();
+  EXPECT_EQ(Pixel(40, 40), kBlue);
+  InvalidateRect(behindView, nullptr, true);
+  Pump();
+  EXPECT_EQ(Pixel(40, 40), kBlue) << "painted again, the view behind stays behind";
+  const HDC dc = GetDC(behindView);
+  UniqueBrush brush = CreateSolidBrush(kGreen);
+  FillRect(dc, filled, brush.get());
+  ReleaseDC(behindView, dc);
+  EXPECT_EQ(Pixel(40, 40), kBlue) << "nor does it draw there outside a paint";
+}
+
+// The window in front hidden or closed, the one behind it shows, its view
+// and all.
+TEST_F(PaintTest, AWindowInFrontHiddenOrClosedShowsTheOneBehindIt) {
+  SetWindowLongPtr(top_, GWL_STYLE, WS_VISIBLE | WS_CLIPCHILDREN);
+  const RECT place{10, 10, 70, 70};
+  const RECT filled{0, 0, 60, 60};
+  for (const bool close : {false, true}) {
+    const HWND behind = ColourChild(top_, kGreen, place, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    ColourChild(behind, kGreen, filled);
+    const HWND front = ColourChild(top_, kBlue, place, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    ColourChild(front, kBlue, filled);
+    Pump();
+    ASSERT_EQ(Pixel(40, 40), kBlue);
+    if (close) {
+      DestroyWindow(front);
+    } else {
+      ShowWindow(front, SW_HIDE);
+    }
+    Pump();
+    EXPECT_EQ(Pixel(40, 40), kGreen) << (close ? "closed" : "hidden");
+    DestroyWindow(behind);
+    if (!close) DestroyWindow(front);
+  }
+}
+
 TEST_F(PaintTest, WithoutClippingAParentInvalidatesItsChildrenToo) {
   const HWND child = ColourChild(top_, kGreen, {10, 10, 30, 30});
   Pump();

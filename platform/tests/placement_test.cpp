@@ -117,13 +117,17 @@ TEST_F(PlacementTest, MinimisingKeepsTheNormalRectangleThroughAMaximise) {
   EXPECT_EQ(RectOfWindow(window), kNormal) << "the rectangle from before the first change";
 }
 
-// What the display is told of minimising and restoring.
+// What the display is told of minimising, maximising and restoring.
 class MinimizeRecorder : public HeadlessBackend {
  public:
   void MinimizeNativeWindow(HWND window, bool minimized) override {
     calls.push_back({window, minimized});
   }
+  void MaximizeNativeWindow(HWND window, bool maximized) override {
+    maximizeCalls.push_back({window, maximized});
+  }
   std::vector<std::pair<HWND, bool>> calls;
+  std::vector<std::pair<HWND, bool>> maximizeCalls;
 };
 
 TEST_F(PlacementTest, MinimisingAndRestoringSayTheKindOfSizeAndTellTheDisplay) {
@@ -153,6 +157,10 @@ TEST_F(PlacementTest, MinimisingAndRestoringSayTheKindOfSizeAndTellTheDisplay) {
   ShowWindow(child, SW_MINIMIZE);
   EXPECT_EQ(display.calls, (std::vector<std::pair<HWND, bool>>{
                                {window, true}, {window, false}, {window, true}, {window, false}}));
+  // Maximising, and the normal state, are told; minimising leaves the
+  // display's maximised state for the window to come back to.
+  EXPECT_EQ(display.maximizeCalls,
+            (std::vector<std::pair<HWND, bool>>{{window, false}, {window, true}, {window, true}}));
 }
 
 TEST_F(PlacementTest, SetWindowPlacementTakesTheRectangleAndTheShowCommand) {
@@ -210,6 +218,57 @@ TEST_F(PlacementTest, ARectangleKeptOnALargerScreenComesBackOntoThisOne) {
   placement.rcNormalPosition = RectOf(900, 700, 50, 50);
   ASSERT_TRUE(SetWindowPlacement(child, &placement));
   EXPECT_EQ(PlacementOf(child).rcNormalPosition, RectOf(900, 700, 50, 50));
+}
+
+// A desktop whose panels take a strip along the top and one along the
+// bottom of an 800 x 600 screen.
+class PanelledDesktop : public HeadlessBackend {
+ public:
+  SIZE ScreenSize() const override { return SIZE{800, 600}; }
+  RECT WorkArea() const override { return work; }
+  RECT work = RectOf(0, 24, 800, 540);
+};
+
+TEST_F(PlacementTest, TopLevelWindowsKeepClearOfTheDesktopsPanels) {
+  PanelledDesktop desktop;
+  const ScopedDisplay scoped(desktop);
+  RECT area{};
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0));
+  EXPECT_EQ(area, desktop.work);
+
+  const HWND window = Make(WS_VISIBLE, kNormal);
+  ShowWindow(window, SW_SHOWMAXIMIZED);
+  EXPECT_EQ(RectOfWindow(window), desktop.work) << "maximised into the work area";
+  ShowWindow(window, SW_RESTORE);
+  EXPECT_EQ(RectOfWindow(window), kNormal);
+
+  struct Case {
+    const char* what;
+    RECT saved;
+    RECT expected;
+  };
+  const Case cases[] = {
+      {"in the work area: as it was", RectOf(100, 50, 300, 200), RectOf(100, 50, 300, 200)},
+      {"under the top panel", RectOf(100, 0, 300, 200), RectOf(100, 24, 300, 200)},
+      {"over the bottom panel", RectOf(100, 500, 300, 200), RectOf(100, 364, 300, 200)},
+      {"the whole screen", RectOf(0, 0, 800, 600), desktop.work},
+  };
+  for (const Case& c : cases) {
+    WINDOWPLACEMENT placement;
+    placement.rcNormalPosition = c.saved;
+    ASSERT_TRUE(SetWindowPlacement(window, &placement));
+    EXPECT_EQ(RectOfWindow(window), c.expected) << c.what;
+  }
+
+  // A work area the display gives beyond the screen is cut to it; one
+  // that leaves nothing of it is no work area.
+  desktop.work = RectOf(-50, 30, 1000, 500);
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0));
+  EXPECT_EQ(area, RectOf(0, 30, 800, 500));
+  desktop.work = RectOf(900, 0, 100, 100);
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0));
+  EXPECT_EQ(area, RectOf(0, 0, 800, 600));
+  EXPECT_FALSE(SystemParametersInfo(SPI_GETWORKAREA, 0, nullptr, 0));
 }
 
 TEST_F(PlacementTest, AHandleThatNamesNoWindowIsReportedOnce) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -156,6 +158,8 @@ struct NativeWindow {
   // Told and not yet seen done: until then the state the window manager
   // shows may be from before.
   bool asked = false;
+  bool mapped = false;
+  bool maximized = false;
 };
 
 struct X11Backend::State {
@@ -168,6 +172,15 @@ struct X11Backend::State {
   Atom netWmIcon = 0;
   Atom netActiveWindow = 0;
   Atom wmState = 0;
+  Atom netWorkArea = 0;
+  Atom netCurrentDesktop = 0;
+  Atom netWmState = 0;
+  Atom netWmStateMaximizedVert = 0;
+  Atom netWmStateMaximizedHorz = 0;
+  // The window manager's work area, kept as it says it on the root, so
+  // that any thread may read it without asking the server.
+  mutable std::mutex workAreaMutex;
+  std::optional<RECT> workArea;
   // Our window that has the keyboard, if one has.
   Window focused = 0;
   // When the user last pressed a key or a button in our windows.
@@ -260,12 +273,21 @@ struct X11Backend::State {
     XStoreName(display, native, title->c_str());
   }
 
-  // A window shown while it is minimised is mapped as an icon.
+  // A window shown while it is minimised is mapped as an icon; one shown
+  // maximised is mapped with that state for the window manager to keep.
   void SetInitialState(const NativeWindow& native) const {
     XWMHints hints{};
     hints.flags = StateHint;
     hints.initial_state = native.iconic ? IconicState : NormalState;
     XSetWMHints(display, native.window, &hints);
+    if (native.maximized) {
+      const long states[] = {static_cast<long>(netWmStateMaximizedVert),
+                             static_cast<long>(netWmStateMaximizedHorz)};
+      XChangeProperty(display, native.window, netWmState, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(states), 2);
+    } else {
+      XDeleteProperty(display, native.window, netWmState);
+    }
   }
 
   // A request that waited for a reply may have read events into Xlib's
@@ -289,10 +311,17 @@ struct X11Backend::State {
   void StateChanged(HWND window, NativeWindow& native);
   std::optional<long> WmStateOf(Window window) const;
   void SetIcon(Window window) const;
+  std::optional<long> RootCardinal(Atom property) const;
+  void ReadWorkArea();
 };
 
 void X11Backend::State::Handle(const XEvent& event) {
   if (selection->Handle(event) || drops->Handle(event) || dragOut->Handle(event)) return;
+  if (event.type == PropertyNotify && event.xproperty.window == RootWindow(display, screen)) {
+    if (event.xproperty.atom == netWorkArea || event.xproperty.atom == netCurrentDesktop)
+      ReadWorkArea();
+    return;
+  }
   const HWND window = HandleOf(event.xany.window);
   if (window == kNoWindow) return;
   switch (event.type) {
@@ -528,6 +557,58 @@ void X11Backend::State::SetIcon(Window window) const {
                   static_cast<int>(cardinals.size()));
 }
 
+std::optional<long> X11Backend::State::RootCardinal(Atom property) const {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::optional<long> value;
+  if (XGetWindowProperty(display, RootWindow(display, screen), property, 0, 1, False, XA_CARDINAL,
+                         &type, &format, &count, &after, &data) == Success &&
+      data != nullptr && count == 1 && format == 32) {
+    value = reinterpret_cast<const long*>(data)[0];
+  }
+  XFree(data);
+  return value;
+}
+
+// The window manager gives one work area (x, y, width, height) for each
+// desktop; ours is the current desktop's. None when no window manager
+// says, or says it in a form not understood.
+void X11Backend::State::ReadWorkArea() {
+  constexpr long kFieldsPerArea = 4;
+  constexpr long kMostDesktops = 64;
+  const long desktop = std::clamp(RootCardinal(netCurrentDesktop).value_or(0), 0L, kMostDesktops);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::optional<RECT> area;
+  if (XGetWindowProperty(display, RootWindow(display, screen), netWorkArea, 0,
+                         kFieldsPerArea * kMostDesktops, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr && format == 32 && count >= kFieldsPerArea) {
+    const auto* fields = reinterpret_cast<const long*>(data);
+    const long at =
+        static_cast<unsigned long>((desktop + 1) * kFieldsPerArea) <= count ? desktop : 0;
+    const long* chosen = fields + at * kFieldsPerArea;
+    // Cardinals: a value past 32 bits, or a negative size, is no area.
+    const auto in = [](long value) { return value >= 0 && value <= INT32_MAX; };
+    if (in(chosen[0]) && in(chosen[1]) && in(chosen[2]) && in(chosen[3])) {
+      const auto x = static_cast<int32_t>(chosen[0]);
+      const auto y = static_cast<int32_t>(chosen[1]);
+      const RECT read{x, y, static_cast<int32_t>(std::min<long>(x + chosen[2], INT32_MAX)),
+                      static_cast<int32_t>(std::min<long>(y + chosen[3], INT32_MAX))};
+      if (!read.IsEmpty()) area = read;
+    }
+  }
+  XFree(data);
+  const std::lock_guard lock(workAreaMutex);
+  workArea = area;
+}
+
 std::unique_ptr<X11Backend> X11Backend::Connect(const char* displayName) {
   Display* display = XOpenDisplay(displayName);
   if (display == nullptr) return nullptr;
@@ -542,6 +623,15 @@ std::unique_ptr<X11Backend> X11Backend::Connect(const char* displayName) {
   state->netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
   state->netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
   state->wmState = XInternAtom(display, "WM_STATE", False);
+  state->netWorkArea = XInternAtom(display, "_NET_WORKAREA", False);
+  state->netCurrentDesktop = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
+  state->netWmState = XInternAtom(display, "_NET_WM_STATE", False);
+  state->netWmStateMaximizedVert = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  state->netWmStateMaximizedHorz = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  // A window manager that starts, or panels that come and go, change the
+  // work area while the program runs.
+  XSelectInput(display, RootWindow(display, state->screen), PropertyChangeMask);
+  state->ReadWorkArea();
   // Held keys then repeat as presses alone, so that the window system
   // counts them as repeats rather than as new presses.
   Bool detectable = False;
@@ -601,8 +691,9 @@ void X11Backend::CreateNativeWindow(HWND window, const RECT& rect) {
 
 void X11Backend::ShowNativeWindow(HWND window, bool visible) {
   State& s = *state_;
-  const NativeWindow* native = s.Find(window);
+  NativeWindow* native = s.Find(window);
   if (native == nullptr) return;
+  native->mapped = visible;
   if (visible) {
     // The text is set after the native window is made, so it is taken now.
     s.SetTitle(window, native->window);
@@ -651,6 +742,30 @@ void X11Backend::MinimizeNativeWindow(HWND window, bool minimized) {
   } else {
     XMapWindow(s.display, native->window);
   }
+  XFlush(s.display);
+}
+
+void X11Backend::MaximizeNativeWindow(HWND window, bool maximized) {
+  State& s = *state_;
+  NativeWindow* native = s.Find(window);
+  if (native == nullptr || native->maximized == maximized || PlacedByUs(window)) return;
+  native->maximized = maximized;
+  // A window not shown says its state when it is mapped.
+  if (!native->mapped) return;
+  constexpr long kRemove = 0;
+  constexpr long kAdd = 1;
+  constexpr long kByApplication = 1;
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = native->window;
+  request.xclient.message_type = s.netWmState;
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = maximized ? kAdd : kRemove;
+  request.xclient.data.l[1] = static_cast<long>(s.netWmStateMaximizedVert);
+  request.xclient.data.l[2] = static_cast<long>(s.netWmStateMaximizedHorz);
+  request.xclient.data.l[3] = kByApplication;
+  XSendEvent(s.display, RootWindow(s.display, s.screen), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &request);
   XFlush(s.display);
 }
 
@@ -769,6 +884,16 @@ void X11Backend::CaptureNativePointer(HWND topLevel) {
 SIZE X11Backend::ScreenSize() const {
   const State& s = *state_;
   return SIZE{DisplayWidth(s.display, s.screen), DisplayHeight(s.display, s.screen)};
+}
+
+RECT X11Backend::WorkArea() const {
+  const State& s = *state_;
+  {
+    const std::lock_guard lock(s.workAreaMutex);
+    if (s.workArea) return *s.workArea;
+  }
+  const SIZE screen = ScreenSize();
+  return RECT{0, 0, screen.cx, screen.cy};
 }
 
 int X11Backend::EventDescriptor() const { return ConnectionNumber(state_->display); }

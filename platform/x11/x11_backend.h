@@ -25,6 +25,8 @@ class X11Backend : public DisplayBackend {
   void MoveNativeWindow(HWND window, const RECT& rect) override;
   void DestroyNativeWindow(HWND window) override;
   void MinimizeNativeWindow(HWND window, bool minimized) override;
+  // Asks the window manager (_NET_WM_STATE) to keep the window maximised.
+  void MaximizeNativeWindow(HWND window, bool maximized) override;
   void ActivateNativeWindow(HWND window) override;
   void SetNativeTitle(HWND window) override;
   void PresentNativeWindow(HWND window, const RECT& dirty) override;
@@ -32,6 +34,9 @@ class X11Backend : public DisplayBackend {
   void ShapeNativeWindow(HWND window) override;
   void CaptureNativePointer(HWND topLevel) override;
   SIZE ScreenSize() const override;
+  // The work area the window manager sets on the root (_NET_WORKAREA) for
+  // the current desktop; the screen when none does.
+  RECT WorkArea() const override;
   int EventDescriptor() const override;
   void HandleEvents() override;
   bool KeyPressWaiting() override;

@@ -2,13 +2,17 @@
 
 #include <X11/Xatom.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/dropped_files.h"
+#include "platform/paths.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
+#include "platform/x11/uri_list.h"
 
 namespace platform::x11 {
 
@@ -25,6 +29,13 @@ constexpr long kCoordinateMask = 0xFFFF;
 // How long the source may take to hand the dropped data over.
 constexpr uint32_t kPatienceMs = 2000;
 constexpr uint32_t kPollMs = 10;
+constexpr size_t kHostNameSize = 256;
+
+std::string HostName() {
+  char name[kHostNameSize] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return std::string();
+  return name;
+}
 
 struct Wanted {
   Window window;
@@ -56,6 +67,7 @@ XdndTarget::XdndTarget(Display* display)
       actionMove_(XInternAtom(display, "XdndActionMove", False)),
       utf8Text_(XInternAtom(display, "text/plain;charset=utf-8", False)),
       utf8String_(XInternAtom(display, "UTF8_STRING", False)),
+      uriList_(XInternAtom(display, "text/uri-list", False)),
       property_(XInternAtom(display, "LEXORA_DROP", False)) {}
 
 void XdndTarget::MarkAware(Window window) const {
@@ -120,6 +132,21 @@ void XdndTarget::Position(const XClientMessageEvent& event) {
   const POINT root{static_cast<int32_t>((event.data.l[2] >> 16) & kCoordinateMask),
                    static_cast<int32_t>(event.data.l[2] & kCoordinateMask)};
   time_ = static_cast<Time>(event.data.l[3]);
+  // Files go to the window that takes them, and only while it is not
+  // disabled under a dialog.
+  const HWND fileWindow = OffersFiles() ? FileDropWindowOf(WindowFromPoint(root)) : kNoWindow;
+  if (fileWindow != kNoWindow) {
+    if (target_ != nullptr) target_->OnDragLeave();
+    target_ = nullptr;
+    fileWindow_ = fileWindow;
+    point_ = root;
+    ScreenToClient(fileWindow, &point_);
+    effect_ = IsWindowEnabled(GetAncestor(fileWindow, GA_ROOT)) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    Reply(status_, (effect_ != DROPEFFECT_NONE ? kAccepts : 0) | kWantsPositions,
+          effect_ != DROPEFFECT_NONE ? actionCopy_ : None);
+    return;
+  }
+  fileWindow_ = kNoWindow;
   POINT client{};
   COleDropTarget* target = TargetAt(root, &client);
   COleDataObject data(this);
@@ -139,6 +166,7 @@ void XdndTarget::Position(const XClientMessageEvent& event) {
 void XdndTarget::Leave() {
   if (target_ != nullptr) target_->OnDragLeave();
   target_ = nullptr;
+  fileWindow_ = kNoWindow;
   effect_ = DROPEFFECT_NONE;
 }
 
@@ -146,7 +174,10 @@ void XdndTarget::Drop(const XClientMessageEvent& event) {
   if (static_cast<Window>(event.data.l[0]) != source_) return;
   time_ = static_cast<Time>(event.data.l[2]);
   bool taken = false;
-  if (target_ != nullptr && effect_ != DROPEFFECT_NONE) {
+  if (fileWindow_ != kNoWindow && effect_ != DROPEFFECT_NONE) {
+    taken = DropFiles();
+    fileWindow_ = kNoWindow;
+  } else if (target_ != nullptr && effect_ != DROPEFFECT_NONE) {
     COleDataObject data(this);
     COleDropTarget* target = target_;
     target_ = nullptr;
@@ -174,6 +205,27 @@ void XdndTarget::Reply(Atom type, long accepted, Atom action) const {
   if (type == finished_) reply.xclient.data.l[2] = static_cast<long>(action);
   XSendEvent(display_, source_, False, NoEventMask, &reply);
   XFlush(display_);
+}
+
+bool XdndTarget::OffersFiles() const {
+  return std::find(types_.begin(), types_.end(), uriList_) != types_.end();
+}
+
+bool XdndTarget::DropFiles() {
+  const std::optional<std::string> list = Fetch(uriList_);
+  if (!list || !IsWindow(fileWindow_)) return false;
+  std::vector<std::string> paths;
+  for (const std::string& file : LocalFilesOf(*list, HostName())) {
+    // A file without a name in the program's code page cannot be opened.
+    if (std::optional<std::string> path = SystemPath(file)) paths.push_back(std::move(*path));
+  }
+  const HDROP drop = MakeDroppedFiles(paths, point_);
+  if (drop == kNullGlobal) return false;
+  if (!PostMessage(fileWindow_, WM_DROPFILES, drop, 0)) {
+    DragFinish(drop);
+    return false;
+  }
+  return true;
 }
 
 std::optional<Atom> XdndTarget::TargetFor(uint32_t format) const {

@@ -3,6 +3,12 @@
 // target registered for the window under the pointer is told as a drag of
 // our own would tell it. Text arrives as UTF-8 and is offered as CF_TEXT
 // in CP932; a registered format is offered when the source names it.
+//
+// Files dragged from a file manager (a text/uri-list) go instead to the
+// window under the pointer, or the one it lies in, that takes dropped
+// files (DragAcceptFiles): their local files are posted to it as
+// WM_DROPFILES under the program's own paths, and it opens them rather
+// than taking their names as text.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -41,6 +47,10 @@ class XdndTarget : public DragData {
   COleDropTarget* TargetAt(POINT root, POINT* client) const;
   std::optional<Atom> TargetFor(uint32_t format) const;
   std::optional<std::string> Fetch(Atom target) const;
+  bool OffersFiles() const;
+  // Posts the dropped list's local files to the window that takes them;
+  // false when none of them is a file the program can name.
+  bool DropFiles();
 
   Display* display_;
   Window receiver_ = 0;  // our top-level window the drag is over
@@ -48,6 +58,8 @@ class XdndTarget : public DragData {
   Time time_ = CurrentTime;
   std::vector<Atom> types_;
   COleDropTarget* target_ = nullptr;
+  // The window that takes the files dragged over it, if it does.
+  HWND fileWindow_ = kNoWindow;
   POINT point_{};
   DROPEFFECT effect_ = DROPEFFECT_NONE;
   Atom aware_;
@@ -63,6 +75,7 @@ class XdndTarget : public DragData {
   Atom actionMove_;
   Atom utf8Text_;
   Atom utf8String_;
+  Atom uriList_;
   Atom property_;
 };
 

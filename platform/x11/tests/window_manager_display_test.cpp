@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -284,6 +285,57 @@ TEST_F(WindowManagerDisplayTest, TheWindowManagerMinimisingAndRestoringIsHeard) 
   ASSERT_TRUE(Run("xdotool windowactivate " + IdOf(window)));
   EXPECT_TRUE(PumpUntil([&] { return !IsIconic(window); }));
   EXPECT_TRUE(PumpUntil([&] { return Viewable(window) && GetActiveWindow() == window; }));
+}
+
+// Maximised, the window fills what the window manager leaves to windows
+// with its frame, title bar and all, rather than with its own area only,
+// which would put its bottom below the screen; restored, it is as it was.
+TEST_F(WindowManagerDisplayTest, AMaximisedWindowFitsWithItsFrameIntoTheWorkArea) {
+  std::vector<long> work;
+  ASSERT_TRUE(PumpUntil([&] {
+    work = Property(DefaultRootWindow(observer_), "_NET_WORKAREA");
+    return work.size() >= 4;
+  }));
+  const RECT area{static_cast<int32_t>(work[0]), static_cast<int32_t>(work[1]),
+                  static_cast<int32_t>(work[0] + work[2]), static_cast<int32_t>(work[1] + work[3])};
+  const HWND window =
+      CreateWindowEx(0, kClass, "Lexora", 0, kFirstRect.left, kFirstRect.top, kFirstRect.Width(),
+                     kFirstRect.Height(), kNoWindow, 0, nullptr);
+  windows_.push_back(window);
+  ShowWindow(window, SW_SHOWMAXIMIZED);
+
+  // The frame: the window's place grown by the extents the window manager
+  // gives (left, right, top, bottom).
+  std::vector<long> extents;
+  std::optional<RECT> place;
+  RECT frame{};
+  EXPECT_TRUE(PumpUntil([&] {
+    extents = Property(Native(window), "_NET_FRAME_EXTENTS");
+    place = PlaceOnServer(window);
+    if (!Viewable(window) || extents.size() != 4 || !place) return false;
+    frame = RECT{place->left - static_cast<int32_t>(extents[0]),
+                 place->top - static_cast<int32_t>(extents[2]),
+                 place->right + static_cast<int32_t>(extents[1]),
+                 place->bottom + static_cast<int32_t>(extents[3])};
+    return frame == area;
+  })) << "frame from "
+      << frame.left << "," << frame.top << " to " << frame.right << "," << frame.bottom
+      << "; work area to " << area.right << "," << area.bottom;
+  ASSERT_TRUE(HeardTheServer(window));
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect, place.value_or(RECT{})) << "the window knows where it is";
+  EXPECT_TRUE(IsZoomed(window));
+
+  ShowWindow(window, SW_RESTORE);
+  EXPECT_TRUE(PumpUntil([&] {
+    place = PlaceOnServer(window);
+    return place && place->Width() == kFirstRect.Width() && place->Height() == kFirstRect.Height();
+  }));
+  const std::vector<long> states = Property(Native(window), "_NET_WM_STATE");
+  const auto maximized =
+      static_cast<long>(XInternAtom(observer_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  EXPECT_EQ(std::find(states.begin(), states.end(), maximized), states.end());
 }
 
 TEST_F(WindowManagerDisplayTest, SetForegroundWindowBringsTheWindowToTheFront) {

@@ -15,14 +15,17 @@ constexpr int kChildPatienceMs = 5000;
 
 }  // namespace
 
-void DragTextInAsAnotherProgram(const std::string& displayName, unsigned long target, int x, int y,
-                                const std::string& utf8Text) {
+void DragInAsAnotherProgram(const std::string& displayName, unsigned long target, int x, int y,
+                            const std::vector<DraggedData>& offered) {
   Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) _exit(2);
   const Window source =
       XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   auto atom = [&](const char* name) { return XInternAtom(display, name, False); };
-  const Atom text = atom("text/plain;charset=utf-8");
+  constexpr size_t kListedTypes = 3;
+  long types[kListedTypes] = {None, None, None};
+  for (size_t i = 0; i < offered.size() && i < kListedTypes; ++i)
+    types[i] = static_cast<long>(atom(offered[i].type.c_str()));
   XSetSelectionOwner(display, atom("XdndSelection"), source, CurrentTime);
   auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
     XEvent event{};
@@ -38,7 +41,7 @@ void DragTextInAsAnotherProgram(const std::string& displayName, unsigned long ta
     XSendEvent(display, target, False, NoEventMask, &event);
     XFlush(display);
   };
-  send("XdndEnter", kXdndVersion << 24, static_cast<long>(text), None, None);
+  send("XdndEnter", kXdndVersion << 24, types[0], types[1], types[2]);
   send("XdndPosition", 0, (static_cast<long>(x) << 16) | y, CurrentTime,
        static_cast<long>(atom("XdndActionMove")));
   bool dropped = false;
@@ -50,7 +53,7 @@ void DragTextInAsAnotherProgram(const std::string& displayName, unsigned long ta
     XNextEvent(display, &event);
     if (event.type == ClientMessage && event.xclient.message_type == atom("XdndStatus") &&
         !dropped) {
-      if ((event.xclient.data.l[1] & 1) == 0) _exit(3);
+      if ((event.xclient.data.l[1] & 1) == 0) _exit(kDragRefused);
       send("XdndDrop", 0, CurrentTime, 0, 0);
       dropped = true;
     } else if (event.type == SelectionRequest) {
@@ -62,19 +65,25 @@ void DragTextInAsAnotherProgram(const std::string& displayName, unsigned long ta
       reply.xselection.target = request.target;
       reply.xselection.time = request.time;
       reply.xselection.property = None;
-      if (request.target == text) {
-        XChangeProperty(display, request.requestor, request.property, text, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(utf8Text.data()),
-                        static_cast<int>(utf8Text.size()));
+      for (const DraggedData& each : offered) {
+        if (request.target != atom(each.type.c_str())) continue;
+        XChangeProperty(display, request.requestor, request.property, request.target, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(each.bytes.data()),
+                        static_cast<int>(each.bytes.size()));
         reply.xselection.property = request.property;
       }
       XSendEvent(display, request.requestor, False, NoEventMask, &reply);
       XFlush(display);
     } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndFinished")) {
-      _exit((event.xclient.data.l[1] & 1) != 0 ? 0 : 4);
+      _exit((event.xclient.data.l[1] & 1) != 0 ? kDropTaken : kDropNotTaken);
     }
   }
-  _exit(5);
+  _exit(kTargetSilent);
+}
+
+void DragTextInAsAnotherProgram(const std::string& displayName, unsigned long target, int x, int y,
+                                const std::string& utf8Text) {
+  DragInAsAnotherProgram(displayName, target, x, y, {{"text/plain;charset=utf-8", utf8Text}});
 }
 
 void TakeADropAsAnotherProgram(const std::string& displayName, const std::string& own, int out,

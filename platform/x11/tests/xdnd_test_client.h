@@ -5,8 +5,29 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform::x11 {
+
+// What a drag offers: the data under a type's name.
+struct DraggedData {
+  std::string type;
+  std::string bytes;
+};
+
+// How a drag ended, as the process's exit status.
+enum DragOutcome {
+  kDropTaken = 0,
+  kDragRefused = 3,   // the target said it would not take the drop
+  kDropNotTaken = 4,  // the target had the drop and said it did not take it
+  kTargetSilent = 5,
+};
+
+// One XDND drag of the data (up to three types, in order) to the root
+// point (x, y) over `target`, answering the requests for it; exits with
+// the outcome.
+[[noreturn]] void DragInAsAnotherProgram(const std::string& displayName, unsigned long target,
+                                         int x, int y, const std::vector<DraggedData>& offered);
 
 // One XDND drag of the UTF-8 text to the root point (x, y) over `target`,
 // answering the request for the data; exits 0 when the drop was taken.

@@ -1,0 +1,198 @@
+// The built program on a desktop of the test's own: an X server whose
+// window manager keeps strips along the top and the bottom of the screen
+// for its panels (played by the work area the test sets on the root, as a
+// window manager sets it), and a file manager (played by a child process)
+// that drags files onto the main window.
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_registry.h"
+#include "platform/registry.h"
+#include "platform/windef.h"
+#include "program_display_fixture.h"
+#include "xdnd_test_client.h"
+
+// Xlib's macros would clash with our names, so its headers come last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::kTitleSuffix;
+using platform::RECT;
+
+// 新規, the name of a document not yet saved.
+constexpr char kUntitled[] = "\xE6\x96\xB0\xE8\xA6\x8F";
+// A screen as large as the one the program was first met on, less a
+// panel of 40 pixels at the top and one of 48 at the bottom.
+constexpr char kDesktopScreen[] = "1280x1024x24";
+constexpr RECT kWorkArea{0, 40, 1280, 976};
+constexpr char kSettingsKey[] = "Software\\ZNT\\Lexora3\\Settings";
+constexpr char kUriListType[] = "text/uri-list";
+constexpr char kTextType[] = "text/plain;charset=utf-8";
+
+class DesktopDisplayTest : public apptest::ProgramDisplayFixture {
+ protected:
+  fs::path Program() const override { return LEXORA_PROGRAM; }
+  const char* ServerScreen() const override { return kDesktopScreen; }
+
+  // What a window manager says of the screen it leaves to programs.
+  void SetWorkArea(const RECT& area) {
+    const long fields[] = {area.left, area.top, area.Width(), area.Height()};
+    XChangeProperty(observer_, DefaultRootWindow(observer_),
+                    XInternAtom(observer_, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(fields), 4);
+    XSync(observer_, False);
+  }
+
+  // Where the window stands on the screen, as the server has it.
+  std::optional<RECT> PlaceOnServer(unsigned long native) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(observer_, native, &attributes) == 0) return std::nullopt;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(observer_, native, DefaultRootWindow(observer_), 0, 0, &x, &y, &child);
+    return RECT{x, y, x + attributes.width, y + attributes.height};
+  }
+
+  // The place the program keeps for its next start, as a start on
+  // another screen left it, for a user who starts the program in its own
+  // place rather than maximised.
+  void SaveWindowPlace(const std::string& place) {
+    platform::FileRegistry registry((Home() / ".config" / "lexora" / "registry.txt").string(), "");
+    ASSERT_TRUE(registry.WriteString(platform::RegistryHive::kCurrentUser, kSettingsKey,
+                                     "i_WindowPos", place));
+    ASSERT_TRUE(registry.WriteDword(platform::RegistryHive::kCurrentUser, kSettingsKey,
+                                    "i_BootShowMaximized", 0));
+    ASSERT_TRUE(registry.Flush());
+  }
+
+  // A file manager's drag of the data onto the main window's middle; the
+  // outcome the file manager is told (platform::x11::DragOutcome).
+  std::optional<int> DragOnto(unsigned long native,
+                              const std::vector<platform::x11::DraggedData>& offered) {
+    const std::optional<RECT> place = PlaceOnServer(native);
+    if (!place) return std::nullopt;
+    const int x = (place->left + place->right) / 2;
+    const int y = (place->top + place->bottom) / 2;
+    const std::string name = server_->name();
+    const pid_t child = fork();
+    if (child == 0) platform::x11::DragInAsAnotherProgram(name, native, x, y, offered);
+    int status = 0;
+    if (!PumpUntil([&] { return waitpid(child, &status, WNOHANG) == child; })) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return std::nullopt;
+    }
+    return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+  }
+
+  // The program started without a file, waited for as the one the test
+  // works.
+  bool StartWithoutAFile() {
+    const std::optional<pid_t> started = Start({});
+    if (started) program_ = *started;
+    return started.has_value();
+  }
+
+  // The pixels of the document's second line, which the caret on the
+  // first leaves alone.
+  std::vector<unsigned long> SecondLineOnServer(unsigned long native) {
+    constexpr int kTop = 118;
+    constexpr int kWidth = 400;
+    constexpr int kHeight = 20;
+    return PixelsOnServer(native, 0, kTop, kWidth, kHeight);
+  }
+
+  std::string FileUri(const std::string& name) const {
+    return "file://" + (Home() / name).string();
+  }
+};
+
+// The first start fits the main window, status bar and all, into what
+// the panels leave; a place kept from a start on a larger screen, which
+// now reaches under the bottom panel, comes back into it.
+TEST_F(DesktopDisplayTest, TheMainWindowKeepsClearOfTheDesktopsPanels) {
+  SetWorkArea(kWorkArea);
+  ASSERT_TRUE(StartWithoutAFile());
+  const std::string title = std::string(kUntitled) + kTitleSuffix;
+  std::optional<unsigned long> main = WaitForWindow(title);
+  ASSERT_TRUE(main) << "the main window never showed";
+  std::optional<RECT> place;
+  EXPECT_TRUE(PumpUntil([&] {
+    place = PlaceOnServer(*main);
+    return place && *place == kWorkArea;
+  })) << "the first start fills the work area: "
+      << (place ? place->top : -1) << " to " << (place ? place->bottom : -1);
+  SendDeleteWindow(*main);
+  ASSERT_EQ(WaitForExit(), 0);
+
+  // Normal, 800 x 600 at (200, 900): flags, show command, the minimised
+  // and maximised points, the normal rectangle.
+  SaveWindowPlace("0:1:-1:-1:-1:-1:200:900:1000:1500");
+  ASSERT_TRUE(StartWithoutAFile());
+  main = WaitForWindow(title);
+  ASSERT_TRUE(main);
+  const RECT kept{200, kWorkArea.bottom - 600, 1000, kWorkArea.bottom};
+  EXPECT_TRUE(PumpUntil([&] {
+    place = PlaceOnServer(*main);
+    return place && *place == kept;
+  })) << "brought up above the bottom panel: "
+      << (place ? place->top : -1) << " to " << (place ? place->bottom : -1);
+  SendDeleteWindow(*main);
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+// Two files dragged from the file manager onto the document open, each in
+// a window of its own, rather than their names going into the document as
+// text; a link that names no file opens nothing.
+TEST_F(DesktopDisplayTest, FilesDroppedOnTheMainWindowOpenEachInAWindowOfItsOwn) {
+  fs::create_directories(Home());
+  std::ofstream(Home() / "first.txt", std::ios::binary) << "one\r\nfirst line";
+  std::ofstream(Home() / "second memo.txt", std::ios::binary) << "two\r\nsecond line";
+  ASSERT_TRUE(StartWithoutAFile());
+  const std::optional<unsigned long> main = WaitForWindow(std::string(kUntitled) + kTitleSuffix);
+  ASSERT_TRUE(main) << "the main window never showed";
+
+  const std::string files = FileUri("first.txt") + "\r\n" + FileUri("second%20memo.txt") + "\r\n";
+  EXPECT_EQ(DragOnto(*main, {{kUriListType, files}, {kTextType, files}}),
+            platform::x11::kDropTaken);
+  ASSERT_TRUE(WaitForWindow(std::string("second memo.txt") + kTitleSuffix))
+      << "the second file did not open";
+  std::vector<unsigned long> shown;
+  ASSERT_TRUE(PumpUntil([&] {
+    shown = SecondLineOnServer(*main);
+    return std::adjacent_find(shown.begin(), shown.end(), std::not_equal_to<>()) != shown.end();
+  })) << "no text shows";
+  // Closed, the second file's window shows the first's, which opened
+  // before it; neither was changed, so neither asks to be saved.
+  FocusOnServer(*main);
+  ASSERT_TRUE(Keys("ctrl+F4"));
+  ASSERT_TRUE(WaitForWindow(std::string("first.txt") + kTitleSuffix))
+      << "the first file did not open";
+  EXPECT_TRUE(PumpUntil([&] { return SecondLineOnServer(*main) != shown; }))
+      << "the second file's text did not show in front of the first's";
+
+  const std::string link = "https://example.org/third.txt\r\n";
+  EXPECT_EQ(DragOnto(*main, {{kUriListType, link}, {kTextType, link}}),
+            platform::x11::kDropNotTaken);
+  ASSERT_TRUE(Keys("ctrl+F4"));
+  EXPECT_TRUE(WaitForWindow(std::string(kUntitled) + kTitleSuffix))
+      << "the link opened a window, or went into the document as text";
+  SendDeleteWindow(*main);
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+}  // namespace
