@@ -105,6 +105,7 @@ using ZNCanIMEReconvertFn = platform::ime_control_module::CanReconvertFn;
 using ZNIMEReconvertFn = platform::ime_control_module::ReconvertFn;
 
 class CVedEdView;
+struct CompositionRowGrid;
 
 // GetCompositionState.
 enum CompositionState : int {
@@ -312,6 +313,10 @@ class CDisplayLineList {
   void PositionImeWindows();
   bool RefusesComposition();
   void LayOutComposition();
+  // Where the composition's rows stand: on the lines below the caret's
+  // line while it shows, else below the caret point last seen.
+  CompositionRowGrid CompositionRows(const DisplayLine* caretLine,
+                                     platform::POINT caretPoint) const;
   void SpeakImePhrase(const char* phrase) const;
   // The capture handed to the input method; false when it cannot take it.
   bool ApplyCapture(platform::HIMC context, const CapturedComposition& capture);
@@ -322,8 +327,8 @@ class CDisplayLineList {
   int16_t programReconversion_ = 0;
   int reconversionCue_ = 0;
   char compositionFont_[40] = {};
-  int32_t compositionSize_ = 0;
-  int32_t imeLineHeight_ = 0;
+  // Twips from the caret line's top to its baseline.
+  int32_t imeBaselineTwips_ = 0;
   // Set while the composition is laid out: the scrolls it makes place
   // the caret, which must not lay it out again.
   bool imeLayingOut_ = false;
