@@ -73,18 +73,20 @@ bool CImeCompositionWnd::Create(CVedEdView* surface, const CharFormat& format) {
   if (surface == nullptr || !RegisterCompositionClass()) return false;
   surface_ = surface;
   const platform::HDC screen = platform::GetDC(surface->m_hWnd);
-  font_ = CompositionFont(screen, format, std::max(1, surface->Geometry().zoom));
-  if (font_ == nullptr) {
-    platform::ReleaseDC(surface->m_hWnd, screen);
-    return false;
-  }
-  const platform::HFONT old = platform::SelectObject(screen, font_.get());
-  platform::TEXTMETRICA metrics;
-  platform::GetTextMetricsA(screen, &metrics);
-  platform::SIZE a;
-  platform::GetTextExtentPoint32A(screen, "A", 1, &a);
-  platform::SelectObject(screen, old);
+  const int32_t dpiX = platform::GetDeviceCaps(screen, platform::LOGPIXELSX);
+  const int32_t dpiY = platform::GetDeviceCaps(screen, platform::LOGPIXELSY);
   platform::ReleaseDC(surface->m_hWnd, screen);
+  // Made and measured on a context of its own at the screen's resolution:
+  // the font table leaves what it measures with selected in the context
+  // it is handed, which the surface's own must not keep.
+  const platform::UniqueDC measure = platform::CreateImageDC(1, 1, dpiX, dpiY);
+  font_ = CompositionFont(measure.get(), format, std::max(1, surface->Geometry().zoom));
+  if (font_ == nullptr) return false;
+  platform::SelectObject(measure.get(), font_.get());
+  platform::TEXTMETRICA metrics;
+  platform::GetTextMetricsA(measure.get(), &metrics);
+  platform::SIZE a;
+  platform::GetTextExtentPoint32A(measure.get(), "A", 1, &a);
   tmHeight_ = metrics.tmHeight;
   tmAscent_ = metrics.tmAscent;
   // The input method's own windows are told the font as it came out.
