@@ -400,12 +400,14 @@ void CMainFrame::UpdateFormatBar() {
   UpdatePositionPane();
   CLxrDoc* document = GetActiveLxrDoc();
   if (document == nullptr) return;
-  CharFormat format;
+  // The caret's answer is the format followed by its line's baseline.
+  CursorFormat caret;
+  CharFormat& format = caret.format;
   format.mask = kMaskEveryField;
-  const intptr_t record = reinterpret_cast<intptr_t>(&format);
-  const int answer = document->HasSelection() != 0
-                         ? document->EditCommand(WPC_GET_CHAR_FONT_RECORD, 0, record)
-                         : document->EditCommand(WPC_GET_CARET_CHARFORMAT, 0, record);
+  const int answer =
+      document->HasSelection() != 0
+          ? document->EditCommand(WPC_GET_CHAR_FONT_RECORD, 0, reinterpret_cast<intptr_t>(&format))
+          : document->EditCommand(WPC_GET_CARET_CHARFORMAT, 0, reinterpret_cast<intptr_t>(&caret));
   if (answer == 0 && document->GetEngine() != nullptr) {
     DocStyle style;
     document->GetEngine()->StyleCommand(WPC_GET_APPLIED_DOCSTYLE, nullptr, &style);

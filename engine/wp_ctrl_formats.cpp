@@ -106,7 +106,7 @@ int CVedWpCtrl::HandleFormatCommand(int code, intptr_t arg, intptr_t value) {
       break;
     }
     case WPC_GET_CARET_CHARFORMAT:
-      return root_->GetCursorFormat(direction, As<CharFormat>(value));
+      return root_->GetCursorFormat(direction, As<CursorFormat>(value));
     default:
       return 0;
   }

@@ -62,6 +62,16 @@ struct CharFormat {
 };
 static_assert(sizeof(CharFormat) == 52);
 
+// What the cursor's format query answers: the format that text typed at
+// the cursor takes, then the baseline of the cursor's line (twips below
+// the line's top), by which a composition shown over the line stands on
+// the line's baseline.
+struct CursorFormat {
+  CharFormat format;
+  int32_t baseline = 0;
+};
+static_assert(sizeof(CursorFormat) == 56);
+
 struct CharDecoration {
   int32_t mask = 0;
   int16_t underline = 0;

@@ -169,7 +169,7 @@ class CDocObjContainer : public CDocObject {
   int SetParaFormat(const ParaFormat* format, const CVedTextPos* from, const CVedTextPos* to,
                     EditResult* out) override;
   int GetParaFormat(ParaFormat* out, const CVedTextPos* from, const CVedTextPos* to) override;
-  int GetCursorFormat(int flag, CharFormat* out) override;
+  int GetCursorFormat(int flag, CursorFormat* out) override;
 
   // ---- Edits over children and the table commands (container_editing.cpp)
   // Each answers the changed flag of the EditResult it fills.

@@ -675,7 +675,7 @@ int CDocObjContainer::ApplyFontValue(int32_t value, const CVedTextPos* from,
   return 0;
 }
 
-int CDocObjContainer::GetCursorFormat(int flag, CharFormat* out) {
+int CDocObjContainer::GetCursorFormat(int flag, CursorFormat* out) {
   const int32_t index = children_.GetCursorIndex();
   CDocObject* child = children_.GetCurrent();
   if (child == nullptr) return 0;

@@ -272,7 +272,7 @@ class CDocObject : public platform::CObject {
   virtual int SetParaFormat(const ParaFormat* format, const CVedTextPos* from,
                             const CVedTextPos* to, EditResult* out) = 0;
   virtual int GetParaFormat(ParaFormat* out, const CVedTextPos* from, const CVedTextPos* to) = 0;
-  virtual int GetCursorFormat(int flag, CharFormat* out) = 0;
+  virtual int GetCursorFormat(int flag, CursorFormat* out) = 0;
   virtual int SetAnchor(int kind, CVedAnchor* anchor, const CVedTextPos* pos) = 0;
   virtual CVedAnchor* FindAnchor(int kind, const CVedTextPos* from, int next) = 0;
   virtual int SerializeRange(platform::CArchive& archive, int tag, int mode,

@@ -544,7 +544,7 @@ int CGridAreaObject::GetParaFormat(ParaFormat* /*out*/, const CVedTextPos* /*fro
   return kFailed;
 }
 
-int CGridAreaObject::GetCursorFormat(int /*flag*/, CharFormat* /*out*/) { return kFailed; }
+int CGridAreaObject::GetCursorFormat(int /*flag*/, CursorFormat* /*out*/) { return kFailed; }
 
 // Nothing is stored; a load takes nothing from the archive and succeeds.
 int CGridAreaObject::SerializeRange(platform::CArchive& archive, int /*tag*/, int /*mode*/,

@@ -206,7 +206,7 @@ class CTableObject : public CDocObject, public CTableOperations {
   int SetParaFormat(const ParaFormat* format, const CVedTextPos* from, const CVedTextPos* to,
                     EditResult* out) override;
   int GetParaFormat(ParaFormat* out, const CVedTextPos* from, const CVedTextPos* to) override;
-  int GetCursorFormat(int flag, CharFormat* out) override;
+  int GetCursorFormat(int flag, CursorFormat* out) override;
   int SetAnchor(int kind, CVedAnchor* anchor, const CVedTextPos* pos) override;
   CVedAnchor* FindAnchor(int kind, const CVedTextPos* from, int next) override;
   int SerializeRange(platform::CArchive& archive, int tag, int mode, const CVedTextPos* from,

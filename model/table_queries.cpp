@@ -531,7 +531,7 @@ int CTableObject::SetCursor(const CVedTextPos* pos) {
   return 1;
 }
 
-int CTableObject::GetCursorFormat(int flag, CharFormat* out) {
+int CTableObject::GetCursorFormat(int flag, CursorFormat* out) {
   if (caret_.mode != kCaretInCell) return 0;
   CTableCellObj* cell = CellOf(caret_.column, caret_.row);
   return cell != nullptr ? cell->GetCursorFormat(flag, out) : 0;

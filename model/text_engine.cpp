@@ -622,21 +622,26 @@ int CTextEngine::GetParaFormat(ParaFormat* out, const CVedTextPos* from, const C
   });
 }
 
-int CTextEngine::GetCursorFormat(int flag, CharFormat* out) {
+int CTextEngine::GetCursorFormat(int flag, CursorFormat* out) {
   if (!Built() || out == nullptr) return 0;
+  TextNodes nodes;
+  LineInfo line;
+  out->baseline = MapNodes(CaretPosition(), &nodes) && store_.GetInfo(nodes.line, line) != 0
+                      ? line.baseline
+                      : 0;
   CharCell first;
   CharCell second;
   CharFontState firstFont;
   CharFontState secondFont;
   if (navigator_.GetInsertFormat(&first, &firstFont, &second, &secondFont) == 0) {
-    return formats_.GetTypingFormat(out);
+    return formats_.GetTypingFormat(&out->format);
   }
   const CharCell& cell = flag == 0 ? second : first;
   const CharFontState& font = flag == 0 ? secondFont : firstFont;
-  formats_.FontStateToCharFormat(font, out);
-  out->color = cell.color;
-  out->placement = cell.placement;
-  out->mask = kMaskEveryField;
+  formats_.FontStateToCharFormat(font, &out->format);
+  out->format.color = cell.color;
+  out->format.placement = cell.placement;
+  out->format.mask = kMaskEveryField;
   return 1;
 }
 

@@ -237,7 +237,7 @@ CharFormat CompositionFontFor(CharFormat format, bool minchoAsGothic) {
 
 bool CDisplayLineList::RefusesComposition() {
   CVedWpCtrl& engine = *imeSurface_->Engine();
-  CharFormat format;
+  CursorFormat format;
   const int hasFormat = engine.EditCommand(WPC_GET_CARET_CHARFORMAT, kCaretCharFormat,
                                            reinterpret_cast<intptr_t>(&format));
   ObjectDescription context{};
@@ -259,17 +259,15 @@ void CDisplayLineList::StartComposition() {
     engine.FeedbackCommand(WPC_PLAY_CUE, kNoInputCue, nullptr);
     return;
   }
-  CharFormat format;
+  CursorFormat caret;
   engine.EditCommand(WPC_GET_CARET_CHARFORMAT, kCaretCharFormat,
-                     reinterpret_cast<intptr_t>(&format));
+                     reinterpret_cast<intptr_t>(&caret));
   ColourRecord colours;
   engine.DisplayCommand(WPC_GET_COLOURS, 0, &colours);
-  format = CompositionFontFor(format, colours.display.minchoAsGothic != 0);
+  const CharFormat format = CompositionFontFor(caret.format, colours.display.minchoAsGothic != 0);
   static_assert(sizeof(compositionFont_) == kCompositionFontRecordSize);
   std::memcpy(compositionFont_, &format, sizeof(compositionFont_));
-  compositionSize_ = format.size;
   imeComposing_ = 1;
-  platform::RECT caret;
   if (GetCaretVisibility() != kCaretFullyShown) {
     CaretPoint record;
     engine.EditCommand(WPC_GET_CARET_RECT, 0, reinterpret_cast<intptr_t>(&record));
@@ -278,8 +276,8 @@ void CDisplayLineList::StartComposition() {
       platform::SendMessage(notify, WM_WPC_CARETMOVED, 0,
                             reinterpret_cast<platform::LPARAM>(&record));
   }
-  // The caret's own height is the line the composition stands on.
-  imeLineHeight_ = imeSurface_->GetCaretWindowRect(&caret) != 0 ? caret.bottom - caret.top : 0;
+  // The composition stands on the caret line's baseline.
+  imeBaselineTwips_ = caret.baseline;
   if (compositionStarted_ == 1 && programReconversion_ == 0 && reconversionCue_ != 0) {
     SpeakImePhrase(kReconvertPhrase);
     platform::LoopExit exit;
@@ -297,7 +295,10 @@ void CDisplayLineList::UpdateComposition(platform::LPARAM flags) {
   CImeCompositionWnd& window = ImeCompositionWindow();
   const ScopedImeContext ime(imeSurface_->m_hWnd);
   if (!window.Exists()) {
-    window.Create(imeSurface_, compositionFont_, compositionSize_, imeLineHeight_);
+    CharFormat font;
+    // The record is the format's first 40 bytes: face, size, scales and weight.
+    std::memcpy(static_cast<void*>(&font), compositionFont_, sizeof(compositionFont_));
+    window.Create(imeSurface_, font);
     imeSurface_->HideCaretAll();
   }
   if ((flags & platform::GCS_RESULTSTR) != 0) {
@@ -348,11 +349,13 @@ void CDisplayLineList::LayOutComposition() {
     const SurfaceGeometry& geometry = imeSurface_->Geometry();
     int32_t left = 0;
     int32_t right = geometry.clientWidth;
-    if (GetCaretLine(&line) != 0) {
+    const bool caretShows = GetCaretLine(&line) != 0;
+    if (caretShows) {
       left = std::max(0, geometry.page.textArea.left - line.xOrigin);
       right = std::min(geometry.clientWidth, geometry.page.textArea.right - line.xOrigin);
     }
-    const int overflow = window.LayoutRows(at.x, at.y, left, 0, right, geometry.clientHeight);
+    const int overflow = window.LayoutRows(at.x, CompositionRows(caretShows ? &line : nullptr, at),
+                                           left, right, geometry.clientHeight);
     if (overflow == 0 || scrolls == kMaxOverflowScrolls) break;
     window.Hide();
     const int moved = imeSurface_->ScrollVert(kScrollLineForward, 0);
@@ -363,6 +366,31 @@ void CDisplayLineList::LayOutComposition() {
   }
   imeLayingOut_ = false;
   PositionImeWindows();
+}
+
+CompositionRowGrid CDisplayLineList::CompositionRows(const DisplayLine* caretLine,
+                                                     platform::POINT caretPoint) const {
+  const SurfaceGeometry& geometry = imeSurface_->Geometry();
+  CompositionRowGrid grid;
+  grid.pitchTwips = geometry.page.linePitch;
+  grid.zoom = std::max(1, geometry.zoom);
+  const platform::HDC dc = platform::GetDC(imeSurface_->m_hWnd);
+  grid.dpiY = GetDpiPair(dc).second;
+  platform::ReleaseDC(imeSurface_->m_hWnd, dc);
+  CaretPoint record;
+  if (caretLine != nullptr) {
+    imeSurface_->Engine()->EditCommand(WPC_GET_CARET_RECT, 0, reinterpret_cast<intptr_t>(&record));
+  }
+  if (caretLine != nullptr && record.page == caretLine->page) {
+    // On the page: the lines below the caret's, where the engine draws them.
+    grid.baselineTwips = record.rect.top + imeBaselineTwips_;
+    grid.pageTop = caretLine->yOrigin;
+    return grid;
+  }
+  // The caret's page has scrolled away: from where the caret was last seen.
+  grid.baselineTwips = imeBaselineTwips_;
+  grid.pageTop = -caretPoint.y;
+  return grid;
 }
 
 void CDisplayLineList::TakeResult() {

@@ -13,6 +13,7 @@
 // top of their text area, without gaps.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -83,11 +84,28 @@ inline constexpr int32_t kHorzScrollRange = 1000;
 // Page-view vertical positions are thousandths of a page slot a page.
 inline constexpr int32_t kSlotPositions = 1000;
 
+// The vertical scroll range, in the view mode's unit: thousandths of a
+// page slot in page view, unzoomed pixels in continuous view. Where the
+// view stands, the range's end, the view's extent and one line. The
+// vertical scroll bar shows exactly this range (maximum `end`, page
+// `view`), and scrolling by any code stops at its last position, so the
+// thumb at the track's end is where the scrolling ends.
+struct VertScrollRange {
+  int32_t current = 0;
+  int32_t end = 0;
+  int32_t view = 0;
+  int32_t line = 0;
+  // The last position a scroll reaches: the last a scroll bar over
+  // [0, end] with a page of one view can give.
+  int32_t Last() const { return std::max(end - view + 1, 0); }
+};
+
 // The input method's reconversion entry points of the IME-control module.
 using ZNCanIMEReconvertFn = platform::ime_control_module::CanReconvertFn;
 using ZNIMEReconvertFn = platform::ime_control_module::ReconvertFn;
 
 class CVedEdView;
+struct CompositionRowGrid;
 
 // GetCompositionState.
 enum CompositionState : int {
@@ -154,6 +172,9 @@ class CDisplayLineList {
   bool Serialize(platform::CArchive& archive);
 
   // ---- Scrolling (display_scroll.cpp); 1 when the view moved.
+  // The range the vertical scroll bar shows and the scrolling keeps to;
+  // none before anything shows or while the page has no size.
+  std::optional<VertScrollRange> GetVertScrollRange(platform::HDC dc) const;
   int ScrollVertByCode(platform::HDC dc, int code, int32_t position, ScrollOffset* offset);
   int ScrollHorzByCode(platform::HDC dc, int code, int32_t position, ScrollOffset* offset);
   int KeepCaretVisible(platform::HDC dc, ScrollOffset* offset);
@@ -246,6 +267,19 @@ class CDisplayLineList {
 
   // The x origin that shows the caret, in steps of ten character pitches.
   int32_t FollowCaretX(platform::HDC dc, int32_t xOrigin) const;
+  // Continuous view: the position of an origin, and the origin of a
+  // position.
+  int32_t ContinuousPositionOf(platform::HDC dc, int32_t page, int32_t yOrigin) const;
+  std::pair<int32_t, int32_t> ContinuousOriginAt(platform::HDC dc, int32_t position) const;
+  // The continuous-view origin where scrolling ends: its view ends as
+  // many whole lines past the text's end as fit in a quarter of the view
+  // (the first page's top when everything fits).
+  std::pair<int32_t, int32_t> ContinuousScrollEnd(platform::HDC dc) const;
+  int32_t PageViewPosition(int32_t page, int32_t yOrigin) const;
+  // A continuous-view origin (page, y) no further down than where
+  // scrolling ends; page-view origins as they are.
+  std::pair<int32_t, int32_t> NotPastScrollEnd(platform::HDC dc,
+                                               std::pair<int32_t, int32_t> origin) const;
   // A page-view origin carried into the slot that holds it.
   std::pair<int32_t, int32_t> CarrySlotOrigin(int32_t page, int32_t yOrigin) const;
   std::pair<int32_t, int32_t> KeepCaretVisibleY(platform::HDC dc) const;
@@ -279,6 +313,10 @@ class CDisplayLineList {
   void PositionImeWindows();
   bool RefusesComposition();
   void LayOutComposition();
+  // Where the composition's rows stand: on the lines below the caret's
+  // line while it shows, else below the caret point last seen.
+  CompositionRowGrid CompositionRows(const DisplayLine* caretLine,
+                                     platform::POINT caretPoint) const;
   void SpeakImePhrase(const char* phrase) const;
   // The capture handed to the input method; false when it cannot take it.
   bool ApplyCapture(platform::HIMC context, const CapturedComposition& capture);
@@ -289,8 +327,8 @@ class CDisplayLineList {
   int16_t programReconversion_ = 0;
   int reconversionCue_ = 0;
   char compositionFont_[40] = {};
-  int32_t compositionSize_ = 0;
-  int32_t imeLineHeight_ = 0;
+  // Twips from the caret line's top to its baseline.
+  int32_t imeBaselineTwips_ = 0;
   // Set while the composition is laid out: the scrolls it makes place
   // the caret, which must not lay it out again.
   bool imeLayingOut_ = false;

@@ -18,24 +18,14 @@ using platform::MulDiv;
 constexpr int32_t kTwipsPerInch = 1440;
 // The caret is followed sideways in steps of this many character pitches.
 constexpr int32_t kCaretStepPitches = 10;
-// Continuous view scrolls this fraction of a view past the document's end.
+// Continuous view scrolls past the text's end by as many whole lines as
+// fit in this fraction of the view: room below the last line for a
+// composition to wrap into, yet the last line never leaves a view that
+// holds it.
 constexpr int32_t kEndSlackFraction = 4;
 
-// A scroll range: the current position, the end, the view's extent and one
-// line, in one unit.
-struct ScrollRange {
-  int32_t current = 0;
-  int32_t end = 0;
-  int32_t view = 0;
-  int32_t line = 0;
-};
-
-// The new position for a code; none for a code that does not scroll. A
-// step forward never ends behind the current position, even when the
-// document is shorter than the view, and no position passes the last one
-// a scroll bar over [0, end] with a page of one view can give.
-std::optional<int32_t> VerticalTarget(int code, int32_t given, const ScrollRange& r) {
-  const int32_t last = r.end - r.view + 1;
+std::optional<int32_t> VerticalTarget(int code, int32_t given, const VertScrollRange& r) {
+  const int32_t last = r.Last();
   int32_t position = 0;
   switch (code) {
     case kScrollLineBack:
@@ -53,7 +43,7 @@ std::optional<int32_t> VerticalTarget(int code, int32_t given, const ScrollRange
     case kScrollThumbPosition:
     case kScrollThumbTrack:
       // A position past the scroll bar's last one would show no page.
-      position = std::min(given, std::max(last, 0));
+      position = std::min(given, last);
       break;
     default:
       return std::nullopt;
@@ -113,26 +103,61 @@ int CDisplayLineList::MoveTo(platform::HDC dc, int32_t xOrigin, int32_t yOrigin,
   return 1;
 }
 
+std::optional<VertScrollRange> CDisplayLineList::GetVertScrollRange(platform::HDC dc) const {
+  if (lines_.empty() || surface_->zoom < 1) return std::nullopt;
+  const DisplayLine& first = lines_.front();
+  const SurfacePageMetrics& metrics = surface_->page;
+  const int32_t height = surface_->clientHeight;
+  VertScrollRange range;
+  if (surface_->pageView != 0) {
+    const int32_t slot = metrics.paperHeight + metrics.gapY;
+    if (slot <= 0) return std::nullopt;
+    const int32_t gap = MulDiv(metrics.gapY, kSlotPositions, slot);
+    range.current = PageViewPosition(first.page, first.yOrigin);
+    range.end = PageCount() * kSlotPositions + gap;
+    range.view = MulDiv(height, kSlotPositions, slot);
+    range.line = MulDiv(LinePitchPixels(dc, surface_->zoom), kSlotPositions, slot);
+    return range;
+  }
+  // The last position is that of the origin whose view ends where the
+  // scrolling does, so that the thumb at the track's end stands for it.
+  range.current = GetHeightAbove(dc);
+  range.view = std::max(height / surface_->zoom, 1);
+  const auto [page, y] = ContinuousScrollEnd(dc);
+  range.end = ContinuousPositionOf(dc, page, y) + range.view - 1;
+  range.line = LinePitchPixels(dc, 1);
+  return range;
+}
+
+std::pair<int32_t, int32_t> CDisplayLineList::ContinuousScrollEnd(platform::HDC dc) const {
+  const int32_t height = surface_->clientHeight;
+  const int32_t pitch = LinePitchPixels(dc, surface_->zoom);
+  const int32_t slack = pitch > 0 ? height / kEndSlackFraction / pitch * pitch : 0;
+  const int32_t count = PageCount();
+  return FindContinuousOrigin(dc, count,
+                              surface_->page.offsetY + UsedHeight(dc, count) + slack - height);
+}
+
+int32_t CDisplayLineList::PageViewPosition(int32_t page, int32_t yOrigin) const {
+  const SurfacePageMetrics& metrics = surface_->page;
+  const int32_t slot = metrics.paperHeight + metrics.gapY;
+  return (page - 1) * kSlotPositions + MulDiv(yOrigin, kSlotPositions, slot) +
+         MulDiv(metrics.gapY, kSlotPositions, slot);
+}
+
 int CDisplayLineList::ScrollVertByCode(platform::HDC dc, int code, int32_t position,
                                        ScrollOffset* offset) {
   if (offset != nullptr) *offset = {};
-  if (lines_.empty() || surface_->zoom < 1) return 0;
+  const std::optional<VertScrollRange> range = GetVertScrollRange(dc);
+  if (!range) return 0;
+  const std::optional<int32_t> target = VerticalTarget(code, position, *range);
+  // Pixels and thousandths round apart: a view standing at a position
+  // stays, or steps at the end would creep on by a pixel each.
+  if (!target || *target == range->current) return 0;
   const DisplayLine first = lines_.front();
   const SurfacePageMetrics& metrics = surface_->page;
-  const int32_t zoom = surface_->zoom;
-  const int32_t height = surface_->clientHeight;
   if (surface_->pageView != 0) {
     const int32_t slot = metrics.paperHeight + metrics.gapY;
-    if (slot <= 0) return 0;
-    const int32_t gap = MulDiv(metrics.gapY, kSlotPositions, slot);
-    ScrollRange range;
-    range.current = first.page * kSlotPositions + MulDiv(first.yOrigin, kSlotPositions, slot) -
-                    kSlotPositions + gap;
-    range.end = PageCount() * kSlotPositions + gap;
-    range.view = MulDiv(height, kSlotPositions, slot);
-    range.line = MulDiv(LinePitchPixels(dc, zoom), kSlotPositions, slot);
-    const std::optional<int32_t> target = VerticalTarget(code, position, range);
-    if (!target) return 0;
     int32_t page = *target / kSlotPositions + 1;
     int32_t y = MulDiv(*target % kSlotPositions, slot, kSlotPositions) - metrics.gapY;
     const int32_t count = PageCount();
@@ -143,17 +168,12 @@ int CDisplayLineList::ScrollVertByCode(platform::HDC dc, int code, int32_t posit
     if (page == first.page && y == first.yOrigin) return 0;
     return MoveTo(dc, first.xOrigin, y, page, offset);
   }
-  ScrollRange range;
-  range.current = GetHeightAbove(dc);
-  range.view = std::max(height / zoom, 1);
-  range.end = GetDocumentHeight(dc) + range.view / kEndSlackFraction;
-  range.line = LinePitchPixels(dc, 1);
-  const std::optional<int32_t> target = VerticalTarget(code, position, range);
-  if (!target) return 0;
-  const PagePosition at = PositionToPage(dc, *target);
-  const int32_t y = metrics.offsetY + at.offset * zoom;
-  if (at.page == first.page && y == first.yOrigin) return 0;
-  return MoveTo(dc, first.xOrigin, y, at.page, offset);
+  // The last position's origin is the scrolling's end itself, not the
+  // unzoomed pixel it falls in.
+  const auto [page, y] =
+      *target >= range->Last() ? ContinuousScrollEnd(dc) : ContinuousOriginAt(dc, *target);
+  if (page == first.page && y == first.yOrigin) return 0;
+  return MoveTo(dc, first.xOrigin, y, page, offset);
 }
 
 int CDisplayLineList::ScrollHorzByCode(platform::HDC dc, int code, int32_t position,
@@ -283,7 +303,8 @@ int CDisplayLineList::ShowCaretPage(platform::HDC dc) {
     if (engine->DisplayCommand(WPC_GET_CARET_RECTS, caretPage_, &rects) == 0) {
       // The selection ends at the top of the caret's page: its last lines
       // are on the page before.
-      Rebuild(dc, x, pageTop, caretPage_ - 1);
+      const auto [page, y] = NotPastScrollEnd(dc, {caretPage_ - 1, pageTop});
+      Rebuild(dc, x, y, page);
       return 0;
     }
   }
@@ -292,7 +313,9 @@ int CDisplayLineList::ShowCaretPage(platform::HDC dc) {
     y = caretRect_.bottom - surface_->clientHeight;
   }
   if (caretRect_.top < y) y = caretRect_.top;
-  Rebuild(dc, x, y, caretPage_);
+  // A short last page shows no further down than scrolling goes.
+  const auto [page, shownY] = NotPastScrollEnd(dc, {caretPage_, y});
+  Rebuild(dc, x, shownY, page);
   return 1;
 }
 
@@ -322,8 +345,25 @@ int32_t CDisplayLineList::GetHeightAbovePage(platform::HDC dc, int32_t page) con
 int32_t CDisplayLineList::GetHeightAbove(platform::HDC dc) const {
   if (lines_.empty() || surface_->zoom < 1) return 0;
   const DisplayLine& first = lines_.front();
-  return GetHeightAbovePage(dc, first.page) +
-         (first.yOrigin - surface_->page.offsetY) / surface_->zoom;
+  return ContinuousPositionOf(dc, first.page, first.yOrigin);
+}
+
+int32_t CDisplayLineList::ContinuousPositionOf(platform::HDC dc, int32_t page,
+                                               int32_t yOrigin) const {
+  return GetHeightAbovePage(dc, page) + (yOrigin - surface_->page.offsetY) / surface_->zoom;
+}
+
+std::pair<int32_t, int32_t> CDisplayLineList::ContinuousOriginAt(platform::HDC dc,
+                                                                 int32_t position) const {
+  const PagePosition at = PositionToPage(dc, position);
+  return {at.page, surface_->page.offsetY + at.offset * surface_->zoom};
+}
+
+std::pair<int32_t, int32_t> CDisplayLineList::NotPastScrollEnd(
+    platform::HDC dc, std::pair<int32_t, int32_t> origin) const {
+  if (surface_->pageView != 0) return origin;
+  const std::pair<int32_t, int32_t> end = ContinuousScrollEnd(dc);
+  return origin > end ? end : origin;
 }
 
 PagePosition CDisplayLineList::PositionToPage(platform::HDC dc, int32_t position) const {

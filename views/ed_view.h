@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/caret_point.h"
 #include "framework/view.h"
@@ -92,9 +93,12 @@ class CVedEdView : public framework::CView {
   void HideCaretAll();
   // The caret's rectangle in the window; 0 when no caret shows.
   int GetCaretWindowRect(platform::RECT* rect) const;
-  // Unzoomed pixels for the vertical scroll bar.
+  // Continuous view, unzoomed pixels: the document's height and the
+  // position of the view's top.
   int32_t GetDocumentHeight() const;
   int32_t GetScrollTop() const;
+  // The range the vertical scroll bar shows; none while nothing shows.
+  std::optional<VertScrollRange> GetVertScrollRange() const;
   // SurfaceHitInfo; the record is filled by the engine's hit test.
   int GetHitInfo(int32_t x, int32_t y, ObjectDescription* out);
   // SurfaceHit. With `out` the page point (twips) is copied out; without

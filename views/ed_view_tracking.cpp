@@ -205,11 +205,13 @@ int CVedEdView::GetCaretWindowRect(platform::RECT* rect) const {
 int32_t CVedEdView::GetDocumentHeight() const { return lines_.GetDocumentHeight(SurfaceDC()); }
 
 int32_t CVedEdView::GetScrollTop() const {
-  if (lines_.Lines().empty() || geometry_.engine == nullptr) return 0;
-  const DisplayLine& first = lines_.Lines().front();
-  const int32_t zoom = std::max<int32_t>(geometry_.zoom, 1);
-  return lines_.GetHeightAbovePage(SurfaceDC(), first.page) + first.yOrigin / zoom -
-         geometry_.page.offsetY / zoom;
+  if (geometry_.engine == nullptr) return 0;
+  return lines_.GetHeightAbove(SurfaceDC());
+}
+
+std::optional<VertScrollRange> CVedEdView::GetVertScrollRange() const {
+  if (geometry_.engine == nullptr) return std::nullopt;
+  return lines_.GetVertScrollRange(SurfaceDC());
 }
 
 bool CVedEdView::InSelection(platform::POINT point) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/font_table.h"
 #include "platform/caret.h"
 #include "platform/muldiv.h"
 #include "platform/paint.h"
@@ -15,10 +16,8 @@ char ImeTextBuffer[kImeTextBufferSize] = {};
 namespace {
 
 constexpr char kCompositionClass[] = "LexoraImeComposition";
-constexpr int32_t kTenthsPerPoint = 10;
-constexpr int32_t kPointsPerInch = 72;
+constexpr int32_t kTwipsPerInch = 1440;
 constexpr int32_t kOwnCaretWidth = 2;
-constexpr uint8_t kShiftJisCharset = 128;
 // Each row is filled a little wider and higher than its text.
 constexpr int32_t kRowFillExtraX = 2;
 constexpr int32_t kRowFillExtraY = 1;
@@ -47,32 +46,54 @@ CImeCompositionWnd& ImeCompositionWindow() {
   return window;
 }
 
-bool CImeCompositionWnd::Create(CVedEdView* surface, const char* face, int32_t size,
-                                int32_t linePitchPixels) {
+int32_t CompositionRowGrid::Baseline(size_t row) const {
+  const int32_t twips = baselineTwips + static_cast<int32_t>(row) * pitchTwips;
+  return platform::MulDiv(zoom * twips, dpiY, kTwipsPerInch) - pageTop;
+}
+
+namespace {
+
+// The font for the format at the zoom, from a font table of its own; a
+// face that is not installed gives way to one of its class.
+platform::UniqueFont CompositionFont(platform::HDC dc, CharFormat format, int32_t zoom) {
+  CFontTable table;
+  table.SetZoom(zoom);
+  platform::UniqueFont font = table.CreateFontFromFormat(dc, format, true);
+  if (font == nullptr &&
+      CFontTable::ResolveFontFace(dc, format.face, platform::SHIFTJIS_CHARSET, 0) != 0) {
+    font = table.CreateFontFromFormat(dc, format, true);
+  }
+  return font;
+}
+
+}  // namespace
+
+bool CImeCompositionWnd::Create(CVedEdView* surface, const CharFormat& format) {
   Destroy();
   if (surface == nullptr || !RegisterCompositionClass()) return false;
   surface_ = surface;
   const platform::HDC screen = platform::GetDC(surface->m_hWnd);
+  const int32_t dpiX = platform::GetDeviceCaps(screen, platform::LOGPIXELSX);
   const int32_t dpiY = platform::GetDeviceCaps(screen, platform::LOGPIXELSY);
-  const int32_t zoom = std::max(1, surface->Geometry().zoom);
-  logFont_ = platform::LOGFONTA{};
-  logFont_.lfHeight = -platform::MulDiv(size * zoom, dpiY, kTenthsPerPoint * kPointsPerInch);
-  logFont_.lfWeight = platform::FW_NORMAL;
-  logFont_.lfCharSet = kShiftJisCharset;
-  std::strncpy(logFont_.lfFaceName, face, sizeof(logFont_.lfFaceName) - 1);
-  font_ = platform::CreateFontIndirectA(logFont_);
-  const platform::HFONT old = platform::SelectObject(screen, font_.get());
-  platform::TEXTMETRICA metrics;
-  platform::GetTextMetricsA(screen, &metrics);
-  platform::SIZE a;
-  platform::GetTextExtentPoint32A(screen, "A", 1, &a);
-  platform::SelectObject(screen, old);
   platform::ReleaseDC(surface->m_hWnd, screen);
+  // Made and measured on a context of its own at the screen's resolution:
+  // the font table leaves what it measures with selected in the context
+  // it is handed, which the surface's own must not keep.
+  const platform::UniqueDC measure = platform::CreateImageDC(1, 1, dpiX, dpiY);
+  font_ = CompositionFont(measure.get(), format, std::max(1, surface->Geometry().zoom));
+  if (font_ == nullptr) return false;
+  platform::SelectObject(measure.get(), font_.get());
+  platform::TEXTMETRICA metrics;
+  platform::GetTextMetricsA(measure.get(), &metrics);
+  platform::SIZE a;
+  platform::GetTextExtentPoint32A(measure.get(), "A", 1, &a);
   tmHeight_ = metrics.tmHeight;
   tmAscent_ = metrics.tmAscent;
+  // The input method's own windows are told the font as it came out.
+  logFont_ = platform::LOGFONTA{};
+  platform::GetObjectA(font_.get(), &logFont_);
   logFont_.lfHeight = metrics.tmHeight;
   logFont_.lfWidth = a.cx;
-  rowHeight_ = std::max(linePitchPixels, tmHeight_);
   platform::RECT client;
   platform::GetClientRect(surface->m_hWnd, &client);
   window_ = platform::CreateWindowEx(0, kCompositionClass, "",
@@ -119,9 +140,8 @@ std::vector<int32_t> CImeCompositionWnd::Extents(platform::HDC dc) const {
   return extents;
 }
 
-int CImeCompositionWnd::LayoutRows(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right,
-                                   int32_t bottom) {
-  (void)top;
+int CImeCompositionWnd::LayoutRows(int32_t x, const CompositionRowGrid& grid, int32_t left,
+                                   int32_t right, int32_t bottom) {
   if (window_ == platform::kNoWindow) return 0;
   right = std::max(right, left + tmHeight_);
   const platform::HDC dc = platform::GetDC(window_);
@@ -132,7 +152,8 @@ int CImeCompositionWnd::LayoutRows(int32_t x, int32_t y, int32_t left, int32_t t
 
   rows_.clear();
   left_ = left;
-  firstRowAt_ = {x, y};
+  firstRowX_ = x;
+  grid_ = grid;
   size_t at = 0;
   int32_t rowStart = x;
   // A row takes whole characters while they fit; past the first, each
@@ -154,15 +175,14 @@ int CImeCompositionWnd::LayoutRows(int32_t x, int32_t y, int32_t left, int32_t t
     rowStart = left;
   }
   // Where the first converted target begins: the candidate window's place.
-  candidatePoint_ = {x, y + rowHeight_};
+  candidatePoint_ = {x, RowTop(0) + tmHeight_};
   size_t offset = 0;
   for (size_t r = 0; r < rows_.size(); ++r) {
     int32_t px = r == 0 ? x : left;
-    const int32_t rowTop = y + static_cast<int32_t>(r) * rowHeight_;
     bool found = false;
     for (size_t i = offset; i < offset + static_cast<size_t>(rows_[r].bytes);) {
       if (attributes_[i] == platform::ATTR_TARGET_CONVERTED) {
-        candidatePoint_ = {px, rowTop + rowHeight_};
+        candidatePoint_ = {px, RowTop(r) + tmHeight_};
         found = true;
         break;
       }
@@ -175,14 +195,14 @@ int CImeCompositionWnd::LayoutRows(int32_t x, int32_t y, int32_t left, int32_t t
 
   // The window sits at the text area's left on the first row's top; its
   // region is the union of the rows.
-  origin_ = {left, y};
+  origin_ = {left, RowTop(0)};
   platform::UniqueRegion region = platform::CreateRectRgn(0, 0, 0, 0);
   for (size_t r = 0; r < rows_.size(); ++r) {
     const int32_t start = (r == 0 ? x : left) - left;
-    const int32_t rowTop = static_cast<int32_t>(r) * rowHeight_;
+    const int32_t rowTop = RowTop(r) - origin_.y;
     platform::UniqueRegion one =
         platform::CreateRectRgn(start, rowTop, start + rows_[r].width + kRowFillExtraX,
-                                rowTop + rowHeight_ + kRowFillExtraY);
+                                rowTop + tmHeight_ + kRowFillExtraY);
     platform::CombineRgn(region.get(), region.get(), one.get(), platform::RGN_OR);
   }
   platform::SetWindowRgn(window_, std::move(region), false);
@@ -192,7 +212,7 @@ int CImeCompositionWnd::LayoutRows(int32_t x, int32_t y, int32_t left, int32_t t
     platform::ShowWindow(window_, platform::SW_SHOWNA);
   else
     platform::InvalidateRect(window_, nullptr, false);
-  const int32_t rowsBottom = y + static_cast<int32_t>(rows_.size()) * rowHeight_;
+  const int32_t rowsBottom = RowTop(rows_.size() - 1) + tmHeight_;
   return rowsBottom > bottom ? 1 : 0;
 }
 
@@ -225,11 +245,11 @@ void CImeCompositionWnd::Paint() {
   int32_t lastRight = 0;
   int32_t lastTop = 0;
   for (size_t r = 0; r < rows_.size(); ++r) {
-    const int32_t start = (r == 0 ? firstRowAt_.x : left_) - left_;
-    const int32_t rowTop = static_cast<int32_t>(r) * rowHeight_;
+    const int32_t start = (r == 0 ? firstRowX_ : left_) - left_;
+    const int32_t rowTop = RowTop(r) - origin_.y;
     platform::FillRect(dc,
                        {start, rowTop, start + rows_[r].width + kRowFillExtraX,
-                        rowTop + rowHeight_ + kRowFillExtraY},
+                        rowTop + tmHeight_ + kRowFillExtraY},
                        paper.get());
     const size_t end = offset + static_cast<size_t>(rows_[r].bytes);
     int32_t px = start;
@@ -244,14 +264,14 @@ void CImeCompositionWnd::Paint() {
       const ImeClauseStyle& clause = style.clauses[attribute];
       platform::SetTextColor(dc, clause.text);
       platform::SetBkColor(dc, clause.background);
-      platform::ExtTextOutA(dc, px, rowTop + rowHeight_ - tmHeight_, 0, nullptr, text_.data() + run,
+      platform::ExtTextOutA(dc, px, rowTop, 0, nullptr, text_.data() + run,
                             static_cast<int32_t>(runEnd - run), nullptr);
       if (clause.underline != 0) {
         const platform::UniquePen pen =
             platform::CreatePen(platform::PS_SOLID, 1, style.clauses[0].text);
         const platform::HPEN oldPen = platform::SelectObject(dc, pen.get());
-        platform::MoveToEx(dc, px, rowTop + rowHeight_ - 1, nullptr);
-        platform::LineTo(dc, px + width, rowTop + rowHeight_ - 1);
+        platform::MoveToEx(dc, px, rowTop + tmHeight_ - 1, nullptr);
+        platform::LineTo(dc, px + width, rowTop + tmHeight_ - 1);
         platform::SelectObject(dc, oldPen);
       }
       px += width;
@@ -264,7 +284,7 @@ void CImeCompositionWnd::Paint() {
   platform::SelectObject(dc, old);
   platform::EndPaint(window_, &paint);
   if (ownCaret_) {
-    platform::CreateCaret(window_, nullptr, kOwnCaretWidth, rowHeight_);
+    platform::CreateCaret(window_, nullptr, kOwnCaretWidth, tmHeight_);
     platform::SetCaretPos(lastRight - kOwnCaretWidth, lastTop);
     platform::ShowCaret(window_);
     caretShown_ = true;

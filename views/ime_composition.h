@@ -34,6 +34,22 @@ bool ImeRefusesContext(const ObjectDescription& context, bool hasSelection);
 // 明朝 shown as ゴシック where the display asks for it.
 CharFormat CompositionFontFor(CharFormat format, bool minchoAsGothic);
 
+// Where the rows of a composition stand: on the lines of the text below
+// the caret. Row r's baseline is the page point `baselineTwips` plus r
+// line pitches, at the zoom on a device of `dpiY`, less `pageTop` (the
+// page pixel row at the window's top). Each row is converted on its own,
+// as the engine converts each line it draws, so that the rows never drift
+// from the lines under them however the pitch falls on pixels.
+struct CompositionRowGrid {
+  int32_t baselineTwips = 0;
+  int32_t pitchTwips = 0;
+  int32_t zoom = 1;
+  int32_t dpiY = 0;
+  int32_t pageTop = 0;
+  // Window pixels.
+  int32_t Baseline(size_t row) const;
+};
+
 class CImeCompositionWnd {
  public:
   struct Row {
@@ -41,9 +57,10 @@ class CImeCompositionWnd {
     int32_t width = 0;
   };
 
-  // Makes the window over the surface's client with the font of the
-  // record (face, then size in tenths of a point) at the surface's zoom.
-  bool Create(CVedEdView* surface, const char* face, int32_t size, int32_t linePitchPixels);
+  // Makes the window over the surface's client with the font the font
+  // table gives the format (face, size, scales, weight and slant: the
+  // first 40 bytes of the caret's format) at the surface's zoom.
+  bool Create(CVedEdView* surface, const CharFormat& format);
   void Destroy();
   bool Exists() const { return window_ != platform::kNoWindow; }
   platform::HWND Window() const { return window_; }
@@ -52,10 +69,11 @@ class CImeCompositionWnd {
   void SetOwnCaret(bool own) { ownCaret_ = own; }
   void SetCaretPoint(platform::POINT point) { caretPoint_ = point; }
   platform::POINT CaretPoint() const { return caretPoint_; }
-  // Lays the rows out from (x, y) (baseline-less top of the first row)
-  // within left..right, wrapping to `left`; moves, shapes and shows the
-  // window. 1 when the rows reach below `bottom`.
-  int LayoutRows(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // Lays the rows out from x on the grid's first line within left..right,
+  // wrapping to `left` on the following lines; moves, shapes and shows
+  // the window. 1 when the rows reach below `bottom`.
+  int LayoutRows(int32_t x, const CompositionRowGrid& grid, int32_t left, int32_t right,
+                 int32_t bottom);
   void Hide();
   void Show();
 
@@ -63,7 +81,9 @@ class CImeCompositionWnd {
   const std::string& Text() const { return text_; }
   const std::vector<uint8_t>& Attributes() const { return attributes_; }
   platform::POINT CandidatePoint() const { return candidatePoint_; }
-  int32_t RowHeight() const { return rowHeight_; }
+  // A row's height: the font's cell. Its top, window pixels.
+  int32_t RowHeight() const { return tmHeight_; }
+  int32_t RowTop(size_t row) const { return grid_.Baseline(row) - tmAscent_; }
   const platform::LOGFONTA& LogFont() const { return logFont_; }
   platform::POINT Origin() const { return origin_; }
 
@@ -79,12 +99,12 @@ class CImeCompositionWnd {
   platform::LOGFONTA logFont_{};
   int32_t tmHeight_ = 0;
   int32_t tmAscent_ = 0;
-  int32_t rowHeight_ = 0;  // the line pitch in pixels
+  CompositionRowGrid grid_;
   std::string text_;
   std::vector<uint8_t> attributes_;
   std::vector<Row> rows_;
-  platform::POINT origin_{};      // the first row's top-left, surface pixels
-  platform::POINT firstRowAt_{};  // where the first row's text starts
+  platform::POINT origin_{};  // the first row's top-left, surface pixels
+  int32_t firstRowX_ = 0;     // where the first row's text starts
   int32_t left_ = 0;
   platform::POINT caretPoint_{};
   platform::POINT candidatePoint_{};

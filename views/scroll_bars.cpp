@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
-#include "engine/wp_commands.h"
-#include "engine/wp_ctrl.h"
 #include "platform/muldiv.h"
 #include "platform/scroll_bar_layout.h"
 #include "platform/system_info.h"
@@ -18,11 +17,8 @@ IMPLEMENT_DYNAMIC(CVertScrollBar, CSurfaceScrollBar)
 
 namespace {
 
-// Every bar runs over thousandths: of the page's width, of a page slot.
+// The horizontal bar runs over thousandths of the page's width.
 constexpr int32_t kThousandths = 1000;
-// Continuous view lets the last line scroll a quarter of a view (zoomed)
-// above the bottom.
-constexpr int32_t kContinuousTailDivisor = 4;
 
 int32_t Thousandths(int32_t value, int32_t whole) {
   return platform::MulDiv(value, kThousandths, whole);
@@ -99,21 +95,9 @@ int CVertScrollBar::CreateScrollBar(framework::CWnd* parent) {
 void CVertScrollBar::UpdateVert() {
   const CVedEdView* surface = ShowingSurface();
   if (surface == nullptr) return;
-  const SurfaceGeometry& geometry = surface->Geometry();
-  if (geometry.pageView != 0) {
-    const int32_t slot = geometry.page.paperHeight + geometry.page.gapY;
-    if (slot <= 0) return;
-    const DisplayLine& first = surface->DisplayLines().Lines().front();
-    const int32_t gap = Thousandths(geometry.page.gapY, slot);
-    const int32_t pages = surface->Engine()->EditCommand(WPC_GET_SHOWN_PAGE_COUNT, 0, 0);
-    const int32_t position =
-        gap + kThousandths * (first.page - 1) + Thousandths(first.yOrigin, slot);
-    SetIfChanged(gap + kThousandths * pages, Thousandths(geometry.clientHeight, slot),
-                 std::max(position, 0));
-    return;
-  }
-  const int32_t zoom = std::max<int32_t>(geometry.zoom, 1);
-  const int32_t height = geometry.clientHeight;
-  SetIfChanged(surface->GetDocumentHeight() + zoom * height / kContinuousTailDivisor,
-               std::max(height / zoom, 1), std::max(surface->GetScrollTop(), 0));
+  // The range the surface scrolls over, so that the thumb at the track's
+  // end is where scrolling ends.
+  const std::optional<VertScrollRange> range = surface->GetVertScrollRange();
+  if (!range) return;
+  SetIfChanged(range->end, range->view, std::max(range->current, 0));
 }

@@ -1,8 +1,9 @@
-// The framework view's two scroll bars over its editing surface. Both
-// describe the surface in thousandths: the horizontal bar the page's
-// width, the vertical one in page view a thousand for every page (and the
-// gap above the first), in continuous view the document's height in
-// unzoomed pixels. The view calls UpdateHorz and UpdateVert whenever the
+// The framework view's two scroll bars over its editing surface. The
+// horizontal bar describes the page's width in thousandths; the vertical
+// one shows the surface's own vertical scroll range (in page view a
+// thousand for every page and the gap above the first, in continuous
+// view the document's height and a quarter view past it in unzoomed
+// pixels). The view calls UpdateHorz and UpdateVert whenever the
 // surface scrolls, its caret or content moves, or its size or colours
 // change; a bar is written only when what it shows changes.
 #pragma once

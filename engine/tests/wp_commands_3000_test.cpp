@@ -4,6 +4,7 @@
 // of the read-aloud commands and the character and paragraph formats.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -440,8 +441,32 @@ TEST_F(EditCommandTest, TheDefaultCharacterFormatIsKeptAndAnswered) {
   CharFormat back;
   Edit(WPC_GET_DEFAULT_CHARFORMAT, 0, Pointer(&back));
   EXPECT_EQ(back.size, 200);
-  CharFormat caret;
+  CursorFormat caret;
   EXPECT_NE(Edit(WPC_GET_CARET_CHARFORMAT, 0, Pointer(&caret)), 0);
+}
+
+// The answer is the 52-byte format and, at byte 52, the distance from the
+// caret line's top to its baseline in twips: larger on a line of larger
+// characters.
+TEST_F(EditCommandTest, TheCaretsFormatIsFollowedByItsLinesBaseline) {
+  constexpr size_t kBaselineAt = 52;
+  auto baseline = [&] {
+    std::array<uint8_t, sizeof(CursorFormat)> answer;
+    answer.fill(0xEE);
+    EXPECT_NE(Edit(WPC_GET_CARET_CHARFORMAT, 1, Pointer(answer.data())), 0);
+    int32_t value = 0;
+    std::memcpy(&value, answer.data() + kBaselineAt, sizeof value);
+    return value;
+  };
+  Type("\x82\xA0");  // あ
+  EXPECT_EQ(baseline(), text_test::kBaseline);
+  Edit(WPC_INSERT_TEXT, 1, Text("\r\n"));
+  CharFormat large;
+  large.mask = kMaskSize;
+  large.size = 240;
+  Edit(WPC_SET_DEFAULT_CHARFORMAT, 0, Pointer(&large));
+  Type("\x82\xA0");
+  EXPECT_EQ(baseline(), 2 * text_test::kBaseline) << "twice the size, twice as far";
 }
 
 TEST_F(EditCommandTest, ErasingAUnitTakesThePartOfTheLineItNames) {

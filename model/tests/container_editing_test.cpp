@@ -399,9 +399,9 @@ TEST_F(GridContainer, CursorFormatInTheGridIsTheFormatAtTheEndOfTheText) {
   CVedTextPos textCursor;
   f.Child(0)->GetCursor(&textCursor);
   PlaceInGrid(2, 2);
-  CharFormat format;
+  CursorFormat format;
   EXPECT_EQ(f.container.GetCursorFormat(0, &format), 1);
-  EXPECT_STREQ(format.face, platform::kSyntheticFixedFace);
+  EXPECT_STREQ(format.format.face, platform::kSyntheticFixedFace);
   CVedTextPos after;
   f.Child(0)->GetCursor(&after);
   EXPECT_EQ(after, textCursor);

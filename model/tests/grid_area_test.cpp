@@ -658,7 +658,8 @@ TEST_F(GridAreaTest, FormatsAreNeitherKeptNorApplied) {
   EditResult result;
   EXPECT_EQ(grid_.SetCharFormat(&font), 1);
   EXPECT_EQ(grid_.GetCharFormat(&font), 0);
-  EXPECT_EQ(grid_.GetCursorFormat(0, &font), 0);
+  CursorFormat cursor;
+  EXPECT_EQ(grid_.GetCursorFormat(0, &cursor), 0);
   EXPECT_EQ(grid_.ApplyFontValue(1, nullptr, nullptr), 0);
   EXPECT_EQ(grid_.SetCharFont(&font, nullptr, nullptr, &result), 0);
   EXPECT_EQ(grid_.GetCharFont(&font, nullptr, nullptr), 0);

@@ -320,7 +320,7 @@ TEST_F(TableQueries, TheCaretIsSetAndReadAsAPath) {
   EXPECT_EQ(table().GetCellAt(nullptr, &row, &column), 0);
   EXPECT_EQ(column, 3);
   EXPECT_EQ(table().GetCellContentAt(nullptr), table().CellOf(2, 0)->GetFirstChild());
-  CharFormat format;
+  CursorFormat format;
   EXPECT_EQ(table().GetCursorFormat(0, &format), 0);
   table().SetTableFlags(0x0100);
   ASSERT_EQ(table().SetCursor(&rule), 1);

@@ -159,8 +159,9 @@ TEST_F(ScrollTest, ZoomTwoDoublesTheLineStep) {
 }
 
 // Continuous view at zoom 1: positions are unzoomed pixels of the stacked
-// used heights (467, 467, 117: 1051 in all); the end is 1051 plus a
-// quarter view, 1151; the view 400, a line 23; the last position 752.
+// used heights (467, 467, 117: 1051 in all); the view 400, a line 23.
+// Scrolling ends four lines (92 pixels, what a quarter view holds) past
+// the text: page 2 at y 389, the last position 743.
 TEST_F(ScrollTest, ContinuousViewScrollsByUnzoomedPixels) {
   Show(kContinuous, 1, 600, 400);
   RunVertical({
@@ -169,19 +170,30 @@ TEST_F(ScrollTest, ContinuousViewScrollsByUnzoomedPixels) {
       {"a page down from the top", 57, 113, 1, kScrollPageForward, 0, 1, 57, 513, 1, {0, -400}},
       {"the thumb into page 2", 57, 113, 1, kScrollThumbPosition, 500, 1, 57, 146, 2, {}},
       {"the thumb into page 2's lower half", 57, 113, 1, kScrollThumbTrack, 700, 1, 57, 346, 2, {}},
-      {"the thumb past the last position", 57, 113, 1, kScrollThumbTrack, 1000, 1, 57, 398, 2, {}},
+      {"the thumb past the last position", 57, 113, 1, kScrollThumbTrack, 1000, 1, 57, 389, 2, {}},
       {"a line up into the page before", 57, 120, 2, kScrollLineBack, 0, 1, 57, 564, 1, {0, 23}},
       {"a line down stops at the last position",
        57,
-       393,
+       380,
        2,
        kScrollLineForward,
        0,
        1,
        57,
-       398,
+       389,
        2,
-       {0, -5}},
+       {0, -9}},
+      {"a line down at the last position does nothing",
+       57,
+       389,
+       2,
+       kScrollLineForward,
+       0,
+       0,
+       57,
+       389,
+       2,
+       {}},
       {"a page down that would pass the end",
        57,
        113,
@@ -190,9 +202,9 @@ TEST_F(ScrollTest, ContinuousViewScrollsByUnzoomedPixels) {
        0,
        1,
        57,
-       398,
+       389,
        2,
-       {0, -285}},
+       {0, -276}},
       {"another code does nothing", 57, 113, 1, 8, 0, 0, 57, 113, 1, {}},
   });
 }

@@ -16,12 +16,14 @@
 
 #include "ed_view_fixture.h"
 #include "engine/wp_commands.h"
+#include "model/font_table.h"
 #include "model/text_navigator.h"
 #include "platform/anthy_input_method.h"
 #include "platform/clock.h"
 #include "platform/fake_input_method.h"
 #include "platform/input.h"
 #include "platform/sjis.h"
+#include "platform/synthetic_fonts.h"
 #include "platform/tests/anthy_for_test.h"
 #include "speech/reader_bridge.h"
 #include "speech/tests/speech_test_support.h"
@@ -118,6 +120,16 @@ class ImeCompositionTest : public EdViewTest {
     }
     return texts;
   }
+  // The first row from `top` with a pixel other than the paper's between
+  // `left` and `right`; -1 for none above `bottom`.
+  int32_t InkTop(int32_t left, int32_t right, int32_t top, int32_t bottom) const {
+    for (int32_t y = top; y < bottom; ++y) {
+      for (int32_t x = left; x < right; ++x) {
+        if (Pixel(x, y) != kPaper) return y;
+      }
+    }
+    return -1;
+  }
   int32_t LinePitch() const {
     platform::RECT caret;
     view_->GetCaretWindowRect(&caret);
@@ -137,12 +149,13 @@ TEST_F(ImeCompositionTest, ACompositionShowsAtTheCaretInTheCaretsFormat) {
   EXPECT_EQ(view.DisplayLines().ImeComposing(), 1);
   platform::RECT caret;
   ASSERT_EQ(view.GetCaretWindowRect(&caret), 1);
-  EXPECT_EQ(window.Origin().y, caret.top);
+  EXPECT_GE(window.RowTop(0), caret.top) << "the row stands in the caret's line";
+  EXPECT_LE(window.RowTop(0) + window.RowHeight(), caret.bottom);
   ASSERT_EQ(window.Rows().size(), 1u);
   EXPECT_EQ(window.Rows()[0].bytes, 6);
-  CharFormat format;
+  CursorFormat format;
   engine.EditCommand(WPC_GET_CARET_CHARFORMAT, 1, reinterpret_cast<intptr_t>(&format));
-  EXPECT_STREQ(view.DisplayLines().CompositionFontRecord(), format.face);
+  EXPECT_STREQ(view.DisplayLines().CompositionFontRecord(), format.format.face);
   std::string text;
   EXPECT_EQ(view.DisplayLines().GetCompositionText(&text), 1);
   EXPECT_EQ(text, Sjis("にほん")) << "nothing converted: the whole string";
@@ -206,12 +219,109 @@ TEST_F(ImeCompositionTest, RowsWrapToTheTextAreasLeft) {
   EXPECT_EQ(window.Rows()[2].width * 2, window.Rows()[1].width);
 }
 
+// Where the composition's glyphs and then the committed text's show: the
+// composition's rows lie on the lines the text then takes, row by row.
+TEST_F(ImeCompositionTest, AWrappedCompositionsRowsStandOnTheLinesTheTextTakes) {
+  CVedEdView& view = Open();
+  std::string text;
+  for (int i = 0; i < 25; ++i) text += Sjis("あ");
+  platform::RECT caret;
+  ASSERT_EQ(view.GetCaretWindowRect(&caret), 1);
+  ime_.Compose(view.m_hWnd, Typed(text));
+  PaintAll();
+  const CImeCompositionWnd& window = ImeCompositionWindow();
+  ASSERT_EQ(window.Rows().size(), 3u);
+  const int32_t cellRight = caret.left + window.Rows()[2].width / 5;
+  std::vector<int32_t> shown;
+  for (size_t row = 0; row < 3; ++row) {
+    shown.push_back(
+        InkTop(caret.left, cellRight, window.RowTop(row), window.RowTop(row) + window.RowHeight()));
+  }
+  ime_.Commit(view.m_hWnd, text);
+  PaintAll();
+  std::vector<int32_t> typed;
+  engine.EditCommand(WPC_MOVE, kMoveDocumentStart, 0);
+  for (int line = 0; line < 3; ++line) {
+    CaretPoint moved = Caret();
+    view.OnCaretMoved(line == 0 ? kMoveDocumentStart : kMoveNextLineStart, &moved);
+    platform::RECT lineRect;
+    ASSERT_EQ(view.GetCaretWindowRect(&lineRect), 1);
+    typed.push_back(InkTop(caret.left, cellRight, lineRect.top, lineRect.bottom));
+    engine.EditCommand(WPC_MOVE, kMoveNextLineStart, 0);
+  }
+  EXPECT_EQ(shown, typed);
+  EXPECT_NE(shown[0], -1) << "ink found";
+}
+
+// The caret's format shows in the composition as the font table makes
+// it: weight, slant and scales included.
+TEST_F(ImeCompositionTest, TheCompositionShowsInTheFontTheFontTableMakesForTheCaretsFormat) {
+  struct Case {
+    const char* name;
+    uint8_t bold, italic, heightScale, widthScale;
+  };
+  const Case cases[] = {
+      {"plain", 0, 0, 100, 100},         {"bold", 1, 0, 100, 100},
+      {"italic", 0, 1, 100, 100},        {"twice as wide", 0, 0, 100, 200},
+      {"twice as tall", 0, 0, 200, 100},
+  };
+  CVedEdView& view = Open();
+  int32_t plainWidth = 0;
+  int32_t plainHeight = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // What is typed at the caret takes the format.
+    CharFormat format;
+    format.mask = kMaskBold | kMaskItalic | kMaskHeightScale | kMaskWidthScale;
+    format.bold = c.bold;
+    format.italic = c.italic;
+    format.heightScale = c.heightScale;
+    format.widthScale = c.widthScale;
+    engine.EditCommand(WPC_SET_DEFAULT_CHARFORMAT, 0, reinterpret_cast<intptr_t>(&format));
+
+    ime_.Compose(view.m_hWnd, Typed(Sjis("あいう")));
+    const CImeCompositionWnd& window = ImeCompositionWindow();
+    ASSERT_TRUE(window.Exists());
+    CursorFormat caret;
+    engine.EditCommand(WPC_GET_CARET_CHARFORMAT, 1, reinterpret_cast<intptr_t>(&caret));
+    CFontTable table;
+    table.SetZoom(1);
+    const platform::UniqueDC dc = platform::CreateImageDC(1, 1, kDpi, kDpi);
+    const platform::UniqueFont expected = table.CreateFontFromFormat(dc.get(), caret.format, true);
+    ASSERT_NE(expected, nullptr);
+    platform::SelectObject(dc.get(), expected.get());
+    platform::TEXTMETRICA metrics;
+    platform::GetTextMetricsA(dc.get(), &metrics);
+    platform::SIZE a;
+    platform::GetTextExtentPoint32A(dc.get(), "A", 1, &a);
+    EXPECT_EQ(window.RowHeight(), metrics.tmHeight);
+    EXPECT_EQ(window.LogFont().lfWidth, a.cx);
+    EXPECT_EQ(window.LogFont().lfWeight, c.bold != 0 ? platform::FW_BOLD : platform::FW_NORMAL);
+    EXPECT_EQ(window.LogFont().lfItalic, c.italic);
+    if (c.bold == 0 && c.italic == 0 && c.heightScale == 100 && c.widthScale == 100) {
+      plainWidth = window.Rows()[0].width;
+      plainHeight = window.RowHeight();
+    }
+    if (c.widthScale == 200) {
+      EXPECT_NEAR(window.Rows()[0].width, 2 * plainWidth, 3);
+    }
+    if (c.heightScale == 200) {
+      EXPECT_NEAR(window.RowHeight(), 2 * plainHeight, 2);
+    }
+    ime_.End(view.m_hWnd);
+    ASSERT_FALSE(window.Exists());
+  }
+}
+
 TEST_F(ImeCompositionTest, TheRowTableStaysBoundedInAWindowOneGlyphWide) {
   Open();
   CImeCompositionWnd window;
-  ASSERT_TRUE(window.Create(view_, "", 100, 16));
+  CharFormat font;
+  std::strcpy(font.face, platform::kSyntheticFixedFace);
+  font.size = 100;
+  ASSERT_TRUE(window.Create(view_, font));
   window.SetComposition(std::string(1024, 'i'), std::vector<uint8_t>(1024, 0));
-  window.LayoutRows(5, 0, 5, 0, 5, 100000);
+  window.LayoutRows(5, CompositionRowGrid{0, 350, 1, kDpi, 0}, 5, 5, 100000);
   EXPECT_LE(window.Rows().size(), kMaxCompositionRows);
   size_t bytes = 0;
   for (const CImeCompositionWnd::Row& row : window.Rows()) bytes += static_cast<size_t>(row.bytes);
@@ -239,11 +349,11 @@ TEST_F(ImeCompositionTest, ACompositionBelowTheBottomScrollsTheSurfaceLineByLine
   ime_.Compose(view.m_hWnd, Typed(text));
   const CImeCompositionWnd& window = ImeCompositionWindow();
   ASSERT_EQ(window.Rows().size(), 3u);
-  const int32_t rowsBottom = window.Origin().y + 3 * window.RowHeight();
+  const int32_t rowsBottom = window.RowTop(2) + window.RowHeight();
   EXPECT_LE(rowsBottom, 300) << "the rows fit once it scrolled";
   const int32_t scrolled = view.GetScrollTop() - topBefore;
   // Whole lines, and it stops as soon as the rows fit.
-  const int32_t needed = caret.top + 3 * window.RowHeight() - 300;
+  const int32_t needed = rowsBottom + scrolled - 300;
   ASSERT_GT(needed, 0);
   // A line is the pitch in twips, whole pixels rounded up.
   const int32_t line = (view.Geometry().page.linePitch + kTwipsPerPixel - 1) / kTwipsPerPixel;

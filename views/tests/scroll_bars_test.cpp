@@ -27,6 +27,8 @@ constexpr int32_t kPageWidth = kPaperWidth + 2 * kGap;
 // Continuous view: the two pages' used heights, unzoomed.
 constexpr int32_t kSecondPageUsed = 117;
 constexpr int32_t kDocumentHeight = kFullPageUsed + kSecondPageUsed;
+// A line pitch at zoom 1.
+constexpr int32_t kLinePixels = 23;
 
 // Counts the writes that reach the control.
 template <class Bar>
@@ -124,14 +126,16 @@ TEST_F(ScrollBarsTest, AViewWiderThanThePaperShowsAWholePage) {
   EXPECT_EQ(Info(horz_).nPage, 1000u);
 }
 
-TEST_F(ScrollBarsTest, ContinuousViewRunsOverTheDocumentHeightAndAQuarterView) {
+TEST_F(ScrollBarsTest, ContinuousViewRunsOverTheDocumentAndTheLinesOfAQuarterView) {
   Attach(0, 1);
   vert_.UpdateVert();
   ASSERT_EQ(view_->GetDocumentHeight(), kDocumentHeight);
   ASSERT_EQ(view_->Geometry().clientHeight, kSurfaceHeight);
   SCROLLINFO info = Info(vert_);
   EXPECT_EQ(info.nMin, 0);
-  EXPECT_EQ(info.nMax, kDocumentHeight + kSurfaceHeight / 4);
+  // Every pixel row of the text and the whole lines (23 pixels) that fit
+  // in a quarter of the view.
+  EXPECT_EQ(info.nMax, kDocumentHeight + 4 * kLinePixels - 1);
   EXPECT_EQ(info.nPage, static_cast<platform::UINT>(kSurfaceHeight));
   EXPECT_EQ(info.nPos, 0);
   ASSERT_EQ(view_->ScrollVert(kScrollThumbPosition, 200), 1);
@@ -144,7 +148,10 @@ TEST_F(ScrollBarsTest, ContinuousViewAtZoomTwoCountsUnzoomedPixels) {
   Attach(0, 2);
   vert_.UpdateVert();
   SCROLLINFO info = Info(vert_);
-  EXPECT_EQ(info.nMax, view_->GetDocumentHeight() + 2 * kSurfaceHeight / 4);
+  // The text and the two whole lines of a quarter view (47 pixels each
+  // zoomed, 47 in all unzoomed); the pages' zoomed heights and halves
+  // round apart from the unzoomed sum by a pixel or two.
+  EXPECT_NEAR(info.nMax, view_->GetDocumentHeight() + 47 - 1, 2);
   EXPECT_EQ(info.nPage, static_cast<platform::UINT>(kSurfaceHeight / 2));
 }
 
@@ -185,7 +192,7 @@ TEST_F(ScrollBarsTest, APageLongerThanTheRangeIsWrittenOnce) {
   vert_.AttachSurface(&surface);
   vert_.UpdateVert();
   const SCROLLINFO info = Info(vert_);
-  ASSERT_LT(info.nMax + 1, 1001);
+  ASSERT_LE(info.nMax + 1, 1001);
   EXPECT_EQ(info.nPage, static_cast<platform::UINT>(info.nMax + 1));
   vert_.UpdateVert();
   vert_.UpdateVert();
