@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -562,7 +563,9 @@ int CLxrDoc::FitAndApply(PageSetupRecord& block, int relayout) {
   try {
     QueryPrinterPageSetup(Host().Settings().printerName, block);
     return ApplyPageSetup(block, relayout);
-  } catch (...) {
+  } catch (const platform::CException&) {
+    return kPageSetupFailed;
+  } catch (const std::bad_alloc&) {
     return kPageSetupFailed;
   }
 }
