@@ -14,7 +14,10 @@
 //
 // The operations are spread over several sources by role:
 //   doc_root.cpp            structure and life
-//   doc_root_recording.cpp  undo recording and after-edit processing
+//   doc_root_recording.cpp  undo recording and deleting the selection
+//   doc_root_after_edit.cpp caret box, highlight and notifications after an edit
+//   doc_root_selection.cpp  selection state and the anchors kept over an edit
+//   doc_root_predicates.cpp what a position is, and the default format
 //   doc_root_caret.cpp      caret, selection and range marking
 //   doc_root_speech.cpp     spoken edit feedback
 //   doc_root_input.cpp      text input and deletion
@@ -176,7 +179,9 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   CEditFeedback& Feedback() { return feedback_; }
   const uint8_t* Magic() const { return magic_; }
 
-  // ---- Undo recording and after-edit processing (doc_root_recording.cpp)
+  // ---- Undo recording (doc_root_recording.cpp), after-edit processing
+  // (doc_root_after_edit.cpp), selection state and anchors
+  // (doc_root_selection.cpp), position predicates (doc_root_predicates.cpp)
   // Edit types: what an edit hands to SaveBeforeEdit and LogAfterEdit,
   // which turn them into the undo kinds of the log.
   static constexpr int kEditTyped = 1;
