@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "converters/converter_records.h"
-#include "engine/doc_root.h"
+#include "engine/doc_records.h"
 #include "engine/wp_commands.h"
 #include "engine/wp_ctrl.h"
 #include "model/attribute_records.h"
@@ -63,7 +63,7 @@ constexpr char kRtfSuffix[] = ".RTF";
 constexpr char kTemporaryStem[] = "lexora-convert-XXXXXX";
 
 constexpr int kLoadOwnFromMemory = kLoadHeader;
-constexpr int kLoadTextFromMemory = static_cast<int>(CDocBunsObj::kStreamPlainText);
+constexpr int kLoadTextFromMemory = static_cast<int>(DocRootRecords::kStreamPlainText);
 constexpr size_t kMemoryArchiveBuffer = 4096;
 
 constexpr int kConverterOk = 0;
@@ -205,9 +205,9 @@ void ApplyConverterStyle(const vizuro::StyleRecord& style, const char* printerNa
 }
 
 // The engine's formatted-text record for one text object.
-CDocBunsObj::FormattedText ToFormattedText(const char* text,
-                                           const vizuro::ObjectAttributes& attributes) {
-  CDocBunsObj::FormattedText record;
+DocRootRecords::FormattedText ToFormattedText(const char* text,
+                                              const vizuro::ObjectAttributes& attributes) {
+  DocRootRecords::FormattedText record;
   record.text = text;
   CharFormat& font = record.font;
   if (attributes.flags & vizuro::kAttrFont) {
@@ -312,7 +312,8 @@ void InsertObjects(const VizUroEntries& entries, CVedWpCtrl& engine) {
     info.request.attributes = {};
     entries.loadObject(&info.request);
     text.back() = '\0';
-    const CDocBunsObj::FormattedText record = ToFormattedText(text.data(), info.request.attributes);
+    const DocRootRecords::FormattedText record =
+        ToFormattedText(text.data(), info.request.attributes);
     engine.EditCommand(WPC_INSERT_FORMATTED, 0, reinterpret_cast<intptr_t>(&record));
     info = {};
   }

@@ -184,10 +184,12 @@ END_MESSAGE_MAP()
     CLxrApp::CLxrApp()
     : framework::CWinApp(kAppName) {
   SetLxrDocHost(this);
+  SetLxrViewHost(this);
 }
 
 CLxrApp::~CLxrApp() {
   StopCompanionPrograms();
+  SetLxrViewHost(nullptr);
   SetLxrDocHost(nullptr);
 }
 

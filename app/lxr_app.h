@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/lxr_doc.h"
+#include "app/lxr_view_host.h"
 #include "app/settings.h"
 #include "framework/cstring.h"
 #include "framework/mdi_wnd.h"
@@ -31,7 +32,7 @@ inline constexpr char kRecentFileListValue[] = "i_RecentFile";
 // The instance mutex another start of the program probes for.
 inline constexpr char kInstanceMutexName[] = "LexoraMutexC5CCDE40F12811d3A6D30090CCA1FEC4";
 
-class CLxrApp : public framework::CWinApp, public LxrDocHost {
+class CLxrApp : public framework::CWinApp, public LxrDocHost, public LxrViewHost {
   DECLARE_DYNAMIC(CLxrApp)
   DECLARE_MESSAGE_MAP()
 
@@ -52,7 +53,7 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost {
 
   CLxrSettings& GetSettings() { return settings_; }
 
-  // ---- What the documents ask of the program.
+  // ---- What the documents and their views ask of the program.
   CLxrSettings& Settings() override { return settings_; }
   framework::CDocument* FindOpenDocument(const char* path) override;
   int AskSaveName(const SaveNameRequest& request, framework::CString& chosen) override;
@@ -60,9 +61,18 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost {
   void SetStatusText(const char* text) override;
   void CloseDocumentWindow(CLxrDoc& document) override;
   CMainFrame* GetMainFrame() const;
+  void UpdateStatusPanes() override;
+  void UpdateFormatBar() override;
+  void EnableReadingMenu(int enable) override;
+  void RefreshAllViews(int flags) override;
+  std::string FormatBarFaceText() override;
+  int32_t FormatBarFontSize() override;
+  int FormatBarCharSizeRow() override;
+  framework::CWnd* ContextMenuOwner() override;
+  platform::HWND MainWindowHandle() override;
 
   // ---- Where the program and its data live.
-  framework::CString GetUserDataFolder();
+  framework::CString GetUserDataFolder() override;
   framework::CString GetProgramFolder();
   framework::CString GetProgramFileName();
   framework::CString GetManualFolder();
@@ -70,11 +80,11 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost {
   void CopyUserDataFiles();
 
   // ---- Document windows.
-  framework::CString GetMenuItemText(platform::UINT commandId, int whole);
+  framework::CString GetMenuItemText(platform::UINT commandId, int whole) override;
   // The document window showing the path (or title), null when none.
   framework::CMDIChildWnd* FindOpenDocumentFrame(const char* path);
   bool FindFloppyDrive(framework::CString& root);
-  framework::CString GetFloppyPath(const char* title);
+  framework::CString GetFloppyPath(const char* title) override;
   void NewDocumentWindow(int keep);
   framework::CDocument* OpenDocumentDialog(const char* path, int keep, const char* title,
                                            const char* filter, int libraryStyle, int options);

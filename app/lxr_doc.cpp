@@ -4,13 +4,14 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "app/foreign_formats.h"
 #include "app/guide_messages.h"
 #include "app/lxr_doc_texts.h"
-#include "engine/doc_root.h"
+#include "engine/doc_records.h"
 #include "engine/wp_commands.h"
 #include "engine/wp_ctrl.h"
 #include "model/attribute_records.h"
@@ -46,9 +47,10 @@ constexpr int kInterrupt = 1;
 constexpr int kQueue = 0;
 
 constexpr int kLoadOwnFlags = kLoadRestoreCaret | kLoadHeader;
-constexpr int kLoadTextFlags = kLoadRestoreCaret | static_cast<int>(CDocBunsObj::kStreamPlainText);
+constexpr int kLoadTextFlags =
+    kLoadRestoreCaret | static_cast<int>(DocRootRecords::kStreamPlainText);
 constexpr int kSaveOwnFlags = kLoadHeader;
-constexpr int kSaveTextFlags = static_cast<int>(CDocBunsObj::kStreamPlainText);
+constexpr int kSaveTextFlags = static_cast<int>(DocRootRecords::kStreamPlainText);
 
 // The size kind and both expansions of newly typed text.
 constexpr int32_t kInputCharSizeMask = kMaskHeightScale | kMaskWidthScale | kMaskPlacement;
@@ -562,7 +564,9 @@ int CLxrDoc::FitAndApply(PageSetupRecord& block, int relayout) {
   try {
     QueryPrinterPageSetup(Host().Settings().printerName, block);
     return ApplyPageSetup(block, relayout);
-  } catch (...) {
+  } catch (const platform::CException&) {
+    return kPageSetupFailed;
+  } catch (const std::bad_alloc&) {
     return kPageSetupFailed;
   }
 }

@@ -8,7 +8,7 @@
 #include "app/char_format_tables.h"
 #include "app/lxr_doc.h"
 #include "app/main_frame.h"
-#include "engine/doc_root.h"
+#include "engine/doc_records.h"
 #include "engine/wp_commands.h"
 #include "framework/main_window.h"
 #include "platform/sjis.h"
@@ -263,7 +263,7 @@ void CLxrDoc::SetShadow(int on) {
 }
 
 void CLxrDoc::ClearDecorations() {
-  CDocBunsObj::CharAttributes record;
+  DocRootRecords::CharAttributes record;
   GetCharAttributes(record.font);
   record.font.mask = kMaskEveryField;
   record.font.color = static_cast<platform::COLORREF>(kColorTable[0].value);

@@ -5,9 +5,7 @@
 
 #include "app/app_ids.h"
 #include "app/char_format_tables.h"
-#include "app/lxr_app.h"
 #include "app/lxr_doc.h"
-#include "app/main_frame.h"
 #include "engine/notifier.h"
 #include "engine/wp_commands.h"
 #include "framework/framework_ids.h"
@@ -154,7 +152,8 @@ BEGIN_MESSAGE_MAP(CLxrView, CVedWpView)
 END_MESSAGE_MAP()
     // clang-format on
 
-    CLxrView::CLxrView() {
+    CLxrView::CLxrView()
+    : host_(&GetLxrViewHost()) {
   ResetCharMemory();
   ResetParagraphMemory();
 }
@@ -162,11 +161,6 @@ END_MESSAGE_MAP()
 CLxrView::~CLxrView() = default;
 
 CLxrDoc* CLxrView::GetLxrDoc() { return dynamic_cast<CLxrDoc*>(GetDocument()); }
-
-CLxrSettings* CLxrView::Settings() {
-  CLxrApp* app = GetLxrApp();
-  return app != nullptr ? &app->GetSettings() : nullptr;
-}
 
 int CLxrView::Edit(int code, intptr_t arg, intptr_t value) {
   CVedWpCtrl* engine = Engine();
@@ -176,12 +170,11 @@ int CLxrView::Edit(int code, intptr_t arg, intptr_t value) {
 // ---- The window
 
 bool CLxrView::PreCreateWindow(platform::CREATESTRUCT& cs) {
-  if (CLxrSettings* settings = Settings()) {
-    ApplyColours(settings->display.view, settings->display.ruler);
-    ApplyZoom();
-    ApplyDisplayOptions(settings->editing.options, settings->editing.ime);
-    ApplySpeechOptions(settings->voice);
-  }
+  const CLxrSettings& settings = Settings();
+  ApplyColours(settings.display.view, settings.display.ruler);
+  ApplyZoom();
+  ApplyDisplayOptions(settings.editing.options, settings.editing.ime);
+  ApplySpeechOptions(settings.voice);
   return framework::CView::PreCreateWindow(cs);
 }
 
@@ -201,11 +194,7 @@ void CLxrView::OnDraw(framework::CDC*) {}
 
 void CLxrView::OnSetFocus(framework::CWnd* previous) {
   CVedWpView::OnSetFocus(previous);
-  if (CMainFrame* frame = GetLxrApp() != nullptr ? GetLxrApp()->GetMainFrame() : nullptr) {
-    frame->UpdateStatusPanes();
-    frame->UpdateModePane();
-    frame->UpdatePositionPane();
-  }
+  Host().UpdateStatusPanes();
 }
 
 // ---- Keyboard modes
@@ -264,23 +253,21 @@ void CLxrView::EndReplaceConfirm() {
 
 platform::LRESULT CLxrView::OnEditNotify(platform::WPARAM moveCode, platform::LPARAM record) {
   CVedWpView::OnCaretChanged(moveCode, record);
-  if (CMainFrame* frame = GetLxrApp() != nullptr ? GetLxrApp()->GetMainFrame() : nullptr)
-    frame->UpdateFormatBar();
-  const CLxrSettings* settings = Settings();
-  if (settings == nullptr) return 0;
+  Host().UpdateFormatBar();
+  const CLxrSettings& settings = Settings();
   const int code = static_cast<int>(moveCode);
-  if (settings->values.i_YomiDetail == 1) {
+  if (settings.values.i_YomiDetail == 1) {
     if (IsCharacterMove(code)) {
-      if (settings->values.i_YomiDetailDiff == 1) {
+      if (settings.values.i_YomiDetailDiff == 1) {
         DescribeCharAttributes();
       } else {
-        DescribeCaretFormat(settings->values.i_YomiDetailFont == 1 ? 1 : 0, 1);
+        DescribeCaretFormat(settings.values.i_YomiDetailFont == 1 ? 1 : 0, 1);
       }
       return 0;
     }
     ResetCharMemory();
   }
-  if (settings->values.i_YomiLinePara == 1) {
+  if (settings.values.i_YomiLinePara == 1) {
     if (IsLineMove(code)) {
       DescribeParagraph();
     } else {
@@ -304,38 +291,28 @@ int CLxrView::ZoomFactor(int enlarged, int step) {
 }
 
 void CLxrView::ApplyZoom() {
-  const CLxrSettings* settings = Settings();
-  if (settings == nullptr) return;
-  const ProgramValues& values = settings->values;
+  const ProgramValues& values = Settings().values;
   SetViewScale(values.i_ScreenStyle, ZoomFactor(values.i_ScreenZoom, values.i_ScreenZoomSize),
                values.i_ScreenRuler, values.i_ScreenRuler);
 }
 
-void CLxrView::RefreshViews(int flags) {
-  if (CMainFrame* frame = GetLxrApp() != nullptr ? GetLxrApp()->GetMainFrame() : nullptr)
-    frame->RefreshAll(flags);
-}
+void CLxrView::RefreshViews(int flags) { Host().RefreshAllViews(flags); }
 
 void CLxrView::OnToggleZoom() {
-  CLxrSettings* settings = Settings();
-  if (settings == nullptr) return;
-  int& enlarged = settings->values.i_ScreenZoom;
+  int& enlarged = Settings().values.i_ScreenZoom;
   enlarged = enlarged == 0 ? 1 : 0;
   RefreshViews(kRefreshLayout);
   Speak(enlarged != 0 ? kEnlargedScreenGuide : kNormalScreenGuide);
 }
 
 void CLxrView::OnZoomRate(UINT id) {
-  CLxrSettings* settings = Settings();
-  if (settings == nullptr) return;
-  settings->values.i_ScreenZoomSize = static_cast<int>(id - app_ids::ID_ZOOM_RATE_FIRST);
-  if (settings->values.i_ScreenZoom != 0) RefreshViews(kRefreshLayout);
+  ProgramValues& values = Settings().values;
+  values.i_ScreenZoomSize = static_cast<int>(id - app_ids::ID_ZOOM_RATE_FIRST);
+  if (values.i_ScreenZoom != 0) RefreshViews(kRefreshLayout);
 }
 
 void CLxrView::StepZoom(int step) {
-  CLxrSettings* settings = Settings();
-  if (settings == nullptr) return;
-  int& zoom = settings->values.i_ScreenZoomSize;
+  int& zoom = Settings().values.i_ScreenZoomSize;
   // From the step shown, which a stored step out of range is held to.
   zoom = std::clamp(zoom, 0, kZoomLastStep) + step;
   if (zoom > kZoomLastStep) zoom = 0;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/lxr_view_host.h"
 #include "app/settings.h"
 #include "engine/wp_ctrl.h"
 #include "framework/cstring.h"
@@ -253,7 +254,8 @@ class CLxrView : public CVedWpView {
   void OnInsertDateTime(platform::UINT id);
 
  private:
-  CLxrSettings* Settings();
+  CLxrSettings& Settings() { return host_->Settings(); }
+  LxrViewHost& Host() { return *host_; }
   int Edit(int code, intptr_t arg = 0, intptr_t value = 0);
   void MarkTableLayout(framework::CCmdUI* cmdUI);
   void EndOptionPrompt();
@@ -313,6 +315,7 @@ class CLxrView : public CVedWpView {
   void RunChosenKind(bool chosen, platform::UINT command, void (CLxrView::*run)(platform::UINT));
   void SetParagraphAlignment(int alignment, const char* spoken);
 
+  LxrViewHost* host_;
   std::unique_ptr<CViewKeyboardMode> optionPrompt_;
   std::unique_ptr<CViewKeyboardMode> replaceConfirm_;
   DescriptionMemory memory_;

@@ -6,13 +6,12 @@
 
 #include "app/app_ids.h"
 #include "app/guide_messages.h"
-#include "app/lxr_app.h"
 #include "app/lxr_doc.h"
 #include "app/lxr_view.h"
 #include "app/lxr_view_edit_texts.h"
 #include "app/option_prompt_mode.h"
 #include "dialogs/page_jump_dlg.h"
-#include "engine/doc_root.h"
+#include "engine/doc_records.h"
 #include "engine/wp_commands.h"
 #include "model/text_navigator.h"
 #include "platform/message_box.h"
@@ -156,15 +155,15 @@ void CLxrView::OnEditSelectAll() {
 // ---- Finding the last search text again
 
 void CLxrView::OnFindPrevious() {
-  CLxrSettings* settings = Settings();
-  if (CLxrDoc* document = GetLxrDoc(); document != nullptr && settings != nullptr)
-    document->FindAgain(settings->lastSearchText, settings->values.i_FlagSearch, 1);
+  const CLxrSettings& settings = Settings();
+  if (CLxrDoc* document = GetLxrDoc())
+    document->FindAgain(settings.lastSearchText, settings.values.i_FlagSearch, 1);
 }
 
 void CLxrView::OnFindNext() {
-  CLxrSettings* settings = Settings();
-  if (CLxrDoc* document = GetLxrDoc(); document != nullptr && settings != nullptr)
-    document->FindAgain(settings->lastSearchText, settings->values.i_FlagSearch, 0);
+  const CLxrSettings& settings = Settings();
+  if (CLxrDoc* document = GetLxrDoc())
+    document->FindAgain(settings.lastSearchText, settings.values.i_FlagSearch, 0);
 }
 
 // ---- Jumps

@@ -10,7 +10,7 @@
 #include "app/lxr_doc.h"
 #include "app/lxr_view.h"
 #include "app/mail_program.h"
-#include "engine/doc_root.h"
+#include "engine/doc_records.h"
 #include "engine/doc_style.h"
 #include "engine/paragraph_layout.h"
 #include "engine/wp_commands.h"
@@ -163,7 +163,7 @@ bool CLxrView::UpdateCommand(framework::CCmdUI* cmdUI) {
   const EnableRow* row = FindRow(cmdUI->m_nID);
   if (row == nullptr) return false;
   CLxrDoc* document = GetLxrDoc();
-  CLxrSettings* settings = Settings();
+  CLxrSettings& settings = Settings();
   const int flags = document != nullptr ? document->GetDocFlags() : 0;
   ObjectDescription context{};
   int contextAnswer = -1;
@@ -199,16 +199,15 @@ bool CLxrView::UpdateCommand(framework::CCmdUI* cmdUI) {
       case kCanRedo:
         return Edit(WPC_CAN_REDO) != 0;
       case kPrinterNamed:
-        return settings != nullptr && !settings->printerName.IsEmpty();
+        return !settings.printerName.IsEmpty();
       case kSearchKnown:
-        return settings != nullptr && !settings->lastSearchText.IsEmpty();
+        return !settings.lastSearchText.IsEmpty();
       case kJumpAllowed:
         return optionPrompt_ == nullptr || optionPrompt_->State() <= kLastFirstSteps;
       case kSelectionOrNoComposition:
         return Edit(WPC_HAS_SELECTION) != 0 || GetImeCompositionState() == 0;
       case kDictionaryReady:
-        return settings != nullptr && !settings->dictionaryPath.IsEmpty() &&
-               optionPrompt_ == nullptr &&
+        return !settings.dictionaryPath.IsEmpty() && optionPrompt_ == nullptr &&
                (Edit(WPC_HAS_CONTENT) == 0 || GetImeCompositionState() != 0);
       case kIndentPlace:
         return caret()[kDescType] == kObjectText
@@ -223,7 +222,7 @@ bool CLxrView::UpdateCommand(framework::CCmdUI* cmdUI) {
       case kMailProgram:
         return IsMailProgramInstalled();
       case kEnlarged:
-        return settings != nullptr && settings->values.i_ScreenZoom == 1;
+        return settings.values.i_ScreenZoom == 1;
     }
     return true;
   };
@@ -234,13 +233,11 @@ bool CLxrView::UpdateCommand(framework::CCmdUI* cmdUI) {
 
   switch (row->mark) {
     case Mark::kInputCharSize:
-      cmdUI->SetRadio(settings != nullptr &&
-                      cmdUI->m_nID == row->first + static_cast<UINT>(settings->inputCharSizeIndex));
+      cmdUI->SetRadio(cmdUI->m_nID == row->first + static_cast<UINT>(settings.inputCharSizeIndex));
       break;
     case Mark::kZoomRate:
-      cmdUI->SetRadio(settings != nullptr &&
-                      cmdUI->m_nID ==
-                          row->first + static_cast<UINT>(settings->values.i_ScreenZoomSize));
+      cmdUI->SetRadio(cmdUI->m_nID ==
+                      row->first + static_cast<UINT>(settings.values.i_ScreenZoomSize));
       break;
     case Mark::kTableLayout:
       if (enabled) MarkTableLayout(cmdUI);
@@ -252,13 +249,13 @@ bool CLxrView::UpdateCommand(framework::CCmdUI* cmdUI) {
 }
 
 void CLxrView::MarkTableLayout(framework::CCmdUI* cmdUI) {
-  CDocBunsObj::TableAttributes table;
+  DocRootRecords::TableAttributes table;
   if (Engine() == nullptr ||
       Engine()->TableCommand(WPC_GET_TABLE_ATTRIBUTES, 0, reinterpret_cast<intptr_t>(&table)) == 0)
     return;
   DocStyle style;
   Engine()->StyleCommand(WPC_GET_APPLIED_DOCSTYLE, nullptr, &style);
-  const CLxrSettings* settings = Settings();
+  const CLxrSettings& settings = Settings();
   const int32_t standardMargin = StandardCellMargin(style);
   const int32_t margin = table.layout.horizontalRuleHeight;
   LineStyleAttributes line;
@@ -270,9 +267,8 @@ void CLxrView::MarkTableLayout(framework::CCmdUI* cmdUI) {
   } else if (id == kWideMarginCommand) {
     marked = margin == standardMargin;
   } else if (id < kPlacementFirstCommand) {
-    const int32_t sizes[] = {settings != nullptr ? settings->values.s_DefKsenSize1 : 0,
-                             settings != nullptr ? settings->values.s_DefKsenSize2 : 0,
-                             settings != nullptr ? settings->values.s_DefKsenSize3 : 0};
+    const int32_t sizes[] = {settings.values.s_DefKsenSize1, settings.values.s_DefKsenSize2,
+                             settings.values.s_DefKsenSize3};
     marked = line.thickness == sizes[id - kRuleSizeFirstCommand];
   } else {
     marked = table.layout.placement == static_cast<int32_t>(id - kPlacementFirstCommand) + 1;

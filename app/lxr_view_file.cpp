@@ -9,7 +9,6 @@
 #include "app/app_ids.h"
 #include "app/companion_programs.h"
 #include "app/guide_messages.h"
-#include "app/lxr_app.h"
 #include "app/lxr_doc.h"
 #include "app/lxr_view.h"
 #include "app/lxr_view_edit_texts.h"
@@ -23,6 +22,7 @@
 #include "platform/archive.h"
 #include "platform/file.h"
 #include "platform/message_box.h"
+#include "platform/paint.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/sjis.h"
@@ -42,7 +42,7 @@ constexpr int kFolderBytes = 260;
 // The load command's flags for text inserted at the caret, undoable.
 constexpr int kInsertOwnFormat = kLoadInsert | kLoadUndo | kLoadHeader;
 constexpr int kInsertPlainText =
-    kLoadInsert | kLoadUndo | static_cast<int>(CDocBunsObj::kStreamPlainText);
+    kLoadInsert | kLoadUndo | static_cast<int>(DocRootRecords::kStreamPlainText);
 constexpr char kOwnExtension[] = ".lxc";
 
 constexpr int kQueued = 0;
@@ -52,8 +52,6 @@ constexpr int kPartExtension = 6;
 constexpr int kCaretLocation = 0;
 // The short unit at the caret that the dictionary looks up.
 constexpr int kUnitTextBytes = 512;
-
-CLxrApp* App() { return GetLxrApp(); }
 
 // The extension with its dot, lower-cased; empty when there is none.
 std::string LowerExtension(std::string_view path) {
@@ -86,12 +84,11 @@ bool MayInsert(const char* path) {
 // The file dialog's check: a refused type keeps the dialog open.
 int CheckInsertedFile(const char* path, uint32_t) { return MayInsert(path) ? 1 : 0; }
 
-std::string MailFileFolder() {
+std::string MailFileFolder(LxrViewHost& host) {
   char folder[kFolderBytes] = {};
   const platform::DWORD length = platform::GetTempPath(sizeof(folder), folder);
   if (length > 0 && length < sizeof(folder)) return folder;
-  CLxrApp* app = App();
-  return app != nullptr ? std::string(app->GetUserDataFolder().GetString()) : std::string();
+  return host.GetUserDataFolder().GetString();
 }
 
 }  // namespace
@@ -106,12 +103,12 @@ CString CLxrView::SelectedSearchText() {
 
 void CLxrView::OnInsertFile() {
   CLxrDoc* document = GetLxrDoc();
-  CLxrApp* app = App();
-  if (document == nullptr || app == nullptr || Engine() == nullptr) return;
+  if (document == nullptr || Engine() == nullptr) return;
+  const ProgramValues& values = Settings().values;
   CString folder = SplitPathPart(document->GetPathName(), kPartDriveAndFolder);
-  if (folder.IsEmpty()) folder = app->GetSettings().values.i_DocumentDir;
-  const std::string filter = DefaultOpenFilter(app->GetSettings().values.s_ExLoadFilter);
-  const CString title = app->GetMenuItemText(app_ids::ID_FILE_INSERT, 0);
+  if (folder.IsEmpty()) folder = values.i_DocumentDir;
+  const std::string filter = DefaultOpenFilter(values.s_ExLoadFilter);
+  const CString title = Host().GetMenuItemText(app_ids::ID_FILE_INSERT, 0);
   std::string path;
   {
     CFileOpenSaveDlg dialog(1, nullptr, nullptr, folder, filter.c_str(), platform::kNoWindow);
@@ -129,7 +126,8 @@ void CLxrView::OnInsertFile() {
     SpeakTemplate(GuideTemplate::kCancelled);
     return;
   }
-  if (framework::CWnd* main = app->m_pMainWnd) main->UpdateWindow();
+  if (const platform::HWND main = Host().MainWindowHandle(); main != platform::kNoWindow)
+    platform::UpdateWindow(main);
   const std::optional<std::string> hostPath = platform::HostPath(path);
   try {
     platform::CFile file;
@@ -162,9 +160,9 @@ void CLxrView::OnInsertFile() {
 
 void CLxrView::OnSaveToFloppy() {
   CLxrDoc* document = GetLxrDoc();
-  CLxrApp* app = App();
-  if (document == nullptr || app == nullptr) return;
-  const CString root = app->GetFloppyPath(app->GetMenuItemText(app_ids::ID_FILE_SAVE_FLOPPY, 0));
+  if (document == nullptr) return;
+  const CString root =
+      Host().GetFloppyPath(Host().GetMenuItemText(app_ids::ID_FILE_SAVE_FLOPPY, 0));
   if (root.IsEmpty()) {
     SpeakTemplate(GuideTemplate::kCancelled);
     return;
@@ -245,7 +243,7 @@ void CLxrView::OnSendByMail() {
   // document stays as modified as it was, whatever happens to the file.
   const bool wasModified = document->IsModified();
   platform::CFile out;
-  const std::optional<std::string> file = CreateMailMessageFile(MailFileFolder(), out);
+  const std::optional<std::string> file = CreateMailMessageFile(MailFileFolder(Host()), out);
   bool written = false;
   if (file) {
     try {
@@ -271,10 +269,7 @@ void CLxrView::OnSendByMail() {
   }
   char commandLine[3 * kFolderBytes] = {};
   std::snprintf(commandLine, sizeof(commandLine), texts::kMailCommandLine, program.c_str(),
-                file->c_str(),
-                static_cast<unsigned>(App() != nullptr && App()->m_pMainWnd != nullptr
-                                          ? App()->m_pMainWnd->m_hWnd
-                                          : platform::kNoWindow));
+                file->c_str(), static_cast<unsigned>(Host().MainWindowHandle()));
   platform::STARTUPINFO startup;
   platform::GetStartupInfo(&startup);
   platform::PROCESS_INFORMATION process;
@@ -292,9 +287,7 @@ void CLxrView::OnSendByMail() {
 // ---- The dictionary program
 
 void CLxrView::OnDictionarySearchFromCursor() {
-  const CLxrSettings* settings = Settings();
-  if (settings == nullptr) return;
-  const char* path = settings->dictionaryPath;
+  const char* path = Settings().dictionaryPath;
   if (GetImeCompositionState() != 0) {
     // The word being composed is looked up; it comes back when the
     // dictionary could not take it.
@@ -323,7 +316,5 @@ void CLxrView::OnDictionarySearchRange() {
 }
 
 void CLxrView::SearchDictionaryRange() {
-  const CLxrSettings* settings = Settings();
-  if (settings != nullptr)
-    RequestDictionarySearch(settings->dictionaryPath, kDictionaryLookUp, SelectedSearchText());
+  RequestDictionarySearch(Settings().dictionaryPath, kDictionaryLookUp, SelectedSearchText());
 }

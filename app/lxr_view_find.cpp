@@ -44,38 +44,37 @@ class History : public CRegStringList {
 }  // namespace
 
 void CLxrView::OnEditFind() {
-  CLxrSettings* settings = Settings();
+  CLxrSettings& settings = Settings();
   CLxrDoc* document = GetLxrDoc();
-  if (settings == nullptr || document == nullptr) return;
+  if (document == nullptr) return;
   const CString selected = SelectedSearchText();
   History history(kSearchHistory);
   CFindDlg dialog;
-  const int answer = dialog.Run(selected, history, settings->values.i_FlagSearch);
-  history.Remember(dialog.GetFindText(), settings->values.i_RecentSearchMax);
+  const int answer = dialog.Run(selected, history, settings.values.i_FlagSearch);
+  history.Remember(dialog.GetFindText(), settings.values.i_RecentSearchMax);
   if (answer != platform::IDOK) {
     SpeakTemplate(GuideTemplate::kCancelled);
     return;
   }
-  settings->lastSearchText = dialog.GetFindText();
-  settings->values.i_FlagSearch = dialog.GetOption();
-  document->FindAgain(settings->lastSearchText, settings->values.i_FlagSearch, 0);
+  settings.lastSearchText = dialog.GetFindText();
+  settings.values.i_FlagSearch = dialog.GetOption();
+  document->FindAgain(settings.lastSearchText, settings.values.i_FlagSearch, 0);
 }
 
 void CLxrView::OnEditReplace() {
-  CLxrSettings* settings = Settings();
-  if (settings == nullptr) return;
+  CLxrSettings& settings = Settings();
   const CString selected = SelectedSearchText();
   History searches(kReplaceSearchHistory);
   History replacements(kReplacementHistory);
   CReplaceDlg dialog;
-  const int answer = dialog.Run(selected, searches, replacements, settings->values.i_FlagReplace);
-  searches.Remember(dialog.GetFindText(), settings->values.i_RecentReplaceMax);
-  replacements.Remember(dialog.GetReplaceText(), settings->values.i_RecentReplaceMax);
+  const int answer = dialog.Run(selected, searches, replacements, settings.values.i_FlagReplace);
+  searches.Remember(dialog.GetFindText(), settings.values.i_RecentReplaceMax);
+  replacements.Remember(dialog.GetReplaceText(), settings.values.i_RecentReplaceMax);
   if (answer != platform::IDOK) {
     SpeakTemplate(GuideTemplate::kCancelled);
     return;
   }
-  settings->values.i_FlagReplace = dialog.GetOption();
+  settings.values.i_FlagReplace = dialog.GetOption();
   auto confirm = std::make_unique<CReplaceConfirmMode>(this);
   // Nothing found: the confirmation has said so and ends at once.
   if (confirm->Start(dialog.GetFindText(), dialog.GetReplaceText(), dialog.GetOption()) != 0)

@@ -17,10 +17,8 @@
 #include "app/date_texts.h"
 #include "app/format_dialogs.h"
 #include "app/guide_messages.h"
-#include "app/lxr_app.h"
 #include "app/lxr_doc.h"
 #include "app/lxr_view.h"
-#include "app/main_frame.h"
 #include "app/option_prompt_mode.h"
 #include "dialogs/indent_dlg.h"
 #include "dialogs/line_spacing_dlg.h"
@@ -72,16 +70,6 @@ constexpr intptr_t kIndentStepIn = 0x10001;
 constexpr intptr_t kIndentStepBack = 0x1FFFF;
 
 void Speak(const char* text) { SpeakGuide(text, kGuideInterrupt, kGuideMode, kGuideFlag); }
-
-CMainFrame* MainFrame() {
-  CLxrApp* app = GetLxrApp();
-  return app != nullptr ? app->GetMainFrame() : nullptr;
-}
-
-CLxrSettings* AppSettings() {
-  CLxrApp* app = GetLxrApp();
-  return app != nullptr ? &app->GetSettings() : nullptr;
-}
 
 // The option list of a kind table: "name,command|name,command|...".
 template <typename Row>
@@ -320,14 +308,12 @@ std::string OptionsOf(const Command& command) {
 }
 
 // The last font chosen, as the font record takes it.
-CharFormat LastFont(int32_t mask) {
+CharFormat LastFont(const CLxrSettings& settings, int32_t mask) {
   CharFormat font;
   font.mask = mask;
-  if (const CLxrSettings* settings = AppSettings()) {
-    const std::string_view face = settings->fontDialogText.View();
-    std::copy_n(face.data(), std::min(face.size(), sizeof(font.face) - 1), font.face);
-    font.size = settings->fontDialogValue;
-  }
+  const std::string_view face = settings.fontDialogText.View();
+  std::copy_n(face.data(), std::min(face.size(), sizeof(font.face) - 1), font.face);
+  font.size = settings.fontDialogValue;
   return font;
 }
 
@@ -395,21 +381,18 @@ bool CLxrView::ApplyAttribute(const AttributeCommand& command, int value) {
       document->ClearDecorations();
       return true;
     case FormatAction::kFontName:
-      return document->SetFontAttributes(LastFont(kMaskFace)) != 0;
+      return document->SetFontAttributes(LastFont(Settings(), kMaskFace)) != 0;
     case FormatAction::kFontSize:
-      return document->SetFontAttributes(LastFont(kMaskSize)) != 0;
+      return document->SetFontAttributes(LastFont(Settings(), kMaskSize)) != 0;
     case FormatAction::kFontNameAndSize:
-      return document->SetFontAttributes(LastFont(kMaskFace | kMaskSize)) != 0;
+      return document->SetFontAttributes(LastFont(Settings(), kMaskFace | kMaskSize)) != 0;
   }
   return false;
 }
 
 void CLxrView::StartFormatPrompt(const AttributeCommand& command, int preset) {
-  const CLxrSettings* settings = Settings();
   const framework::CString title =
-      command.title != nullptr
-          ? framework::CString(command.title)
-          : (settings != nullptr ? settings->fontDialogText : framework::CString());
+      command.title != nullptr ? framework::CString(command.title) : Settings().fontDialogText;
   const std::string options = OptionsOf(command);
   auto mode =
       std::make_unique<COptionPromptMode>(this, command.prompt, title.GetString(), kPromptSteps,
@@ -484,10 +467,8 @@ void CLxrView::OnShadingDialog() {
 }
 
 void CLxrView::OnTextColorDialog() {
-  CLxrApp* app = GetLxrApp();
   const framework::CString caption =
-      app != nullptr ? app->GetMenuItemText(app_ids::ID_FORMAT_TEXT_COLOR_DIALOG, 0)
-                     : framework::CString();
+      Host().GetMenuItemText(app_ids::ID_FORMAT_TEXT_COLOR_DIALOG, 0);
   int code = kColorTable[0].id;
   const bool chosen = ChooseColor(caption.GetString(), &code);
   RunChosenKind(
@@ -507,19 +488,19 @@ void CLxrView::OnCharSizeDialog() {
 
 void CLxrView::OnFontChange() {
   CLxrDoc* document = GetLxrDoc();
-  CLxrSettings* settings = Settings();
-  if (document == nullptr || settings == nullptr) return;
+  if (document == nullptr) return;
+  CLxrSettings& settings = Settings();
   CharFormat caret;
   document->GetCharAttributes(caret);
-  std::string face(settings->fontDialogText.View());
-  int size = settings->fontDialogValue;
+  std::string face(settings.fontDialogText.View());
+  int size = settings.fontDialogValue;
   if (!ChooseFont(std::string(caret.face, strnlen(caret.face, sizeof(caret.face))), caret.size,
                   &face, &size)) {
     SpeakTemplate(GuideTemplate::kCancelled);
     return;
   }
-  settings->fontDialogText = face.c_str();
-  settings->fontDialogValue = size;
+  settings.fontDialogText = face.c_str();
+  settings.fontDialogValue = size;
   RunAttribute(kFontCommand, app_ids::ID_FORMAT_FONT);
 }
 
@@ -528,30 +509,25 @@ void CLxrView::OnFontChange() {
 bool CLxrView::RefuseComboDuringPrompt() {
   if (OptionPrompt() == nullptr) return false;
   GuideBeep(kBeepKind, kBeepLength);
-  if (CMainFrame* frame = MainFrame()) frame->UpdateFormatBar();
+  Host().UpdateFormatBar();
   return true;
 }
 
 void CLxrView::OnFontNameCombo() {
-  CMainFrame* frame = MainFrame();
-  CLxrSettings* settings = Settings();
-  if (RefuseComboDuringPrompt() || frame == nullptr || settings == nullptr) return;
-  settings->fontDialogText = frame->FormatBar().FontNameCombo().GetFaceText().c_str();
+  if (RefuseComboDuringPrompt()) return;
+  Settings().fontDialogText = Host().FormatBarFaceText().c_str();
   RunAttribute(kFontNameCommand, app_ids::ID_FORMAT_FONT_NAME_COMBO);
 }
 
 void CLxrView::OnFontSizeCombo() {
-  CMainFrame* frame = MainFrame();
-  CLxrSettings* settings = Settings();
-  if (RefuseComboDuringPrompt() || frame == nullptr || settings == nullptr) return;
-  settings->fontDialogValue = frame->FormatBar().FontSizeCombo().GetSize();
+  if (RefuseComboDuringPrompt()) return;
+  Settings().fontDialogValue = Host().FormatBarFontSize();
   RunAttribute(kFontSizeCommand, app_ids::ID_FORMAT_FONT_SIZE_COMBO);
 }
 
 void CLxrView::OnCharSizeCombo() {
-  CMainFrame* frame = MainFrame();
-  if (RefuseComboDuringPrompt() || frame == nullptr) return;
-  const int index = frame->FormatBar().CharSizeCombo().GetCurSel();
+  if (RefuseComboDuringPrompt()) return;
+  const int index = Host().FormatBarCharSizeRow();
   OnCharSize(static_cast<UINT>(kCharSizeFirstCommand + std::max(index, 0)));
 }
 
@@ -562,9 +538,7 @@ void CLxrView::OnInputCharSize(UINT id) {
 }
 
 void CLxrView::OnNextInputCharSize() {
-  const CLxrSettings* settings = Settings();
-  if (settings == nullptr) return;
-  const int next = settings->inputCharSizeIndex + 1;
+  const int next = Settings().inputCharSizeIndex + 1;
   OnInputCharSize(
       static_cast<UINT>(kInputCharSizeFirstCommand + (next < kCharSizeRowCount ? next : 0)));
 }

@@ -12,12 +12,10 @@
 
 #include "app/char_format_tables.h"
 #include "app/guide_messages.h"
-#include "app/lxr_app.h"
 #include "app/lxr_doc.h"
 #include "app/lxr_view.h"
 #include "app/lxr_view_texts.h"
-#include "app/main_frame.h"
-#include "engine/doc_root.h"
+#include "engine/doc_records.h"
 #include "engine/doc_style.h"
 #include "engine/paragraph_layout.h"
 #include "engine/wp_commands.h"
@@ -153,8 +151,7 @@ const char* DoubleByteClass(uint16_t code) {
 
 void CLxrView::StartReadingRun(int mode, int returnToStart) {
   if (StartReading(mode, returnToStart) != 0) return;
-  if (CMainFrame* frame = GetLxrApp() != nullptr ? GetLxrApp()->GetMainFrame() : nullptr)
-    frame->EnableReadingMenu(0);
+  Host().EnableReadingMenu(0);
 }
 
 int CLxrView::ReadingModeOr(int mode) {
@@ -179,8 +176,7 @@ void CLxrView::OnReadingFinished(int stopped, int mode) {
     GuideBeepRepeat(kEndBeeps, kBeepKind, kBeepLength);
     Speak(kEndWord);
   }
-  if (CMainFrame* frame = GetLxrApp() != nullptr ? GetLxrApp()->GetMainFrame() : nullptr)
-    frame->EnableReadingMenu(1);
+  Host().EnableReadingMenu(1);
 }
 
 // ---- Spoken information
@@ -243,13 +239,10 @@ void CLxrView::OnReadCharBraille() {
 }
 
 void CLxrView::OnToggleLookAheadEcho() {
-  CLxrSettings* settings = Settings();
-  if (settings == nullptr) return;
-  int32_t& mask = settings->voice.voiceMask;
+  int32_t& mask = Settings().voice.voiceMask;
   mask ^= kLookAheadEchoBit;
   Speak((mask & kLookAheadEchoBit) != 0 ? kEchoOnGuide : kEchoOffGuide);
-  if (CMainFrame* frame = GetLxrApp() != nullptr ? GetLxrApp()->GetMainFrame() : nullptr)
-    frame->RefreshAll(kRefreshSpeech);
+  Host().RefreshAllViews(kRefreshSpeech);
 }
 
 void CLxrView::OnReadAttributes() { DescribeCaretFormat(1, 0); }
@@ -452,7 +445,7 @@ CString CLxrView::DescribeCharacterParts(const CaretMarks& place, int withFont,
 }
 
 CString CLxrView::DescribeTableParts(const ObjectDescription& context) {
-  CDocBunsObj::TableAttributes table;
+  DocRootRecords::TableAttributes table;
   if (Engine() == nullptr ||
       Engine()->TableCommand(WPC_GET_TABLE_ATTRIBUTES, 0, reinterpret_cast<intptr_t>(&table)) == 0)
     return {};
@@ -463,12 +456,12 @@ CString CLxrView::DescribeTableParts(const ObjectDescription& context) {
     if (line.b >= 1 && line.b <= static_cast<int32_t>(kLineKinds.size()))
       text += kLineKinds[static_cast<size_t>(line.b - 1)];
     text += " ";
-    const CLxrSettings* settings = Settings();
-    if (settings != nullptr && line.thickness == settings->values.s_DefKsenSize1) {
+    const CLxrSettings& settings = Settings();
+    if (line.thickness == settings.values.s_DefKsenSize1) {
       text += kFinestRule;
-    } else if (settings != nullptr && line.thickness == settings->values.s_DefKsenSize2) {
+    } else if (line.thickness == settings.values.s_DefKsenSize2) {
       text += kThinRule;
-    } else if (settings != nullptr && line.thickness == settings->values.s_DefKsenSize3) {
+    } else if (line.thickness == settings.values.s_DefKsenSize3) {
       text += kThickRule;
     } else {
       text += Tenths(line.thickness);
@@ -549,8 +542,8 @@ void CLxrView::DescribeCaretFormat(int withFont, int cellFirst) {
 
 void CLxrView::DescribeCharAttributes() {
   const CaretMarks place = DescribeMarks();
-  const CLxrSettings* settings = Settings();
-  const int withFont = settings != nullptr && settings->values.i_YomiDetailFont == 1 ? 1 : 0;
+  const CLxrSettings& settings = Settings();
+  const int withFont = settings.values.i_YomiDetailFont == 1 ? 1 : 0;
   CString description;
   if (place.hasCharacter) description = DescribeCharacterParts(place, withFont, true);
 

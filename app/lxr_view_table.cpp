@@ -9,14 +9,12 @@
 
 #include "app/app_ids.h"
 #include "app/guide_messages.h"
-#include "app/lxr_app.h"
 #include "app/lxr_view.h"
 #include "app/lxr_view_texts.h"
-#include "app/main_frame.h"
 #include "app/view_context_menu.h"
 #include "dialogs/column_width_dlg.h"
 #include "dialogs/table_create_dlg.h"
-#include "engine/doc_root.h"
+#include "engine/doc_records.h"
 #include "engine/doc_style.h"
 #include "engine/wp_commands.h"
 #include "model/line_style.h"
@@ -28,7 +26,7 @@
 namespace {
 
 using platform::UINT;
-using TableAttributes = CDocBunsObj::TableAttributes;
+using TableAttributes = DocRootRecords::TableAttributes;
 
 // The engine's table edits are undoable steps of their own.
 constexpr int kRecordUndo = 1;
@@ -92,10 +90,9 @@ intptr_t CLxrView::Table(int code, int direction, intptr_t value) {
 // The counts chosen become the next table's defaults whether or not the
 // engine makes this one.
 void CLxrView::OnCreateTable() {
-  CLxrSettings* settings = Settings();
-  if (settings == nullptr) return;
-  int& rows = settings->values.s_DefKesenLines;
-  int& columns = settings->values.s_DefKesenColumn;
+  CLxrSettings& settings = Settings();
+  int& rows = settings.values.s_DefKesenLines;
+  int& columns = settings.values.s_DefKesenColumn;
   CTableCreateDlg dialog;
   if (dialog.Run(rows, columns, kMostTableRows, kMostTableColumns) != platform::IDOK) {
     SpeakTemplate(GuideTemplate::kCancelled);
@@ -137,13 +134,11 @@ void CLxrView::OnWidenColumn() {
 // ---- Lines
 
 void CLxrView::OnTableLineThickness(UINT id) {
-  const CLxrSettings* settings = Settings();
+  const CLxrSettings& settings = Settings();
   TableAttributes record;
-  if (settings == nullptr ||
-      Table(WPC_GET_TABLE_ATTRIBUTES, kQuery, reinterpret_cast<intptr_t>(&record)) == 0)
-    return;
-  const int32_t thicknesses[] = {settings->values.s_DefKsenSize1, settings->values.s_DefKsenSize2,
-                                 settings->values.s_DefKsenSize3};
+  if (Table(WPC_GET_TABLE_ATTRIBUTES, kQuery, reinterpret_cast<intptr_t>(&record)) == 0) return;
+  const int32_t thicknesses[] = {settings.values.s_DefKsenSize1, settings.values.s_DefKsenSize2,
+                                 settings.values.s_DefKsenSize3};
   const auto choice = static_cast<size_t>(id - app_ids::ID_TABLE_LINE_FINEST);
   LineStyleChange change = LineChangeOf(record);
   change.mask = kSelectThickness;
@@ -154,15 +149,13 @@ void CLxrView::OnTableLineThickness(UINT id) {
 }
 
 void CLxrView::OnTableLineType() {
-  const CLxrSettings* settings = Settings();
+  const CLxrSettings& settings = Settings();
   TableAttributes record;
-  if (settings == nullptr ||
-      Table(WPC_GET_TABLE_ATTRIBUTES, kQuery, reinterpret_cast<intptr_t>(&record)) == 0)
-    return;
+  if (Table(WPC_GET_TABLE_ATTRIBUTES, kQuery, reinterpret_cast<intptr_t>(&record)) == 0) return;
   const int32_t thickness = ThicknessOf(record);
-  if (thickness == settings->values.s_DefKsenSize1) {
+  if (thickness == settings.values.s_DefKsenSize1) {
     OnTableLineThickness(app_ids::ID_TABLE_LINE_THIN);
-  } else if (thickness == settings->values.s_DefKsenSize2) {
+  } else if (thickness == settings.values.s_DefKsenSize2) {
     OnTableLineThickness(app_ids::ID_TABLE_LINE_THICK);
   } else {
     OnTableLineThickness(app_ids::ID_TABLE_LINE_FINEST);
@@ -229,13 +222,12 @@ void CLxrView::OnCellMarginWide() { SetCellMargins(false); }
 // The point is the editing surface's; its commands go to the main frame,
 // whose route asks this view's enabling table before any of them runs.
 void CLxrView::OnContextMenuAt(int x, int y, int, const ObjectDescription&) {
-  CLxrApp* app = GetLxrApp();
-  CMainFrame* frame = app != nullptr ? app->GetMainFrame() : nullptr;
-  if (frame == nullptr) return;
+  framework::CWnd* owner = Host().ContextMenuOwner();
+  if (owner == nullptr) return;
   platform::POINT point{x, y};
   const platform::HWND surface =
       Surface() != nullptr && Surface()->m_hWnd != platform::kNoWindow ? Surface()->m_hWnd : m_hWnd;
   platform::ClientToScreen(surface, &point);
   const CViewContextMenu menu;
-  menu.Track(point, frame);
+  menu.Track(point, owner);
 }

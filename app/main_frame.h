@@ -13,6 +13,7 @@
 
 #include "app/format_tool_bar.h"
 #include "app/lxr_status_bar.h"
+#include "app/lxr_view_host.h"
 #include "app/message_shell.h"
 #include "app/modal_return_guide.h"
 #include "framework/mdi_wnd.h"
@@ -21,15 +22,6 @@
 
 class CLxrDoc;
 class CVedWpView;
-
-// RefreshAll's bits: what is handed to every open view.
-enum RefreshFlags : int {
-  kRefreshEditing = 0x1,
-  kRefreshColours = 0x2,
-  kRefreshSpeech = 0x4,
-  kRefreshLayout = 0x8,
-  kRefreshTableOptions = 0x10000,
-};
 
 // The profile section of the bar state.
 inline constexpr char kBarStateSection[] = "Settings\\CtrlBar\\State";

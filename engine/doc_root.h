@@ -14,7 +14,10 @@
 //
 // The operations are spread over several sources by role:
 //   doc_root.cpp            structure and life
-//   doc_root_recording.cpp  undo recording and after-edit processing
+//   doc_root_recording.cpp  undo recording and deleting the selection
+//   doc_root_after_edit.cpp caret box, highlight and notifications after an edit
+//   doc_root_selection.cpp  selection state and the anchors kept over an edit
+//   doc_root_predicates.cpp what a position is, and the default format
 //   doc_root_caret.cpp      caret, selection and range marking
 //   doc_root_speech.cpp     spoken edit feedback
 //   doc_root_input.cpp      text input and deletion
@@ -32,6 +35,7 @@
 #include <vector>
 
 #include "engine/change_record.h"
+#include "engine/doc_records.h"
 #include "engine/edit_op_log.h"
 #include "engine/notifier.h"
 #include "model/container.h"
@@ -138,7 +142,8 @@ struct SelectionDisplayState {
   int32_t cachedHeight = -1;  // -1: not yet computed
 };
 
-class CDocBunsObj : public CDocObjContainer {
+// The records of its commands (doc_records.h) are its own names too.
+class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
  public:
   CDocBunsObj();
   ~CDocBunsObj() override;
@@ -174,7 +179,9 @@ class CDocBunsObj : public CDocObjContainer {
   CEditFeedback& Feedback() { return feedback_; }
   const uint8_t* Magic() const { return magic_; }
 
-  // ---- Undo recording and after-edit processing (doc_root_recording.cpp)
+  // ---- Undo recording (doc_root_recording.cpp), after-edit processing
+  // (doc_root_after_edit.cpp), selection state and anchors
+  // (doc_root_selection.cpp), position predicates (doc_root_predicates.cpp)
   // Edit types: what an edit hands to SaveBeforeEdit and LogAfterEdit,
   // which turn them into the undo kinds of the log.
   static constexpr int kEditTyped = 1;
@@ -370,16 +377,6 @@ class CDocBunsObj : public CDocObjContainer {
   // `insertedOnly` receives the range of the inserted characters alone.
   int InsertText(std::string_view text, int undo, ChangeRecord* result, int ime, EditResult* out,
                  EditResult* insertedOnly = nullptr);
-  // The record of a formatted insertion: the text, then the character
-  // format it takes (font, decoration and design, each applied by its own
-  // mask; all masks 0: none), and a paragraph layout (null: none).
-  struct FormattedText {
-    const char* text = nullptr;
-    CharFormat font;
-    CharDecoration decoration;
-    CharDesign design;
-    const ParaFormat* layout = nullptr;
-  };
   // Inserts the record's text without undo and gives it the record's
   // formats; nonzero on success.
   int InsertTextRecord(const FormattedText* record, ChangeRecord* result);
@@ -398,16 +395,6 @@ class CDocBunsObj : public CDocObjContainer {
   int InsertLine(int undo, ChangeRecord* result);
 
   // ---- The document-root stream (doc_root_stream.cpp)
-  // Flags of InsertFromArchive and WriteToArchive.
-  static constexpr uint32_t kStreamOwnFormat = 0x1;
-  static constexpr uint32_t kStreamBareText = 0x2;  // written only
-  static constexpr uint32_t kStreamPlainText = 0x100;
-  static constexpr uint32_t kStreamAtCaret = 0x10000;  // else the whole document is replaced
-  static constexpr uint32_t kStreamUndo = 0x20000;
-  static constexpr uint32_t kStreamRedo = 0x40000;
-  static constexpr uint32_t kStreamLogAsMove = 0x80000;  // logged as edit type 2
-  static constexpr uint32_t kStreamAnnounce = 0x100000;  // the selection change is spoken
-  static constexpr uint32_t kStreamSelection = 0x1000000;
   // The range kinds of the stream header: within one text, or across
   // objects.
   static constexpr int32_t kRangeInOneText = 1;
@@ -454,16 +441,6 @@ class CDocBunsObj : public CDocObjContainer {
   int CanPaste();
 
   // ---- Table commands (doc_root_tables.cpp)
-  // The table attribute record of commands 7103/7104: the table's layout
-  // (placement, rule sizes, one masked line-style change) and five further
-  // line-style change blocks, thirty-three 32-bit words in all. The table
-  // reads the first block only; the others belong to whoever fills the
-  // record.
-  static constexpr int kFurtherLineStyleBlocks = 5;
-  struct TableAttributes {
-    TableLayout layout;
-    uint8_t lineStyles[kFurtherLineStyleBlocks][kLineStyleChangeSize] = {};
-  };
   // The operations of EditTableLayout.
   static constexpr int kTableColumnWidth = 1;
   static constexpr int kTableInsertColumn = 2;
@@ -503,13 +480,6 @@ class CDocBunsObj : public CDocObjContainer {
   static constexpr int kCharKindFont = 1;
   static constexpr int kCharKindDecoration = 2;
   static constexpr int kCharKindDesign = 3;
-  // The three character attribute records in one, in the order the
-  // clear-attributes command hands them over; a kind reads only its part.
-  struct CharAttributes {
-    CharFormat font;
-    CharDecoration decoration;
-    CharDesign design;
-  };
   // Indent steps: the two left indents together, or the right indent.
   static constexpr int kIndentLeft = 1;
   static constexpr int kIndentRight = 2;

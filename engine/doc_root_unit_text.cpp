@@ -5,7 +5,7 @@
 // is fetched through one range routine that asks the container for the
 // range in the requested form.
 #include <cstring>
-#include <exception>
+#include <new>
 #include <string>
 
 #include "engine/doc_root.h"
@@ -66,7 +66,10 @@ int TableLineText(CTableObject& table, int part, std::string& text) {
     archive.Close();
     text.assign(reinterpret_cast<const char*>(file.Data()), file.GetLength());
     return written != 0 ? kTextFound : kNothingFetched;
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    text.clear();
+    return kNothingFetched;
+  } catch (const std::bad_alloc&) {
     text.clear();
     return kNothingFetched;
   }
@@ -115,7 +118,9 @@ int CDocBunsObj::GetTextInRange(int format, const CVedTextPos* from, const CVedT
     if (answer != kStoreDone) return kNothingFetched;
     text.assign(reinterpret_cast<const char*>(file.Data()), file.GetLength());
     return kTextFound;
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    return kNothingFetched;
+  } catch (const std::bad_alloc&) {
     return kNothingFetched;
   }
 }

@@ -1,6 +1,6 @@
 // Opening a long plain text in two steps, so that its first pages show
 // without waiting for the whole text to be laid out and paginated.
-#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,7 +77,9 @@ int CVedWpCtrl::FinishOpening() {
     const int wasOn = root_->SetSpeechEnabled(0);
     try {
       result = LoadWholeText(openingFlags_, text, text.size());
-    } catch (const std::exception&) {
+    } catch (const platform::CException&) {
+      result = kWpcStreamFailed;
+    } catch (const std::bad_alloc&) {
       result = kWpcStreamFailed;
     }
     for (const DeferredSetting& setting : settings) {

@@ -5,8 +5,8 @@
 // each block.
 #include <array>
 #include <cstring>
-#include <exception>
 #include <memory>
+#include <new>
 
 #include "model/container.h"
 #include "model/renderer.h"
@@ -666,7 +666,9 @@ int RangeLoader::Run(EditResult* out) {
   int answer = -1;
   try {
     answer = LoadBlocks(n);
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    answer = -1;
+  } catch (const std::bad_alloc&) {
     answer = -1;
   }
 
@@ -758,7 +760,9 @@ int StoreRange(CDocObjContainer& container, platform::CArchive& archive, int tag
   }
   try {
     RangeWriter(container, archive, tag, mode).Write(s, start.RestOrNull(), e, end.RestOrNull());
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    return kStoreFailed;
+  } catch (const std::bad_alloc&) {
     return kStoreFailed;
   }
   return kStoreDone;

@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstring>
-#include <exception>
+#include <new>
 
 #include "model/doc_object.h"
 #include "model/draw_device.h"
@@ -96,7 +96,9 @@ int CLineStyle::Serialize(platform::CArchive& archive, int tag) {
       return 1;
     }
     return Load(archive) ? 1 : 0;
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    return 0;
+  } catch (const std::bad_alloc&) {
     return 0;
   }
 }

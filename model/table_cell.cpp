@@ -1,7 +1,7 @@
 #include "model/table_cell.h"
 
 #include <algorithm>
-#include <exception>
+#include <new>
 
 #include "model/text_navigator.h"
 #include "model/texts.h"
@@ -73,7 +73,9 @@ int CTableCellObj::StoreBlock(platform::CArchive& archive, int tag, int mode,
                               const CVedTextPos* from, const CVedTextPos* to, EditResult* out) {
   try {
     archive.WriteSignature(signature_);
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    return kStoreFailed;
+  } catch (const std::bad_alloc&) {
     return kStoreFailed;
   }
   const int answer = CDocObjContainer::SerializeRange(archive, tag, mode, from, to, out);
@@ -87,7 +89,9 @@ int CTableCellObj::LoadBlock(platform::CArchive& archive, int tag, int mode,
   bool signatureFound = false;
   try {
     signatureFound = archive.CheckSignature(signature_);
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    signatureFound = false;
+  } catch (const std::bad_alloc&) {
     signatureFound = false;
   }
   if (!signatureFound) {

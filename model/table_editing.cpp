@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -1115,7 +1115,9 @@ int CTableObject::PasteTableData(platform::CArchive& archive, int tag, EditResul
       return 0;
     }
     for (int32_t i = 0; i < storedColumns + storedRows; ++i) SkipLineStyle(archive);
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    // What was pasted before the stream ran short stays, and is reported.
+  } catch (const std::bad_alloc&) {
     // What was pasted before the stream ran short stays, and is reported.
   }
   if (count == 0) return 0;
@@ -1202,7 +1204,9 @@ int CTableObject::RefillCells(platform::CArchive& archive, const RefillCorner& c
       }
     }
     for (int32_t i = 0; i < storedColumns + storedRows; ++i) SkipLineStyle(archive);
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    // What was read before the stream ran short stays, and is reported.
+  } catch (const std::bad_alloc&) {
     // What was read before the stream ran short stays, and is reported.
   }
   if (!fitted) return 0;

@@ -2,8 +2,8 @@
 // the lookups from points and positions to cells, and the upkeep of rows,
 // cells and placement.
 #include <algorithm>
-#include <exception>
 #include <memory>
+#include <new>
 
 #include "model/table_object.h"
 #include "platform/file.h"
@@ -416,7 +416,9 @@ int CTableObject::ReflowCell(int32_t index, int32_t width) {
       return 0;
     }
     store.Close();
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    return 0;
+  } catch (const std::bad_alloc&) {
     return 0;
   }
   auto fresh = std::make_unique<CTableCellObj>();
@@ -432,7 +434,9 @@ int CTableObject::ReflowCell(int32_t index, int32_t width) {
     EditResult result;
     loaded =
         fresh->SerializeRange(load, kFormatOwnBlock, kCellBlockMode, nullptr, nullptr, &result);
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    loaded = -1;
+  } catch (const std::bad_alloc&) {
     loaded = -1;
   }
   if (loaded < 0) return 0;

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "model/table_object.h"
 #include "model/text_navigator.h"
@@ -65,7 +65,9 @@ class TableReader {
   bool Run() {
     try {
       return ReadHead() && ReadGrid() && ReadBorders();
-    } catch (const std::exception&) {
+    } catch (const platform::CException&) {
+      return false;
+    } catch (const std::bad_alloc&) {
       return false;
     }
   }
@@ -191,7 +193,9 @@ class TableWriter {
     try {
       WriteHead(start, end);
       return WriteGrid(start, end);
-    } catch (const std::exception&) {
+    } catch (const platform::CException&) {
+      return false;
+    } catch (const std::bad_alloc&) {
       return false;
     }
   }
@@ -389,7 +393,9 @@ int CTableObject::StorePlainText(platform::CArchive& archive, int32_t firstRow, 
         ++written;
       }
     }
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    return -1;
+  } catch (const std::bad_alloc&) {
     return -1;
   }
   return written > 1 ? 1 : answer;
@@ -429,7 +435,9 @@ int CTableObject::ExportBoundaryChar(platform::CArchive& archive, const TableCar
   if (glyph == nullptr) return 0;
   try {
     archive.Write(glyph, 2);
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    return 0;
+  } catch (const std::bad_alloc&) {
     return 0;
   }
   return 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "model/renderer.h"
 
@@ -751,7 +752,9 @@ int CTextEngine::ReadTextBlock(platform::CMemFile& file, const CVedTextPos* pos,
     platform::CArchive archive(&file, platform::CArchive::kLoad);
     int inserted = 0;
     return Transfer().ReadBlock(archive, pos, &inserted, out) != 0 && inserted != 0 ? 1 : 0;
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    return 0;
+  } catch (const std::bad_alloc&) {
     return 0;
   }
 }
@@ -794,7 +797,9 @@ int CTextEngine::SerializeRange(platform::CArchive& archive, int tag, int /*mode
       EndRangeAtParagraphEnd(out);
     }
     return result;
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    return archive.IsStoring() ? 0 : -1;
+  } catch (const std::bad_alloc&) {
     return archive.IsStoring() ? 0 : -1;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace platform {
 
@@ -27,8 +28,9 @@ CArchive::~CArchive() {
   if (!closed_ && IsStoring()) {
     try {
       Flush();
-    } catch (const std::exception&) {
+    } catch (const CException&) {
       // Nothing can be reported from a destructor.
+    } catch (const std::bad_alloc&) {
     }
   }
 }

@@ -16,11 +16,10 @@
 
 namespace platform {
 
-class CArchiveException : public std::runtime_error {
+class CArchiveException : public CException {
  public:
   enum Cause { kGeneric, kEndOfFile, kBadSignature, kBadCount, kBadIndex };
-  CArchiveException(Cause cause, const std::string& what)
-      : std::runtime_error(what), cause_(cause) {}
+  CArchiveException(Cause cause, const std::string& what) : CException(what), cause_(cause) {}
   Cause cause() const { return cause_; }
 
  private:

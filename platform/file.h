@@ -11,10 +11,18 @@
 
 namespace platform {
 
-class CFileException : public std::runtime_error {
+// What a file or an archive raises when the stream fails or runs short.
+// Code that reads or writes a stream catches it, and std::bad_alloc, where
+// it calls the stream, and answers an error code in their place.
+class CException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class CFileException : public CException {
  public:
   enum Cause { kGeneric, kFileNotFound, kAccessDenied, kDiskFull, kEndOfFile, kBadSeek };
-  CFileException(Cause cause, const std::string& what) : std::runtime_error(what), cause_(cause) {}
+  CFileException(Cause cause, const std::string& what) : CException(what), cause_(cause) {}
   Cause cause() const { return cause_; }
 
  private:

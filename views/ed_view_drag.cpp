@@ -2,7 +2,7 @@
 // travels as plain text and in the program's private format, both written
 // and read by the engine's content commands; a drag inside the surface
 // becomes the engine's move of the marked range, one edit.
-#include <exception>
+#include <new>
 
 #include "engine/doc_root.h"
 #include "engine/wp_commands.h"
@@ -130,7 +130,9 @@ int CVedEdView::RenderFormat(platform::COleDataSource* source, uint32_t format) 
     if (block == platform::kNullGlobal) return 0;
     source->CacheGlobalData(format, block);
     return 1;
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    return 0;
+  } catch (const std::bad_alloc&) {
     return 0;
   }
 }
@@ -197,7 +199,9 @@ int CVedEdView::DropFormat(COleDataObject* data, uint32_t format) {
     const int result = geometry_.engine->DocumentCommand(WPC_INSERT_CONTENT, flags, &archive);
     archive.Close();
     return result == kEngineOk ? 1 : 0;
-  } catch (const std::exception&) {
+  } catch (const platform::CException&) {
+    return 0;
+  } catch (const std::bad_alloc&) {
     return 0;
   }
 }
