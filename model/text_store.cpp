@@ -31,33 +31,33 @@ void CellList::ForgetLooks() {
   lastLook_ = 0;
 }
 
-uint32_t CellList::LookNumber(const CellLook& look) {
-  if (looks_[lastLook_] == look) return lastLook_;
+uint32_t CellList::FindLook(const CellLook& look) {
   const auto [found, added] = lookNumbers_.try_emplace(look, static_cast<uint32_t>(looks_.size()));
   if (added) looks_.push_back(look);
   lastLook_ = found->second;
   return lastLook_;
 }
 
-CharCell CellList::Read(NodeHandle node) const {
+void CellList::Read(NodeHandle node, CharCell* out) const {
+  // Written field by field into the caller's record: reading cells is what
+  // every measuring walk does.
   const StoredCell& record = RecordOf(node);
   const CellLook& look = LookOf(record);
   const CellWidths widths = WidthsOf(node, record);
-  CharCell cell;
-  cell.code = record.code;
-  std::copy(std::begin(record.tag), std::end(record.tag), cell.tag);
-  cell.fontId = look.fontId;
-  cell.color = look.color;
-  cell.placement = look.placement;
-  cell.breakClass = record.breakClass;
-  cell.squeeze = record.squeeze;
-  cell.decoration = look.decoration;
-  cell.design = look.design;
-  cell.glyphWidth = widths.glyph;
-  cell.cellWidth = widths.cell;
-  cell.adjustment = widths.adjustment;
-  cell.anchor = AnchorOf(node);
-  return cell;
+  out->code = record.code;
+  out->tag[0] = record.tag[0];
+  out->tag[1] = record.tag[1];
+  out->fontId = look.fontId;
+  out->color = look.color;
+  out->placement = look.placement;
+  out->breakClass = record.breakClass;
+  out->squeeze = record.squeeze;
+  out->decoration = look.decoration;
+  out->design = look.design;
+  out->glyphWidth = widths.glyph;
+  out->cellWidth = widths.cell;
+  out->adjustment = widths.adjustment;
+  out->anchor = record.anchored != 0 ? AnchorOf(node) : nullptr;
 }
 
 void CellList::Write(NodeHandle node, const CharCell& cell) {
@@ -256,7 +256,7 @@ int CTextStore::GetInfo(NodeHandle node, ParagraphInfo& out) const {
 int CTextStore::GetInfo(NodeHandle node, LineInfo& out) const { return Get(lines_, node, out); }
 int CTextStore::GetInfo(NodeHandle node, CharCell& out) const {
   if (cells_ == nullptr || !cells_->LinksBack(node)) return 0;
-  out = cells_->Read(node);
+  cells_->Read(node, &out);
   return 1;
 }
 int CTextStore::SetInfo(NodeHandle node, const ParagraphInfo& record) {

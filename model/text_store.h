@@ -51,7 +51,7 @@ class CellList : public NodeList<StoredCell> {
   CellList();
 
   // A live cell's whole record, and the writing of one.
-  CharCell Read(NodeHandle node) const;
+  void Read(NodeHandle node, CharCell* out) const;
   void Write(NodeHandle node, const CharCell& cell);
   NodeHandle InsertBefore(NodeHandle at, const CharCell& cell);
   NodeHandle InsertAfter(NodeHandle at, const CharCell& cell);
@@ -103,7 +103,10 @@ class CellList : public NodeList<StoredCell> {
   // Keeps `anchor` (null: none) for a live cell and marks its record.
   void SetAnchor(NodeHandle node, StoredCell& record, CVedAnchor* anchor);
   // The number of `look` in the table, added when it is new.
-  uint32_t LookNumber(const CellLook& look);
+  uint32_t LookNumber(const CellLook& look) {
+    return looks_[lastLook_] == look ? lastLook_ : FindLook(look);
+  }
+  uint32_t FindLook(const CellLook& look);
   void ForgetLooks();
 
   // Looks are never taken out while the list lives: a text has few.
