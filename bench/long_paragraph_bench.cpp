@@ -1,12 +1,13 @@
 // What one very long paragraph costs against the same text in ordinary
 // paragraphs: loading it as plain text and from the engine's own stream,
-// the heap it then holds, and a character typed into its middle; and a
-// character typed at the start of one paragraph written three ways:
-// Japanese with its punctuation (the lines after the caret soon fall back
-// into place), the same without punctuation and English words as pasted
-// (the lines after the caret never do). The two documents of a load hold
-// the same characters; the long one has no paragraph end but its last.
-// Sizes are the plain text's length in MiB.
+// the heap it then holds and the most it held on the way, and a character
+// typed into its middle; and a character typed at the start of one
+// paragraph written three ways: Japanese with its punctuation (the lines
+// after the caret soon fall back into place), the same without
+// punctuation and English words as pasted (the lines after the caret
+// never do). The two documents of a load hold the same characters; the
+// long one has no paragraph end but its last. Sizes are the plain text's
+// length in MiB.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -138,19 +139,42 @@ void Describe(benchmark::State& state, BenchEngine& engine, int64_t bytes) {
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 
+// The heap a load leaves held and the most it held at once on the way,
+// both above what was held before it.
+class HeapUse {
+ public:
+  void Start() {
+    before_ = LiveHeapBytes();
+    ResetPeakHeapBytes();
+  }
+  void Stop() {
+    held_ = LiveHeapBytes() - before_;
+    peak_ = PeakHeapBytes() - before_;
+  }
+  void Report(benchmark::State& state) const {
+    state.counters["held_MiB"] = static_cast<double>(held_) / kMebibyte;
+    state.counters["peak_MiB"] = static_cast<double>(peak_) / kMebibyte;
+  }
+
+ private:
+  int64_t before_ = 0;
+  int64_t held_ = 0;
+  int64_t peak_ = 0;
+};
+
 void BM_LoadPlainText(benchmark::State& state) {
   Prepared& prepared = PreparedText(state.range(0), ShapeOf(state));
   BenchEngine engine(BenchStyle(environment->FaceName()));
-  int64_t heldBytes = 0;
+  HeapUse heap;
   for (auto _ : state) {
     state.PauseTiming();
     engine.engine().DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr);
-    const int64_t before = LiveHeapBytes();
+    heap.Start();
     state.ResumeTiming();
     if (!LoadPlainText(engine, prepared.plain)) state.SkipWithError("the load failed");
-    heldBytes = LiveHeapBytes() - before;
+    heap.Stop();
   }
-  state.counters["held_MiB"] = static_cast<double>(heldBytes) / kMebibyte;
+  heap.Report(state);
   Describe(state, engine, static_cast<int64_t>(prepared.plain.size()));
 }
 
@@ -158,12 +182,16 @@ void BM_LoadDocument(benchmark::State& state) {
   Prepared& prepared = PreparedText(state.range(0), ShapeOf(state));
   std::vector<uint8_t> saved = prepared.saved;
   BenchEngine engine(BenchStyle(environment->FaceName()));
+  HeapUse heap;
   for (auto _ : state) {
     state.PauseTiming();
     engine.engine().DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr);
+    heap.Start();
     state.ResumeTiming();
     if (saved.empty() || !engine.Load(saved)) state.SkipWithError("the load failed");
+    heap.Stop();
   }
+  heap.Report(state);
   Describe(state, engine, static_cast<int64_t>(saved.size()));
 }
 

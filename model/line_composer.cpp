@@ -417,9 +417,9 @@ bool CLineComposer::ReadNextCell() {
   w.breakClass = cell->breakClass;
   int32_t base = r.format->charGap * ((cell->code >> 8) != 0 ? 2 : 1);
   if (isLast && TakesNoBaseWidth(cell->code)) base = 0;
-  w.advance = base + cell->glyphWidth;
+  w.advance = base + r.store->WidthsOf(node, *cell).glyph;
   if (r.anySwitch && cell->squeeze != 0) {
-    w.squeeze = r.formats->GetPunctuationSpace(cell->fontId, cell->code);
+    w.squeeze = r.formats->GetPunctuationSpace(r.store->FontIdOf(*cell), cell->code);
     if (first && w.squeeze < 0) w.squeeze = 0;
   }
   if (isLast && (TakesNoBaseWidth(cell->code) || cell->code == kCodeCrLf)) {
@@ -545,13 +545,13 @@ NodeHandle CLineComposer::FitLine(CTextStore& store, const CTextFormats& formats
     }
   }
   if (line.count == 0 || reading_.failed) return kNoNode;
-  WriteBack(formats, line, out);
+  WriteBack(store, formats, line, out);
   out->kinsokuShift = counted - line.count;
   return out->lastCell;
 }
 
-void CLineComposer::WriteBack(const CTextFormats& formats, const LineState& line,
-                              FitResult* out) const {
+void CLineComposer::WriteBack(const CTextStore& store, const CTextFormats& formats,
+                              const LineState& line, FitResult* out) const {
   int32_t metric1 = 0;
   int32_t metric2 = 0;
   int32_t markMetric1 = 0;
@@ -569,18 +569,18 @@ void CLineComposer::WriteBack(const CTextFormats& formats, const LineState& line
     // Read a moment ago: the cells of the line are live, and no node has
     // come or gone since.
     StoredCell* cell = w.record;
-    int32_t width = w.advance + w.trailing - cell->glyphWidth;
+    int32_t width = w.advance + w.trailing - store.WidthsOf(w.node, *cell).glyph;
     if (i + 1 < line.count) width += work_[i + 1].leading;
     const int32_t adjustment = w.trailing != 0 ? -std::abs(w.trailing) : std::abs(w.leading);
     // Mostly the cells keep their widths when a reflow moves them: a cell
     // left as it was is not written, so that a reflow over thousands of
     // lines does not make the memory it only read dirty.
-    if (cell->cellWidth != width) cell->cellWidth = width;
-    if (cell->adjustment != adjustment) cell->adjustment = adjustment;
+    store.SetSpacing(w.node, *cell, width, adjustment);
 
-    if (!lookedUp || cell->fontId != metricsFont) {
+    const int32_t fontId = store.FontIdOf(*cell);
+    if (!lookedUp || fontId != metricsFont) {
       lookedUp = true;
-      metricsFont = cell->fontId;
+      metricsFont = fontId;
       metricsFound = formats.GetFontMetrics(metricsFont, &m1, &m2);
     }
     if (metricsFound == 0) continue;

@@ -106,7 +106,8 @@ class CLineComposer {
   bool ApplyLineEndRule(LineState& line, bool lineStartRuleOn);
   bool ApplyLineStartRule(LineState& line, bool lineEndRuleOn);
   void PushOutFrom(LineState& line, int32_t firstMoved);
-  void WriteBack(const CTextFormats& formats, const LineState& line, FitResult* out) const;
+  void WriteBack(const CTextStore& store, const CTextFormats& formats, const LineState& line,
+                 FitResult* out) const;
   bool IsEndMarkAt(int32_t index);
 
   // Where the reading of the cells into the work array stands.

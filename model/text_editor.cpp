@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "model/renderer.h"
@@ -14,6 +15,11 @@ constexpr char kTagTab[2] = {' ', '\0'};
 constexpr char kTagPage[2] = {'P', 'A'};
 constexpr char kTagCr[2] = {'C', 'R'};
 constexpr char kTagEnd[2] = {'E', 'T'};
+
+// The longest piece of a run of characters measured and linked at once.
+constexpr size_t kPieceBytes = 8192;
+// Bytes the width table reads as lead bytes and the text as characters.
+constexpr std::string_view kWidthOnlyLeadBytes = "\xFD\xFE";
 
 constexpr char kTab = '\t';
 constexpr char kFormFeed = '\f';
@@ -192,7 +198,8 @@ NodeHandle CTextEditor::ComposeLine(const ParagraphInfo& paragraph, NodeHandle f
     if (cell == nullptr) return kNoNode;
     const int32_t add = share + (extra > 0 ? 1 : 0);
     if (extra > 0) --extra;
-    cell->cellWidth += add;
+    const CellWidths widths = WidthsOf(node, *cell);
+    SetSpacing(node, *cell, widths.cell + add, widths.adjustment);
     out->usedWidth += add;
   }
   return end;
@@ -517,26 +524,44 @@ CKinsokuClassifier CTextEditor::Kinsoku() const {
 }
 
 int CTextEditor::InsertChars(InsertPoint& at, std::string_view run, const CharCell& cellTemplate) {
+  // A run is measured and linked a piece at a time, so that a long one (a
+  // file that is one paragraph) is never held a second time as cells. The
+  // width table reads 0xFD and 0xFE as lead bytes where the text does not:
+  // a run holding either is measured whole, as a cut could part a pair the
+  // table would read.
+  const bool inPieces = run.find_first_of(kWidthOnlyLeadBytes) == std::string_view::npos;
+  const CKinsokuClassifier kinsoku = Kinsoku();
   std::vector<int32_t> widths;
-  if (!formats_->GetCharWidths(cellTemplate.fontId, run, &widths)) return 0;
+  std::vector<CharCell> cells;
+  do {
+    const size_t take = inPieces ? platform::WholeCharacterPrefix(run, kPieceBytes) : run.size();
+    const std::string_view piece = run.substr(0, take > 0 ? take : run.size());
+    if (InsertPiece(at, piece, cellTemplate, kinsoku, &widths, &cells) == 0) return 0;
+    run.remove_prefix(piece.size());
+  } while (!run.empty());
+  return 1;
+}
+
+int CTextEditor::InsertPiece(InsertPoint& at, std::string_view piece, const CharCell& cellTemplate,
+                             const CKinsokuClassifier& kinsoku, std::vector<int32_t>* widths,
+                             std::vector<CharCell>* cells) {
+  if (!formats_->GetCharWidths(cellTemplate.fontId, piece, widths)) return 0;
   // Linked as one run, so that the line's record is read and written once
   // rather than once a character.
   // Each cell starts as a copy of the template rather than blank, so that
   // a long run is written once, not cleared and then written.
-  std::vector<CharCell> cells;
-  cells.reserve(widths.size());
-  const CKinsokuClassifier kinsoku = Kinsoku();
+  cells->clear();
   size_t character = 0;
   size_t length = 0;
-  for (size_t i = 0; i < run.size() && character < widths.size(); i += length, ++character) {
+  for (size_t i = 0; i < piece.size() && character < widths->size(); i += length, ++character) {
     // The character's length says how to read its code: one look at it.
-    length = platform::CharLengthAt(run, i);
-    const auto lead = static_cast<uint8_t>(run[i]);
+    length = platform::CharLengthAt(piece, i);
+    const auto lead = static_cast<uint8_t>(piece[i]);
     const uint16_t code =
-        length == 2 ? platform::CharCode(lead, static_cast<uint8_t>(run[i + 1])) : lead;
-    SetCharCode(code, widths[character], kinsoku, &cells.emplace_back(cellTemplate));
+        length == 2 ? platform::CharCode(lead, static_cast<uint8_t>(piece[i + 1])) : lead;
+    SetCharCode(code, (*widths)[character], kinsoku, &cells->emplace_back(cellTemplate));
   }
-  return LinkCells(at, cells);
+  return LinkCells(at, *cells);
 }
 
 int CTextEditor::InsertTab(InsertPoint& at) {

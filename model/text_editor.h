@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "model/doc_object.h"
 #include "model/line_composer.h"
@@ -89,6 +90,10 @@ class CTextEditor : public CTextStore {
   };
 
   int InsertChars(InsertPoint& at, std::string_view run, const CharCell& cellTemplate);
+  // Measures and links a piece of a run, in the buffers given.
+  int InsertPiece(InsertPoint& at, std::string_view piece, const CharCell& cellTemplate,
+                  const CKinsokuClassifier& kinsoku, std::vector<int32_t>* widths,
+                  std::vector<CharCell>* cells);
   int InsertTab(InsertPoint& at);
   int InsertBreak(InsertPoint& at, uint16_t code, int32_t* heightDelta);
   // Links a new cell before the insertion cell, keeping the line's range.

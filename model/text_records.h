@@ -102,11 +102,8 @@ struct CellDesign {
   bool operator==(const CellDesign&) const = default;
 };
 
-// What the cell list keeps of a character cell: every field of CharCell
-// but its anchor. Few cells carry one, so the list keeps the anchors beside
-// the records, and a pointer in every record would make the largest
-// record of a document a sixth larger.
-struct StoredCell {
+// A character cell as the store's operations take and give it.
+struct CharCell {
   uint16_t code = 0;
   // The folded form used for matching, or a special cell's display tag.
   char tag[2] = {};
@@ -115,17 +112,54 @@ struct StoredCell {
   uint8_t placement = 0;
   uint8_t breakClass = 0;
   uint8_t squeeze = 0;
-  // Whether the list keeps an anchor for the cell; the store sets it.
-  bool anchored = false;
   CellDecoration decoration;
   CellDesign design;
   int32_t glyphWidth = 0;  // twips
   int32_t cellWidth = 0;   // the space after the glyph; negative when squeezed
   int32_t adjustment = 0;
+  CVedAnchor* anchor = nullptr;  // attached with any kind but 1
 };
 
-struct CharCell : StoredCell {
-  CVedAnchor* anchor = nullptr;  // attached with any kind but 1
+// How a cell is drawn: its font and the attributes that go with it. The
+// cells of a text share a handful of looks, so the cell list keeps each
+// look once and a cell names it by number.
+struct CellLook {
+  int32_t fontId = 0;
+  platform::COLORREF color = 0;
+  CellDecoration decoration;
+  CellDesign design;
+  uint8_t placement = 0;
+  bool operator==(const CellLook&) const = default;
+};
+
+// The three widths of a cell, in twips.
+struct CellWidths {
+  int32_t glyph = 0;
+  int32_t cell = 0;
+  int32_t adjustment = 0;
+};
+
+// What the cell list keeps of a character cell: cells are nearly the whole
+// of a document's memory, so each record is as small as it can be. The look
+// is a number in the list's table of looks; the widths take 16 bits each,
+// as every width of ordinary type does, and the list keeps the few that do
+// not fit beside the records, as it keeps the anchors of the few cells that
+// carry one. Read and write the widths through the list.
+struct StoredCell {
+  static constexpr int kLookBits = 30;
+
+  uint16_t code = 0;
+  char tag[2] = {};
+  uint32_t look : kLookBits = 0;
+  // Whether the list keeps an anchor for the cell; the list sets it.
+  uint32_t anchored : 1 = 0;
+  // Whether the list keeps the cell's widths beside it; the list sets it.
+  uint32_t wide : 1 = 0;
+  int16_t narrowGlyph = 0;
+  int16_t narrowCell = 0;
+  int16_t narrowAdjustment = 0;
+  uint8_t breakClass = 0;
+  uint8_t squeeze = 0;
 };
 
 // The fourth level's record: nothing is ever stored there.

@@ -1,5 +1,123 @@
 #include "model/text_store.h"
 
+#include <algorithm>
+
+CellList::CellList() { ForgetLooks(); }
+
+size_t CellList::LookHash::operator()(const CellLook& look) const {
+  const auto decoration = static_cast<uint64_t>(look.decoration.underline) |
+                          static_cast<uint64_t>(look.decoration.strikeOut) << 8 |
+                          static_cast<uint64_t>(look.decoration.enclosure) << 16 |
+                          static_cast<uint64_t>(look.decoration.shading) << 24 |
+                          static_cast<uint64_t>(look.decoration.color) << 32;
+  const auto rest = static_cast<uint64_t>(static_cast<uint32_t>(look.fontId)) |
+                    static_cast<uint64_t>(look.color) << 32;
+  const auto design =
+      static_cast<uint64_t>(look.design.shadow) | static_cast<uint64_t>(look.design.hollow) << 8 |
+      static_cast<uint64_t>(look.design.reverse) << 16 |
+      static_cast<uint64_t>(look.design.spare) << 24 | static_cast<uint64_t>(look.placement) << 32;
+  // Mixed so that looks differing in one field spread over the buckets.
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  uint64_t h = rest * kMix;
+  h = (h ^ (h >> 29) ^ decoration) * kMix;
+  h = (h ^ (h >> 29) ^ design) * kMix;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
+
+void CellList::ForgetLooks() {
+  looks_.assign(1, CellLook{});
+  lookNumbers_.clear();
+  lookNumbers_.emplace(CellLook{}, 0);
+  lastLook_ = 0;
+}
+
+uint32_t CellList::FindLook(const CellLook& look) {
+  const auto [found, added] = lookNumbers_.try_emplace(look, static_cast<uint32_t>(looks_.size()));
+  if (added) looks_.push_back(look);
+  lastLook_ = found->second;
+  return lastLook_;
+}
+
+void CellList::Read(NodeHandle node, CharCell* out) const {
+  // Written field by field into the caller's record: reading cells is what
+  // every measuring walk does.
+  const StoredCell& record = RecordOf(node);
+  const CellLook& look = LookOf(record);
+  const CellWidths widths = WidthsOf(node, record);
+  out->code = record.code;
+  out->tag[0] = record.tag[0];
+  out->tag[1] = record.tag[1];
+  out->fontId = look.fontId;
+  out->color = look.color;
+  out->placement = look.placement;
+  out->breakClass = record.breakClass;
+  out->squeeze = record.squeeze;
+  out->decoration = look.decoration;
+  out->design = look.design;
+  out->glyphWidth = widths.glyph;
+  out->cellWidth = widths.cell;
+  out->adjustment = widths.adjustment;
+  out->anchor = record.anchored != 0 ? AnchorOf(node) : nullptr;
+}
+
+void CellList::Write(NodeHandle node, const CharCell& cell) {
+  StoredCell& record = RecordOf(node);
+  record.code = cell.code;
+  std::copy(std::begin(cell.tag), std::end(cell.tag), record.tag);
+  record.look = LookNumber({cell.fontId, cell.color, cell.decoration, cell.design, cell.placement});
+  record.breakClass = cell.breakClass;
+  record.squeeze = cell.squeeze;
+  SetWidths(node, record, {cell.glyphWidth, cell.cellWidth, cell.adjustment});
+  SetAnchor(node, record, cell.anchor);
+}
+
+NodeHandle CellList::InsertBefore(NodeHandle at, const CharCell& cell) {
+  const NodeHandle added = NodeList::InsertBefore(at, StoredCell{});
+  Write(added, cell);
+  return added;
+}
+
+NodeHandle CellList::InsertAfter(NodeHandle at, const CharCell& cell) {
+  const NodeHandle added = NodeList::InsertAfter(at, StoredCell{});
+  Write(added, cell);
+  return added;
+}
+
+CellWidths CellList::WideWidthsOf(NodeHandle node) const {
+  const auto found = wideWidths_.find(node);
+  return found != wideWidths_.end() ? found->second : CellWidths{};
+}
+
+void CellList::SetWidths(NodeHandle node, StoredCell& record, const CellWidths& widths) {
+  if (FitsNarrow(widths.glyph) && FitsNarrow(widths.cell) && FitsNarrow(widths.adjustment)) {
+    if (record.wide != 0) wideWidths_.erase(node);
+    record.wide = 0;
+    record.narrowGlyph = static_cast<int16_t>(widths.glyph);
+    record.narrowCell = static_cast<int16_t>(widths.cell);
+    record.narrowAdjustment = static_cast<int16_t>(widths.adjustment);
+    return;
+  }
+  record.wide = 1;
+  record.narrowGlyph = record.narrowCell = record.narrowAdjustment = 0;
+  wideWidths_[node] = widths;
+}
+
+void CellList::SetAnchor(NodeHandle node, StoredCell& record, CVedAnchor* anchor) {
+  record.anchored = anchor != nullptr ? 1 : 0;
+  if (anchor != nullptr) {
+    anchors_[node] = anchor;
+  } else if (!anchors_.empty()) {
+    anchors_.erase(node);
+  }
+}
+
+void CellList::Clear() {
+  anchors_.clear();
+  wideWidths_.clear();
+  ForgetLooks();
+  NodeList::Clear();
+}
+
 // The lists are held by pointer, so a const store still reaches them
 // mutably; only the mutating operations below use that.
 template <typename Result, typename Visit>
@@ -55,7 +173,6 @@ NodeHandle CTextStore::InsertBefore(NodeHandle node, const LineInfo& record) {
 NodeHandle CTextStore::InsertBefore(NodeHandle node, const CharCell& record) {
   if (cells_ == nullptr || (node != kNoNode && !cells_->IsLive(node))) return kNoNode;
   const NodeHandle added = cells_->InsertBefore(node, record);
-  if (added != kNoNode) cells_->SetAnchor(added, record.anchor);
   return node == kNoNode ? added : node;
 }
 
@@ -71,9 +188,7 @@ NodeHandle CTextStore::InsertAfter(NodeHandle node, const LineInfo& record) {
 }
 NodeHandle CTextStore::InsertAfter(NodeHandle node, const CharCell& record) {
   if (cells_ == nullptr || (node != kNoNode && !cells_->IsLive(node))) return kNoNode;
-  const NodeHandle added = cells_->InsertAfter(node, record);
-  if (added != kNoNode) cells_->SetAnchor(added, record.anchor);
-  return added;
+  return cells_->InsertAfter(node, record);
 }
 
 const MeasuredHeight* CTextStore::HeldHeight() const {
@@ -141,8 +256,7 @@ int CTextStore::GetInfo(NodeHandle node, ParagraphInfo& out) const {
 int CTextStore::GetInfo(NodeHandle node, LineInfo& out) const { return Get(lines_, node, out); }
 int CTextStore::GetInfo(NodeHandle node, CharCell& out) const {
   if (cells_ == nullptr || !cells_->LinksBack(node)) return 0;
-  static_cast<StoredCell&>(out) = cells_->RecordOf(node);
-  out.anchor = cells_->AnchorOf(node);
+  cells_->Read(node, &out);
   return 1;
 }
 int CTextStore::SetInfo(NodeHandle node, const ParagraphInfo& record) {
@@ -155,8 +269,7 @@ int CTextStore::SetInfo(NodeHandle node, const CharCell& record) {
   const StoredCell* old = LinkedCell(node);
   if (old == nullptr) return 0;
   const bool endChanges = LineEndOf(old->code) != LineEndOf(record.code);
-  cells_->RecordOf(node) = record;
-  cells_->SetAnchor(node, record.anchor);
+  cells_->Write(node, record);
   if (endChanges) RefreshEndOfLineEndingAt(node);
   return 1;
 }

@@ -9,9 +9,12 @@
 // them. An unbound store answers 0 or no node and changes nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "model/node_list.h"
 #include "model/text_records.h"
@@ -40,36 +43,79 @@ class LineList : public NodeList<LineInfo> {
  public:
   MeasuredHeight measured;
 };
-// The cell level: the stored records, and the anchors of the few cells
-// that carry one, which go with their nodes.
+// The cell level: the stored records, the table of their looks, and beside
+// them the anchors and the widths too wide for a record, which go with
+// their nodes.
 class CellList : public NodeList<StoredCell> {
  public:
+  CellList();
+
+  // A live cell's whole record, and the writing of one.
+  void Read(NodeHandle node, CharCell* out) const;
+  void Write(NodeHandle node, const CharCell& cell);
+  NodeHandle InsertBefore(NodeHandle at, const CharCell& cell);
+  NodeHandle InsertAfter(NodeHandle at, const CharCell& cell);
+
+  // The look of a live cell's record.
+  const CellLook& LookOf(const StoredCell& record) const { return looks_[record.look]; }
+  // The widths of the live cell `node`, whose record is `record`.
+  CellWidths WidthsOf(NodeHandle node, const StoredCell& record) const {
+    if (record.wide == 0) return {record.narrowGlyph, record.narrowCell, record.narrowAdjustment};
+    return WideWidthsOf(node);
+  }
+  // Sets a live cell's width after its glyph and its adjustment, leaving
+  // the record unwritten when they are as they were.
+  void SetSpacing(NodeHandle node, StoredCell& record, int32_t cellWidth, int32_t adjustment) {
+    if (record.wide == 0 && FitsNarrow(cellWidth) && FitsNarrow(adjustment)) {
+      if (record.narrowCell != cellWidth) record.narrowCell = static_cast<int16_t>(cellWidth);
+      if (record.narrowAdjustment != adjustment) {
+        record.narrowAdjustment = static_cast<int16_t>(adjustment);
+      }
+      return;
+    }
+    SetWidths(node, record, {WidthsOf(node, record).glyph, cellWidth, adjustment});
+  }
+
   // The anchor of a live cell whose record says it has one, else null.
   CVedAnchor* AnchorOf(NodeHandle node) const {
-    if (!RecordOf(node).anchored) return nullptr;
+    if (RecordOf(node).anchored == 0) return nullptr;
     const auto found = anchors_.find(node);
     return found != anchors_.end() ? found->second : nullptr;
   }
-  // Keeps `anchor` (null: none) for a live cell and marks its record.
-  void SetAnchor(NodeHandle node, CVedAnchor* anchor) {
-    RecordOf(node).anchored = anchor != nullptr;
-    if (anchor != nullptr) {
-      anchors_[node] = anchor;
-    } else if (!anchors_.empty()) {
-      anchors_.erase(node);
-    }
-  }
   NodeHandle Remove(NodeHandle node) {
     if (!anchors_.empty()) anchors_.erase(node);
+    if (!wideWidths_.empty()) wideWidths_.erase(node);
     return NodeList::Remove(node);
   }
-  void Clear() {
-    anchors_.clear();
-    NodeList::Clear();
-  }
+  void Clear();
 
  private:
+  struct LookHash {
+    size_t operator()(const CellLook& look) const;
+  };
+
+  static bool FitsNarrow(int32_t width) {
+    return width >= std::numeric_limits<int16_t>::min() &&
+           width <= std::numeric_limits<int16_t>::max();
+  }
+  CellWidths WideWidthsOf(NodeHandle node) const;
+  void SetWidths(NodeHandle node, StoredCell& record, const CellWidths& widths);
+  // Keeps `anchor` (null: none) for a live cell and marks its record.
+  void SetAnchor(NodeHandle node, StoredCell& record, CVedAnchor* anchor);
+  // The number of `look` in the table, added when it is new.
+  uint32_t LookNumber(const CellLook& look) {
+    return looks_[lastLook_] == look ? lastLook_ : FindLook(look);
+  }
+  uint32_t FindLook(const CellLook& look);
+  void ForgetLooks();
+
+  // Looks are never taken out while the list lives: a text has few.
+  std::vector<CellLook> looks_;
+  std::unordered_map<CellLook, uint32_t, LookHash> lookNumbers_;
+  // Cells come in runs of one look: the last one found is tried first.
+  uint32_t lastLook_ = 0;
   std::unordered_map<NodeHandle, CVedAnchor*> anchors_;
+  std::unordered_map<NodeHandle, CellWidths> wideWidths_;
 };
 using SpareList = NodeList<SpareRecord>;
 
@@ -155,6 +201,16 @@ class CTextStore {
   // As LiveCell, with the cell after it.
   StoredCell* LiveCell(NodeHandle node, NodeHandle* next) const {
     return cells_ != nullptr ? cells_->LiveRecord(node, next) : nullptr;
+  }
+  // The widths and the font of a record reached by LinkedCell or LiveCell,
+  // and the setting of its width and adjustment.
+  CellWidths WidthsOf(NodeHandle node, const StoredCell& record) const {
+    return cells_->WidthsOf(node, record);
+  }
+  int32_t FontIdOf(const StoredCell& record) const { return cells_->LookOf(record).fontId; }
+  void SetSpacing(NodeHandle node, StoredCell& record, int32_t cellWidth,
+                  int32_t adjustment) const {
+    cells_->SetSpacing(node, record, cellWidth, adjustment);
   }
   // A linked paragraph's or line's record in place (null as GetInfo would
   // fail), for the walks over every line, where copying each record would

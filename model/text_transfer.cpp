@@ -43,6 +43,8 @@ using BlockTag = std::array<uint8_t, kBlockTagSize>;
 constexpr size_t kGrowBytes = platform::CMemFile::kDefaultGrowBytes;
 // The smallest cell record: a code and a flag word.
 constexpr size_t kMinCellBytes = 4;
+// The most cells of a group decoded and linked at once.
+constexpr int32_t kCellsPerPiece = 4096;
 // Decoration and design take eight bytes each in a cell record; the
 // design's last four are not kept by a cell and are written as zero.
 constexpr size_t kDesignSpareBytes = 4;
@@ -350,8 +352,9 @@ class CTextTransfer::GroupDecoder {
     return in_.Int(&groups) && groups > 0 ? groups : 0;
   }
 
-  // Reads one group in place of `group`'s contents and checks it.
-  int ReadGroup(bool last, Group* group) {
+  // Reads a group's paragraph record and the count of its cells, which
+  // ReadCells then reads.
+  int BeginGroup(Group* group) {
     if (transfer_.ReadParagraph(in_, &previousParagraph_) == 0) return 0;
     group->record = previousParagraph_;
     uint16_t header = 0;
@@ -363,14 +366,35 @@ class CTextTransfer::GroupDecoder {
         static_cast<size_t>(cells) > in_.Remaining() / kMinCellBytes) {
       return 0;
     }
-    group->cells.clear();
-    group->cells.reserve(static_cast<size_t>(cells));
-    for (int32_t k = 0; k < cells; ++k) {
+    cellsLeft_ = cells;
+    return 1;
+  }
+
+  int32_t CellsLeft() const { return cellsLeft_; }
+
+  // Reads up to `most` more cells of the group in place of `out`'s.
+  int ReadCells(int32_t most, std::vector<CharCell>* out) {
+    out->clear();
+    for (; most > 0 && cellsLeft_ > 0; --most, --cellsLeft_) {
       if (transfer_.ReadCell(in_, kinsoku_, &previousCell_) == 0) return 0;
-      group->cells.push_back(previousCell_);
+      out->push_back(previousCell_);
     }
-    group->endsText = group->cells.back().code == kCodeEndOfText;
-    return CheckGroup(*group, last);
+    return 1;
+  }
+
+  // Reads a whole group and checks it, keeping no more than its last cell:
+  // breaks end groups and only the last group may end otherwise; the end
+  // mark can only close the whole block.
+  int CheckGroup(bool last, uint16_t* lastCode) {
+    Group group;
+    if (BeginGroup(&group) == 0) return 0;
+    for (; cellsLeft_ > 0; --cellsLeft_) {
+      if (transfer_.ReadCell(in_, kinsoku_, &previousCell_) == 0) return 0;
+      const uint16_t code = previousCell_.code;
+      if (cellsLeft_ > 1 && (IsBreakCode(code) || code == kCodeEndOfText)) return 0;
+    }
+    *lastCode = previousCell_.code;
+    return last || IsBreakCode(*lastCode) ? 1 : 0;
   }
 
   bool ReadEnd() {
@@ -384,15 +408,17 @@ class CTextTransfer::GroupDecoder {
   const CKinsokuClassifier kinsoku_;
   ParagraphInfo previousParagraph_;
   CharCell previousCell_;
+  int32_t cellsLeft_ = 0;
 };
 
-int CTextTransfer::CheckRangeData(std::span<const uint8_t> data) const {
+int CTextTransfer::CheckRangeData(std::span<const uint8_t> data,
+                                  std::vector<uint16_t>* lastCodes) const {
   GroupDecoder decoder(*this, data);
   const int32_t count = decoder.ReadCount();
   if (count == 0) return 0;
-  Group group;
+  lastCodes->assign(static_cast<size_t>(count), 0);
   for (int32_t i = 0; i < count; ++i) {
-    if (decoder.ReadGroup(i + 1 == count, &group) == 0) return 0;
+    if (decoder.CheckGroup(i + 1 == count, &(*lastCodes)[static_cast<size_t>(i)]) == 0) return 0;
   }
   return decoder.ReadEnd() ? 1 : 0;
 }
@@ -473,16 +499,8 @@ int CTextTransfer::ReadCell(ByteReader& in, const CKinsokuClassifier& kinsoku,
   return 1;
 }
 
-int CTextTransfer::CheckGroup(const Group& group, bool last) {
-  const std::vector<CharCell>& cells = group.cells;
-  for (size_t k = 0; k + 1 < cells.size(); ++k) {
-    if (IsBreakCode(cells[k].code) || cells[k].code == kCodeEndOfText) return 0;
-  }
-  return last || IsBreakCode(cells.back().code) ? 1 : 0;
-}
-
-void CTextTransfer::PrepareCells(Group* group, FontMapping* fonts) const {
-  for (CharCell& cell : group->cells) {
+void CTextTransfer::PrepareCells(std::span<CharCell> cells, FontMapping* fonts) const {
+  for (CharCell& cell : cells) {
     auto found = fonts->mapped.find(cell.fontId);
     if (found == fonts->mapped.end()) {
       int32_t id = cell.fontId;
@@ -506,14 +524,12 @@ void CTextTransfer::PrepareCells(Group* group, FontMapping* fonts) const {
   }
 }
 
-void CTextTransfer::PlaceEndMark(Group* last, bool onlyGroup, const CharCell& insertionCell) {
-  const bool alone = onlyGroup && last->cells.size() == 1;
-  if (!last->endsText || insertionCell.code == kCodeEndOfText || alone) return;
+void CTextTransfer::PlaceEndMark(const Group& last, CharCell* end) {
+  if (!last.endsText || !last.endMarkMoves) return;
   // Taken in front of other text, a whole text keeps its last paragraph
   // apart, as the paragraph end that separates texts taken in at the end.
-  CharCell& end = last->cells.back();
-  end.code = kCodeParagraphEnd;
-  CTextEditor::SetDisplayTag(&end);
+  end->code = kCodeParagraphEnd;
+  CTextEditor::SetDisplayTag(end);
 }
 
 // Inserting.
@@ -529,7 +545,10 @@ int CTextTransfer::InsertRangeData(const CVedTextPos* pos, std::span<const uint8
     return 0;
   }
   CharCell insertionCell;
-  if (CheckRangeData(data) == 0 || navigator_.GetInfo(at.cell, insertionCell) == 0) return 0;
+  std::vector<uint16_t> lastCodes;
+  if (CheckRangeData(data, &lastCodes) == 0 || navigator_.GetInfo(at.cell, insertionCell) == 0) {
+    return 0;
+  }
 
   const NodeHandle before = navigator_.Navigate(kLevelParagraph, kNavPrevious, at.paragraph);
   const int32_t heightBefore = ParagraphHeight(at.paragraph);
@@ -541,10 +560,14 @@ int CTextTransfer::InsertRangeData(const CVedTextPos* pos, std::span<const uint8
   bool pageBreak = false;
   for (int32_t i = 0; i < count; ++i) {
     const bool last = i + 1 == count;
-    if (decoder.ReadGroup(last, &group) == 0) return 0;
-    PrepareCells(&group, &fonts);
-    if (last) PlaceEndMark(&group, count == 1, insertionCell);
-    pageBreak = pageBreak || group.cells.back().code == kCodePageBreak;
+    if (decoder.BeginGroup(&group) == 0) return 0;
+    const uint16_t lastCode = lastCodes[static_cast<size_t>(i)];
+    group.endsText = lastCode == kCodeEndOfText;
+    group.endMarkMoves =
+        last && insertionCell.code != kCodeEndOfText && !(count == 1 && decoder.CellsLeft() == 1);
+    group.decoder = &decoder;
+    group.fonts = &fonts;
+    pageBreak = pageBreak || lastCode == kCodePageBreak;
     const bool own = count > 1 && ((i == 0 && IsParagraphStart(at)) || (i > 0 && !last));
     const int done =
         own ? ReadAsNewParagraph(group, &at, &range) : ReadIntoParagraph(group, &at, &range);
@@ -608,17 +631,22 @@ int CTextTransfer::ReadIntoParagraph(const Group& group, TextNodes* at, Inserted
 
 int CTextTransfer::FinishGroup(const Group& group, TextNodes* at, InsertedRange* range,
                                const ParagraphInfo* tail) {
-  const CharCell& end = group.cells.back();
-  const bool endsWithMark = IsBreakCode(end.code) || end.code == kCodeEndOfText;
-  const size_t linked = endsWithMark ? group.cells.size() - 1 : group.cells.size();
-  NodeHandle first = kNoNode;
-  NodeHandle last = kNoNode;
-  if (editor_.LinkCellsBefore(*at, std::span(group.cells).first(linked), &first, &last) == 0) {
-    return 0;
+  // The cells are decoded and linked a piece at a time, so that a long
+  // paragraph is never held a second time as decoded cells; the last one
+  // is read apart, as a break or end mark is not linked with the others.
+  std::vector<CharCell> piece;
+  while (group.decoder->CellsLeft() > 1) {
+    const int32_t take = std::min(group.decoder->CellsLeft() - 1, kCellsPerPiece);
+    if (group.decoder->ReadCells(take, &piece) == 0) return 0;
+    PrepareCells(piece, group.fonts);
+    if (LinkPiece(piece, *at, range) == 0) return 0;
   }
-  if (first != kNoNode) {
-    if (range->first == kNoNode) range->first = first;
-    range->last = last;
+  if (group.decoder->ReadCells(1, &piece) == 0 || piece.size() != 1) return 0;
+  PrepareCells(piece, group.fonts);
+  CharCell end = piece.front();
+  PlaceEndMark(group, &end);
+  if (!IsBreakCode(end.code) && end.code != kCodeEndOfText && LinkPiece(piece, *at, range) == 0) {
+    return 0;
   }
   int32_t ignored = 0;
   if (IsBreakCode(end.code)) {
@@ -629,6 +657,18 @@ int CTextTransfer::FinishGroup(const Group& group, TextNodes* at, InsertedRange*
     return 1;
   }
   return editor_.ReflowParagraph(at->paragraph, at->line, &ignored) != 0 ? Refresh(at) : 0;
+}
+
+int CTextTransfer::LinkPiece(std::span<const CharCell> cells, const TextNodes& at,
+                             InsertedRange* range) {
+  NodeHandle first = kNoNode;
+  NodeHandle last = kNoNode;
+  if (editor_.LinkCellsBefore(at, cells, &first, &last) == 0) return 0;
+  if (first != kNoNode) {
+    if (range->first == kNoNode) range->first = first;
+    range->last = last;
+  }
+  return 1;
 }
 
 int CTextTransfer::InsertParagraphBreak(TextNodes* at, const CharCell& breakCell,

@@ -86,14 +86,19 @@ class CTextTransfer {
                            int32_t* heightDelta, NodeHandle* breakNode);
 
  private:
-  // One paragraph group of a block, decoded and checked.
-  struct Group {
-    ParagraphInfo record;
-    std::vector<CharCell> cells;
-    bool endsText = false;  // its last cell was the source's end mark
-  };
   class ByteReader;
   class GroupDecoder;
+  struct FontMapping;
+  // One paragraph group of a checked block, as it is read in: its record,
+  // and the decoder that reads its cells.
+  struct Group {
+    ParagraphInfo record;
+    bool endsText = false;  // its last cell is the source's end mark
+    // Its end mark ends a paragraph where it is read in (see PlaceEndMark).
+    bool endMarkMoves = false;
+    GroupDecoder* decoder = nullptr;
+    FontMapping* fonts = nullptr;
+  };
   // Font ids of a block already turned into this process's, and the
   // page's base font once it was asked for.
   struct FontMapping {
@@ -108,21 +113,19 @@ class CTextTransfer {
   };
 
   // A block is read twice: once to check all of it, so that a bad one
-  // changes nothing, and once group by group to insert it, so that no more
-  // than one decoded group is held at a time.
-  int CheckRangeData(std::span<const uint8_t> data) const;
+  // changes nothing, and once a piece of a group at a time to insert it,
+  // so that no more than a piece of decoded cells is held at a time. The
+  // check answers the code of each group's last cell.
+  int CheckRangeData(std::span<const uint8_t> data, std::vector<uint16_t>* lastCodes) const;
   // Each reads one record over the previous one of the block, which it
   // then replaces.
   int ReadParagraph(ByteReader& in, ParagraphInfo* previous) const;
   int ReadCell(ByteReader& in, const CKinsokuClassifier& kinsoku, CharCell* previous) const;
-  // Breaks end groups and only the last group may end otherwise; the end
-  // mark can only close the whole block.
-  static int CheckGroup(const Group& group, bool last);
-  void PrepareCells(Group* group, FontMapping* fonts) const;
+  void PrepareCells(std::span<CharCell> cells, FontMapping* fonts) const;
   // Read at the end of the text, the block's end mark is the text's own;
   // read anywhere else it ends its paragraph, unless it is all the block
   // holds.
-  static void PlaceEndMark(Group* last, bool onlyGroup, const CharCell& insertionCell);
+  static void PlaceEndMark(const Group& last, CharCell* end);
 
   int ReadAsNewParagraph(const Group& group, TextNodes* at, InsertedRange* range);
   int ReadIntoParagraph(const Group& group, TextNodes* at, InsertedRange* range);
@@ -131,6 +134,7 @@ class CTextTransfer {
   // end mark is left out.
   int FinishGroup(const Group& group, TextNodes* at, InsertedRange* range,
                   const ParagraphInfo* tail);
+  int LinkPiece(std::span<const CharCell> cells, const TextNodes& at, InsertedRange* range);
   int SetParagraphRecord(NodeHandle paragraph, ParagraphInfo record);
   bool IsParagraphStart(const TextNodes& at) const;
   // Finds the line and paragraph of `at`'s cell again after a reflow.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/sjis.h"
 #include "text_fixture.h"
 
 namespace text_test {
@@ -33,6 +34,38 @@ TEST(TextEditorTest, TypingBreaksLinesByWidth) {
   ASSERT_TRUE(t.Type(Repeat(kA, 6)));
   EXPECT_EQ(t.Lines(), (Lines{Repeat(kA, 4), Repeat(kA, 2) + "{ET}"}));
   EXPECT_EQ(t.editor.IsEmptyDocument(), 0);
+}
+
+// A long run (a file that is one paragraph) is taken in a piece at a
+// time: whatever the pieces, each character becomes one cell with its
+// code and the width its font gives it in the whole run, a character cut
+// by a piece's end included, and so is a byte the font reads as a lead
+// byte where the text does not.
+TEST(TextEditorTest, ALongRunBecomesOneCellACharacterWithItsWidth) {
+  // Six bytes ahead put a lead byte last in the first piece of 8192 bytes.
+  const std::string mixed = "012345" + Repeat("ab" + std::string(kA) + "c" + kMaru, 4000);
+  const std::string odd = mixed.substr(0, 8191) + "\xFD" + mixed.substr(8191);
+  for (const std::string& text : {mixed, odd}) {
+    TextFixture t(40);
+    ASSERT_TRUE(t.Type(text));
+    CharCell cellTemplate;
+    t.formats.MakeCellTemplate(nullptr, nullptr, nullptr, &cellTemplate);
+    std::vector<int32_t> widths;
+    ASSERT_TRUE(t.formats.GetCharWidths(cellTemplate.fontId, text, &widths));
+    NodeHandle node = t.editor.Navigate(kLevelCell, kNavFirst, kNoNode);
+    size_t character = 0;
+    for (size_t i = 0; i < text.size(); i += platform::CharLengthAt(text, i), ++character) {
+      CharCell cell;
+      ASSERT_EQ(t.editor.GetInfo(node, cell), 1) << "character " << character;
+      EXPECT_EQ(cell.code, platform::CharCodeAt(text, i)) << "character " << character;
+      EXPECT_EQ(cell.glyphWidth, widths[character]) << "character " << character;
+      node = t.editor.Navigate(kLevelCell, kNavNext, node);
+    }
+    EXPECT_EQ(t.editor.Count(kLevelCell), static_cast<int32_t>(character) + 1);
+    EXPECT_EQ(t.editor.ExtractText(kExtractPlain, t.editor.Navigate(kLevelCell, kNavFirst, kNoNode),
+                                   kNoNode),
+              text);
+  }
 }
 
 TEST(TextEditorTest, CarriageReturnLineFeedIsOneBreak) {

@@ -116,7 +116,81 @@ TEST_F(TextStoreTest, ACellsAnchorStaysWithItsNodeUntilTheCellGoes) {
 TEST(StoredCellTest, TheStoredRecordHoldsNoPointer) {
   // Cells are nearly the whole of a document's memory.
   EXPECT_EQ(alignof(StoredCell), alignof(int32_t));
-  EXPECT_EQ(sizeof(StoredCell), 40u);
+  EXPECT_EQ(sizeof(StoredCell), 16u);
+}
+
+bool SameCell(const CharCell& a, const CharCell& b) {
+  return a.code == b.code && a.tag[0] == b.tag[0] && a.tag[1] == b.tag[1] && a.fontId == b.fontId &&
+         a.color == b.color && a.placement == b.placement && a.breakClass == b.breakClass &&
+         a.squeeze == b.squeeze && a.decoration == b.decoration && a.design == b.design &&
+         a.glyphWidth == b.glyphWidth && a.cellWidth == b.cellWidth &&
+         a.adjustment == b.adjustment && a.anchor == b.anchor;
+}
+
+// The cell list keeps a cell's formats as a number in a table of looks and
+// its widths in 16 bits where they fit: whatever a cell holds, its record
+// reads back as it was written, through a reuse of its node, a rewrite and
+// the line composer's setting of its width.
+TEST_F(TextStoreTest, EveryCellReadsBackAsItWasWritten) {
+  CVedAnchor anchor;
+  std::vector<CharCell> written;
+  for (int i = 0; i < 600; ++i) {
+    CharCell cell = Cell(static_cast<uint16_t>(0x8140 + i));
+    cell.tag[0] = static_cast<char>('a' + i % 26);
+    cell.fontId = i % 7 == 0 ? -1 : i % 5;
+    cell.color = static_cast<platform::COLORREF>(i * 0x010203);
+    cell.placement = static_cast<uint8_t>(i % 4);
+    cell.breakClass = static_cast<uint8_t>(i % 3);
+    cell.squeeze = static_cast<uint8_t>(i % 2);
+    cell.decoration = {static_cast<uint8_t>(i % 3), 1, static_cast<uint8_t>(i % 2), 0,
+                       static_cast<platform::COLORREF>(i)};
+    cell.design = {0, static_cast<uint8_t>(i % 2), 1, 0};
+    // Widths of ordinary type, and of a glyph, a spread gap and an
+    // adjustment wider than 16 bits hold, either way.
+    const int32_t wide = i % 10 == 3 ? 70'000 : 0;
+    cell.glyphWidth = 210 + i + (i % 30 == 3 ? wide : 0);
+    cell.cellWidth = -40 + i % 90 + (i % 30 == 13 ? wide : 0);
+    cell.adjustment = i % 30 == 23 ? -wide : -(i % 50);
+    cell.anchor = i % 97 == 0 ? &anchor : nullptr;
+    written.push_back(cell);
+  }
+  std::vector<NodeHandle> nodes;
+  for (const CharCell& cell : written) nodes.push_back(store.InsertBefore(kNoNode, cell));
+  for (size_t i = 0; i < written.size(); ++i) {
+    CharCell read;
+    ASSERT_EQ(store.GetInfo(nodes[i], read), 1);
+    EXPECT_TRUE(SameCell(read, written[i])) << "cell " << i;
+  }
+
+  // A wide cell rewritten narrow and a narrow one rewritten wide.
+  ASSERT_EQ(store.SetInfo(nodes[3], written[4]), 1);
+  ASSERT_EQ(store.SetInfo(nodes[4], written[3]), 1);
+  CharCell read;
+  ASSERT_EQ(store.GetInfo(nodes[3], read), 1);
+  EXPECT_TRUE(SameCell(read, written[4]));
+  ASSERT_EQ(store.GetInfo(nodes[4], read), 1);
+  EXPECT_TRUE(SameCell(read, written[3]));
+
+  // The composer's width setting, wide and back.
+  StoredCell* stored = store.LinkedCell(nodes[5]);
+  ASSERT_NE(stored, nullptr);
+  store.SetSpacing(nodes[5], *stored, 40'000, -33'000);
+  EXPECT_EQ(store.WidthsOf(nodes[5], *stored).cell, 40'000);
+  EXPECT_EQ(store.WidthsOf(nodes[5], *stored).adjustment, -33'000);
+  EXPECT_EQ(store.WidthsOf(nodes[5], *stored).glyph, written[5].glyphWidth);
+  store.SetSpacing(nodes[5], *stored, 20, -3);
+  ASSERT_EQ(store.GetInfo(nodes[5], read), 1);
+  EXPECT_EQ(read.cellWidth, 20);
+  EXPECT_EQ(read.adjustment, -3);
+  EXPECT_EQ(read.glyphWidth, written[5].glyphWidth);
+  EXPECT_EQ(store.FontIdOf(*stored), written[5].fontId);
+
+  // A freed wide node used again for a narrow cell keeps nothing of it.
+  store.Remove(kLevelCell, nodes[13]);
+  const NodeHandle reused = store.InsertBefore(kNoNode, written[1]);
+  EXPECT_EQ(reused, nodes[13]);
+  ASSERT_EQ(store.GetInfo(reused, read), 1);
+  EXPECT_TRUE(SameCell(read, written[1]));
 }
 
 TEST_F(TextStoreTest, InsertBeforeAnswersTheGivenNodeOrTheAppendedOne) {

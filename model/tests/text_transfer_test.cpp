@@ -465,6 +465,36 @@ TEST(TextTransferTest, ParagraphsOfSeveralLinesGoInAndComeBack) {
   ExpectSameText(target, copy);
 }
 
+// A paragraph of many thousand cells is read in a piece at a time: it
+// comes back whole, with its formats where they were across the pieces,
+// at the end of a text and inside a paragraph alike.
+TEST(TextTransferTest, LongParagraphsGoInAndComeBackWhole) {
+  TextFixture source(40);
+  const std::string first = std::string(5000, 'a') + std::string(kA) + std::string(4000, 'b');
+  const std::string second = std::string(9000, 'c');
+  ASSERT_TRUE(source.Type(first + "\r" + second));
+  SetFont(source, 4000, 4200, kMaskBold, Bold());
+  SetFont(source, 8190, 8200, kMaskBold, Bold());
+  SetFont(source, 12000, 12300, kMaskBold, Bold());
+  const Bytes whole = WriteWhole(source);
+
+  TextFixture target(40);
+  CarryFonts(source, target);
+  ASSERT_EQ(ReadAt(target, whole, End(target)), 1);
+  ExpectSameText(source, target);
+  ExpectWellFormed(target);
+  EXPECT_EQ(WriteWhole(target), whole);
+
+  TextFixture inside(40);
+  CarryFonts(source, inside);
+  ASSERT_TRUE(inside.Type("xyz"));
+  ASSERT_EQ(ReadAt(inside, whole, inside.CellAt(1)), 1);
+  ExpectWellFormed(inside);
+  const NodeHandle start = inside.editor.Navigate(kLevelCell, kNavFirst, kNoNode);
+  EXPECT_EQ(inside.editor.ExtractText(kExtractPlain, start, kNoNode),
+            "x" + first + "\r\n" + second + "\r\nyz");
+}
+
 TEST(TextTransferTest, BlockOfAnEmptyTextInsertsNothing) {
   TextFixture empty;
   const Bytes block = WriteWhole(empty);
