@@ -96,7 +96,8 @@ const platform::DialogTemplate& AboutTemplate() {
       "",
       platform::DialogTemplate::kDefaultDialogPoints,
       {
-          {kAboutVersionId, platform::kStaticClass, platform::SS_LEFT, "", 14, 14, 190, 10},
+          {kAboutIconId, platform::kStaticClass, platform::SS_ICON, "", 10, 8, 20, 20},
+          {kAboutVersionId, platform::kStaticClass, platform::SS_LEFT, "", 40, 14, 170, 10},
           {IDOK, kButtonClass, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, "OK", 154, 34, 50, 14},
       }};
   return dialog;
@@ -116,6 +117,8 @@ intptr_t CAboutDlg::Run() {
 bool CAboutDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   const std::optional<ProgramVersion> version = ReadProgramVersion();
+  platform::SendDlgItemMessage(m_hWnd, kAboutIconId, platform::STM_SETICON,
+                               platform::LoadIcon(nullptr, platform::IDI_APPLICATION), 0);
   platform::SetDlgItemText(m_hWnd, kAboutVersionId, VersionLine(version));
   SpeakVoiceGuide(SpokenVersion(version).c_str(), kVoiceGuideMode);
   return true;

@@ -1,4 +1,4 @@
-// The About box: the program's version, read from the program file's
+// The About box: the program's icon and its version, read from the program file's
 // version information, shown and spoken.
 #pragma once
 
@@ -7,6 +7,8 @@
 
 inline constexpr platform::UINT kAboutTemplateId = 176;
 inline constexpr int kAboutVersionId = 4096;
+// The program's icon.
+inline constexpr int kAboutIconId = 4097;
 
 const platform::DialogTemplate& AboutTemplate();
 

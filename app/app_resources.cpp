@@ -508,20 +508,25 @@ bool RegisterProgramResources() {
   registered = framework::RegisterToolBar(
                    IDR_MAINFRAME,
                    {{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, framework::ID_SEPARATOR,
-                     framework::ID_EDIT_CUT, framework::ID_EDIT_COPY, framework::ID_EDIT_PASTE}}) &&
+                     framework::ID_EDIT_CUT, framework::ID_EDIT_COPY, framework::ID_EDIT_PASTE},
+                    {"document-new", "document-open", "document-save", "edit-cut", "edit-copy",
+                     "edit-paste"}}) &&
                registered;
-  // The format bar's first three buttons become its lists.
+  // The format bar's first three buttons become its lists, which show no
+  // picture.
   registered = framework::RegisterToolBar(
                    IDR_FORMAT_TOOLBAR,
                    {{ID_FORMAT_CHAR_SIZE_COMBO, ID_FORMAT_FONT_NAME_COMBO,
                      ID_FORMAT_FONT_SIZE_COMBO, framework::ID_SEPARATOR, ID_FORMAT_BOLD,
                      ID_FORMAT_ITALIC, ID_FORMAT_UNDERLINE_DIALOG, framework::ID_SEPARATOR,
-                     ID_FORMAT_ALIGN_LEFT, ID_FORMAT_ALIGN_CENTER, ID_FORMAT_ALIGN_RIGHT}}) &&
+                     ID_FORMAT_ALIGN_LEFT, ID_FORMAT_ALIGN_CENTER, ID_FORMAT_ALIGN_RIGHT},
+                    {"", "", "", "format-text-bold", "format-text-italic", "format-text-underline",
+                     "format-justify-left", "format-justify-center", "format-justify-right"}}) &&
                registered;
   // The reading and table bars get their buttons with their commands;
   // until then each shows its place.
   for (const UINT id : {IDR_READING_TOOLBAR, IDR_TABLE_TOOLBAR})
-    registered = framework::RegisterToolBar(id, {{framework::ID_SEPARATOR}}) && registered;
+    registered = framework::RegisterToolBar(id, {{framework::ID_SEPARATOR}, {}}) && registered;
   return registered;
 }
 

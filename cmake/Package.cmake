@@ -16,10 +16,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# Fonts drawn and printed with, the kanji readings of the reader, Anthy's
-# dictionary, the speech server and the reader of Word files.
+# Fonts drawn and printed with, the toolbar's and the message boxes'
+# pictures, the kanji readings of the reader, Anthy's dictionary, the
+# speech server and the reader of Word files.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-ipafont-gothic, fonts-ipafont-mincho, unidic-mecab, anthy, speech-dispatcher, antiword")
+    "fonts-ipafont-gothic, fonts-ipafont-mincho, adwaita-icon-theme, hicolor-icon-theme, unidic-mecab, anthy, speech-dispatcher, antiword"
+)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "speech-dispatcher-espeak-ng, cups")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "brltty, printer-driver-cups-pdf")
 include(CPack)

@@ -2,6 +2,7 @@
 #include <unordered_set>
 
 #include "dialogs/owner_draw.h"
+#include "platform/icons.h"
 #include "platform/list_box.h"
 #include "platform/system_info.h"
 #include "platform/window.h"
@@ -26,8 +27,8 @@ constexpr platform::DWORD kOwnerDrawStyles =
 // Draws the picture at the item's left; answers the width it takes.
 int DrawPicture(HDC dc, const RECT& rect, const COwnerDrawItem& item) {
   if (item.icon != 0) {
-    // Icons have no images of their own here: the square they stand in
-    // is kept free for them.
+    platform::DrawIconEx(dc, rect.left, rect.top, item.icon, rect.Height(), rect.Height(), 0,
+                         nullptr, platform::DI_NORMAL);
     return rect.Height();
   }
   if (item.bitmap == nullptr) return 0;

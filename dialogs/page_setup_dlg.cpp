@@ -277,7 +277,7 @@ int CPageSetupDlg::Run(PageSetupRecord& record, const char* device, const char* 
   }
   m_callback = std::move(callback);
   CopyPageSetup(record, m_working.record);
-  if (!platform::RegisterDialogTemplate(PageSetupTemplate())) return 0;
+  if (!platform::RegisterDialogTemplate(PageSetupTemplate()) || !RegisterPagePictures()) return 0;
   const auto result = static_cast<int>(DoModalWithMainIme(*this, 0));
   if (result == platform::IDOK) CopyPageSetup(m_working.record, record);
   return result;

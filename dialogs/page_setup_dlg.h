@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/page_pictures.h"
 #include "framework/cstring.h"
 #include "framework/dialog.h"
 #include "framework/status_bar_ctrl.h"
@@ -49,13 +50,6 @@ inline constexpr int kPaperLabelId = 2117;
 inline constexpr int kPaperSourceLabelId = 2118;
 inline constexpr int kOrientationLabelId = 2119;
 inline constexpr int kPrinterStatusBarId = 2122;
-
-// The page pictures: portrait and landscape, for horizontal and vertical
-// writing. There are no icon images yet, so each handle is its id.
-inline constexpr platform::HICON kPortraitHorizontalIcon = 221;
-inline constexpr platform::HICON kPortraitVerticalIcon = 222;
-inline constexpr platform::HICON kLandscapeHorizontalIcon = 223;
-inline constexpr platform::HICON kLandscapeVerticalIcon = 224;
 
 const platform::DialogTemplate& PageSetupTemplate();
 

@@ -10,6 +10,7 @@ namespace framework {
 namespace {
 
 constexpr SIZE kImageSize{16, 15};
+constexpr int32_t kPictureSide = 16;
 // How far a pressed or checked button's image moves down and right.
 constexpr int32_t kSunkenShift = 1;
 
@@ -84,8 +85,15 @@ bool CToolBar::SetButtons(const UINT* ids, int count) {
 
 bool CToolBar::LoadToolBar(UINT resourceId) {
   const ToolBarResource* resource = FindToolBar(resourceId);
-  return resource != nullptr &&
-         SetButtons(resource->buttons.data(), static_cast<int>(resource->buttons.size()));
+  if (resource == nullptr ||
+      !SetButtons(resource->buttons.data(), static_cast<int>(resource->buttons.size())))
+    return false;
+  for (Button& button : buttons_) {
+    if (IsSeparator(button.style) || button.image >= static_cast<int>(resource->pictures.size()))
+      continue;
+    button.picture = platform::LoadThemeIcon(resource->pictures[static_cast<size_t>(button.image)]);
+  }
+  return true;
 }
 
 int CToolBar::CommandToIndex(UINT id) const {
@@ -101,7 +109,7 @@ UINT CToolBar::GetItemID(int index) const {
 
 void CToolBar::SetButtonInfo(int index, UINT id, UINT style, int image) {
   if (index < 0 || index >= GetCount()) return;
-  buttons_[index] = Button{id, style, image};
+  buttons_[index] = Button{id, style, image, IsSeparator(style) ? 0 : buttons_[index].picture};
   Invalidate();
 }
 
@@ -234,10 +242,22 @@ void CToolBar::DrawButton(CDC& dc, int index) const {
     DrawEdges(dc, r, SysColour(platform::COLOR_BTNHIGHLIGHT), SysColour(platform::COLOR_BTNSHADOW));
   }
   const int32_t shift = sunken ? kSunkenShift : 0;
+  const bool disabled = (style & TBBS_DISABLED) != 0;
+  const platform::HICON picture = buttons_[index].picture;
+  if (picture != 0) {
+    const int32_t left = r.left + (r.Width() - kPictureSide) / 2 + shift;
+    const int32_t top = r.top + (r.Height() - kPictureSide) / 2 + shift;
+    if (disabled) {
+      platform::DrawDisabledIcon(dc.GetSafeHdc(), left, top, picture, kPictureSide, kPictureSide);
+    } else {
+      platform::DrawIconEx(dc.GetSafeHdc(), left, top, picture, kPictureSide, kPictureSide, 0,
+                           nullptr, platform::DI_NORMAL);
+    }
+    return;
+  }
   const int32_t left = r.left + (r.Width() - kImageSize.cx) / 2 + shift;
   const int32_t top = r.top + (r.Height() - kImageSize.cy) / 2 + shift;
-  const int glyph =
-      (style & TBBS_DISABLED) != 0 ? platform::COLOR_GRAYTEXT : platform::COLOR_BTNTEXT;
+  const int glyph = disabled ? platform::COLOR_GRAYTEXT : platform::COLOR_BTNTEXT;
   dc.FillSolidRect(RECT{left, top, left + kImageSize.cx, top + kImageSize.cy}, SysColour(glyph));
 }
 

@@ -7,14 +7,15 @@
 // sends nothing. The idle update enables, disables and checks buttons as
 // the commands' update handlers say.
 //
-// Headless, a button has no bitmap: its image is a block in the glyph
-// colour, grey when disabled, and its face shows whether it is pressed
-// or checked.
+// A button shows its picture from the toolbar resource, greyed while
+// disabled; a button without one shows a block in the glyph colour, grey
+// when disabled. Its face shows whether it is pressed or checked.
 #pragma once
 
 #include <vector>
 
 #include "framework/control_bar.h"
+#include "platform/icons.h"
 
 namespace framework {
 
@@ -46,8 +47,8 @@ class CToolBar : public CControlBar {
   // One button per id, a separator for each ID_SEPARATOR; image indexes
   // count the buttons.
   bool SetButtons(const UINT* ids, int count);
-  // The buttons of the toolbar resource registered under the id; false,
-  // and the buttons stay, when there is none.
+  // The buttons of the toolbar resource registered under the id, with
+  // their pictures; false, and the buttons stay, when there is none.
   bool LoadToolBar(UINT resourceId);
   int GetCount() const { return static_cast<int>(buttons_.size()); }
   int CommandToIndex(UINT id) const;
@@ -79,6 +80,7 @@ class CToolBar : public CControlBar {
     UINT id = ID_SEPARATOR;
     UINT style = TBBS_BUTTON;
     int image = 0;
+    platform::HICON picture = 0;
   };
 
   int HitTest(POINT point) const;

@@ -619,6 +619,67 @@ std::optional<ImagePixels> ReadImagePixels(HDC image) {
   return ImagePixels{words, stride, image->size()};
 }
 
+namespace {
+
+// A Cairo surface over the picture's words; the picture must outlive it.
+cairo_surface_t* SurfaceOver(const ArgbImage& image) {
+  return cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels.data())),
+      CAIRO_FORMAT_ARGB32, image.size.cx, image.size.cy,
+      image.size.cx * static_cast<int>(sizeof(uint32_t)));
+}
+
+bool Usable(const ArgbImage& image) {
+  return image.size.cx > 0 && image.size.cy > 0 &&
+         image.pixels.size() ==
+             static_cast<size_t>(image.size.cx) * static_cast<size_t>(image.size.cy);
+}
+
+// Paints `source` scaled into a width x height box at (x, y) of `cr`.
+void PaintScaled(cairo_t* cr, cairo_surface_t* source, SIZE from, double x, double y, int32_t width,
+                 int32_t height) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, static_cast<double>(width) / from.cx, static_cast<double>(height) / from.cy);
+  cairo_set_source_surface(cr, source, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+  cairo_rectangle(cr, 0, 0, from.cx, from.cy);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+bool DrawArgbImage(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height,
+                   const ArgbImage& image) {
+  if (dc == nullptr || width <= 0 || height <= 0 || !Usable(image)) return false;
+  cairo_surface_t* source = SurfaceOver(image);
+  const bool made = cairo_surface_status(source) == CAIRO_STATUS_SUCCESS;
+  if (made) PaintScaled(dc->cr(), source, image.size, x, y, width, height);
+  cairo_surface_destroy(source);
+  return made;
+}
+
+std::optional<ArgbImage> ReadPngImage(const std::string& path, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return std::nullopt;
+  cairo_surface_t* file = cairo_image_surface_create_from_png(path.c_str());
+  std::optional<ArgbImage> read;
+  if (cairo_surface_status(file) == CAIRO_STATUS_SUCCESS) {
+    read = ArgbImage{SIZE{width, height},
+                     std::vector<uint32_t>(static_cast<size_t>(width) * height, 0)};
+    cairo_surface_t* target = SurfaceOver(*read);
+    cairo_t* cr = cairo_create(target);
+    PaintScaled(cr, file,
+                SIZE{cairo_image_surface_get_width(file), cairo_image_surface_get_height(file)}, 0,
+                0, width, height);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    cairo_surface_destroy(target);
+  }
+  cairo_surface_destroy(file);
+  return read;
+}
+
 bool WritePng(HDC dc, const std::string& path) {
   if (dc == nullptr || !dc->IsImage()) return false;
   cairo_surface_flush(dc->surface());

@@ -143,6 +143,19 @@ struct ImagePixels {
 };
 std::optional<ImagePixels> ReadImagePixels(HDC image);
 
+// A picture with its own transparency, as icons are: 0xAARRGGBB words with
+// the colour already multiplied by the alpha, rows `size.cx` words apart.
+struct ArgbImage {
+  SIZE size;
+  std::vector<uint32_t> pixels;
+};
+// Blends the picture, scaled to width x height, over what the DC has at
+// the logical point (x, y).
+bool DrawArgbImage(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height,
+                   const ArgbImage& image);
+// A PNG file scaled to width x height; nullopt when it cannot be read.
+std::optional<ArgbImage> ReadPngImage(const std::string& path, int32_t width, int32_t height);
+
 // ---- Fonts --------------------------------------------------------------
 
 inline constexpr int32_t FW_NORMAL = 400;

@@ -715,7 +715,12 @@ void ListView::PaintItem(HDC dc, int32_t index) {
   const bool wholeRow = (extendedStyle_ & LVS_EX_FULLROWSELECT) != 0;
   const RECT row = RowRect(index);
   const int32_t columns = Report() ? static_cast<int32_t>(columns_.size()) : 1;
-  int32_t left = ImageWidth();
+  int32_t imageWidth = 0;
+  int32_t imageHeight = 0;
+  if (ImageList_GetIconSize(smallImages_, &imageWidth, &imageHeight))
+    ImageList_Draw(smallImages_, ImageOf(index), dc, row.left,
+                   row.top + (row.Height() - imageHeight) / 2, ILD_NORMAL);
+  int32_t left = imageWidth;
   for (int32_t column = 0; column < columns; ++column) {
     const int32_t right = Report() ? (column == 0 ? 0 : left) + columns_[column].width : listWidth_;
     const bool shows = selected && (column == 0 || wholeRow);

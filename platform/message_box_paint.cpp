@@ -3,36 +3,30 @@
 #include <array>
 #include <string>
 
+#include "platform/icons.h"
 #include "platform/system_info.h"
 
 namespace platform {
 
 namespace {
 
-enum class IconShape { kDisc, kTriangle };
-
-struct IconMark {
-  UINT icon;
-  IconShape shape;
-  COLORREF fill;
-  char sign;
-  COLORREF signColour;
+// The standard icon each icon kind of the style shows.
+struct KindIcon {
+  UINT kind;
+  HICON icon;
+};
+constexpr std::array kKindIcons = {
+    KindIcon{MB_ICONHAND, IDI_HAND},
+    KindIcon{MB_ICONQUESTION, IDI_QUESTION},
+    KindIcon{MB_ICONEXCLAMATION, IDI_EXCLAMATION},
+    KindIcon{MB_ICONASTERISK, IDI_ASTERISK},
 };
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr std::array kIconMarks = {
-    IconMark{MB_ICONHAND, IconShape::kDisc, RGB(255, 0, 0), 'X', kWhite},
-    IconMark{MB_ICONQUESTION, IconShape::kDisc, RGB(0, 0, 255), '?', kWhite},
-    IconMark{MB_ICONEXCLAMATION, IconShape::kTriangle, RGB(255, 255, 0), '!', kBlack},
-    IconMark{MB_ICONASTERISK, IconShape::kDisc, RGB(0, 0, 255), 'i', kWhite},
-};
-
-const IconMark* MarkOf(UINT type) {
-  for (const IconMark& mark : kIconMarks) {
-    if (mark.icon == (type & MB_ICONMASK)) return &mark;
+HICON IconOf(UINT type) {
+  for (const KindIcon& kind : kKindIcons) {
+    if (kind.kind == (type & MB_ICONMASK)) return kind.icon;
   }
-  return nullptr;
+  return 0;
 }
 
 RECT Inset(const RECT& rect) {
@@ -51,7 +45,7 @@ void DrawTextAt(HDC dc, int32_t x, int32_t y, const std::string& text) {
 
 }  // namespace
 
-bool HasIconMark(UINT type) { return MarkOf(type) != nullptr; }
+bool HasIconMark(UINT type) { return IconOf(type) != 0; }
 
 void MessageBoxPainter::Paint() const {
   Fill(RECT{0, 0, layout_.client.cx, layout_.client.cy}, COLOR_BTNFACE);
@@ -65,29 +59,10 @@ void MessageBoxPainter::Paint() const {
 }
 
 void MessageBoxPainter::PaintIcon() const {
-  const IconMark* mark = MarkOf(type_);
-  if (mark == nullptr || layout_.icon.IsEmpty()) return;
+  const HICON icon = IconOf(type_);
+  if (icon == 0 || layout_.icon.IsEmpty()) return;
   const RECT& box = layout_.icon;
-  const UniqueBrush fill = CreateSolidBrush(mark->fill);
-  if (mark->shape == IconShape::kDisc) {
-    const UniqueRegion disc =
-        CreateRoundRectRgn(box.left, box.top, box.right, box.bottom, box.Width(), box.Height());
-    FillRgn(dc_, disc.get(), fill.get());
-  } else {
-    const std::array<POINT, 3> corners = {POINT{(box.left + box.right) / 2, box.top},
-                                          POINT{box.right - 1, box.bottom - 1},
-                                          POINT{box.left, box.bottom - 1}};
-    const UniquePen outline = CreatePen(PS_SOLID, 1, kBlack);
-    const HPEN oldPen = SelectObject(dc_, outline.get());
-    const HBRUSH oldBrush = SelectObject(dc_, fill.get());
-    Polygon(dc_, corners.data(), static_cast<int32_t>(corners.size()));
-    SelectObject(dc_, oldBrush);
-    SelectObject(dc_, oldPen);
-  }
-  const std::string sign(1, mark->sign);
-  SetTextColor(dc_, mark->signColour);
-  DrawTextAt(dc_, (box.left + box.right - TextWidth(dc_, sign)) / 2,
-             (box.top + box.bottom - FontHeight(dc_)) / 2, sign);
+  DrawIconEx(dc_, box.left, box.top, icon, box.Width(), box.Height(), 0, nullptr, DI_NORMAL);
 }
 
 void MessageBoxPainter::PaintText() const {

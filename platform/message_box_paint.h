@@ -1,6 +1,6 @@
-// Draws a message box in the system colours: the face, the icon as a
-// simple mark (a disc or a triangle with a sign on it), the text lines and
-// the push buttons, the current one framed as the default. The DC has the
+// Draws a message box in the system colours: the face, the standard icon
+// of its kind (icons.h), the text lines and the push buttons, the current
+// one framed as the default. The DC has the
 // box's font selected. Internal to the message box.
 #pragma once
 

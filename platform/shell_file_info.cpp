@@ -30,11 +30,22 @@ std::string TypeOf(std::string_view path) {
   return type;
 }
 
+// The desktop theme's picture of a file type: plain text, a web page, or
+// else a document.
+std::string IconNameOf(const std::string& type) {
+  if (type == ".TXT") return "text-x-generic";
+  if (type == ".HTM" || type == ".HTML") return "text-html";
+  return "x-office-document";
+}
+
+// A type seen for the first time gets its picture at the end of the
+// system's list, so the list's indexes are the types'.
 int32_t IndexOf(const std::string& type) {
   static std::mutex guard;
   static std::map<std::string, int32_t> indexes;
   const std::lock_guard<std::mutex> lock(guard);
   const auto found = indexes.try_emplace(type, static_cast<int32_t>(indexes.size()));
+  if (found.second) ImageList_AddIcon(SystemSmallImages(), LoadThemeIcon(IconNameOf(type)));
   return found.first->second;
 }
 

@@ -1,9 +1,9 @@
 // The shell's small icons for file types: one image list for the whole
 // process (the system's, never destroyed by its users) and an index in it
 // for each file type, asked for by a name such as "*.txt" without the file
-// having to exist. The list holds no pictures here; a type keeps its index
-// for the life of the process, and names differing only in ASCII case are
-// the same type.
+// having to exist. The list holds the desktop theme's picture of each type
+// seen; a type keeps its index for the life of the process, and names
+// differing only in ASCII case are the same type.
 #pragma once
 
 #include <cstdint>

@@ -79,6 +79,10 @@ class Static {
       if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
       RECT top = client;
       DrawTextA(dc, label.text.c_str(), static_cast<int32_t>(label.text.size()), &top, Format());
+    } else if (IsWindowEnabled(window_)) {
+      DrawIconEx(dc, 0, 0, icon_, client.Width(), client.Height(), 0, nullptr, DI_NORMAL);
+    } else {
+      DrawDisabledIcon(dc, 0, 0, icon_, client.Width(), client.Height());
     }
     EndPaint(window_, &paint);
   }
@@ -97,19 +101,6 @@ ControlStates<Static>& Statics() {
 
 LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return Statics().Dispatch(window, message, wParam, lParam);
-}
-
-HICON LoadIcon(HMODULE instance, HICON id) {
-  if (instance != nullptr) return 0;
-  switch (id) {
-    case IDI_HAND:
-    case IDI_QUESTION:
-    case IDI_EXCLAMATION:
-    case IDI_ASTERISK:
-      return id;
-    default:
-      return 0;
-  }
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcairo2-dev libfreetype-dev libfontconfig1-dev fontconfig fonts-ipafont-gothic
+  adwaita-icon-theme hicolor-icon-theme
   fonts-ipafont-mincho
   libasound2-dev libspeechd-dev
   libx11-dev libxext-dev libxfixes-dev libxtst-dev xvfb xdotool xclip x11-xkb-utils

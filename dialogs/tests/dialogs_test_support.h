@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "framework/wnd.h"
 #include "platform/clock.h"
+#include "platform/dialog.h"
 #include "platform/input.h"
 #include "platform/message_driver.h"
+#include "platform/paint.h"
 #include "platform/registry.h"
 #include "platform/sjis.h"
 #include "platform/sound.h"
@@ -35,6 +39,24 @@ inline platform::RECT RectIn(platform::HWND dialog, platform::HWND child) {
   platform::ScreenToClient(dialog, &topLeft);
   platform::ScreenToClient(dialog, &bottomRight);
   return platform::RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+// The colours inside a child of an open dialog, row by row, once the
+// dialog is painted.
+inline std::vector<platform::COLORREF> ColoursOf(platform::HWND dialog, int32_t id) {
+  platform::UpdateWindow(dialog);
+  const platform::RECT area = RectIn(dialog, platform::GetDlgItem(dialog, id));
+  const platform::HDC dc = platform::GetDC(dialog);
+  std::vector<platform::COLORREF> colours;
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    for (int32_t x = area.left; x < area.right; ++x)
+      colours.push_back(platform::GetPixel(dc, x, y));
+  platform::ReleaseDC(dialog, dc);
+  return colours;
+}
+
+inline size_t DistinctColours(const std::vector<platform::COLORREF>& colours) {
+  return std::set<platform::COLORREF>(colours.begin(), colours.end()).size();
 }
 
 class DialogTest : public ::testing::Test {

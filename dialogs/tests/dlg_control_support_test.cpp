@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -585,6 +586,31 @@ TEST_F(SupportTest, AnOwnerDrawnItemIsDrawnWithItsPictureAndText) {
     for (int32_t y = 0; y < 20 && !text; ++y)
       text = GetPixel(screen.get(), x, y) == GetSysColor(COLOR_HIGHLIGHTTEXT);
   EXPECT_TRUE(text) << "the text beside the picture";
+  dialog->DestroyWindow();
+}
+
+// An icon item: the icon fills a square as high as the item at its left.
+TEST_F(SupportTest, AnOwnerDrawnIconItemShowsTheIconInASquare) {
+  SetSupport(false);
+  auto dialog = Open(kAllDialog);
+  constexpr int32_t kHeight = 20;
+  const UniqueDC screen = CreateImageDC(100, kHeight);
+  ASSERT_EQ(dialog->support->AddListIconItem(kOwnList, "WWWW", LoadIcon(nullptr, IDI_QUESTION), 1),
+            0);
+  DRAWITEMSTRUCT item;
+  item.CtlType = ODT_LISTBOX;
+  item.CtlID = kOwnList;
+  item.itemID = 0;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hwndItem = dialog->Item(kOwnList);
+  item.hDC = screen.get();
+  item.rcItem = RECT{0, 0, 100, kHeight};
+  item.itemData = static_cast<uintptr_t>(SendMessage(dialog->Item(kOwnList), LB_GETITEMDATA, 0, 0));
+  dialog->SendMessage(WM_DRAWITEM, kOwnList, reinterpret_cast<LPARAM>(&item));
+  std::set<COLORREF> square;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kHeight; ++x) square.insert(GetPixel(screen.get(), x, y));
+  EXPECT_GT(square.size(), 3u) << "the icon's picture";
   dialog->DestroyWindow();
 }
 

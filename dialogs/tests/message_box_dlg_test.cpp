@@ -15,6 +15,8 @@
 
 namespace {
 
+using dialogs_test::ColoursOf;
+using dialogs_test::DistinctColours;
 using dialogs_test::Press;
 using dialogs_test::RectIn;
 using dialogs_test::Sjis;
@@ -215,6 +217,22 @@ TEST_F(MessageBoxDlgTest, TheIconBitsChooseTheIconAndTheBeepBeforeTheBoxOpens) {
     if (c.beeps) {
       EXPECT_EQ(audio.Streams().at(0).samples, reference.Streams().at(0).samples);
     }
+  }
+}
+
+TEST_F(MessageBoxDlgTest, EachIconKindShowsAPictureOfItsOwn) {
+  std::vector<std::vector<COLORREF>> shown;
+  for (const UINT style : {MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONASTERISK}) {
+    SCOPED_TRACE(testing::Message() << "style 0x" << std::hex << style);
+    std::vector<COLORREF> icon;
+    driver_.AnswerDialog(kMessageBoxTemplateId, [&](HWND box) {
+      icon = ColoursOf(box, kMessageBoxIconId);
+      Press(VK_ESCAPE);
+    });
+    ShowMessageBox("x", nullptr, style, 0);
+    EXPECT_GT(DistinctColours(icon), 5u) << "a picture, not a blank";
+    for (const std::vector<COLORREF>& other : shown) EXPECT_NE(icon, other);
+    shown.push_back(icon);
   }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dialog_test_support.h"
+#include "dialogs_test_support.h"
 #include "platform/list_box.h"
 #include "platform/paths.h"
 #include "platform/window.h"
@@ -155,6 +156,22 @@ TEST_F(OnlineManualTest, ManualsAreListedInByteOrderAndTheListIsSpokenWithItsCho
   EXPECT_EQ(spoken[4], Said("a", "1"));
   EXPECT_EQ(spoken[5], Said("b", "1"));
   EXPECT_EQ(spoken[6], Said("\x83\x70\x83\x58", "0")) << "パス";
+}
+
+TEST_F(OnlineManualTest, TheQuestionIconAndEachManualsPictureAreDrawn) {
+  AddManuals({"a.txt"});
+  COnlineManualDlg dialog;
+  ASSERT_EQ(dialog.SetManualFolder("C:\\manual\\"), 1);
+  size_t iconColours = 0;
+  size_t itemColours = 0;
+  driver_.AnswerDialog(kOnlineManualTemplateId, [&](HWND window) {
+    iconColours = dialogs_test::DistinctColours(dialogs_test::ColoursOf(window, kManualIconId));
+    itemColours = dialogs_test::DistinctColours(dialogs_test::ColoursOf(window, kManualListId));
+    dialog_test::Type({VK_ESCAPE});
+  });
+  EXPECT_EQ(dialog.Run(), IDCANCEL);
+  EXPECT_GT(iconColours, 5u) << "the question icon";
+  EXPECT_GT(itemColours, 3u) << "the list's picture and text";
 }
 
 TEST_F(OnlineManualTest, EnterOpensTheChoiceWithTheDesktopsOpenerAndTheDialogStays) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "dialogs_test_support.h"
 #include "page_dialogs_test_support.h"
 #include "platform/button.h"
 #include "platform/combo_box.h"
@@ -23,6 +24,8 @@
 namespace {
 
 using namespace platform;
+using dialogs_test::ColoursOf;
+using dialogs_test::DistinctColours;
 using page_dialogs_test::FocusItem;
 using page_dialogs_test::PressButton;
 using page_dialogs_test::Retype;
@@ -274,6 +277,24 @@ TEST_F(PageSetupDlgTest, LandscapeTurnsThePaperAndWidensTheCharactersAtOnce) {
   EXPECT_EQ(page_.record.paperId, DMPAPER_A4);
   EXPECT_EQ(page_.paper.PaperWidth, 2970);
   EXPECT_EQ(page_.paper.PaperHeight, 2100);
+}
+
+TEST_F(PageSetupDlgTest, ThePagePicturesAreDrawnForEachWritingDirection) {
+  std::vector<std::vector<COLORREF>> shown;
+  for (const int16_t direction : {0, 1}) {
+    page_.font.Direction = direction;
+    Run(nullptr, [&](HWND dialog) {
+      for (const int id : {kPortraitPictureId, kLandscapePictureId}) {
+        shown.push_back(ColoursOf(dialog, id));
+        EXPECT_GT(DistinctColours(shown.back()), 3u) << "direction " << direction << " id " << id;
+      }
+      TypeAll({{VK_ESCAPE}});
+    });
+  }
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_NE(shown[0], shown[1]) << "portrait and landscape";
+  EXPECT_NE(shown[0], shown[2]) << "horizontal and vertical writing";
+  EXPECT_NE(shown[1], shown[3]);
 }
 
 TEST_F(PageSetupDlgTest, ThePagePicturesFollowTheWritingDirection) {

@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -16,6 +19,8 @@
 #include "framework_test_support.h"
 #include "platform/control_notify.h"
 #include "platform/font_service.h"
+#include "platform/icon_theme.h"
+#include "platform/icons.h"
 #include "platform/input.h"
 #include "platform/synthetic_fonts.h"
 #include "platform/system_info.h"
@@ -360,6 +365,91 @@ TEST_F(ControlBarTest, ButtonsAreDrawnFlatPressedCheckedAndDisabled) {
   EXPECT_EQ(Pixel(middle, gap.top), highlight);
 }
 
+// The colours of a button's 16-pixel picture square, row by row.
+std::vector<COLORREF> PictureColours(const std::function<COLORREF(int32_t, int32_t)>& pixel,
+                                     const RECT& button) {
+  constexpr int32_t kSide = 16;
+  const int32_t left = button.left + (button.Width() - kSide) / 2;
+  const int32_t top = button.top + (button.Height() - kSide) / 2;
+  std::vector<COLORREF> colours;
+  for (int32_t y = top; y < top + kSide; ++y)
+    for (int32_t x = left; x < left + kSide; ++x) colours.push_back(pixel(x, y));
+  return colours;
+}
+
+size_t DistinctColours(const std::vector<COLORREF>& colours) {
+  return std::set<COLORREF>(colours.begin(), colours.end()).size();
+}
+
+bool AllGrey(const std::vector<COLORREF>& colours) {
+  return std::all_of(colours.begin(), colours.end(), [](COLORREF c) {
+    const COLORREF red = c & 0xFF;
+    return ((c >> 8) & 0xFF) == red && ((c >> 16) & 0xFF) == red;
+  });
+}
+
+class ToolBarPictureTest : public ControlBarTest {
+ protected:
+  static constexpr UINT kResourceId = 301;
+  void SetUp() override {
+    ResetToolBarResources();
+    ASSERT_TRUE(RegisterToolBar(
+        kResourceId,
+        ToolBarResource{{kBold, ID_SEPARATOR, kItalic, kUnderline},
+                        {"format-text-bold", "format-text-italic", "format-text-underline"}}));
+  }
+  void TearDown() override { ResetToolBarResources(); }
+  void ShowLoadedBar() {
+    CreateAll();
+    ASSERT_TRUE(toolBar_.LoadToolBar(kResourceId));
+    frame_.italicEnabled = false;
+    toolBar_.SendMessage(WM_IDLEUPDATECMDUI, 0);
+    Pump();
+  }
+  std::vector<COLORREF> Picture(int index) const {
+    return PictureColours([this](int32_t x, int32_t y) { return Pixel(x, y); }, ItemRect(index));
+  }
+};
+
+TEST_F(ToolBarPictureTest, EachButtonShowsItsOwnPictureInColour) {
+  ShowLoadedBar();
+  const std::vector<COLORREF> bold = Picture(0);
+  const std::vector<COLORREF> underline = Picture(3);
+  EXPECT_GT(DistinctColours(bold), 5u) << "a picture, not a block";
+  EXPECT_GT(DistinctColours(underline), 5u);
+  EXPECT_NE(bold, underline);
+  EXPECT_FALSE(AllGrey(bold) && AllGrey(underline)) << "the theme's pictures have colour";
+}
+
+TEST_F(ToolBarPictureTest, ADisabledButtonShowsItsPictureGreyed) {
+  ShowLoadedBar();
+  ASSERT_NE(toolBar_.GetButtonStyle(2) & TBBS_DISABLED, 0u);
+  const std::vector<COLORREF> italic = Picture(2);
+  EXPECT_TRUE(AllGrey(italic));
+  EXPECT_GT(DistinctColours(italic), 2u) << "the picture still shows, in greys";
+
+  frame_.italicEnabled = true;
+  toolBar_.SendMessage(WM_IDLEUPDATECMDUI, 0);
+  Pump();
+  EXPECT_NE(Picture(2), italic) << "enabled again, in its colours";
+}
+
+TEST_F(ToolBarPictureTest, WithoutAThemeTheButtonsShowTheProgramsOwnPicture) {
+  IconTheme none({}, "none", "");
+  const ScopedIconTheme noTheme(none);
+  ShowLoadedBar();
+  constexpr int32_t kSide = 16;
+  const UniqueDC expected = CreateImageDC(kSide, kSide);
+  FillRect(expected.get(), RECT{0, 0, kSide, kSide}, GetSysColorBrush(COLOR_BTNFACE));
+  DrawIconEx(expected.get(), 0, 0, LoadIcon(nullptr, IDI_APPLICATION), kSide, kSide, 0, nullptr,
+             DI_NORMAL);
+  const std::vector<COLORREF> program =
+      PictureColours([&](int32_t x, int32_t y) { return GetPixel(expected.get(), x, y); },
+                     RECT{0, 0, kSide, kSide});
+  EXPECT_GT(DistinctColours(program), 2u) << "something is drawn";
+  EXPECT_EQ(Picture(3), program);
+}
+
 TEST_F(ControlBarTest, PanesAreAsWideAsTheirIndicatorsAndTheFirstStretches) {
   CreateAll();
   ASSERT_EQ(statusBar_.GetCount(), 4);
@@ -681,7 +771,7 @@ TEST_F(DockingTest, TheViewGetsWhatTheMenuStripAndTheBarsLeaveAndFollowsAResize)
 TEST_F(ControlBarTest, AToolBarIsLoadedFromItsResource) {
   constexpr UINT kResourceId = 300;
   ResetToolBarResources();
-  ASSERT_TRUE(RegisterToolBar(kResourceId, ToolBarResource{{kItalic, ID_SEPARATOR, kBold}}));
+  ASSERT_TRUE(RegisterToolBar(kResourceId, ToolBarResource{{kItalic, ID_SEPARATOR, kBold}, {}}));
   CreateFrame();
   CreateToolBar();
   ASSERT_TRUE(toolBar_.LoadToolBar(kResourceId));

@@ -231,12 +231,14 @@ TEST_F(ResourcesTest, AcceleratorResourcesNeedEntriesAndAFreeId) {
 
 TEST_F(ResourcesTest, ToolBarsListTheirButtonsWithSeparators) {
   constexpr UINT kToolBar = 160;
-  ASSERT_TRUE(RegisterToolBar(kToolBar, {{kFileNew, ID_SEPARATOR, kAppExit}}));
+  ASSERT_TRUE(RegisterToolBar(
+      kToolBar, {{kFileNew, ID_SEPARATOR, kAppExit}, {"document-new", "application-exit"}}));
   const ToolBarResource* toolBar = FindToolBar(kToolBar);
   ASSERT_NE(toolBar, nullptr);
   EXPECT_EQ(toolBar->buttons, (std::vector<UINT>{kFileNew, ID_SEPARATOR, kAppExit}));
+  EXPECT_EQ(toolBar->pictures, (std::vector<std::string>{"document-new", "application-exit"}));
   EXPECT_EQ(FindToolBar(kMissing), nullptr);
-  EXPECT_FALSE(RegisterToolBar(kToolBar, {{kFileNew}}));
+  EXPECT_FALSE(RegisterToolBar(kToolBar, {{kFileNew}, {}}));
   EXPECT_FALSE(RegisterToolBar(1, {}));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -344,7 +345,6 @@ TEST_P(MessageBoxPixelTest, TheBoxDrawsItsTextIconAndFace) {
   EXPECT_EQ(seen, c.colour);
 }
 
-constexpr int32_t kIconCentre = L::kMargin + 16;
 INSTANTIATE_TEST_SUITE_P(
     Cases, MessageBoxPixelTest,
     ::testing::Values(
@@ -356,21 +356,27 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"TextBesideIcon",
                   MB_OK | MB_ICONHAND,
                   {L::kMargin + 32 + L::kIconGap + 6, 22 + 8},
-                  RGB(0, 0, 0)},
-        PixelCase{"StopMark", MB_OK | MB_ICONSTOP, {kIconCentre, kIconCentre + 12}, RGB(255, 0, 0)},
-        PixelCase{"QuestionMark",
-                  MB_OK | MB_ICONQUESTION,
-                  {kIconCentre, kIconCentre + 12},
-                  RGB(0, 0, 255)},
-        PixelCase{"ExclamationMark",
-                  MB_OK | MB_ICONEXCLAMATION,
-                  {kIconCentre, kIconCentre + 12},
-                  RGB(255, 255, 0)},
-        PixelCase{"SignOnTheMark",
-                  MB_OK | MB_ICONINFORMATION,
-                  {kIconCentre, kIconCentre},
-                  RGB(255, 255, 255)}),
+                  RGB(0, 0, 0)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each kind shows its own standard icon, a picture of many colours, in
+// the icon's square.
+TEST_F(MessageBoxTest, EachIconKindShowsItsStandardIcon) {
+  constexpr int32_t kIconSide = 32;
+  std::vector<std::vector<COLORREF>> shown;
+  for (const UINT kind : {MB_ICONSTOP, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONINFORMATION}) {
+    std::vector<COLORREF> icon;
+    Show(MB_OK | kind, [&](HWND box) {
+      for (int32_t y = L::kMargin; y < L::kMargin + kIconSide; ++y)
+        for (int32_t x = L::kMargin; x < L::kMargin + kIconSide; ++x)
+          icon.push_back(GetPixel(GetWindowSurface(box), x, y));
+      Press(VK_RETURN);
+    });
+    EXPECT_GT(std::set<COLORREF>(icon.begin(), icon.end()).size(), 5u) << kind;
+    for (const std::vector<COLORREF>& other : shown) EXPECT_NE(icon, other) << kind;
+    shown.push_back(icon);
+  }
+}
 
 class MessageBoxLayoutTest : public MessageBoxTest {
  protected:

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "platform/program_picture.h"
+
 namespace platform::x11 {
 namespace {
 
@@ -23,7 +25,7 @@ class ProgramIconTest : public testing::TestWithParam<IconPixel> {};
 
 TEST_P(ProgramIconTest, ThePaperItsEdgeAndItsLines) {
   const IconPixel& c = GetParam();
-  const std::vector<uint32_t> pixels = ProgramIconPixels(c.side);
+  const std::vector<uint32_t> pixels = ProgramPicturePixels(c.side);
   ASSERT_EQ(pixels.size(), static_cast<size_t>(c.side * c.side));
   EXPECT_EQ(pixels[static_cast<size_t>(c.y * c.side + c.x)], c.argb) << c.x << "," << c.y;
 }
