@@ -115,7 +115,10 @@ TEST_F(IconThemeTest, ThemeIconsComeFromTheThemeAndWithoutOneStillDrawSomething)
 }
 
 TEST(IconsTest, AProgramIconIsDrawnByItsPainterAndItsIdCannotBeTakenTwice) {
-  constexpr HICON kId = 9901;
+  // Registrations last as long as the process: each run takes an id no
+  // earlier run of the test has.
+  static HICON nextId = 9901;
+  const HICON kId = nextId++;
   const auto painter = [](int32_t side) {
     return PaintIconPicture(side, [](HDC dc, int32_t size) {
       const UniqueBrush red = CreateSolidBrush(kRed);
