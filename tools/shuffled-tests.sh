@@ -16,14 +16,21 @@ jobs=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Each test as "program<TAB>folder<TAB>serial|parallel<TAB>name".
-ctest --test-dir "$build" --show-only=json-v1 | jq -r '
-  .tests[] | [
+ctest --test-dir "$build" --show-only=json-v1 > "$work/all.json"
+
+# Tests that are no GoogleTest program's (a script's check) run as ctest
+# runs them, once.
+jq -r '.tests[] | select(any(.command[]; startswith("--gtest_filter")) | not) | .name' \
+  "$work/all.json" > "$work/plain"
+
+# Each GoogleTest test as "program<TAB>folder<TAB>serial|parallel<TAB>name".
+jq -r '
+  .tests[] | select(any(.command[]; startswith("--gtest_filter"))) | [
     .command[0],
     ([.properties[]? | select(.name == "WORKING_DIRECTORY") | .value][0] // "."),
     (if any(.properties[]?; .name == "RUN_SERIAL") then "serial" else "parallel" end),
     .name
-  ] | @tsv' > "$work/tests"
+  ] | @tsv' "$work/all.json" > "$work/tests"
 
 # One line a process, "kind<TAB>program<TAB>folder<TAB>filter": a
 # program's tests that may run beside others' in one, its serial ones in
@@ -62,6 +69,16 @@ run_program() {
 }
 export -f run_program
 
+if [ -s "$work/plain" ]; then
+  if ctest --test-dir "$build" --output-on-failure -R "^($(paste -sd '|' "$work/plain"))\$" \
+    > "$work/plain.log" 2>&1; then
+    echo "ok      $(paste -sd ' ' "$work/plain")"
+  else
+    echo "FAILED  $(paste -sd ' ' "$work/plain")"
+    cat "$work/plain.log"
+    touch "$work/failed"
+  fi
+fi
 xargs -P "$jobs" -d '\n' -n 1 bash -c 'run_program "$0"' < "$work/parallel"
 xargs -P 1 -d '\n' -n 1 bash -c 'run_program "$0"' < "$work/serial"
 
