@@ -67,6 +67,10 @@ class MessageBoxWindow {
       case WM_KEYDOWN:
         OnKey(window, wParam);
         return 0;
+      case WM_SYSKEYDOWN:
+        // Alt with a button's letter chooses it, as the letter alone does.
+        if (ChooseByMnemonic(wParam)) return 0;
+        return DefWindowProc(window, message, wParam, lParam);
       case WM_COMMAND:
         Answer(static_cast<int>(CommandIdOf(wParam)));
         return 0;
@@ -126,14 +130,18 @@ class MessageBoxWindow {
     }
   }
 
-  void ChooseByMnemonic(WPARAM vk) {
+  bool ChooseByMnemonic(WPARAM vk) {
     for (const MessageBoxButton& button : buttons_) {
       size_t mnemonic = std::string::npos;
       const std::string shown = ShownButtonText(button.text, &mnemonic);
       if (mnemonic == std::string::npos) continue;
       const auto key = static_cast<unsigned char>(shown[mnemonic]);
-      if (static_cast<WPARAM>(std::toupper(key)) == vk) answer_ = button.id;
+      if (static_cast<WPARAM>(std::toupper(key)) == vk) {
+        answer_ = button.id;
+        return true;
+      }
     }
+    return false;
   }
 
   void MoveCurrent(HWND window, int step) {

@@ -30,11 +30,15 @@ void Press(BYTE vk) {
   keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
 }
 
-void PressWithShift(BYTE vk) {
-  keybd_event(VK_SHIFT, 0, 0, 0);
+void PressWith(BYTE modifier, BYTE vk) {
+  keybd_event(modifier, 0, 0, 0);
   Press(vk);
-  keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+  keybd_event(modifier, 0, KEYEVENTF_KEYUP, 0);
 }
+void PressWithShift(BYTE vk) { PressWith(VK_SHIFT, vk); }
+
+// A key of a case typed with Alt held.
+constexpr int kWithAlt = 0x1000;
 
 using L = MessageBoxLayout;
 
@@ -73,7 +77,7 @@ class MessageBoxTest : public ::testing::Test {
 struct KeyCase {
   const char* name;
   UINT type;
-  // Typed once the box waits; Shift+ when negative.
+  // Typed once the box waits; Shift+ when negative, Alt+ with kWithAlt.
   std::vector<int> keys;
   int expected;
 };
@@ -86,6 +90,8 @@ TEST_P(MessageBoxKeyTest, TheKeysChooseTheAnswer) {
     for (const int key : c.keys) {
       if (key < 0) {
         PressWithShift(static_cast<BYTE>(-key));
+      } else if ((key & kWithAlt) != 0) {
+        PressWith(VK_MENU, static_cast<BYTE>(key & ~kWithAlt));
       } else {
         Press(static_cast<BYTE>(key));
       }
@@ -116,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"YesNoCancelDefault2", MB_YESNOCANCEL | MB_DEFBUTTON2, {VK_RETURN}, IDNO},
         KeyCase{"YesNoCancelDefault3", MB_YESNOCANCEL | MB_DEFBUTTON3, {VK_RETURN}, IDCANCEL},
         KeyCase{"YesNoCancelMnemonicY", MB_YESNOCANCEL | MB_DEFBUTTON3, {'Y'}, IDYES},
+        KeyCase{"YesNoCancelAltN", MB_YESNOCANCEL, {kWithAlt | 'N'}, IDNO},
+        KeyCase{"YesNoAltOtherLetterDoesNothing", MB_YESNO, {kWithAlt | 'Q', VK_RETURN}, IDYES},
         KeyCase{"YesNoCancelShiftTabWraps", MB_YESNOCANCEL, {-VK_TAB, VK_RETURN}, IDCANCEL},
         KeyCase{"YesNoCancelDownDown", MB_YESNOCANCEL, {VK_DOWN, VK_DOWN, VK_SPACE}, IDCANCEL}),
     [](const auto& info) { return std::string(info.param.name); });
