@@ -9,6 +9,7 @@
 #include "platform/batch_run.h"
 #include "platform/control_notify.h"
 #include "platform/display_backend.h"
+#include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/message_box_layout.h"
 #include "platform/message_box_paint.h"
@@ -248,6 +249,10 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   const HWND box = CreateWindowEx(0, kMessageBoxClass, shownCaption, WS_POPUP, place.x, place.y,
                                   size.cx, size.cy, top, 0, &state);
   if (box == kNoWindow) return 0;
+  // Nothing in the box takes text: with the document's input method left
+  // on, its keys would go into a composition no one sees, and the box
+  // could not be answered.
+  ImmAssociateContext(box, kNoInputContext);
   // EnableWindow answers whether the owner was disabled already; then it stays so.
   const bool disabledOwner = top != kNoWindow && !EnableWindow(top, false);
   MessageBeep(type & MB_ICONMASK);

@@ -9,6 +9,8 @@
 #include "platform/batch_run.h"
 #include "platform/clock.h"
 #include "platform/control_notify.h"
+#include "platform/fake_input_method.h"
+#include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/message_box_layout.h"
 #include "platform/message_driver.h"
@@ -206,6 +208,25 @@ TEST_F(MessageBoxTest, AnOwnerDisabledBeforeStaysDisabled) {
   EnableWindow(owner_, false);
   Show(MB_OK, [](HWND) { Press(VK_RETURN); });
   EXPECT_FALSE(IsWindowEnabled(owner_));
+}
+
+// The document left the input method on: the box has nothing to compose
+// into, so its keys answer it rather than start a composition.
+TEST_F(MessageBoxTest, TheKeysAnswerTheBoxWhileTheInputMethodIsOn) {
+  const struct {
+    BYTE key;
+    int expected;
+  } cases[] = {{'N', IDNO}, {VK_ESCAPE, IDCANCEL}, {'Y', IDYES}};
+  FakeInputMethod ime;
+  ime.takenKeys = {'N', 'Y', VK_ESCAPE};
+  const ScopedInputMethod installed(&ime);
+  ImmSetOpenStatus(ImmGetContext(owner_), true);
+  for (const auto& c : cases) {
+    EXPECT_EQ(Show(MB_YESNOCANCEL, [&c](HWND) { Press(c.key); }), c.expected) << int{c.key};
+    EXPECT_EQ(driver_.mismatch(), "");
+  }
+  EXPECT_TRUE(ime.processed.empty()) << "the input method had a key";
+  EXPECT_TRUE(ImmGetOpenStatus(ImmGetContext(owner_))) << "the document's input method stays on";
 }
 
 TEST_F(MessageBoxTest, ABoxWithoutOwnerGivesTheActivationBack) {
