@@ -9,6 +9,7 @@
 #include "platform/batch_run.h"
 #include "platform/control_notify.h"
 #include "platform/display_backend.h"
+#include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/message_box_layout.h"
 #include "platform/message_box_paint.h"
@@ -67,6 +68,10 @@ class MessageBoxWindow {
       case WM_KEYDOWN:
         OnKey(window, wParam);
         return 0;
+      case WM_SYSKEYDOWN:
+        // Alt with a button's letter chooses it, as the letter alone does.
+        if (ChooseByMnemonic(wParam)) return 0;
+        return DefWindowProc(window, message, wParam, lParam);
       case WM_COMMAND:
         Answer(static_cast<int>(CommandIdOf(wParam)));
         return 0;
@@ -126,14 +131,18 @@ class MessageBoxWindow {
     }
   }
 
-  void ChooseByMnemonic(WPARAM vk) {
+  bool ChooseByMnemonic(WPARAM vk) {
     for (const MessageBoxButton& button : buttons_) {
       size_t mnemonic = std::string::npos;
       const std::string shown = ShownButtonText(button.text, &mnemonic);
       if (mnemonic == std::string::npos) continue;
       const auto key = static_cast<unsigned char>(shown[mnemonic]);
-      if (static_cast<WPARAM>(std::toupper(key)) == vk) answer_ = button.id;
+      if (static_cast<WPARAM>(std::toupper(key)) == vk) {
+        answer_ = button.id;
+        return true;
+      }
     }
+    return false;
   }
 
   void MoveCurrent(HWND window, int step) {
@@ -240,6 +249,10 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   const HWND box = CreateWindowEx(0, kMessageBoxClass, shownCaption, WS_POPUP, place.x, place.y,
                                   size.cx, size.cy, top, 0, &state);
   if (box == kNoWindow) return 0;
+  // Nothing in the box takes text: with the document's input method left
+  // on, its keys would go into a composition no one sees, and the box
+  // could not be answered.
+  ImmAssociateContext(box, kNoInputContext);
   // EnableWindow answers whether the owner was disabled already; then it stays so.
   const bool disabledOwner = top != kNoWindow && !EnableWindow(top, false);
   MessageBeep(type & MB_ICONMASK);

@@ -9,6 +9,8 @@
 #include "platform/batch_run.h"
 #include "platform/clock.h"
 #include "platform/control_notify.h"
+#include "platform/fake_input_method.h"
+#include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/message_box_layout.h"
 #include "platform/message_driver.h"
@@ -30,11 +32,15 @@ void Press(BYTE vk) {
   keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
 }
 
-void PressWithShift(BYTE vk) {
-  keybd_event(VK_SHIFT, 0, 0, 0);
+void PressWith(BYTE modifier, BYTE vk) {
+  keybd_event(modifier, 0, 0, 0);
   Press(vk);
-  keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+  keybd_event(modifier, 0, KEYEVENTF_KEYUP, 0);
 }
+void PressWithShift(BYTE vk) { PressWith(VK_SHIFT, vk); }
+
+// A key of a case typed with Alt held.
+constexpr int kWithAlt = 0x1000;
 
 using L = MessageBoxLayout;
 
@@ -73,7 +79,7 @@ class MessageBoxTest : public ::testing::Test {
 struct KeyCase {
   const char* name;
   UINT type;
-  // Typed once the box waits; Shift+ when negative.
+  // Typed once the box waits; Shift+ when negative, Alt+ with kWithAlt.
   std::vector<int> keys;
   int expected;
 };
@@ -86,6 +92,8 @@ TEST_P(MessageBoxKeyTest, TheKeysChooseTheAnswer) {
     for (const int key : c.keys) {
       if (key < 0) {
         PressWithShift(static_cast<BYTE>(-key));
+      } else if ((key & kWithAlt) != 0) {
+        PressWith(VK_MENU, static_cast<BYTE>(key & ~kWithAlt));
       } else {
         Press(static_cast<BYTE>(key));
       }
@@ -116,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"YesNoCancelDefault2", MB_YESNOCANCEL | MB_DEFBUTTON2, {VK_RETURN}, IDNO},
         KeyCase{"YesNoCancelDefault3", MB_YESNOCANCEL | MB_DEFBUTTON3, {VK_RETURN}, IDCANCEL},
         KeyCase{"YesNoCancelMnemonicY", MB_YESNOCANCEL | MB_DEFBUTTON3, {'Y'}, IDYES},
+        KeyCase{"YesNoCancelAltN", MB_YESNOCANCEL, {kWithAlt | 'N'}, IDNO},
+        KeyCase{"YesNoAltOtherLetterDoesNothing", MB_YESNO, {kWithAlt | 'Q', VK_RETURN}, IDYES},
         KeyCase{"YesNoCancelShiftTabWraps", MB_YESNOCANCEL, {-VK_TAB, VK_RETURN}, IDCANCEL},
         KeyCase{"YesNoCancelDownDown", MB_YESNOCANCEL, {VK_DOWN, VK_DOWN, VK_SPACE}, IDCANCEL}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -198,6 +208,25 @@ TEST_F(MessageBoxTest, AnOwnerDisabledBeforeStaysDisabled) {
   EnableWindow(owner_, false);
   Show(MB_OK, [](HWND) { Press(VK_RETURN); });
   EXPECT_FALSE(IsWindowEnabled(owner_));
+}
+
+// The document left the input method on: the box has nothing to compose
+// into, so its keys answer it rather than start a composition.
+TEST_F(MessageBoxTest, TheKeysAnswerTheBoxWhileTheInputMethodIsOn) {
+  const struct {
+    BYTE key;
+    int expected;
+  } cases[] = {{'N', IDNO}, {VK_ESCAPE, IDCANCEL}, {'Y', IDYES}};
+  FakeInputMethod ime;
+  ime.takenKeys = {'N', 'Y', VK_ESCAPE};
+  const ScopedInputMethod installed(&ime);
+  ImmSetOpenStatus(ImmGetContext(owner_), true);
+  for (const auto& c : cases) {
+    EXPECT_EQ(Show(MB_YESNOCANCEL, [&c](HWND) { Press(c.key); }), c.expected) << int{c.key};
+    EXPECT_EQ(driver_.mismatch(), "");
+  }
+  EXPECT_TRUE(ime.processed.empty()) << "the input method had a key";
+  EXPECT_TRUE(ImmGetOpenStatus(ImmGetContext(owner_))) << "the document's input method stays on";
 }
 
 TEST_F(MessageBoxTest, ABoxWithoutOwnerGivesTheActivationBack) {

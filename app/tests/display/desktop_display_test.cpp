@@ -4,11 +4,13 @@
 // window manager sets it), and a file manager (played by a child process)
 // that drags files onto the main window.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,6 +43,10 @@ constexpr RECT kWorkArea{0, 40, 1280, 976};
 constexpr char kSettingsKey[] = "Software\\ZNT\\Lexora3\\Settings";
 constexpr char kUriListType[] = "text/uri-list";
 constexpr char kTextType[] = "text/plain;charset=utf-8";
+// The main window's title with no document open.
+constexpr char kNoDocumentTitle[] = "Lexora\xE2\x85\xA2";
+constexpr char kMessageBoxTitle[] = "Lexora3";
+constexpr long kClientListLimit = 1024;
 
 class DesktopDisplayTest : public apptest::ProgramDisplayFixture {
  protected:
@@ -193,6 +199,124 @@ TEST_F(DesktopDisplayTest, FilesDroppedOnTheMainWindowOpenEachInAWindowOfItsOwn)
       << "the link opened a window, or went into the document as text";
   SendDeleteWindow(*main);
   EXPECT_EQ(WaitForExit(), 0);
+}
+
+// The program framed by a real window manager (openbox), as on a user's
+// desktop: its windows are the window manager's frames' children, and
+// the window manager takes Alt+F4 itself and asks the window to close.
+class WindowManagedDisplayTest : public DesktopDisplayTest {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v openbox >/dev/null") != 0)
+      GTEST_SKIP() << "openbox is not installed";
+    DesktopDisplayTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    StartWindowManager();
+    ASSERT_TRUE(PumpUntil([&] { return !ClientList("_NET_SUPPORTING_WM_CHECK").empty(); }))
+        << "openbox did not start";
+  }
+  void TearDown() override {
+    DesktopDisplayTest::TearDown();
+    if (manager_ > 0) {
+      kill(manager_, SIGTERM);
+      waitpid(manager_, nullptr, 0);
+    }
+  }
+
+  // With a home of the test's own, so that no one's settings count.
+  void StartWindowManager() {
+    const fs::path home = root_ / "openbox-home";
+    fs::create_directories(home);
+    const std::string display = server_->name();
+    manager_ = fork();
+    if (manager_ == 0) {
+      setenv("HOME", home.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+      setenv("DISPLAY", display.c_str(), 1);
+      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      _exit(EXIT_FAILURE);
+    }
+  }
+
+  std::vector<unsigned long> ClientList(const char* property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> windows;
+    if (XGetWindowProperty(observer_, DefaultRootWindow(observer_),
+                           XInternAtom(observer_, property, False), 0, kClientListLimit, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+      const auto* ids = reinterpret_cast<const unsigned long*>(data);
+      windows.assign(ids, ids + count);
+    }
+    XFree(data);
+    return windows;
+  }
+
+  std::string TitleOf(unsigned long window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(observer_, window, XInternAtom(observer_, "_NET_WM_NAME", False), 0,
+                           kClientListLimit, False, XInternAtom(observer_, "UTF8_STRING", False),
+                           &type, &format, &count, &after, &data) == Success &&
+        data != nullptr)
+      title.assign(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+    return title;
+  }
+
+  // Whether the window manager shows a window with the title.
+  bool Shows(const std::string& title) {
+    for (const unsigned long each : ClientList("_NET_CLIENT_LIST"))
+      if (TitleOf(each) == title) return true;
+    return false;
+  }
+  bool WaitUntilShown(const std::string& title) {
+    return PumpUntil([&] { return Shows(title); });
+  }
+  bool WaitUntilNotShown(const std::string& title) {
+    return PumpUntil([&] { return !Shows(title); });
+  }
+
+  // Text typed as a user who left Japanese input on types it: the
+  // composition committed with Enter.
+  static bool TypeWithInputMethodOn() { return Type("abc") && Keys("Return"); }
+
+  pid_t manager_ = 0;
+};
+
+// The save question is answered by keys with Japanese input left on:
+// No closes the document unsaved and the program goes on, Escape leaves
+// the document open, Alt with No's letter quits without saving.
+TEST_F(WindowManagedDisplayTest, TheSaveQuestionIsAnsweredByKeys) {
+  ASSERT_TRUE(StartWithoutAFile());
+  const std::string untitled = std::string(kUntitled) + kTitleSuffix;
+  const std::string secondUntitled = std::string(kUntitled) + "2" + kTitleSuffix;
+  ASSERT_TRUE(WaitUntilShown(untitled)) << "the main window never showed";
+
+  ASSERT_TRUE(TypeWithInputMethodOn() && Keys("ctrl+F4"));
+  ASSERT_TRUE(WaitUntilShown(kMessageBoxTitle)) << "closing a changed document asks";
+  ASSERT_TRUE(Keys("n"));
+  EXPECT_TRUE(WaitUntilShown(kNoDocumentTitle)) << "N closes the document";
+  EXPECT_TRUE(WaitUntilNotShown(kMessageBoxTitle));
+
+  ASSERT_TRUE(Keys("ctrl+n") && WaitUntilShown(secondUntitled));
+  ASSERT_TRUE(TypeWithInputMethodOn() && Keys("alt+F4"));
+  ASSERT_TRUE(WaitUntilShown(kMessageBoxTitle)) << "quitting with a changed document asks";
+  ASSERT_TRUE(Keys("Escape"));
+  EXPECT_TRUE(WaitUntilNotShown(kMessageBoxTitle)) << "Escape cancels";
+  EXPECT_TRUE(Shows(secondUntitled)) << "the document stays open";
+
+  ASSERT_TRUE(Keys("alt+F4") && WaitUntilShown(kMessageBoxTitle));
+  ASSERT_TRUE(Keys("alt+n"));
+  EXPECT_EQ(WaitForExit(), 0) << "Alt+N quits without saving";
 }
 
 }  // namespace
