@@ -312,6 +312,7 @@ struct X11Backend::State {
   std::optional<long> WmStateOf(Window window) const;
   void SetIcon(Window window) const;
   std::optional<long> RootCardinal(Atom property) const;
+  std::optional<long> FirstLongOf(Window window, Atom property, Atom type, long length) const;
   void ReadWorkArea();
 };
 
@@ -533,19 +534,7 @@ void X11Backend::State::StateChanged(HWND window, NativeWindow& native) {
 }
 
 std::optional<long> X11Backend::State::WmStateOf(Window window) const {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::optional<long> state;
-  if (XGetWindowProperty(display, window, wmState, 0, kWmStateLength, False, wmState, &type,
-                         &format, &count, &after, &data) == Success &&
-      data != nullptr && count > 0 && format == 32) {
-    state = reinterpret_cast<const long*>(data)[0];
-  }
-  XFree(data);
-  return state;
+  return FirstLongOf(window, wmState, wmState, kWmStateLength);
 }
 
 void X11Backend::State::SetIcon(Window window) const {
@@ -558,15 +547,22 @@ void X11Backend::State::SetIcon(Window window) const {
 }
 
 std::optional<long> X11Backend::State::RootCardinal(Atom property) const {
-  Atom type = 0;
+  return FirstLongOf(RootWindow(display, screen), property, XA_CARDINAL, 1);
+}
+
+// The first value of a window's property of format 32, read `length`
+// values long.
+std::optional<long> X11Backend::State::FirstLongOf(Window window, Atom property, Atom type,
+                                                   long length) const {
+  Atom actualType = 0;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
   std::optional<long> value;
-  if (XGetWindowProperty(display, RootWindow(display, screen), property, 0, 1, False, XA_CARDINAL,
-                         &type, &format, &count, &after, &data) == Success &&
-      data != nullptr && count == 1 && format == 32) {
+  if (XGetWindowProperty(display, window, property, 0, length, False, type, &actualType, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr && count > 0 && format == 32) {
     value = reinterpret_cast<const long*>(data)[0];
   }
   XFree(data);
