@@ -1,6 +1,6 @@
 // The desktop's icon themes: an icon asked for by its freedesktop name
 // (document-new, dialog-warning, ...) and a size in pixels is looked up
-// as the icon theme specification says: in the theme's folders of that
+// the way freedesktop's icon themes are searched: in the theme's folders of that
 // size first, then in those of the closest size, then in the themes it
 // inherits, then in hicolor, then unthemed in the pixmaps folder. Only
 // PNG pictures are read; an icon a theme has only as SVG counts as

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,12 +35,11 @@ void HandOver(const std::string& file) {
   char program[platform::MAX_PATH] = {};
   platform::GetModuleFileName(nullptr, program, sizeof(program));
   ASSERT_TRUE(platform::SendInstanceRequest(program, file));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // The listener's post wakes the queue.
   platform::MSG msg;
   while (!platform::PeekMessage(&msg, platform::kNoWindow, WM_LXR_INSTANCE_REQUEST,
-                                WM_LXR_INSTANCE_REQUEST, platform::PM_NOREMOVE) &&
-         std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                WM_LXR_INSTANCE_REQUEST, platform::PM_NOREMOVE))
+    platform::WaitMessage();
 }
 
 using namespace app_ids;
@@ -152,10 +150,10 @@ TEST_F(ProgramTest, ASecondStartWhileTheFirstIsStillStartingHandsItsFileOver) {
   }
   EXPECT_EQ(secondEnded, std::optional<int>(kSecondHandedOver));
   // The request reaches the program on the listener's own thread.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (driver_.pendingAnswers() > 0 && std::chrono::steady_clock::now() < until) {
+  driver_.RunUntilIdle();
+  while (driver_.pendingAnswers() > 0) {
+    platform::WaitMessage();
     driver_.RunUntilIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ExpectAllAnswered();
   EXPECT_EQ(ChildCount(), 1);

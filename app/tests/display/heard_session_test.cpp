@@ -19,7 +19,6 @@
 #include <sstream>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "logging_speech_server.h"
@@ -59,7 +58,6 @@ constexpr char kBrokenName[] = "broken.lxc";
 // server restarts, and how often the user presses a key meanwhile.
 constexpr auto kHeardAgainWithin = std::chrono::seconds(3);
 constexpr auto kBetweenKeys = std::chrono::milliseconds(250);
-constexpr auto kPoll = std::chrono::milliseconds(10);
 
 std::string ReadWhole(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -409,10 +407,10 @@ TEST_F(HeardSessionTest, SpeechIsHeardAgainWithinThreeSecondsOfAServerRestart) {
   for (int move = 0; Clock::now() - back < kHeardAgainWithin; ++move) {
     ASSERT_TRUE(Keys(move % 2 == 0 ? "Right" : "Left"));
     const Clock::time_point pressed = Clock::now();
-    while (Clock::now() - pressed < kBetweenKeys) {
+    PumpUntil([&] {
       if (!silence && Mark() > mark) silence = Clock::now() - back;
-      std::this_thread::sleep_for(kPoll);
-    }
+      return Clock::now() - pressed >= kBetweenKeys;
+    });
   }
   const size_t late = Mark();
   ASSERT_TRUE(Keys("End"));
