@@ -24,10 +24,6 @@
 #include "program_display_fixture.h"
 #include "xdnd_test_client.h"
 
-// Xlib's macros would clash with our names, so its headers come last.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,7 +42,6 @@ constexpr char kTextType[] = "text/plain;charset=utf-8";
 // The main window's title with no document open.
 constexpr char kNoDocumentTitle[] = "Lexora\xE2\x85\xA2";
 constexpr char kMessageBoxTitle[] = "Lexora3";
-constexpr long kClientListLimit = 1024;
 
 class DesktopDisplayTest : public apptest::ProgramDisplayFixture {
  protected:
@@ -55,22 +50,7 @@ class DesktopDisplayTest : public apptest::ProgramDisplayFixture {
 
   // What a window manager says of the screen it leaves to programs.
   void SetWorkArea(const RECT& area) {
-    const long fields[] = {area.left, area.top, area.Width(), area.Height()};
-    XChangeProperty(observer_, DefaultRootWindow(observer_),
-                    XInternAtom(observer_, "_NET_WORKAREA", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(fields), 4);
-    XSync(observer_, False);
-  }
-
-  // Where the window stands on the screen, as the server has it.
-  std::optional<RECT> PlaceOnServer(unsigned long native) {
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(observer_, native, &attributes) == 0) return std::nullopt;
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(observer_, native, DefaultRootWindow(observer_), 0, 0, &x, &y, &child);
-    return RECT{x, y, x + attributes.width, y + attributes.height};
+    SetRootCardinals("_NET_WORKAREA", {area.left, area.top, area.Width(), area.Height()});
   }
 
   // The place the program keeps for its next start, as a start on
@@ -238,44 +218,12 @@ class WindowManagedDisplayTest : public DesktopDisplayTest {
     }
   }
 
-  std::vector<unsigned long> ClientList(const char* property) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> windows;
-    if (XGetWindowProperty(observer_, DefaultRootWindow(observer_),
-                           XInternAtom(observer_, property, False), 0, kClientListLimit, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        data != nullptr && format == 32) {
-      const auto* ids = reinterpret_cast<const unsigned long*>(data);
-      windows.assign(ids, ids + count);
-    }
-    XFree(data);
-    return windows;
-  }
-
-  std::string TitleOf(unsigned long window) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(observer_, window, XInternAtom(observer_, "_NET_WM_NAME", False), 0,
-                           kClientListLimit, False, XInternAtom(observer_, "UTF8_STRING", False),
-                           &type, &format, &count, &after, &data) == Success &&
-        data != nullptr)
-      title.assign(reinterpret_cast<const char*>(data), count);
-    XFree(data);
-    return title;
-  }
+  std::vector<long> ClientList(const char* property) { return PropertyOnServer(0, property); }
 
   // Whether the window manager shows a window with the title.
   bool Shows(const std::string& title) {
-    for (const unsigned long each : ClientList("_NET_CLIENT_LIST"))
-      if (TitleOf(each) == title) return true;
+    for (const long each : ClientList("_NET_CLIENT_LIST"))
+      if (TitleOnServer(static_cast<unsigned long>(each)) == title) return true;
     return false;
   }
   bool WaitUntilShown(const std::string& title) {

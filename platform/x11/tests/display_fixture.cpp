@@ -9,6 +9,7 @@
 #include "platform/window_message.h"
 
 // Xlib's macros would clash with our names, so its headers come last.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -112,6 +113,61 @@ void DisplayFixture::SendDeleteWindow(unsigned long native) {
   request.xclient.data.l[1] = CurrentTime;
   XSendEvent(observer_, native, False, NoEventMask, &request);
   XSync(observer_, False);
+}
+
+std::optional<RECT> DisplayFixture::PlaceOnServer(unsigned long native) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(observer_, native, &attributes) == 0) return std::nullopt;
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(observer_, native, DefaultRootWindow(observer_), 0, 0, &x, &y, &child);
+  return RECT{x, y, x + attributes.width, y + attributes.height};
+}
+
+std::vector<long> DisplayFixture::PropertyOnServer(unsigned long window, const char* name) {
+  constexpr long kPropertyLimit = 1 << 16;
+  if (window == 0) window = DefaultRootWindow(observer_);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> values;
+  if (XGetWindowProperty(observer_, window, XInternAtom(observer_, name, False), 0, kPropertyLimit,
+                         False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr && format == 32) {
+    const auto* longs = reinterpret_cast<const long*>(data);
+    values.assign(longs, longs + count);
+  }
+  XFree(data);
+  return values;
+}
+
+void DisplayFixture::SetRootCardinals(const char* name, const std::vector<long>& values) {
+  XChangeProperty(observer_, DefaultRootWindow(observer_), XInternAtom(observer_, name, False),
+                  XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values.data()),
+                  static_cast<int>(values.size()));
+  XSync(observer_, False);
+}
+
+std::string DisplayFixture::TitleOnServer(unsigned long window) {
+  constexpr long kTitleLimit = 1024;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(observer_, window, XInternAtom(observer_, "_NET_WM_NAME", False), 0,
+                         kTitleLimit, False, XInternAtom(observer_, "UTF8_STRING", False), &type,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr)
+    title.assign(reinterpret_cast<const char*>(data), count);
+  XFree(data);
+  return title;
 }
 
 }  // namespace platform::x11

@@ -47,6 +47,15 @@ class DisplayFixture : public testing::Test {
   void FocusOnServer(unsigned long native);
   // Asks the window to close, as a window manager's close button does.
   void SendDeleteWindow(unsigned long native);
+  // Where the server has the window on the screen, framed or not.
+  std::optional<RECT> PlaceOnServer(unsigned long native);
+  // A property's values of format 32 (the root's when `window` is 0);
+  // empty when it has none.
+  std::vector<long> PropertyOnServer(unsigned long window, const char* name);
+  // Sets a property of the root to the cardinals, as a window manager does.
+  void SetRootCardinals(const char* name, const std::vector<long>& values);
+  // The window's title (_NET_WM_NAME, UTF-8) as the server has it.
+  std::string TitleOnServer(unsigned long window);
 
   std::unique_ptr<Xvfb> server_;
   std::unique_ptr<X11Backend> backend_;

@@ -33,7 +33,6 @@ namespace {
 constexpr char kClass[] = "X11WindowManagerTest";
 constexpr RECT kFirstRect{40, 40, 240, 190};
 constexpr RECT kSecondRect{80, 60, 280, 210};
-constexpr long kPropertyLimit = 1 << 16;
 
 struct Sized {
   HWND window;
@@ -139,21 +138,7 @@ class WindowManagerDisplayTest : public DisplayFixture {
   bool Viewable(HWND window) { return MapStateOf(window) == IsViewable; }
 
   std::vector<long> Property(unsigned long window, const char* name) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(observer_, window, XInternAtom(observer_, name, False), 0,
-                           kPropertyLimit, False, AnyPropertyType, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr && format == 32) {
-      const auto* longs = reinterpret_cast<const long*>(data);
-      values.assign(longs, longs + count);
-    }
-    XFree(data);
-    return values;
+    return PropertyOnServer(window, name);
   }
   bool RootWindowProperty(const char* name) {
     return !Property(DefaultRootWindow(observer_), name).empty();
@@ -176,14 +161,7 @@ class WindowManagerDisplayTest : public DisplayFixture {
 
   // Where the server has the window on the screen, framed or not.
   std::optional<RECT> PlaceOnServer(HWND window) {
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(observer_, Native(window), &attributes) == 0) return std::nullopt;
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(observer_, Native(window), DefaultRootWindow(observer_), 0, 0, &x, &y,
-                          &child);
-    return RECT{x, y, x + attributes.width, y + attributes.height};
+    return DisplayFixture::PlaceOnServer(Native(window));
   }
 
   // The server sends our events in order, so once a close request sent
