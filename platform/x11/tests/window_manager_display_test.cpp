@@ -229,7 +229,9 @@ TEST_F(WindowManagerDisplayTest, AWindowMinimisedBeforeItsFramingIsHeardIsRestor
   GetWindowRect(window, &rect);
   EXPECT_EQ(rect, framed);
   EXPECT_TRUE(PumpUntil([&] { return WmStateOf(window) == NormalState && Viewable(window); }));
-  EXPECT_EQ(PlaceOnServer(window), framed);
+  // The window manager maps the frame again before it has put it back.
+  EXPECT_TRUE(PumpUntil([&] { return PlaceOnServer(window) == framed; }))
+      << "placed at " << PlaceOnServer(window).value_or(RECT{}).left;
 }
 
 // A hidden icon is withdrawn from the window manager, which is no restore,
