@@ -8,6 +8,8 @@
 #include <atomic>
 #include <unordered_map>
 
+#include "platform/desktop.h"
+
 namespace platform {
 
 namespace {
@@ -15,6 +17,9 @@ namespace {
 // Every thread's queue by thread id, so that PostThreadMessage finds it.
 class QueueDirectory {
  public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kQueueDirectory;
+
+  DWORD NextThreadId() { return nextThreadId_++; }
   void Add(const std::shared_ptr<ThreadMessageQueue>& queue) {
     std::lock_guard lock(mutex_);
     queues_[queue->threadId()] = queue;
@@ -38,24 +43,21 @@ class QueueDirectory {
  private:
   std::mutex mutex_;
   std::unordered_map<DWORD, std::weak_ptr<ThreadMessageQueue>> queues_;
+  std::atomic<DWORD> nextThreadId_{1};
 };
 
-QueueDirectory& Directory() {
-  static QueueDirectory directory;
-  return directory;
-}
+QueueDirectory& Directory() { return Desktop::Current().Get<QueueDirectory>(); }
 
-DWORD NextThreadId() {
-  static std::atomic<DWORD> next{1};
-  return next++;
-}
-
-// Forgets the thread's queue in the directory when the thread ends.
+// Forgets the thread's queue in the directory when the thread's state goes.
 struct ThreadQueueHolder {
-  std::shared_ptr<ThreadMessageQueue> queue = std::make_shared<ThreadMessageQueue>(NextThreadId());
-  ThreadQueueHolder() { Directory().Add(queue); }
+  static constexpr ThreadSlot kSlot = ThreadSlot::kQueue;
+
+  QueueDirectory& directory = Directory();
+  std::shared_ptr<ThreadMessageQueue> queue =
+      std::make_shared<ThreadMessageQueue>(directory.NextThreadId());
+  ThreadQueueHolder() { directory.Add(queue); }
   ~ThreadQueueHolder() {
-    Directory().Remove(queue->threadId());
+    directory.Remove(queue->threadId());
     queue->Close();
   }
 };
@@ -200,8 +202,7 @@ void ThreadMessageQueue::Clear() {
 }
 
 const std::shared_ptr<ThreadMessageQueue>& CurrentQueue() {
-  thread_local ThreadQueueHolder holder;
-  return holder.queue;
+  return UiThread::Current().Get<ThreadQueueHolder>().queue;
 }
 
 void WakeAllQueues() { Directory().WakeAll(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/clock.h"
+#include "platform/desktop.h"
 
 namespace platform {
 
@@ -69,9 +70,6 @@ std::optional<uint32_t> ThreadTimers::UntilNext() const {
   return next;
 }
 
-ThreadTimers& CurrentTimers() {
-  thread_local ThreadTimers timers;
-  return timers;
-}
+ThreadTimers& CurrentTimers() { return UiThread::Current().Get<ThreadTimers>(); }
 
 }  // namespace platform

@@ -7,12 +7,15 @@
 #include <optional>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/window_message.h"
 
 namespace platform {
 
 class ThreadTimers {
  public:
+  static constexpr ThreadSlot kSlot = ThreadSlot::kTimers;
+
   // Answers the timer's id: `id` for a window, a fresh one without.
   UINT_PTR Set(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
   bool Kill(HWND window, UINT_PTR id);

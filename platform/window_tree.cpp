@@ -86,10 +86,7 @@ bool WindowTree::RemoveClass(const std::string& name) {
   return true;
 }
 
-WindowTree& Tree() {
-  static WindowTree tree;
-  return tree;
-}
+WindowTree& Tree() { return Desktop::Current().Get<WindowTree>(); }
 
 std::optional<WindowTarget> TargetOf(HWND window) {
   std::lock_guard lock(Tree().mutex());

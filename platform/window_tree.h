@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/message_queue.h"
 #include "platform/region.h"
 #include "platform/window.h"
@@ -53,6 +54,8 @@ struct WindowRecord {
 
 class WindowTree {
  public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kWindowTree;
+
   WindowTree();
 
   std::mutex& mutex() { return mutex_; }

@@ -1,0 +1,77 @@
+#include "platform/desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/window.h"
+#include "platform/window_message.h"
+#include "window_test_support.h"
+
+namespace platform {
+namespace {
+
+LRESULT Plain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+struct Service {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kClock;
+  static constexpr bool kInherited = true;
+  int value = 0;
+};
+
+TEST(DesktopTest, AWindowMadeOnADesktopGoesWithIt) {
+  HWND window = kNoWindow;
+  {
+    Desktop desktop;
+    RegisterTestClass("DesktopTestWindow", Plain);
+    window = CreateWindowEx(0, "DesktopTestWindow", "", 0, 0, 0, 10, 10, kNoWindow, 0, nullptr);
+    ASSERT_NE(window, kNoWindow);
+    EXPECT_TRUE(IsWindow(window));
+  }
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(CreateWindowEx(0, "DesktopTestWindow", "", 0, 0, 0, 10, 10, kNoWindow, 0, nullptr),
+            kNoWindow)
+      << "the class went with the desktop it was registered on";
+}
+
+TEST(DesktopTest, ADesktopInsideAnotherUsesItsServicesUntilItInstallsItsOwn) {
+  Desktop outer;
+  outer.Get<Service>().value = 7;
+  {
+    Desktop inner;
+    EXPECT_EQ(Desktop::Current().Get<Service>().value, 7);
+    inner.Own<Service>().value = 9;
+    EXPECT_EQ(Desktop::Current().Get<Service>().value, 9);
+  }
+  EXPECT_EQ(&Desktop::Current(), &outer);
+  EXPECT_EQ(Desktop::Current().Get<Service>().value, 7);
+}
+
+TEST(DesktopTest, AThreadsQueueGoesWhenTheThreadEnds) {
+  Desktop desktop;
+  DWORD workerId = 0;
+  std::thread worker([&] { workerId = GetCurrentThreadId(); });
+  worker.join();
+  ASSERT_NE(workerId, 0u);
+  EXPECT_NE(workerId, GetCurrentThreadId());
+  EXPECT_FALSE(PostThreadMessage(workerId, WM_USER, 0, 0));
+}
+
+TEST(DesktopTest, EachDesktopGivesTheThreadAQueueOfItsOwn) {
+  PostThreadMessage(WM_USER, 1, 0);
+  {
+    Desktop desktop;
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE)) << "the outer queue's message";
+    PostThreadMessage(WM_USER, 2, 0);
+  }
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 1u);
+  EXPECT_FALSE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
+}
+
+}  // namespace
+}  // namespace platform
