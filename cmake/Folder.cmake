@@ -26,7 +26,7 @@ function(lexora_folder_tests name)
   endif()
   add_executable(${name}_tests ${tests})
   target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_UNPARSED_ARGUMENTS} GTest::gtest
-                                              GTest::gmock GTest::gtest_main)
+                                              GTest::gmock platform_test_main)
   target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   # Parameter values stay out of the test names: many are records whose
   # printed bytes hold addresses that change from one build to the next.

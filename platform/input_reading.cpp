@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/control_notify.h"
+#include "platform/desktop.h"
 #include "platform/input.h"
 #include "platform/input_method.h"
 #include "platform/sjis.h"
@@ -18,6 +19,8 @@ constexpr uint8_t kDelete = 0x7F;
 
 class InputReader {
  public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kInputReader;
+
   void Set(const InputReaderEntries& entries) {
     echo_.store(entries.echo);
     candidate_.store(entries.candidate);
@@ -45,10 +48,7 @@ class InputReader {
   std::atomic<reader::InputStateFn> state_{nullptr};
 };
 
-InputReader& Reader() {
-  static InputReader reader;
-  return reader;
-}
+InputReader& Reader() { return Desktop::Current().Get<InputReader>(); }
 
 // A whole character that shows: not a control character, nor the lead
 // byte of one still waiting for its trail.

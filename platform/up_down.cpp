@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/control_state.h"
+#include "platform/desktop.h"
 #include "platform/input.h"
 #include "platform/paint.h"
 #include "platform/scroll_bar.h"
@@ -85,10 +86,7 @@ class ArrowKeyBuddies {
   std::unordered_map<HWND, Entry> entries_;
 };
 
-ArrowKeyBuddies& Buddies() {
-  static ArrowKeyBuddies buddies;
-  return buddies;
-}
+ArrowKeyBuddies& Buddies();
 
 class UpDown {
  public:
@@ -130,10 +128,16 @@ class UpDown {
   Arrow pressed_ = Arrow::kNone;
 };
 
-ControlStates<UpDown>& UpDowns() {
-  static ControlStates<UpDown> controls;
-  return controls;
-}
+// The desktop's up-down controls and the buddies whose arrow keys they take.
+struct UpDownControls {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kUpDowns;
+  ArrowKeyBuddies buddies;
+  ControlStates<UpDown> controls;
+};
+
+ArrowKeyBuddies& Buddies() { return Desktop::Current().Get<UpDownControls>().buddies; }
+
+ControlStates<UpDown>& UpDowns() { return Desktop::Current().Get<UpDownControls>().controls; }
 
 LRESULT UpDown::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

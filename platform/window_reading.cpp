@@ -10,6 +10,7 @@
 #include "platform/button.h"
 #include "platform/combo_box.h"
 #include "platform/control_state.h"
+#include "platform/desktop.h"
 #include "platform/dialog.h"
 #include "platform/dialog_template.h"
 #include "platform/edit_control.h"
@@ -387,6 +388,8 @@ std::string CaptionOf(HWND window) {
 
 class WindowReader {
  public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kWindowReader;
+
   void Set(reader::ReadWindowFn reader) { reader_.store(reader); }
 
   void Read(const std::string& text, int event) const {
@@ -421,10 +424,7 @@ class WindowReader {
   HWND lastGroup_ = kNoWindow;
 };
 
-WindowReader& Reader() {
-  static WindowReader reader;
-  return reader;
-}
+WindowReader& Reader() { return Desktop::Current().Get<WindowReader>(); }
 
 }  // namespace
 
