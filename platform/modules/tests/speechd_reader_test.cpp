@@ -237,9 +237,10 @@ class PrivateSpeechServer {
                         folder_ / "speechd.out") == 0;
   }
 
+  // A server that does not end when asked is killed: none outlives its
+  // test, even one that failed.
   ~PrivateSpeechServer() {
-    const std::string pid = ReadWhole(PidFile());
-    if (started_ && !pid.empty()) kill(std::stoi(pid), SIGTERM);
+    if (started_ && !Stop()) KillLeft();
   }
 
   // Ends the server as a desktop's restart of its speech does, and waits
@@ -262,6 +263,7 @@ class PrivateSpeechServer {
       if (state.empty() || (collectable && tasks <= 1)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    KillLeft();
     return false;
   }
 
@@ -301,6 +303,11 @@ class PrivateSpeechServer {
   static fs::path SocketIn(const fs::path& folder) { return folder / "speechd.sock"; }
   fs::path Socket() const { return SocketIn(folder_); }
   fs::path PidFile() const { return folder_ / "speechd.pid"; }
+
+  void KillLeft() const {
+    const std::string pidLine = ReadWhole(PidFile());
+    if (!pidLine.empty()) kill(std::stoi(pidLine), SIGKILL);
+  }
 
   // The voice's script is given the text, the voice and the language.
   void WriteConfiguration() const {
