@@ -25,8 +25,12 @@ function(lexora_folder_tests name)
     return()
   endif()
   add_executable(${name}_tests ${tests})
+  # The prebuilt GoogleTest refers to std::string members the standard
+  # library exports; naming the library right after it meets them there,
+  # not in the copies our C++20 objects carry, which would pull objects the
+  # tests never use (a file chooser and all it calls) into the program.
   target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_UNPARSED_ARGUMENTS} GTest::gtest
-                                              GTest::gmock platform_test_main)
+                                              GTest::gmock platform_test_main stdc++)
   target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   # Parameter values stay out of the test names: many are records whose
   # printed bytes hold addresses that change from one build to the next.

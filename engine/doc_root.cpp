@@ -35,7 +35,7 @@ CDocBunsObj::CDocBunsObj() : colours_(DefaultColours()) {
 // object, both members of this class: they must go while those still live.
 CDocBunsObj::~CDocBunsObj() { ClearChildren(); }
 
-int CDocBunsObj::StartUp() { return CDocObjContainer::Initialize(&renderer_, &feedback_); }
+int CDocBunsObj::StartUp() { return CDocObjContainer::Initialize(&renderer_, &objectFeedback_); }
 
 int CDocBunsObj::SetPageFormat(const PageFormat* format) {
   if (format == nullptr) return 0;

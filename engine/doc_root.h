@@ -38,6 +38,7 @@
 #include "engine/doc_records.h"
 #include "engine/edit_op_log.h"
 #include "engine/notifier.h"
+#include "engine/object_feedback.h"
 #include "model/container.h"
 #include "model/position.h"
 #include "model/renderer.h"
@@ -177,6 +178,7 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
 
   CDocRenderer& Renderer() { return renderer_; }
   CEditFeedback& Feedback() { return feedback_; }
+  DocFeedback& ObjectFeedback() { return objectFeedback_; }
   const uint8_t* Magic() const { return magic_; }
 
   // ---- Undo recording (doc_root_recording.cpp), after-edit processing
@@ -546,6 +548,7 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   // ---- Structure and life
   CDocRenderer renderer_;
   CEditFeedback feedback_;
+  CObjectFeedback objectFeedback_{feedback_};
 
   // ---- Caret and selection
   CVedTextPos caret_;

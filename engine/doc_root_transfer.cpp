@@ -130,7 +130,7 @@ int ClipboardReader::CheckOwnFormat() {
   CDocObjContainer scratch;
   CharFormat format;
   root_.GetCharFormat(&format);
-  scratch.Initialize(&root_.Renderer(), &root_.Feedback());
+  scratch.Initialize(&root_.Renderer(), &root_.ObjectFeedback());
   scratch.SetOptions(&root_.Options());
   scratch.SetCharFormat(&format);
   if (scratch.SetPageFormat(&root_.Format()) == 0) return kReadFailed;

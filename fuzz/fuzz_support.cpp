@@ -109,7 +109,7 @@ ModelWorld::ModelWorld(int32_t wideCharsPerLine, int32_t textHeight, int32_t cel
 }
 
 void ModelWorld::Prepare(CDocObject& object, const DocObjOptions& options) {
-  object.Initialize(&renderer_, &feedback);
+  object.Initialize(&renderer_, &objectFeedback);
   object.SetReferenceDC(format.referenceDC);
   object.SetOptions(&options);
   CharFormat typing;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/doc_style.h"
+#include "engine/object_feedback.h"
 #include "engine/wp_ctrl.h"
 #include "model/doc_object.h"
 #include "model/font_table.h"
@@ -81,6 +82,7 @@ class ModelWorld {
 
   PageFormat format;
   CEditFeedback feedback;
+  CObjectFeedback objectFeedback{feedback};
 
  private:
   CFontTable table_;

@@ -139,7 +139,7 @@ CDocObjContainer::~CDocObjContainer() {
   for (int32_t i = 0; i < children_.GetCount(); ++i) delete children_.GetAt(i);
 }
 
-int CDocObjContainer::Initialize(CDocRenderer* renderer, CEditFeedback* feedback) {
+int CDocObjContainer::Initialize(CDocRenderer* renderer, DocFeedback* feedback) {
   renderer_ = renderer;
   feedback_ = feedback;
   children_.Bind(this);

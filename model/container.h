@@ -90,7 +90,7 @@ class CDocObjContainer : public CDocObject {
   ~CDocObjContainer() override;
 
   // Life, formats and options.
-  int Initialize(CDocRenderer* renderer, CEditFeedback* feedback) override;
+  int Initialize(CDocRenderer* renderer, DocFeedback* feedback) override;
   int Clear() override;
   int SetPageFormat(const PageFormat* format) override;
   int Reset() override;
@@ -231,7 +231,6 @@ class CDocObjContainer : public CDocObject {
   CDocChildList& Children() { return children_; }
   const CDocChildList& Children() const { return children_; }
   CDocRenderer* Renderer() const { return renderer_; }
-  CEditFeedback* Feedback() const { return feedback_; }
   const PageFormat& Format() const { return pageFormat_; }
   const DocObjOptions& Options() const { return options_; }
   void SetPrintMarking(int32_t flag) { printMarking_ = flag; }
@@ -253,7 +252,7 @@ class CDocObjContainer : public CDocObject {
   CDocObject* CursorChildWithLines();
 
   CDocRenderer* renderer_ = nullptr;
-  CEditFeedback* feedback_ = nullptr;
+  DocFeedback* feedback_ = nullptr;
   CDocChildList children_;
   CKeptChildren* keeper_ = nullptr;
   PageFormat pageFormat_;

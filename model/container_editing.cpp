@@ -10,16 +10,12 @@
 #include "model/container.h"
 #include "model/renderer.h"
 #include "model/text_navigator.h"
-#include "speech/edit_feedback.h"
 
 namespace {
 
 constexpr int kDeleteForward = 1;
 constexpr char kCarriageReturn = '\r';
 constexpr char kBlank = ' ';
-// The voice-mask bits that speak typed input: the character typed, and
-// line feeds, form feeds and tabs.
-constexpr int32_t kVoiceTypedInput = 0x1 | 0x2;
 
 constexpr MoveParams kSetCursor{1, 0, 1};
 constexpr MoveParams kKeepCursor{0, 0, 1};
@@ -419,16 +415,10 @@ int CDocObjContainer::InsertSilently(std::string_view text, EditResult* out) {
   DocObjOptions inserting = saved;
   inserting.insertMode = 1;
   child->SetOptions(&inserting);
-  SpeechOptions speech;
-  if (feedback_ != nullptr) {
-    feedback_->GetSpeechOptions(speech);
-    SpeechOptions quiet = speech;
-    quiet.voiceMask &= ~kVoiceTypedInput;
-    feedback_->SetSpeechOptions(quiet);
-  }
+  if (feedback_ != nullptr) feedback_->HoldTypedEcho(true);
   const int changed = child->InsertText(text, out);
   child->SetOptions(&saved);
-  if (feedback_ != nullptr) feedback_->SetSpeechOptions(speech);
+  if (feedback_ != nullptr) feedback_->HoldTypedEcho(false);
   return changed;
 }
 

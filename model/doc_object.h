@@ -22,7 +22,20 @@
 #include "platform/windef.h"
 
 class CDocRenderer;
-class CEditFeedback;
+
+// What a document object asks of its document's voice. The document root
+// lends its objects one; the model itself neither speaks nor plays a sound.
+class DocFeedback {
+ public:
+  // Text an object inserts of its own accord (a grid area's filler, the
+  // paragraph a stream adds) is not the user's typing: between
+  // HoldTypedEcho(true) and the matching HoldTypedEcho(false) typed input
+  // is not echoed. Holds nest.
+  virtual void HoldTypedEcho(bool hold) = 0;
+
+ protected:
+  ~DocFeedback() = default;
+};
 
 // Object type numbers, used wherever an object's kind is stored or reported.
 inline constexpr int32_t kObjectText = 1;
@@ -208,7 +221,7 @@ class CDocObject : public platform::CObject {
  public:
   ~CDocObject() override = default;
 
-  virtual int Initialize(CDocRenderer* renderer, CEditFeedback* feedback) = 0;
+  virtual int Initialize(CDocRenderer* renderer, DocFeedback* feedback) = 0;
   virtual int Clear() = 0;
   virtual int SetPageFormat(const PageFormat* format) = 0;
   virtual int Reset() = 0;

@@ -111,7 +111,7 @@ int32_t CGridAreaObject::BlankWidth() const {
 
 // --- Life and format ------------------------------------------------------
 
-int CGridAreaObject::Initialize(CDocRenderer* renderer, CEditFeedback* feedback) {
+int CGridAreaObject::Initialize(CDocRenderer* renderer, DocFeedback* feedback) {
   renderer_ = renderer;
   feedback_ = feedback;
   return kDone;

@@ -27,7 +27,7 @@ class CGridAreaObject : public CDocObject {
   CGridAreaObject() = default;
   ~CGridAreaObject() override = default;
 
-  int Initialize(CDocRenderer* renderer, CEditFeedback* feedback) override;
+  int Initialize(CDocRenderer* renderer, DocFeedback* feedback) override;
   int Clear() override;
   int SetPageFormat(const PageFormat* format) override;
   int Reset() override;
@@ -126,7 +126,7 @@ class CGridAreaObject : public CDocObject {
   int CheckEdges(Cell* cell, bool wrap) const;
 
   CDocRenderer* renderer_ = nullptr;
-  CEditFeedback* feedback_ = nullptr;
+  DocFeedback* feedback_ = nullptr;
   int32_t cursorRow_ = 0;
   int32_t cursorColumn_ = 0;
   PageFormat pageFormat_;

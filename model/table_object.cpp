@@ -14,7 +14,7 @@ CTableObject::CTableObject() : options_(kTableDefaultOptions) {
 
 CTableObject::~CTableObject() = default;
 
-int CTableObject::Initialize(CDocRenderer* renderer, CEditFeedback* feedback) {
+int CTableObject::Initialize(CDocRenderer* renderer, DocFeedback* feedback) {
   renderer_ = renderer;
   feedback_ = feedback;
   return 1;

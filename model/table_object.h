@@ -109,7 +109,7 @@ class CTableObject : public CDocObject, public CTableOperations {
   CTableObject& operator=(const CTableObject&) = delete;
 
   // ---- Life and state (table_object.cpp)
-  int Initialize(CDocRenderer* renderer, CEditFeedback* feedback) override;
+  int Initialize(CDocRenderer* renderer, DocFeedback* feedback) override;
   int Clear() override;
   int SetPageFormat(const PageFormat* format) override;
   int Reset() override;
@@ -519,7 +519,7 @@ class CTableObject : public CDocObject, public CTableOperations {
   void ClampCaret();
 
   CDocRenderer* renderer_ = nullptr;
-  CEditFeedback* feedback_ = nullptr;
+  DocFeedback* feedback_ = nullptr;
   int32_t leftOffset_ = 0;
   int32_t caretTop_ = 0;
   int32_t rows_ = 0;

@@ -25,7 +25,7 @@ CTextEngine::CTextEngine() { typingFont_ = CTextFormatDefaults::DefaultFontState
 
 CTextEngine::~CTextEngine() = default;
 
-int CTextEngine::Initialize(CDocRenderer* renderer, CEditFeedback* feedback) {
+int CTextEngine::Initialize(CDocRenderer* renderer, DocFeedback* feedback) {
   if (store_.IsBound()) return 1;
   renderer_ = renderer;
   feedback_ = feedback;

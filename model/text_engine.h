@@ -34,7 +34,7 @@ class CTextEngine : public CDocObject {
   CTextEngine();
   ~CTextEngine() override;
 
-  int Initialize(CDocRenderer* renderer, CEditFeedback* feedback) override;
+  int Initialize(CDocRenderer* renderer, DocFeedback* feedback) override;
   int Clear() override;
   int SetPageFormat(const PageFormat* format) override;
   int Reset() override;
@@ -175,7 +175,7 @@ class CTextEngine : public CDocObject {
   CTextLayout layout_;
   int32_t built_ = 0;
   CDocRenderer* renderer_ = nullptr;
-  CEditFeedback* feedback_ = nullptr;
+  DocFeedback* feedback_ = nullptr;
   // A split inside a paragraph left its first half at this text's end:
   // the text after it goes on with the same paragraph, and joining the two
   // again adds no paragraph end.

@@ -100,7 +100,7 @@ constexpr size_t kLinesAhead = 16;
 
 }  // namespace
 
-int CTextObject::Initialize(CDocRenderer* renderer, CEditFeedback* feedback) {
+int CTextObject::Initialize(CDocRenderer* renderer, DocFeedback* feedback) {
   zone_ = kZoneText;
   offset_ = 0;
   return CTextEngine::Initialize(renderer, feedback);

@@ -18,7 +18,7 @@ inline constexpr int32_t kZoneText = 3;
 
 class CTextObject : public CTextEngine {
  public:
-  int Initialize(CDocRenderer* renderer, CEditFeedback* feedback) override;
+  int Initialize(CDocRenderer* renderer, DocFeedback* feedback) override;
   int GetKindAt(const CVedTextPos* pos, ObjectDescription* out) override;
   platform::RECT* GetPositionRect(platform::RECT* out, int mode, const CVedTextPos* pos,
                                   const CVedTextPos* base) override;

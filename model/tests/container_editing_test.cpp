@@ -361,8 +361,6 @@ struct GridTyping {
 class GridFiller : public GridContainer, public ::testing::WithParamInterface<GridTyping> {};
 
 TEST_P(GridFiller, CarriesTheTextToTheCellTyped) {
-  SpeechOptions speech{1, 1, 0x7, -1};
-  f.feedback.SetSpeechOptions(speech);
   PlaceInGrid(3, 5);
   EditResult result;
   ASSERT_GT(f.container.InsertText(GetParam().typed, &result), 0);
@@ -373,9 +371,9 @@ TEST_P(GridFiller, CarriesTheTextToTheCellTyped) {
   // The grid area gives up what the text took.
   EXPECT_EQ(Sum(f.Heights()), kLines * kLinePitch);
   EXPECT_EQ(f.Heights()[0], f.MeasuredHeights()[0]);
-  SpeechOptions after;
-  f.feedback.GetSpeechOptions(after);
-  EXPECT_EQ(after, speech);
+  // The filler is not typed: its echo was held back, and is no longer.
+  EXPECT_GT(f.feedback.holds, 0);
+  EXPECT_EQ(f.feedback.depth, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, GridFiller,

@@ -17,7 +17,6 @@
 #include "platform/file.h"
 #include "platform/gdi.h"
 #include "platform/synthetic_fonts.h"
-#include "speech/edit_feedback.h"
 #include "text_fixture.h"
 
 namespace container_test {
@@ -34,6 +33,19 @@ inline CVedTextPos InChild(int32_t index, CVedTextPos path) {
   path.PrependPair(kTagChildIndex, index);
   return path;
 }
+
+// The voice a document root lends its objects, reduced to what they ask of
+// it: how deep the echo of typed input is held now, and how often it was.
+class EchoHolds final : public DocFeedback {
+ public:
+  void HoldTypedEcho(bool hold) override {
+    depth += hold ? 1 : -1;
+    if (hold) ++holds;
+  }
+
+  int depth = 0;
+  int holds = 0;
+};
 
 // The container type is a parameter so that containers derived from it
 // (a table cell) are set up the same way.
@@ -176,7 +188,7 @@ class BasicContainerFixture {
   CDocRenderer& renderer() { return renderer_; }
 
   PageFormat format;
-  CEditFeedback feedback;
+  EchoHolds feedback;
 
  private:
   platform::SyntheticFontService service_;
