@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/printed_outlines.h"
 #include "platform/region.h"
 #include "platform/sjis.h"
 
@@ -354,6 +355,7 @@ class DeviceContext : public DcState {
   struct PdfOutput {
     PdfWriter writer;
     bool failed = false;
+    PrintedOutlines outlines;
   };
   std::unique_ptr<PdfOutput> pdfOutput;
   SIZE size() const { return canvas->size; }
@@ -544,12 +546,14 @@ bool StartPdfDocument(HDC dc, PdfWriter writer) {
 bool NextPdfPage(HDC dc) {
   if (dc == nullptr || !dc->printer()) return false;
   cairo_show_page(dc->cr());
+  if (dc->pdfOutput != nullptr) dc->pdfOutput->outlines.PageDone();
   return cairo_surface_status(dc->surface()) == CAIRO_STATUS_SUCCESS &&
          (dc->pdfOutput == nullptr || !dc->pdfOutput->failed);
 }
 
 bool FinishPdfDocument(HDC dc) {
   if (dc == nullptr || !dc->printer() || dc->pdfOutput == nullptr) return false;
+  dc->pdfOutput->outlines.DocumentDone();
   cairo_surface_finish(dc->surface());
   const bool written =
       cairo_surface_status(dc->surface()) == CAIRO_STATUS_SUCCESS && !dc->pdfOutput->failed;
@@ -943,6 +947,7 @@ bool ExtTextOutA(HDC dc, int32_t x, int32_t y, uint32_t options, const RECT* cli
   const GlyphStyle style{scale.em, scale.scaleX, angle, font.logFont.lfWeight >= FW_BOLD,
                          font.logFont.lfItalic != 0};
   font.face->Draw(cr, style, glyphs);
+  if (dc->pdfOutput != nullptr) dc->pdfOutput->outlines.Shown(cairo_get_font_face(cr), glyphs);
   cairo_restore(cr);
   return true;
 }

@@ -37,11 +37,20 @@ std::filesystem::path ProgramFolder() {
 
 std::string Quoted(const std::string& argument) { return '"' + argument + '"'; }
 
+bool IsPrintFlag(const std::string& argument) { return argument == "/p" || argument == "/pt"; }
+
+// A start that prints and ends takes no typing.
+bool OnlyPrints(int argc, char** argv) {
+  for (int at = 1; at < argc; ++at)
+    if (IsPrintFlag(argv[at])) return true;
+  return false;
+}
+
 std::string CommandLineOf(int argc, char** argv) {
   std::string line;
   for (int at = 1; at < argc; ++at) {
     std::string argument = argv[at];
-    const bool flag = argument == "/p" || argument == "/pt";
+    const bool flag = IsPrintFlag(argument);
     if (!flag) {
       std::error_code error;
       const std::filesystem::path absolute = std::filesystem::absolute(argument, error);
@@ -65,9 +74,10 @@ int main(int argc, char** argv) {
   platform::ScopedDisplay useDisplay(*display);
   // Japanese is typed through the program's own input method, which
   // learns in the user's own Anthy folder; without Anthy the desktop's
-  // input method alone serves.
+  // input method alone serves. Printing from the command line loads no
+  // dictionary it would never use.
   platform::AnthyInputMethod japanese;
-  if (platform::AnthyInputMethod::StartAnthy(kUsersAnthyFolder))
+  if (!OnlyPrints(argc, argv) && platform::AnthyInputMethod::StartAnthy(kUsersAnthyFolder))
     platform::InstallInputMethod(&japanese);
   int result = 0;
   {

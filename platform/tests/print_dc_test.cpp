@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/sjis.h"
@@ -132,6 +133,83 @@ TEST(PrintDcTest, BoldTextIsPrintedAsTextThatCanBeReadBack) {
   const std::string text = RunTool("pdftotext -layout '" + path + "' -");
   EXPECT_NE(text.find("強調した本文"), std::string::npos) << text;
   EXPECT_NE(text.find("普通の本文"), std::string::npos) << text;
+}
+
+// Lines of distinct kanji in CP932, in code order from the first kanji.
+std::vector<std::string> KanjiLines(int32_t lines, int32_t perLine) {
+  std::vector<std::string> result;
+  uint8_t lead = 0x88;
+  uint8_t trail = 0x9F;
+  for (int32_t line = 0; line < lines; ++line) {
+    std::string text;
+    for (int32_t i = 0; i < perLine; ++i) {
+      text += static_cast<char>(lead);
+      text += static_cast<char>(trail);
+      trail = trail == 0x7E ? 0x80 : trail == 0xFC ? 0x40 : static_cast<uint8_t>(trail + 1);
+      if (trail == 0x40) ++lead;
+    }
+    result.push_back(text);
+  }
+  return result;
+}
+
+// Prints each page's lines in the Mincho face, one document.
+void PrintPages(const std::string& path, const std::vector<std::vector<std::string>>& pages) {
+  const HDC dc = CreateDCA("WINSPOOL", "PDF", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOA info;
+  info.lpszDocName = "kanji";
+  info.lpszOutput = path.c_str();
+  ASSERT_GT(StartDocA(dc, &info), 0);
+  LOGFONTA lf;
+  lf.lfHeight = -100;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  std::strcpy(lf.lfFaceName, kFaceMsMincho);
+  const UniqueFont font = CreateFontIndirectA(lf);
+  for (const std::vector<std::string>& lines : pages) {
+    ASSERT_GT(StartPage(dc), 0);
+    SelectObject(dc, font.get());
+    int32_t y = 200;
+    for (const std::string& line : lines) {
+      ASSERT_TRUE(ExtTextOutA(dc, 100, y, 0, nullptr, line.data(),
+                              static_cast<int32_t>(line.size()), nullptr));
+      y += 120;
+    }
+    ASSERT_GT(EndPage(dc), 0);
+  }
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+}
+
+// Pages that keep showing characters the document has not shown before
+// (more than the glyph outlines it holds at a time) print as the same
+// text in one embedded font, and so does a document printed after them.
+TEST(PrintDcTest, ManyDifferentCharactersPrintAsTextInOneEmbeddedFont) {
+  constexpr int32_t kLinesPerPage = 10;
+  constexpr int32_t kCharsPerLine = 40;
+  const std::vector<std::string> kanji = KanjiLines(3 * kLinesPerPage, kCharsPerLine);
+  std::vector<std::vector<std::string>> pages(3);
+  for (size_t line = 0; line < kanji.size(); ++line)
+    pages[line / kLinesPerPage].push_back(kanji[line]);
+  const std::string path = TempPath("print_dc_kanji.pdf");
+  const std::string after = TempPath("print_dc_kanji_after.pdf");
+  PrintPages(path, pages);
+  PrintPages(after, {{kanji.front(), kanji.back()}});
+
+  const std::string text = RunTool("pdftotext -layout '" + path + "' -");
+  size_t at = 0;
+  for (const std::string& line : kanji) {
+    at = text.find(SjisToUtf8(line).value(), at);
+    EXPECT_NE(at, std::string::npos) << SjisToUtf8(line).value() << " in\n" << text;
+  }
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 3);
+  const std::string fonts = RunTool("pdffonts '" + path + "'");
+  EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 3) << fonts;
+  const std::string second = RunTool("pdftotext -layout '" + after + "' -");
+  EXPECT_NE(second.find(SjisToUtf8(kanji.front()).value()), std::string::npos) << second;
+  EXPECT_NE(second.find(SjisToUtf8(kanji.back()).value()), std::string::npos) << second;
+  std::filesystem::remove(path);
+  std::filesystem::remove(after);
 }
 
 TEST(PrintDcTest, WithoutAnOutputTheFileGoesBesideTheDocument) {
