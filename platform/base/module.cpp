@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/paths.h"
-#include "platform/system_info.h"
+#include "platform/system_folders.h"
 
 namespace platform {
 

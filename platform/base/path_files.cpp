@@ -22,7 +22,7 @@
 #include "platform/kernel_handles.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
-#include "platform/system_info.h"
+#include "platform/system_folders.h"
 #include "platform/win_error.h"
 
 extern char** environ;

@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "platform/sjis.h"
-#include "platform/system_info.h"
+#include "platform/system_folders.h"
 
 namespace platform {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/control_classes.h"
 #include "platform/control_state.h"
 #include "platform/input.h"
 #include "platform/paint.h"
 #include "platform/static_control.h"
-#include "platform/system_classes.h"
 #include "platform/system_info.h"
 #include "platform/window_reading.h"
 

@@ -7,13 +7,13 @@
 #include <unordered_map>
 
 #include "platform/combo_list.h"
+#include "platform/control_classes.h"
 #include "platform/control_notify.h"
 #include "platform/control_state.h"
 #include "platform/edit_control.h"
 #include "platform/input.h"
 #include "platform/list_box.h"
 #include "platform/paint.h"
-#include "platform/system_classes.h"
 #include "platform/system_info.h"
 #include "platform/ui_font.h"
 #include "platform/window.h"

@@ -10,6 +10,7 @@
 
 #include "platform/batch_run.h"
 #include "platform/button.h"
+#include "platform/control_classes.h"
 #include "platform/control_notify.h"
 #include "platform/control_state.h"
 #include "platform/dialog_template.h"
@@ -23,7 +24,6 @@
 #include "platform/placement.h"
 #include "platform/sjis.h"
 #include "platform/static_control.h"
-#include "platform/system_classes.h"
 #include "platform/system_info.h"
 #include "platform/ui_font.h"
 

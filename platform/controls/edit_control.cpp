@@ -11,6 +11,7 @@
 
 #include "platform/caret.h"
 #include "platform/clipboard.h"
+#include "platform/control_classes.h"
 #include "platform/control_notify.h"
 #include "platform/control_state.h"
 #include "platform/edit_text.h"
@@ -18,7 +19,6 @@
 #include "platform/input.h"
 #include "platform/paint.h"
 #include "platform/sound.h"
-#include "platform/system_classes.h"
 #include "platform/system_info.h"
 #include "platform/ui_font.h"
 #include "platform/window.h"

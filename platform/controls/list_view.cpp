@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/control_classes.h"
 #include "platform/control_state.h"
 #include "platform/input.h"
 #include "platform/paint.h"
-#include "platform/system_classes.h"
 #include "platform/system_info.h"
 #include "platform/ui_font.h"
 #include "platform/window.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/batch_run.h"
+#include "platform/control_classes.h"
 #include "platform/control_notify.h"
 #include "platform/display_backend.h"
 #include "platform/imm.h"
@@ -17,7 +18,6 @@
 #include "platform/paint.h"
 #include "platform/placement.h"
 #include "platform/sjis.h"
-#include "platform/system_classes.h"
 #include "platform/system_info.h"
 #include "platform/ui_font.h"
 #include "platform/window.h"

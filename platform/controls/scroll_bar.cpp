@@ -4,12 +4,12 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/control_classes.h"
 #include "platform/control_state.h"
 #include "platform/input.h"
 #include "platform/paint.h"
 #include "platform/scroll_bar_layout.h"
 #include "platform/scroll_bar_paint.h"
-#include "platform/system_classes.h"
 #include "platform/window.h"
 
 namespace platform {

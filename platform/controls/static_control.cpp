@@ -1,8 +1,8 @@
 #include "platform/static_control.h"
 
+#include "platform/control_classes.h"
 #include "platform/control_state.h"
 #include "platform/paint.h"
-#include "platform/system_classes.h"
 #include "platform/system_info.h"
 
 namespace platform {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/control_classes.h"
 #include "platform/control_notify.h"
 #include "platform/control_state.h"
 #include "platform/paint.h"
-#include "platform/system_classes.h"
 #include "platform/system_info.h"
 #include "platform/ui_font.h"
 #include "platform/window.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/control_classes.h"
 #include "platform/control_state.h"
 #include "platform/input.h"
 #include "platform/paint.h"
 #include "platform/scroll_bar.h"
-#include "platform/system_classes.h"
 #include "platform/system_info.h"
 #include "platform/window.h"
 

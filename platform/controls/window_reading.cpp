@@ -385,14 +385,11 @@ std::string CaptionOf(HWND window) {
   return Joined({GetWindowText(root), kDialogWord, DialogTextOf(root)});
 }
 
+// Where the last reading left the focus, so that a caption or a group's
+// title is read once as the focus comes in.
 class WindowReader {
  public:
-  void Set(reader::ReadWindowFn reader) { reader_.store(reader); }
-
-  void Read(const std::string& text, int event) const {
-    const reader::ReadWindowFn reader = reader_.load();
-    if (reader != nullptr && !text.empty()) reader(text.c_str(), event);
-  }
+  void Read(const std::string& text, int event) const { TellReader(text, event); }
 
   // Whether the focus has come into another top-level window since the
   // last reading; the caption is read once for each time it comes in.
@@ -415,7 +412,6 @@ class WindowReader {
   }
 
  private:
-  std::atomic<reader::ReadWindowFn> reader_{nullptr};
   std::mutex mutex_;
   HWND lastRoot_ = kNoWindow;
   HWND lastGroup_ = kNoWindow;
@@ -426,9 +422,13 @@ WindowReader& Reader() {
   return reader;
 }
 
-}  // namespace
+void ReadFocusedWindow(HWND window) {
+  const bool entered = Reader().EntersNewRoot(window);
+  const bool enteredGroup = Reader().EntersNewGroup(window, entered);
+  Reader().Read(FocusReadingOf(window, entered, enteredGroup), reader::kReadFocus);
+}
 
-void SetWindowReader(reader::ReadWindowFn reader) { Reader().Set(reader); }
+}  // namespace
 
 std::string FocusReadingOf(HWND focused, bool withCaption, bool withGroup) {
   const HWND window = ReadWindowOf(focused);
@@ -456,12 +456,6 @@ std::string ValueReadingOf(HWND control) {
   return ValueOf(read, KindOf(read));
 }
 
-void ReportFocusMoved(HWND window) {
-  const bool entered = Reader().EntersNewRoot(window);
-  const bool enteredGroup = Reader().EntersNewGroup(window, entered);
-  Reader().Read(FocusReadingOf(window, entered, enteredGroup), reader::kReadFocus);
-}
-
 void ReportValueChanged(HWND control) {
   if (GetFocus() != control) return;
   Reader().Read(ValueReadingOf(control), reader::kReadValue);
@@ -479,16 +473,10 @@ void ReportCaretMoved(HWND edit, std::string_view atCaret) {
 
 }  // namespace platform
 
-namespace platform {
-
-void ReportInputMethodText(std::string_view text) {
-  Reader().Read(std::string(text), reader::kReadFocus);
+// Linking the controls lends the window system the reading of the window
+// the focus lands on; the library's link option names this mark, so every
+// program that has the controls has it.
+extern "C" {
+extern const bool LexoraFocusReadingLent;
+const bool LexoraFocusReadingLent = platform::LendFocusReading(platform::ReadFocusedWindow);
 }
-
-}  // namespace platform
-
-namespace platform {
-
-void ReportMenuText(std::string_view text) { Reader().Read(std::string(text), reader::kReadFocus); }
-
-}  // namespace platform

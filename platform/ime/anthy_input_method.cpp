@@ -9,9 +9,9 @@
 #include "platform/candidate_window.h"
 #include "platform/input.h"
 #include "platform/input_reading.h"
+#include "platform/reader_channel.h"
 #include "platform/romaji.h"
 #include "platform/sjis.h"
-#include "platform/window_reading.h"
 
 namespace platform {
 

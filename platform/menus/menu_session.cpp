@@ -7,9 +7,9 @@
 #include "platform/menu_text.h"
 #include "platform/message_loop.h"
 #include "platform/paint.h"
+#include "platform/reader_channel.h"
 #include "platform/system_info.h"
 #include "platform/window.h"
-#include "platform/window_reading.h"
 
 namespace platform {
 

@@ -5,11 +5,11 @@
 #include "platform/control_notify.h"
 #include "platform/input.h"
 #include "platform/input_queue.h"
+#include "platform/menu_classes.h"
 #include "platform/menu_paint.h"
 #include "platform/menu_session.h"
 #include "platform/menu_text.h"
 #include "platform/paint.h"
-#include "platform/system_classes.h"
 #include "platform/system_info.h"
 #include "platform/window.h"
 

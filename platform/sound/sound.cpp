@@ -9,7 +9,8 @@
 #include <utility>
 
 #include "platform/clock.h"
-#include "platform/system_info.h"
+#include "platform/paths.h"
+#include "platform/system_folders.h"
 
 namespace platform {
 

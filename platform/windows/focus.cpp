@@ -7,8 +7,8 @@
 #include "platform/input_method.h"
 #include "platform/input_queue.h"
 #include "platform/input_reading.h"
+#include "platform/reader_channel.h"
 #include "platform/window.h"
-#include "platform/window_reading.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include "platform/imm.h"
 #include "platform/input_method.h"
 #include "platform/input_queue.h"
-#include "platform/menu_session.h"
+#include "platform/menu_defaults.h"
 #include "platform/paint_queue.h"
 #include "platform/placement.h"
 #include "platform/region.h"
@@ -361,6 +361,10 @@ void DefaultImeChar(HWND window, WPARAM code) {
   PostMessage(window, WM_CHAR, code & 0xFF, kKeyRepeatOne);
 }
 
+LRESULT MenuDefault(WNDPROC lent, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return lent != nullptr ? lent(window, message, wParam, lParam) : 0;
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -422,11 +426,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
     case WM_SYSCOMMAND:
-      return DefaultMenuKeys(window, message, wParam, lParam);
+      return MenuDefault(LentMenuDefaults().keys, window, message, wParam, lParam);
     case WM_RBUTTONUP:
     case WM_KEYUP:
     case WM_CONTEXTMENU:
-      return DefaultContextMenu(window, message, wParam, lParam);
+      return MenuDefault(LentMenuDefaults().contextMenu, window, message, wParam, lParam);
     case WM_IME_CHAR:
       DefaultImeChar(window, wParam);
       return 0;

@@ -20,7 +20,7 @@
 
 #include "platform/kernel_objects.h"
 #include "platform/module.h"
-#include "platform/window_message.h"
+#include "platform/windef.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/kernel_objects.h"
-#include "platform/window_message.h"
+#include "platform/windef.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/window_message.h"
+#include "platform/windef.h"
 
 namespace platform {
 

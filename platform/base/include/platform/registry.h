@@ -24,7 +24,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/window_message.h"
+#include "platform/windef.h"
 
 namespace platform {
 

@@ -12,7 +12,7 @@
 
 #include "platform/registry.h"
 #include "platform/win_error.h"
-#include "platform/window_message.h"
+#include "platform/windef.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/kernel_objects.h"
-#include "platform/window_message.h"
+#include "platform/windef.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/window_message.h"
+#include "platform/windef.h"
 
 namespace platform {
 

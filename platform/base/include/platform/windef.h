@@ -1,11 +1,21 @@
-// The small value types that cross the system's interfaces: rectangles,
-// points, colours and the device-context handle.
+// The small value types that cross the system's interfaces: the integer
+// types of handles and message parameters, rectangles, points, colours
+// and the device-context handle.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
 namespace platform {
+
+using HWND = uint32_t;
+using UINT = uint32_t;
+using DWORD = uint32_t;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using LONG_PTR = intptr_t;
+using UINT_PTR = uintptr_t;
 
 using COLORREF = uint32_t;
 

@@ -1,8 +1,9 @@
 // What our own windows tell the screen reader, as the outside reader
 // would have found out for itself: the platform reads a window when the
 // focus lands on it and a focused control when its value changes, and
-// hands the CP932 text to the loaded reader module (SetWindowReader),
-// which speaks it while its own speech switch is on.
+// hands the CP932 text to the loaded reader module (SetWindowReader,
+// platform/reader_channel.h), which speaks it while its own speech switch
+// is on. Linking the controls lends the window system the focus reading.
 //
 // A reading says, in this order: the dialog's caption, "ダイアログ" and
 // the texts of its static texts that label no control (a message) when
@@ -25,17 +26,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/reader_channel.h"  // the module, the menus' and the input method's texts
 #include "platform/reader_module.h"
 #include "platform/window_message.h"
 
 namespace platform {
 
-// The reader module's entry point, or null while no module is loaded.
-void SetWindowReader(reader::ReadWindowFn reader);
-
-// Called by SetFocus once the focus has stayed on `window` (kNoWindow
-// when no window has it).
-void ReportFocusMoved(HWND window);
 // Called by a control whose value (its check, its text, a list's choice)
 // changed while it had the focus.
 void ReportValueChanged(HWND control);
@@ -47,12 +43,6 @@ void ReportLabelledTextChanged(HWND text);
 // Called by an edit whose caret moved, the text unchanged, while it had
 // the focus, with the character after the caret (empty at the end).
 void ReportCaretMoved(HWND edit, std::string_view atCaret);
-// The input method's own words (a candidate and its place in the list,
-// a composition's reading), stopping what is being said.
-void ReportInputMethodText(std::string_view text);
-// What the menus say as they open and their highlight moves (menu_reading.h),
-// stopping what is being said.
-void ReportMenuText(std::string_view text);
 
 // The texts the reports hand over, for the reports and their tests.
 // With the group, the title of the group box the control stands in comes

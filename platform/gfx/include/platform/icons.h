@@ -15,7 +15,7 @@
 
 #include "platform/gdi.h"
 #include "platform/module.h"
-#include "platform/window_message.h"
+#include "platform/windef.h"
 
 namespace platform {
 

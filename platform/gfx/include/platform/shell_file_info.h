@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "platform/image_list.h"
-#include "platform/window_message.h"
+#include "platform/windef.h"
 
 namespace platform {
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "platform/menu.h"
+#include "platform/menu_defaults.h"
 #include "platform/windef.h"
 #include "platform/window_message.h"
 
@@ -33,9 +34,8 @@ inline constexpr char kMenuBarClass[] = "LexoraMenuBar";
 
 // Sent to the owner when the menu bar is entered: wParam the bar's HMENU.
 inline constexpr UINT WM_INITMENU = 0x0116;
-// wParam the command (its low four bits are the system's own); for
-// SC_KEYMENU, lParam the character typed with Alt, 0 for Alt alone or F10.
-inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+// WM_SYSCOMMAND (platform/menu_defaults.h): for SC_KEYMENU, lParam the
+// character typed with Alt, 0 for Alt alone or F10.
 inline constexpr WPARAM SC_KEYMENU = 0xF100;
 inline constexpr WPARAM kSysCommandMask = 0xFFF0;
 

@@ -1,6 +1,7 @@
-// The window classes every process has from the start. They cannot be
-// unregistered, and a reset of the window system keeps them. Internal to
-// the window system.
+// The window classes every process has from the start. The window system
+// owns none of its own: each library of windows (the controls, the menus)
+// lends its classes as it is linked in. They cannot be unregistered, and a
+// reset of the window system keeps them. Internal to the window system.
 #pragma once
 
 #include <vector>
@@ -9,23 +10,15 @@
 
 namespace platform {
 
-LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ScrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT MessageBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT PopupMenuProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT MenuBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The dialog controls: each keeps its state in a ControlStates map
-// (platform/control_state.h) and is listed in SystemClasses.
-LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ComboListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT UpDownProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT StatusBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A library's classes, made when a window tree asks for them.
+using SystemClassList = std::vector<WNDCLASS> (*)();
 
+// Adds a library's classes to those every window tree starts with. Made
+// as the library is loaded, before the program makes its first window;
+// answers true so that a library can keep the answer as its mark.
+bool AddSystemClassList(SystemClassList list);
+
+// Every class lent so far.
 std::vector<WNDCLASS> SystemClasses();
 
 }  // namespace platform

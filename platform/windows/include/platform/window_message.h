@@ -12,16 +12,9 @@
 #include <functional>
 #include <string>
 
-namespace platform {
+#include "platform/windef.h"
 
-using HWND = uint32_t;
-using UINT = uint32_t;
-using DWORD = uint32_t;
-using WPARAM = uintptr_t;
-using LPARAM = intptr_t;
-using LRESULT = intptr_t;
-using LONG_PTR = intptr_t;
-using UINT_PTR = uintptr_t;
+namespace platform {
 
 inline constexpr HWND kNoWindow = 0;
 // As a message filter: only the messages posted without a window.
