@@ -15,6 +15,22 @@ function(lexora_folder_library name)
   endif()
 endfunction()
 
+# A library of the platform: its sources in platform/<part>/, its headers
+# in platform/<part>/include/platform/, the only folder it exports. It is
+# drawn in the layer picture with the folder libraries. Position-independent
+# so that the module stand-ins can carry the platform code they use.
+function(lexora_platform_library part)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(name platform_${part})
+  set_property(GLOBAL APPEND PROPERTY LEXORA_FOLDER_LIBRARIES ${name})
+  set_property(GLOBAL APPEND PROPERTY LEXORA_PLATFORM_LIBRARIES ${name})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${part}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${part}/include)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
 # SERIAL names the tests (a gtest filter) that run alone: those that wait
 # for programs of their own to answer, which a fully loaded machine can
 # hold back past their patience.

@@ -14,6 +14,7 @@
 #include "platform/file_registry.h"
 #include "platform/modules/sigpipe_held.h"
 #include "platform/paths.h"
+#include "platform/window_message.h"
 
 namespace platform::reader {
 

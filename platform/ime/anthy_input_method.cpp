@@ -1,0 +1,542 @@
+#include "platform/anthy_input_method.h"
+
+#include <anthy/anthy.h>
+
+#include <mutex>
+#include <vector>
+
+#include "platform/anthy_word_dictionary.h"
+#include "platform/candidate_window.h"
+#include "platform/input.h"
+#include "platform/input_reading.h"
+#include "platform/reader_channel.h"
+#include "platform/romaji.h"
+#include "platform/sjis.h"
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD kCandidateList = 0;
+constexpr uint8_t kHiraganaKey = VK_F1 + 5;
+constexpr uint8_t kKatakanaKey = VK_F1 + 6;
+constexpr uint8_t kHalfKatakanaKey = VK_F1 + 7;
+constexpr uint8_t kFullLatinKey = VK_F1 + 8;
+constexpr uint8_t kLatinKey = VK_F1 + 9;
+constexpr int kSegmentBytes = 1024;
+
+std::string ToCp932(const std::string& utf8) {
+  const std::optional<SjisString> sjis = Utf8ToSjis(utf8);
+  return sjis ? *sjis : std::string();
+}
+
+std::string ToUtf8(const std::string& cp932) {
+  const std::optional<std::string> utf8 = SjisToUtf8(cp932);
+  return utf8 ? *utf8 : std::string();
+}
+
+enum class Stage { kInput, kConverting, kForm };
+
+bool IsToggle(const ImeKey& key) { return key.vk == VK_KANJI || (key.alt && key.vk == VK_OEM_3); }
+
+bool IsModifier(uint8_t vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
+
+bool Typable(const ImeKey& key) {
+  return !key.control && !key.alt && key.character > ' ' && key.character < 0x7F;
+}
+
+// Anthy is started and ended for the whole process.
+struct AnthyLife {
+  std::mutex mutex;
+  bool started = false;
+};
+
+AnthyLife& Life() {
+  static AnthyLife life;
+  return life;
+}
+
+}  // namespace
+
+struct AnthyInputMethod::Session {
+  RomajiReading reading;
+  std::string typed;  // the letters as typed, for the Latin forms
+  Stage stage = Stage::kInput;
+  std::string form;  // UTF-8, for Stage::kForm
+  anthy_context_t anthy = nullptr;
+  int segment = 0;
+  std::vector<int> chosen;
+  bool listShown = false;
+  // The input method's one candidate window, shared by its sessions.
+  CandidateWindow* candidates = nullptr;
+
+  Session() {
+    anthy = anthy_create_context();
+    if (anthy != nullptr) anthy_context_set_encoding(anthy, ANTHY_UTF8_ENCODING);
+  }
+  ~Session() {
+    if (anthy != nullptr) anthy_release_context(anthy);
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  bool Composing() const { return stage != Stage::kInput || !reading.Empty(); }
+
+  int Segments() const {
+    anthy_conv_stat stat{};
+    if (anthy == nullptr || anthy_get_stat(anthy, &stat) != 0) return 0;
+    return stat.nr_segment;
+  }
+  int Candidates(int index) const {
+    anthy_segment_stat stat{};
+    if (anthy_get_segment_stat(anthy, index, &stat) != 0) return 0;
+    return stat.nr_candidate;
+  }
+  std::string Candidate(int index, int candidate) const {
+    char buffer[kSegmentBytes] = {};
+    if (anthy_get_segment(anthy, index, candidate, buffer, sizeof(buffer)) < 0) return {};
+    return buffer;
+  }
+
+  bool Convert(const std::string& utf8) {
+    if (anthy == nullptr || anthy_set_string(anthy, utf8.c_str()) != 0) return false;
+    stage = Stage::kConverting;
+    segment = 0;
+    chosen.assign(static_cast<size_t>(Segments()), 0);
+    return !chosen.empty();
+  }
+
+  // Chooses clause by clause the longest candidate that goes on spelling
+  // `utf8`, so that a composition set again shows the candidates it
+  // showed; a clause none of whose candidates fits ends the choosing.
+  void ChooseSpelling(const std::string& utf8) {
+    size_t at = 0;
+    for (int i = 0; i < static_cast<int>(chosen.size()); ++i) {
+      int best = -1;
+      size_t bestLength = 0;
+      for (int c = 0; c < Candidates(i); ++c) {
+        const std::string candidate = Candidate(i, c);
+        if (candidate.size() > bestLength && utf8.compare(at, candidate.size(), candidate) == 0) {
+          best = c;
+          bestLength = candidate.size();
+        }
+      }
+      if (best < 0) return;
+      chosen[static_cast<size_t>(i)] = best;
+      at += bestLength;
+    }
+  }
+
+  // The clause whose bytes `attributes` mark as the target becomes the
+  // current one (the candidate list is that clause's).
+  void TargetMarkedClause(const std::string& attributes) {
+    const size_t marked = attributes.find(static_cast<char>(ATTR_TARGET_CONVERTED));
+    if (marked == std::string::npos) return;
+    const std::vector<DWORD> clauses = Build().clauses;
+    for (size_t i = 0; i + 1 < clauses.size(); ++i) {
+      if (marked >= clauses[i] && marked < clauses[i + 1]) segment = static_cast<int>(i);
+    }
+  }
+
+  void Reset() {
+    reading.Clear();
+    typed.clear();
+    stage = Stage::kInput;
+    form.clear();
+    segment = 0;
+    chosen.clear();
+    if (anthy != nullptr) anthy_reset_context(anthy);
+  }
+
+  // The composition in CP932: clauses while converting, else one run.
+  Composition Build() const {
+    Composition comp;
+    if (stage != Stage::kConverting) {
+      comp.text = ToCp932(stage == Stage::kForm ? form : reading.Text());
+      comp.reading = ToCp932(reading.Kana());
+      const uint8_t attribute = stage == Stage::kForm ? ATTR_TARGET_CONVERTED : ATTR_INPUT;
+      comp.attributes.assign(comp.text.size(), attribute);
+      comp.clauses = {0, static_cast<DWORD>(comp.text.size())};
+      comp.cursor = static_cast<DWORD>(comp.text.size());
+      comp.readingAttributes.assign(comp.reading.size(), attribute);
+      comp.readingClauses = {0, static_cast<DWORD>(comp.reading.size())};
+      return comp;
+    }
+    comp.clauses.push_back(0);
+    comp.readingClauses.push_back(0);
+    for (int i = 0; i < static_cast<int>(chosen.size()); ++i) {
+      const std::string text = ToCp932(Candidate(i, chosen[static_cast<size_t>(i)]));
+      const std::string kana = ToCp932(Candidate(i, NTH_UNCONVERTED_CANDIDATE));
+      if (i == segment) comp.cursor = static_cast<DWORD>(comp.text.size());
+      const uint8_t attribute = i == segment ? ATTR_TARGET_CONVERTED : ATTR_CONVERTED;
+      comp.text += text;
+      comp.attributes.insert(comp.attributes.end(), text.size(), attribute);
+      comp.clauses.push_back(static_cast<DWORD>(comp.text.size()));
+      comp.reading += kana;
+      comp.readingAttributes.insert(comp.readingAttributes.end(), kana.size(), attribute);
+      comp.readingClauses.push_back(static_cast<DWORD>(comp.reading.size()));
+    }
+    return comp;
+  }
+
+  // Commits what is shown; Anthy learns the chosen candidates.
+  std::string Commit() {
+    if (stage == Stage::kForm) return form;
+    if (stage == Stage::kInput) {
+      reading.Flush();
+      return reading.Text();
+    }
+    std::string result;
+    for (int i = 0; i < static_cast<int>(chosen.size()); ++i) {
+      result += Candidate(i, chosen[static_cast<size_t>(i)]);
+      anthy_commit_segment(anthy, i, chosen[static_cast<size_t>(i)]);
+    }
+    return result;
+  }
+
+  CandidateList List() const {
+    CandidateList list;
+    const int count = Candidates(segment);
+    for (int i = 0; i < count; ++i) list.entries.push_back(ToCp932(Candidate(segment, i)));
+    list.selection = static_cast<DWORD>(chosen[static_cast<size_t>(segment)]);
+    list.pageStart = list.selection / list.pageSize * list.pageSize;
+    return list;
+  }
+};
+
+bool AnthyInputMethod::StartAnthy(const std::string& homeFolder) {
+  AnthyLife& life = Life();
+  std::lock_guard lock(life.mutex);
+  if (life.started) return true;
+  if (!homeFolder.empty()) anthy_conf_override("HOME", homeFolder.c_str());
+  life.started = anthy_init() == 0;
+  // Without a private dictionary the input method still converts.
+  if (life.started) PreparePrivateDictionary(homeFolder);
+  return life.started;
+}
+
+void AnthyInputMethod::StopAnthy() {
+  AnthyLife& life = Life();
+  std::lock_guard lock(life.mutex);
+  if (!life.started) return;
+  ClosePrivateDictionary();
+  anthy_quit();
+  life.started = false;
+}
+
+AnthyInputMethod::AnthyInputMethod() = default;
+AnthyInputMethod::~AnthyInputMethod() = default;
+
+std::string AnthyInputMethod::Description() const { return "Lexora Anthy"; }
+
+DWORD AnthyInputMethod::Property(DWORD index) const {
+  return index == IGP_SETCOMPSTR ? SCS_CAP_COMPSTR | SCS_CAP_SETRECONVERTSTRING : 0;
+}
+
+AnthyInputMethod::Session& AnthyInputMethod::SessionOf(HIMC context) {
+  std::unique_ptr<Session>& session = sessions_[context];
+  if (!session) {
+    session = std::make_unique<Session>();
+    session->candidates = &candidates_;
+  }
+  return *session;
+}
+
+bool AnthyInputMethod::TakesKey(HIMC context, const ImeKey& key) {
+  if (IsToggle(key)) return true;
+  if (!ImmGetOpenStatus(context) || IsModifier(key.vk)) return false;
+  const auto found = sessions_.find(context);
+  if (found != sessions_.end() && found->second->Composing()) return true;
+  return Typable(key);
+}
+
+namespace {
+
+void Show(HIMC context, const AnthyInputMethod::Session& session, DWORD changed) {
+  if (!session.Composing()) {
+    EndComposition(context);
+    return;
+  }
+  UpdateComposition(context, session.Build(), changed);
+}
+
+constexpr DWORD kAllParts = GCS_COMPSTR | GCS_COMPATTR | GCS_COMPCLAUSE | GCS_CURSORPOS |
+                            GCS_DELTASTART | GCS_COMPREADSTR | GCS_COMPREADATTR |
+                            GCS_COMPREADCLAUSE;
+
+void HideList(HIMC context, AnthyInputMethod::Session& session) {
+  if (!session.listShown) return;
+  session.listShown = false;
+  session.candidates->Hide();
+  SetCandidateList(context, kCandidateList, std::nullopt);
+}
+
+// Shows the list at the current candidate and speaks it with its place.
+void ShowList(HIMC context, AnthyInputMethod::Session& session) {
+  const CandidateList list = session.List();
+  session.listShown = true;
+  SetCandidateList(context, kCandidateList, list);
+  // Told first, the window the context types into has placed the list.
+  session.candidates->Show(context, kCandidateList, list);
+  if (list.selection < list.entries.size()) {
+    ReportCandidate(list.entries[list.selection], static_cast<int>(list.selection + 1),
+                    static_cast<int>(list.entries.size()));
+  }
+}
+
+// The clause the keys now work on, heard as a conversion is, its
+// characters told apart.
+void SayTargetClause(const AnthyInputMethod::Session& session) {
+  const int chosen = session.chosen[static_cast<size_t>(session.segment)];
+  ReportCandidate(ToCp932(session.Candidate(session.segment, chosen)), 0, 0);
+}
+
+void Step(HIMC context, AnthyInputMethod::Session& session, int by) {
+  const int count = session.Candidates(session.segment);
+  if (count <= 0) return;
+  int& chosen = session.chosen[static_cast<size_t>(session.segment)];
+  chosen = ((chosen + by) % count + count) % count;
+  Show(context, session, kAllParts);
+  ShowList(context, session);
+}
+
+void Finish(HIMC context, AnthyInputMethod::Session& session) {
+  HideList(context, session);
+  const std::string result = session.Commit();
+  const std::string reading = session.reading.Kana();
+  session.Reset();
+  if (!result.empty()) {
+    SendCompositionResult(context, ToCp932(result), ToCp932(reading));
+    ReportInputMethodText(ToCp932(result));
+  }
+  EndComposition(context);
+}
+
+void Cancel(HIMC context, AnthyInputMethod::Session& session) {
+  HideList(context, session);
+  session.Reset();
+  EndComposition(context);
+}
+
+void ShowForm(HIMC context, AnthyInputMethod::Session& session, uint8_t vk) {
+  HideList(context, session);
+  session.reading.Flush();
+  const std::string kana = session.reading.Text();
+  switch (vk) {
+    case kKatakanaKey:
+      session.form = HiraganaToKatakana(kana);
+      break;
+    case kHalfKatakanaKey:
+      session.form = HiraganaToHalfWidthKatakana(kana);
+      break;
+    case kFullLatinKey:
+      session.form = ToFullWidthLatin(session.typed);
+      break;
+    case kLatinKey:
+      session.form = session.typed;
+      break;
+    default:
+      session.form = kana;
+      break;
+  }
+  session.stage = Stage::kForm;
+  Show(context, session, kAllParts);
+  ReportCandidate(ToCp932(session.form), 0, 0);
+}
+
+void MoveSegment(HIMC context, AnthyInputMethod::Session& session, int by) {
+  const int count = static_cast<int>(session.chosen.size());
+  session.segment = ((session.segment + by) % count + count) % count;
+  HideList(context, session);
+  Show(context, session, kAllParts);
+  SayTargetClause(session);
+}
+
+void Resize(HIMC context, AnthyInputMethod::Session& session, int by) {
+  HideList(context, session);
+  anthy_resize_segment(session.anthy, session.segment, by);
+  // The clauses from the resized one on are made anew.
+  const int count = session.Segments();
+  session.chosen.resize(static_cast<size_t>(count), 0);
+  for (int i = session.segment; i < count; ++i) session.chosen[static_cast<size_t>(i)] = 0;
+  Show(context, session, kAllParts);
+  SayTargetClause(session);
+}
+
+// The kana a key added to the reading are heard as they form; letters
+// still waiting for their kana make none.
+void EchoMadeKana(const std::string& before, const std::string& after) {
+  if (after.size() <= before.size() || after.compare(0, before.size(), before) != 0) return;
+  ReportInputMethodTyped(ToCp932(after.substr(before.size())));
+}
+
+// Text handed to reconvert becomes a conversion of its own, its first
+// clause's candidates shown at once, as a conversion by Space shows them
+// on the second press.
+bool Reconvert(HIMC context, AnthyInputMethod::Session& session, const std::string& text) {
+  const std::string utf8 = ToUtf8(text);
+  if (utf8.empty()) return false;
+  HideList(context, session);
+  session.Reset();
+  anthy_set_reconversion_mode(session.anthy, ANTHY_RECONVERT_ALWAYS);
+  if (!session.Convert(utf8)) {
+    session.Reset();
+    return false;
+  }
+  session.ChooseSpelling(utf8);
+  Show(context, session, kAllParts);
+  ShowList(context, session);
+  return true;
+}
+
+}  // namespace
+
+void AnthyInputMethod::ProcessKey(HIMC context, const ImeKey& key) {
+  if (IsToggle(key)) {
+    ImmSetOpenStatus(context, !ImmGetOpenStatus(context));
+    ReportInputState(true);
+    return;
+  }
+  Session& session = SessionOf(context);
+  const bool typed = Typable(key);
+  if (session.stage != Stage::kInput && typed) Finish(context, session);
+  if (typed) {
+    const std::string before = session.reading.Kana();
+    session.reading.Type(key.character);
+    session.typed += key.character;
+    Show(context, session, kAllParts);
+    EchoMadeKana(before, session.reading.Kana());
+    return;
+  }
+  const bool converting = session.stage == Stage::kConverting;
+  switch (key.vk) {
+    case VK_SPACE:
+    case VK_CONVERT:
+      if (converting) {
+        Step(context, session, key.shift ? -1 : 1);
+      } else {
+        session.reading.Flush();
+        if (session.Convert(session.reading.Kana())) {
+          Show(context, session, kAllParts);
+          ReportCandidate(session.Build().text, 0, 0);
+        }
+      }
+      return;
+    case VK_DOWN:
+    case VK_UP:
+      if (converting) Step(context, session, key.vk == VK_DOWN ? 1 : -1);
+      return;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (!converting) return;
+      if (key.shift)
+        Resize(context, session, key.vk == VK_RIGHT ? 1 : -1);
+      else
+        MoveSegment(context, session, key.vk == VK_RIGHT ? 1 : -1);
+      return;
+    case VK_RETURN:
+      Finish(context, session);
+      return;
+    case VK_ESCAPE:
+      if (session.listShown) {
+        HideList(context, session);
+        // Shown again, the composition tells its window that Esc did not
+        // end it, so that what Enter commits next goes in.
+        Show(context, session, kAllParts);
+      } else if (session.stage != Stage::kInput) {
+        session.stage = Stage::kInput;
+        Show(context, session, kAllParts);
+      } else {
+        Cancel(context, session);
+      }
+      return;
+    case VK_BACK:
+      if (session.stage != Stage::kInput) {
+        HideList(context, session);
+        session.stage = Stage::kInput;
+      } else {
+        session.reading.Backspace();
+        if (!session.typed.empty()) session.typed.pop_back();
+      }
+      Show(context, session, kAllParts);
+      // The reading left is heard, back from a conversion or shortened.
+      if (session.Composing()) ReportInputMethodText(session.Build().text);
+      return;
+    default:
+      if (key.vk >= kHiraganaKey && key.vk <= kLatinKey) ShowForm(context, session, key.vk);
+      return;
+  }
+}
+
+bool AnthyInputMethod::Notify(HIMC context, DWORD action, DWORD index, DWORD value) {
+  Session& session = SessionOf(context);
+  switch (action) {
+    case NI_COMPOSITIONSTR:
+      if (value == CPS_CANCEL) {
+        Cancel(context, session);
+      } else if (value == CPS_COMPLETE) {
+        Finish(context, session);
+      } else if (value == CPS_CONVERT && session.stage == Stage::kInput && session.Composing()) {
+        session.reading.Flush();
+        if (!session.Convert(session.reading.Kana())) return false;
+        Show(context, session, kAllParts);
+      }
+      return true;
+    case NI_OPENCANDIDATE:
+      if (session.stage != Stage::kConverting) return false;
+      ShowList(context, session);
+      return true;
+    case NI_CLOSECANDIDATE:
+      HideList(context, session);
+      return true;
+    case NI_SELECTCANDIDATESTR:
+      if (session.stage != Stage::kConverting || index != kCandidateList ||
+          static_cast<int>(value) >= session.Candidates(session.segment))
+        return false;
+      session.chosen[static_cast<size_t>(session.segment)] = static_cast<int>(value);
+      Show(context, session, kAllParts);
+      if (session.listShown) ShowList(context, session);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool AnthyInputMethod::SetCompositionString(HIMC context, DWORD index, const std::string& text,
+                                            const std::string& reading) {
+  Session& session = SessionOf(context);
+  if (index == SCS_QUERYRECONVERTSTRING) return !text.empty();
+  if (index == SCS_SETRECONVERTSTRING) return Reconvert(context, session, text);
+  if (index == SCS_CHANGEATTR) {
+    if (session.stage != Stage::kConverting) return session.Composing();
+    HideList(context, session);
+    session.TargetMarkedClause(text);
+    Show(context, session, kAllParts);
+    return true;
+  }
+  if (index != SCS_SETSTR || (text.empty() && reading.empty())) return false;
+  HideList(context, session);
+  session.Reset();
+  // Given a reading, the clauses come from it; else Anthy reconverts
+  // the text itself.
+  anthy_set_reconversion_mode(session.anthy,
+                              reading.empty() ? ANTHY_RECONVERT_ALWAYS : ANTHY_RECONVERT_AUTO);
+  if (!session.Convert(ToUtf8(reading.empty() ? text : reading))) {
+    session.Reset();
+    return false;
+  }
+  session.ChooseSpelling(ToUtf8(text));
+  Show(context, session, kAllParts);
+  return true;
+}
+
+WordDictionary* AnthyInputMethod::Dictionary() { return &dictionary_; }
+
+void AnthyInputMethod::Closed(HIMC context) {
+  const auto found = sessions_.find(context);
+  if (found == sessions_.end()) return;
+  if (found->second->Composing()) Finish(context, *found->second);
+  sessions_.erase(found);
+}
+
+}  // namespace platform
