@@ -21,6 +21,28 @@ struct Service {
   int value = 0;
 };
 
+enum class TestSlot : std::size_t { kFirst, kSecond, kCount };
+
+struct First {
+  static constexpr TestSlot kSlot = TestSlot::kFirst;
+  int value = 3;
+};
+
+SlotStore<TestSlot>& Store() {
+  thread_local SlotStore<TestSlot> store;
+  return store;
+}
+
+struct MadeFromAnother {
+  static constexpr TestSlot kSlot = TestSlot::kSecond;
+  int seen = Store().Get<First>().value;
+};
+
+TEST(DesktopTest, ASlotMayBeMadeFromAnother) {
+  EXPECT_EQ(Store().Get<MadeFromAnother>().seen, 3);
+  Store().Clear();
+}
+
 TEST(DesktopTest, AWindowMadeOnADesktopGoesWithIt) {
   HWND window = kNoWindow;
   {

@@ -170,7 +170,8 @@ class SlotStore {
   }
 
   std::array<std::atomic<void*>, kCount> slots_{};
-  std::mutex mutex_;
+  // Recursive: a slot's constructor may reach for another slot.
+  std::recursive_mutex mutex_;
   std::vector<Made> order_;
 };
 
