@@ -21,6 +21,7 @@
 #include "model/renderer.h"
 #include "platform/archive.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/file.h"
 #include "platform/gdi.h"
 #include "platform/sound.h"
@@ -50,6 +51,8 @@ class Process {
  private:
   static void Reset();
 
+  // Each input starts from nothing: the program's tables live on it.
+  platform::Desktop desktop_;
   platform::FakeClock clock_;
   platform::ScopedClock scopedClock_{clock_};
   platform::SilentAudioBackend audio_;
