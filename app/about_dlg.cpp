@@ -106,7 +106,7 @@ const platform::DialogTemplate& AboutTemplate() {
 CAboutDlg::CAboutDlg() : CDialog(kAboutTemplateId) {}
 
 intptr_t CAboutDlg::Run() {
-  static const bool registered = platform::RegisterDialogTemplate(AboutTemplate());
+  const bool registered = platform::RegisterDialogTemplate(AboutTemplate());
   if (!registered) return -1;
   SetReaderStatus(kAboutBoxStatus, kAboutBoxShown, 0);
   const intptr_t result = DoModal();

@@ -106,7 +106,7 @@ CPrintProgressDlg::CPrintProgressDlg() : CDialog(kPrintProgressTemplateId, nullp
 void CPrintProgressDlg::OnCancel() { running_ = 0; }
 
 int CPrintProgressDlg::RunPrintLoop(CLxrDoc& document, int copies, int firstPage, int pageCount) {
-  static const bool registered = platform::RegisterDialogTemplate(PrintProgressTemplate());
+  const bool registered = platform::RegisterDialogTemplate(PrintProgressTemplate());
   printedAll_ = false;
   CLxrSettings& settings = GetLxrDocHost().Settings();
   PageSetupBlocks setup;

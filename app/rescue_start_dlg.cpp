@@ -77,7 +77,7 @@ END_MESSAGE_MAP()
     : CDialog(kRescueStartTemplateId, parent) {}
 
 intptr_t CRescueStartDlg::DoModal() {
-  static const bool registered = platform::RegisterDialogTemplate(RescueStartTemplate());
+  const bool registered = platform::RegisterDialogTemplate(RescueStartTemplate());
   if (!registered) return -1;
   return CDialog::DoModal();
 }

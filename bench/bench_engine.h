@@ -21,6 +21,7 @@
 #include "model/font_table.h"
 #include "platform/archive.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/file.h"
 #include "platform/font_service.h"
 #include "platform/sound.h"
@@ -33,9 +34,6 @@
 namespace bench {
 
 inline void ResetProcessState() {
-  ResetFontTables();
-  ResetReaderModules();
-  ResetGlobalSoundPlayer();
   platform::ResetWindowMessages();
 }
 
@@ -62,6 +60,8 @@ class BenchEnvironment {
   const char* FontLabel() const { return HostFonts() ? "IPAMincho" : "synthetic-fixed"; }
 
  private:
+  // The benchmark's tables (fonts, reader, sound) live on it and go with it.
+  platform::Desktop desktop_;
   platform::FakeClock clock_;
   platform::ScopedClock scopedClock_{clock_};
   platform::SilentAudioBackend audio_;

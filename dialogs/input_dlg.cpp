@@ -48,7 +48,7 @@ CInputDlg::CInputDlg() : CDialog(kInputBoxTemplateId, ActiveDialogOwner()) {}
 CInputDlg::~CInputDlg() = default;
 
 int CInputDlg::Run(const char* prompt, const char* caption, const char* text, int required) {
-  static const bool registered = platform::RegisterDialogTemplate(InputBoxTemplate());
+  const bool registered = platform::RegisterDialogTemplate(InputBoxTemplate());
   if (!registered) return 0;
   m_strPrompt = prompt != nullptr ? prompt : "";
   m_strCaption = caption != nullptr ? caption : "";

@@ -188,7 +188,7 @@ END_MESSAGE_MAP()
 CMessageBoxDlg::~CMessageBoxDlg() = default;
 
 int CMessageBoxDlg::Run(const char* text, const char* caption, UINT style, UINT delay) {
-  static const bool registered = platform::RegisterDialogTemplate(MessageBoxTemplate());
+  const bool registered = platform::RegisterDialogTemplate(MessageBoxTemplate());
   if (!registered) return 0;
   m_strText = text != nullptr ? text : "";
   if (caption != nullptr) m_strCaption = caption;

@@ -171,7 +171,7 @@ int COnlineManualDlg::SetManualFolder(const char* folder) {
 void COnlineManualDlg::SetTitleText(const char* text) { m_strTitle = text != nullptr ? text : ""; }
 
 int COnlineManualDlg::Run() {
-  static const bool registered = platform::RegisterDialogTemplate(OnlineManualTemplate());
+  const bool registered = platform::RegisterDialogTemplate(OnlineManualTemplate());
   if (!registered) return -1;
   m_bOpenOnOK = 1;
   return static_cast<int>(DoModal());

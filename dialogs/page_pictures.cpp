@@ -17,6 +17,8 @@ constexpr int32_t kShortSideTenths = 7;
 // two pixels apart from each other at least.
 constexpr int32_t kTextInsetParts = 6;
 constexpr int32_t kMinimumLinePitch = 3;
+// A picture this small is enough to tell whether an icon is registered.
+constexpr int32_t kSmallestSide = 1;
 
 enum class Sheet { kPortrait, kLandscape };
 enum class Writing { kHorizontal, kVertical };
@@ -70,14 +72,22 @@ platform::IconPainter Painter(Sheet sheet, Writing writing) {
 }  // namespace
 
 bool RegisterPagePictures() {
-  static const bool registered =
-      platform::RegisterIcon(kPortraitHorizontalIcon,
-                             Painter(Sheet::kPortrait, Writing::kHorizontal)) &&
-      platform::RegisterIcon(kPortraitVerticalIcon,
-                             Painter(Sheet::kPortrait, Writing::kVertical)) &&
-      platform::RegisterIcon(kLandscapeHorizontalIcon,
-                             Painter(Sheet::kLandscape, Writing::kHorizontal)) &&
-      platform::RegisterIcon(kLandscapeVerticalIcon,
-                             Painter(Sheet::kLandscape, Writing::kVertical));
-  return registered;
+  struct PagePictureIcon {
+    platform::HICON id;
+    Sheet sheet;
+    Writing writing;
+  };
+  constexpr PagePictureIcon kIcons[] = {
+      {kPortraitHorizontalIcon, Sheet::kPortrait, Writing::kHorizontal},
+      {kPortraitVerticalIcon, Sheet::kPortrait, Writing::kVertical},
+      {kLandscapeHorizontalIcon, Sheet::kLandscape, Writing::kHorizontal},
+      {kLandscapeVerticalIcon, Sheet::kLandscape, Writing::kVertical},
+  };
+  // Each desktop keeps its own icons: the first dialog on it that shows
+  // the pictures registers them, a later one finds them there.
+  for (const PagePictureIcon& icon : kIcons) {
+    if (platform::IconPicture(icon.id, kSmallestSide) != nullptr) continue;
+    if (!platform::RegisterIcon(icon.id, Painter(icon.sheet, icon.writing))) return false;
+  }
+  return true;
 }

@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/desktop.h"
+
 namespace {
 
 constexpr int32_t kRecordValue = 1;
@@ -19,14 +21,20 @@ constexpr int32_t kFewestShiftedPages = 2;
 // before the whole list is walked.
 constexpr int32_t kNearbyPages = 4;
 
-// One flag for every table: the document root is shared by the engine's
-// whole life, and a rebuild must not start a second one through it.
-bool g_rebuilding = false;
+// One flag for every table of the desktop: the document root is shared by
+// the engine's whole life, and a rebuild must not start a second one
+// through it. Engine commands run on the UI thread only.
+struct PageRebuild {
+  static constexpr platform::DesktopSlot kSlot = platform::DesktopSlot::kPageRebuild;
+  bool running = false;
+};
+
+bool& Rebuilding() { return platform::Desktop::Current().Get<PageRebuild>().running; }
 
 class RebuildScope {
  public:
-  RebuildScope() { g_rebuilding = true; }
-  ~RebuildScope() { g_rebuilding = false; }
+  RebuildScope() { Rebuilding() = true; }
+  ~RebuildScope() { Rebuilding() = false; }
   RebuildScope(const RebuildScope&) = delete;
   RebuildScope& operator=(const RebuildScope&) = delete;
 };
@@ -67,9 +75,7 @@ void CVedPageRecord::NoteValidity() {
   }
 }
 
-bool CVedPageTable::IsRebuilding() { return g_rebuilding; }
-
-void CVedPageTable::ResetRebuildGuard() { g_rebuilding = false; }
+bool CVedPageTable::IsRebuilding() { return Rebuilding(); }
 
 void CVedPageTable::Attach(CDocObject* root) {
   ForgetLookup();
@@ -281,7 +287,7 @@ void CVedPageTable::ReanchorAtFirstLine(CVedPageRecord& record) {
 }
 
 void CVedPageTable::Rebuild() {
-  if (root_ == nullptr || g_rebuilding) return;
+  if (root_ == nullptr || Rebuilding()) return;
   const RebuildScope scope;
   // Lines may still point at the dropped records; the pass below measures
   // every line and takes each such pointer off before anything reads it.

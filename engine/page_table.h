@@ -131,7 +131,6 @@ class CVedPageTable {
 
   // A full rebuild started while one runs (in any table) does nothing.
   static bool IsRebuilding();
-  static void ResetRebuildGuard();
 
  private:
   using PageList = std::list<CVedPageRecord>;

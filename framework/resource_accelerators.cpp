@@ -5,8 +5,8 @@ namespace framework {
 namespace {
 
 ResourceRegistry<std::vector<platform::ACCEL>>& Tables() {
-  static ResourceRegistry<std::vector<platform::ACCEL>> tables;
-  return tables;
+  return RegistryOnDesktop<std::vector<platform::ACCEL>,
+                           platform::DesktopSlot::kResourceAccelerators>();
 }
 
 }  // namespace
@@ -20,7 +20,5 @@ platform::HACCEL LoadAccelerators(UINT id) {
   if (entries == nullptr) return platform::kNoAccelerators;
   return platform::CreateAcceleratorTable(entries->data(), static_cast<int>(entries->size()));
 }
-
-void ResetAcceleratorResources() { Tables().Clear(); }
 
 }  // namespace framework

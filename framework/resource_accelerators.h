@@ -16,7 +16,4 @@ bool RegisterAccelerators(UINT id, std::vector<platform::ACCEL> entries);
 // (DestroyAcceleratorTable); kNoAccelerators for an id with none.
 platform::HACCEL LoadAccelerators(UINT id);
 
-// Forgets every accelerator resource; for tests.
-void ResetAcceleratorResources();
-
 }  // namespace framework

@@ -23,8 +23,7 @@ struct StoredMenuItem {
 using StoredMenu = std::vector<StoredMenuItem>;
 
 ResourceRegistry<StoredMenu>& Menus() {
-  static ResourceRegistry<StoredMenu> menus;
-  return menus;
+  return RegistryOnDesktop<StoredMenu, platform::DesktopSlot::kResourceMenus>();
 }
 
 std::optional<StoredMenu> Convert(const std::vector<MenuResourceItem>& items) {
@@ -89,7 +88,5 @@ HMENU LoadMenu(UINT id) {
   platform::DestroyMenu(menu);
   return kNoMenu;
 }
-
-void ResetMenuResources() { Menus().Clear(); }
 
 }  // namespace framework

@@ -40,7 +40,4 @@ bool RegisterMenu(UINT id, const std::vector<MenuResourceItem>& items);
 // is set on). kNoMenu for an id with no menu.
 platform::HMENU LoadMenu(UINT id);
 
-// Forgets every menu table; for tests.
-void ResetMenuResources();
-
 }  // namespace framework

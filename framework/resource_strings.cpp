@@ -13,8 +13,7 @@ namespace framework {
 namespace {
 
 ResourceRegistry<std::string>& Strings() {
-  static ResourceRegistry<std::string> strings;
-  return strings;
+  return RegistryOnDesktop<std::string, platform::DesktopSlot::kResourceStrings>();
 }
 
 }  // namespace
@@ -44,7 +43,5 @@ int LoadString(UINT id, char* buffer, int size) {
   buffer[copied] = '\0';
   return static_cast<int>(copied);
 }
-
-void ResetStrings() { Strings().Clear(); }
 
 }  // namespace framework

@@ -27,7 +27,4 @@ const std::string* FindString(UINT id);
 // an empty text) and for a buffer of no size (left as it is).
 int LoadString(UINT id, char* buffer, int size);
 
-// Forgets every string; for tests.
-void ResetStrings();
-
 }  // namespace framework

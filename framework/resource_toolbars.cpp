@@ -5,8 +5,7 @@ namespace framework {
 namespace {
 
 ResourceRegistry<ToolBarResource>& ToolBars() {
-  static ResourceRegistry<ToolBarResource> toolBars;
-  return toolBars;
+  return RegistryOnDesktop<ToolBarResource, platform::DesktopSlot::kResourceToolBars>();
 }
 
 }  // namespace
@@ -16,7 +15,5 @@ bool RegisterToolBar(UINT id, ToolBarResource toolBar) {
 }
 
 const ToolBarResource* FindToolBar(UINT id) { return ToolBars().Find(id); }
-
-void ResetToolBarResources() { ToolBars().Clear(); }
 
 }  // namespace framework

@@ -28,7 +28,4 @@ bool RegisterToolBar(UINT id, ToolBarResource toolBar);
 // nullptr for an id with no toolbar.
 const ToolBarResource* FindToolBar(UINT id);
 
-// Forgets every toolbar resource; for tests.
-void ResetToolBarResources();
-
 }  // namespace framework

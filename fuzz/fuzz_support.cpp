@@ -41,9 +41,6 @@ Process::Process() : scopedFonts_(SharedFonts()) { Reset(); }
 Process::~Process() { Reset(); }
 
 void Process::Reset() {
-  ResetFontTables();
-  ResetReaderModules();
-  ResetGlobalSoundPlayer();
   platform::ResetWindowMessages();
   platform::ResetClipboard();
 }

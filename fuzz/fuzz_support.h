@@ -22,6 +22,7 @@
 #include "model/renderer.h"
 #include "platform/archive.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/file.h"
 #include "platform/gdi.h"
 #include "platform/sound.h"
@@ -51,6 +52,8 @@ class Process {
  private:
   static void Reset();
 
+  // Each input starts from nothing: the program's tables live on it.
+  platform::Desktop desktop_;
   platform::FakeClock clock_;
   platform::ScopedClock scopedClock_{clock_};
   platform::SilentAudioBackend audio_;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/texts.h"
+#include "platform/desktop.h"
 #include "platform/muldiv.h"
 #include "platform/sjis.h"
 #include "platform/texts.h"
@@ -515,22 +516,17 @@ bool CFontTable::FaceExists(HDC dc, char* face, bool writeBack) {
 
 namespace {
 
-std::unique_ptr<CFontTable>& ViewTableSlot() {
-  static std::unique_ptr<CFontTable> table = std::make_unique<CFontTable>();
-  return table;
-}
+// The desktop's two tables: each test's desktop starts with fresh ones,
+// over whatever font service it installs.
+struct FontTables {
+  static constexpr platform::DesktopSlot kSlot = platform::DesktopSlot::kFontTables;
+  CFontTable view;
+  CFontTable renderer;
+};
 
-std::unique_ptr<CFontTable>& RendererTableSlot() {
-  static std::unique_ptr<CFontTable> table = std::make_unique<CFontTable>();
-  return table;
-}
+FontTables& Tables() { return platform::Desktop::Current().Get<FontTables>(); }
 
 }  // namespace
 
-CFontTable& ViewFontTable() { return *ViewTableSlot(); }
-CFontTable& RendererFontTable() { return *RendererTableSlot(); }
-
-void ResetFontTables() {
-  ViewTableSlot() = std::make_unique<CFontTable>();
-  RendererTableSlot() = std::make_unique<CFontTable>();
-}
+CFontTable& ViewFontTable() { return Tables().view; }
+CFontTable& RendererFontTable() { return Tables().renderer; }

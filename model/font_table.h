@@ -4,9 +4,8 @@
 // for an attached printer, and the character widths layout needs in
 // twips. Realised-font indexes are the font ids the renderer hands out.
 //
-// The program keeps two tables, one for the views and one for the
-// document renderer; ResetFontTables gives tests fresh ones (for example
-// after installing another font service).
+// The program keeps two tables on its desktop, one for the views and one
+// for the document renderer; a test's own desktop starts with fresh ones.
 #pragma once
 
 #include <array>
@@ -140,6 +139,3 @@ class CFontTable {
 
 CFontTable& ViewFontTable();
 CFontTable& RendererFontTable();
-// Replaces both tables; nothing may still hold the old ones (a renderer
-// or font-use list made over them, or their fonts).
-void ResetFontTables();

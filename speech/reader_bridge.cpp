@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <mutex>
 
+#include "platform/desktop.h"
 #include "platform/input_reading.h"
 #include "platform/module.h"
 #include "platform/reader_module.h"
@@ -117,12 +118,6 @@ class ModuleTable {
     if (--useCount_ == 0) FreeAll();
   }
 
-  void Reset() {
-    std::lock_guard lock(mutex_);
-    useCount_ = 0;
-    FreeAll();
-  }
-
   template <typename Fn>
   Fn Reader(ReaderEntry entry) const {
     return reader_.Get<Fn>(entry);
@@ -146,10 +141,20 @@ class ModuleTable {
   BoundModule<kBrailleEntryCount> braille_{abi::kBrailleModule, kBrailleEntryNames};
 };
 
-ModuleTable& Modules() {
-  static ModuleTable table;
-  return table;
-}
+// The desktop's reader: its modules, the program's callbacks it calls, and
+// how many texts were spoken (the reading thread speaks as well as the
+// window thread).
+struct ReaderModules {
+  static constexpr platform::DesktopSlot kSlot = platform::DesktopSlot::kReaderModules;
+  ModuleTable modules;
+  std::atomic<ReaderForegroundProc> foregroundCallback{nullptr};
+  std::atomic<ReaderCommandProc> commandCallback{nullptr};
+  std::atomic<uint64_t> spokenTexts{0};
+};
+
+ReaderModules& Reader() { return platform::Desktop::Current().Get<ReaderModules>(); }
+
+ModuleTable& Modules() { return Reader().modules; }
 
 }  // namespace
 
@@ -160,34 +165,23 @@ int UnloadReaderModules() {
   return 0;
 }
 
-void ResetReaderModules() { Modules().Reset(); }
-
-namespace {
-
-std::atomic<ReaderForegroundProc> foregroundCallback{nullptr};
-std::atomic<ReaderCommandProc> commandCallback{nullptr};
-// The reading thread speaks as well as the window thread.
-std::atomic<uint64_t> spokenTexts{0};
-
-}  // namespace
-
 void SetReaderForegroundCallback(ReaderForegroundProc proc) {
-  foregroundCallback.store(proc);
+  Reader().foregroundCallback.store(proc);
   SetReaderStatus(kForegroundCallbackStatus, proc != nullptr ? 1 : 0, 0);
 }
 
 void SetReaderCommandCallback(ReaderCommandProc proc) {
-  commandCallback.store(proc);
+  Reader().commandCallback.store(proc);
   SetReaderStatus(kCommandCallbackStatus, proc != nullptr ? 1 : 0, 0);
 }
 
 int CallReaderForeground(int queryType, int unused) {
-  const ReaderForegroundProc proc = foregroundCallback.load();
+  const ReaderForegroundProc proc = Reader().foregroundCallback.load();
   return proc != nullptr ? proc(queryType, unused) : 0;
 }
 
 int CallReaderCommand(const char* name) {
-  const ReaderCommandProc proc = commandCallback.load();
+  const ReaderCommandProc proc = Reader().commandCallback.load();
   return proc != nullptr ? proc(name) : 0;
 }
 
@@ -207,7 +201,7 @@ int GetVoiceStatus() {
 }
 
 int SpeakVoiceGuide(const char* text, int mode) {
-  spokenTexts.fetch_add(1, std::memory_order_relaxed);
+  Reader().spokenTexts.fetch_add(1, std::memory_order_relaxed);
   const auto fn = Modules().Reader<abi::VoiceGuideFn>(kVoiceGuide);
   return fn != nullptr ? fn(text, mode) : 0;
 }
@@ -218,16 +212,16 @@ int SendReaderCommand(const char* name, int unused1, int unused2) {
 }
 
 void SpeakText(const char* text, int mode, int flag) {
-  spokenTexts.fetch_add(1, std::memory_order_relaxed);
+  Reader().spokenTexts.fetch_add(1, std::memory_order_relaxed);
   if (const auto fn = Modules().Reader<abi::PlainReadFn>(kPlainRead)) fn(text, mode, flag);
 }
 
 void SpeakCharGuide(const char* text, int mode) {
-  spokenTexts.fetch_add(1, std::memory_order_relaxed);
+  Reader().spokenTexts.fetch_add(1, std::memory_order_relaxed);
   if (const auto fn = Modules().Reader<abi::CharGuideFn>(kCharGuide)) fn(text, mode);
 }
 
-uint64_t SpokenTextCount() { return spokenTexts.load(std::memory_order_relaxed); }
+uint64_t SpokenTextCount() { return Reader().spokenTexts.load(std::memory_order_relaxed); }
 
 void StopSpeech() {
   if (const auto fn = Modules().Reader<abi::VoiceResetFn>(kVoiceReset)) fn();

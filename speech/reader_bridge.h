@@ -49,7 +49,6 @@ int CallReaderCommand(const char* name);
 
 int LoadReaderModules();
 int UnloadReaderModules();
-void ResetReaderModules();  // frees everything and forgets the use count; for tests
 
 int SetReaderStatus(int category, int itemOrValue, int value);
 int GetReaderStatus(int category, int item, int unused);

@@ -1,9 +1,12 @@
 #include "speech/sound_player.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
+#include "platform/desktop.h"
 #include "platform/sjis.h"
 #include "speech/reader_bridge.h"
 
@@ -57,10 +60,13 @@ void PointHeaderAtSamples(SoundEntry& entry) {
   entry.header.dwLoops = kHeaderLoops;
 }
 
-std::unique_ptr<CSoundPlayer>& GlobalSlot() {
-  static std::unique_ptr<CSoundPlayer> player;
-  return player;
-}
+// The desktop's player, made when first asked for: making it asks the
+// version service, which may live on the same desktop.
+struct ProgramSoundPlayer {
+  static constexpr platform::DesktopSlot kSlot = platform::DesktopSlot::kSoundPlayer;
+  std::once_flag made;
+  std::unique_ptr<CSoundPlayer> player;
+};
 
 }  // namespace
 
@@ -226,11 +232,9 @@ void CSoundPlayer::ReleaseAll() {
 }
 
 CSoundPlayer& GlobalSoundPlayer() {
-  std::unique_ptr<CSoundPlayer>& slot = GlobalSlot();
-  if (!slot) slot = std::make_unique<CSoundPlayer>(CSoundPlayer::kBeepForUnknown);
-  return *slot;
-}
-
-void ResetGlobalSoundPlayer() {
-  GlobalSlot() = std::make_unique<CSoundPlayer>(CSoundPlayer::kBeepForUnknown);
+  ProgramSoundPlayer& slot = platform::Desktop::Current().Get<ProgramSoundPlayer>();
+  std::call_once(slot.made, [&slot] {
+    slot.player = std::make_unique<CSoundPlayer>(CSoundPlayer::kBeepForUnknown);
+  });
+  return *slot.player;
 }

@@ -110,7 +110,5 @@ class CSoundPlayer {
   std::vector<Playback> playbacks_;
 };
 
-// The one player of the process, built with mode 1 at first use.
+// The one player of the desktop, built with mode 1 at first use.
 CSoundPlayer& GlobalSoundPlayer();
-// Replaces it with a new, empty player; for tests.
-void ResetGlobalSoundPlayer();

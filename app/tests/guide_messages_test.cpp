@@ -54,7 +54,6 @@ class GuideMessagesTest : public speech_test::SpeechTest {
  protected:
   GuideMessagesTest() {
     ResetInput();
-    framework::ResetStrings();
     EXPECT_TRUE(RegisterProgramStrings());
     const framework::StringResource strings[] = {{kLoadFailedString, "読込は失敗しました"}};
     EXPECT_TRUE(framework::RegisterStrings(strings));
@@ -64,7 +63,6 @@ class GuideMessagesTest : public speech_test::SpeechTest {
   }
   ~GuideMessagesTest() override {
     framework::AfxSetMainWnd(nullptr);
-    framework::ResetStrings();
     ResetInput();
   }
 

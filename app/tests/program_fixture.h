@@ -123,12 +123,6 @@ class ProgramTest : public AppWorld {
   }
 
   static void ResetProcess() {
-    framework::ResetMenuResources();
-    framework::ResetAcceleratorResources();
-    framework::ResetStrings();
-    framework::ResetToolBarResources();
-    ResetReaderModules();
-    ResetGlobalSoundPlayer();
     platform::ResetInput();
     platform::ResetWindowMessages();
   }

@@ -123,7 +123,7 @@ TEST_F(RescueStartTest, CancelChangesNothingAndMissingSettingsAreSkipped) {
 TEST_F(RescueStartTest, AStartWithShiftHeldShowsTheMenuAndItIsHeard) {
   LoadReaderModules();
   SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
-  ResetReaderModules();
+  UnloadReaderModules();
   platform::TakeHeldKeys({platform::VK_SHIFT});
   std::vector<std::string> heard;
   const auto readOut = [&heard, this] {

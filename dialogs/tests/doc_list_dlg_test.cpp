@@ -79,12 +79,10 @@ std::string Said(const std::string& sjis, const char* flag) {
 class DocListDlgTest : public dialog_test::DialogTest {
  protected:
   DocListDlgTest() {
-    ResetReaderModules();
     EXPECT_EQ(LoadReaderModules() & kReaderModuleMissing, 0);
     SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
     SetSupport(true);
   }
-  ~DocListDlgTest() override { ResetReaderModules(); }
 
   std::vector<std::string> Spoken() const {
     std::vector<std::string> spoken;

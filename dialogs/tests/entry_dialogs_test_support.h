@@ -101,7 +101,6 @@ inline Refusal ShownRefusal(platform::HWND dialog) {
 class EntryDialogTest : public dialog_test::DialogTest {
  protected:
   EntryDialogTest() {
-    ResetReaderModules();
     EXPECT_EQ(LoadReaderModules() & kReaderModuleMissing, 0);
     SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
     SetSupport(true);
@@ -111,7 +110,6 @@ class EntryDialogTest : public dialog_test::DialogTest {
   ~EntryDialogTest() override {
     framework::AfxSetMainWnd(nullptr);
     main_.DestroyWindow();
-    ResetReaderModules();
   }
 
   bool MainImeOpen() const {

@@ -118,12 +118,10 @@ TEST(ChoiceFaceListTest, TheHostsFacesAppearOnceEachWithoutTheirVerticalForms) {
 class FontChoiceDialogTest : public dialog_test::DialogTest {
  protected:
   FontChoiceDialogTest() {
-    ResetReaderModules();
     EXPECT_EQ(LoadReaderModules() & kReaderModuleMissing, 0);
     SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
     SetSupport(true);
   }
-  ~FontChoiceDialogTest() override { ResetReaderModules(); }
 
   struct Shown {
     std::vector<std::string> faces;

@@ -46,12 +46,10 @@ int Count(HWND dialog) { return static_cast<int>(SendMessage(List(dialog), LB_GE
 class FormatChoiceTest : public dialog_test::DialogTest {
  protected:
   FormatChoiceTest() {
-    ResetReaderModules();
     EXPECT_EQ(LoadReaderModules() & kReaderModuleMissing, 0);
     SetSpeech(true);
     SetSupport(true);
   }
-  ~FormatChoiceTest() override { ResetReaderModules(); }
 
   void SetSpeech(bool on) {
     SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, on ? 1 : 0);

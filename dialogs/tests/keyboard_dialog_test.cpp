@@ -168,13 +168,11 @@ std::string Echo(const char* utf8) { return "VXTREchoTyped " + speech_test::Hex(
 class KeyboardDialogTest : public dialog_test::DialogTest {
  protected:
   KeyboardDialogTest() {
-    ResetReaderModules();
     EXPECT_TRUE(CheckDialogTemplate(PrintTemplate()).empty());
     EXPECT_TRUE(RegisterDialogTemplate(PrintTemplate()));
     EXPECT_EQ(LoadReaderModules() & kReaderModuleMissing, 0);
     SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
   }
-  ~KeyboardDialogTest() override { ResetReaderModules(); }
 
   // What the reader read of the windows, echoed of the keys typed and was
   // given to speak, in order.

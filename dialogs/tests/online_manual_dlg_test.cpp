@@ -54,12 +54,10 @@ class OnlineManualTest : public dialog_test::DialogTest {
                 "printf 'editor %s\\n' \"$*\" > \"" + Opened() + "\"\n");
     oldPath_ = std::getenv("PATH");
     setenv("PATH", ((root_ / "bin").string() + ":" + oldPath_).c_str(), 1);
-    ResetReaderModules();
     EXPECT_EQ(LoadReaderModules() & kReaderModuleMissing, 0);
     SetSupport(true);
   }
   ~OnlineManualTest() override {
-    ResetReaderModules();
     setenv("PATH", oldPath_.c_str(), 1);
     drives_.reset();
     fs::remove_all(root_);

@@ -84,14 +84,12 @@ class PageDialogTest : public dialog_test::DialogTest {
     hostFolder_ = folder;
     userFolder_ = platform::SystemPath(folder).value();
     SetUserDataFolder(userFolder_.c_str());
-    ResetReaderModules();
     EXPECT_EQ(LoadReaderModules() & kReaderModuleMissing, 0);
     SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
     SetSupport(true);
   }
   ~PageDialogTest() override {
     SetUserDataFolder("");
-    ResetReaderModules();
     std::error_code ignored;
     std::filesystem::remove_all(hostFolder_, ignored);
   }

@@ -47,15 +47,11 @@ class ReadingDictTest : public dialog_test::DialogTest {
     EXPECT_NE(mkdtemp(folder), nullptr);
     hostFolder_ = folder;
     path_ = JoinPath(SystemPath(folder).value(), "yomiji.usr");
-    ResetReaderModules();
     EXPECT_EQ(LoadReaderModules() & kReaderModuleMissing, 0);
     SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
     SetSupport(true);
   }
-  ~ReadingDictTest() override {
-    ResetReaderModules();
-    std::filesystem::remove_all(hostFolder_);
-  }
+  ~ReadingDictTest() override { std::filesystem::remove_all(hostFolder_); }
 
   std::string HostFile() const { return hostFolder_ + "/yomiji.usr"; }
   void WriteDictionary(const std::string& bytes) const {

@@ -75,15 +75,11 @@ class WordDialogTest : public dialog_test::DialogTest {
     EXPECT_FALSE(temp_.path().empty());
     userFolder_ = SystemPath(temp_.string()).value();
     SetUserDataFolder(userFolder_.c_str());
-    ResetReaderModules();
     EXPECT_EQ(LoadReaderModules() & kReaderModuleMissing, 0);
     SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
     SetSupport(true);
   }
-  ~WordDialogTest() override {
-    SetUserDataFolder("");
-    ResetReaderModules();
-  }
+  ~WordDialogTest() override { SetUserDataFolder(""); }
 
   std::vector<std::string> Spoken() const {
     std::vector<std::string> spoken;

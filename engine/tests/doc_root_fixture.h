@@ -138,9 +138,6 @@ class ProcessState {
 
  private:
   static void Reset() {
-    ResetFontTables();
-    ResetReaderModules();
-    ResetGlobalSoundPlayer();
     platform::ResetWindowMessages();
   }
 };

@@ -126,7 +126,6 @@ int32_t HeightFor(int lines) { return lines * kLinePitch - kGapBelow; }
 class PageTableTest : public ::testing::Test {
  protected:
   PageTableTest() : doc(kWideCharsPerLine) { table.Attach(&root()); }
-  ~PageTableTest() override { CVedPageTable::ResetRebuildGuard(); }
 
   CountingContainer& root() { return doc.container; }
 

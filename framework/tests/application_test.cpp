@@ -205,9 +205,6 @@ class ApplicationTest : public WindowTest {
   ApplicationTest() : clockScope_(clock_) {
     ResetInput();
     ResetMenus();
-    ResetStrings();
-    ResetMenuResources();
-    ResetAcceleratorResources();
     EXPECT_TRUE(RegisterStrings(kStrings));
     EXPECT_TRUE(RegisterMenu(kMainFrameId, MenuTable()));
     EXPECT_TRUE(RegisterMenu(kDocumentId, DocumentMenuTable()));
@@ -215,9 +212,6 @@ class ApplicationTest : public WindowTest {
     EXPECT_TRUE(RegisterAccelerators(kDocumentId, KeyTable()));
   }
   ~ApplicationTest() override {
-    ResetAcceleratorResources();
-    ResetMenuResources();
-    ResetStrings();
     ResetMenus();
     ResetInput();
   }

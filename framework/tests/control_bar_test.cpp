@@ -392,13 +392,11 @@ class ToolBarPictureTest : public ControlBarTest {
  protected:
   static constexpr UINT kResourceId = 301;
   void SetUp() override {
-    ResetToolBarResources();
     ASSERT_TRUE(RegisterToolBar(
         kResourceId,
         ToolBarResource{{kBold, ID_SEPARATOR, kItalic, kUnderline},
                         {"format-text-bold", "format-text-italic", "format-text-underline"}}));
   }
-  void TearDown() override { ResetToolBarResources(); }
   void ShowLoadedBar() {
     CreateAll();
     ASSERT_TRUE(toolBar_.LoadToolBar(kResourceId));
@@ -770,7 +768,6 @@ TEST_F(DockingTest, TheViewGetsWhatTheMenuStripAndTheBarsLeaveAndFollowsAResize)
 
 TEST_F(ControlBarTest, AToolBarIsLoadedFromItsResource) {
   constexpr UINT kResourceId = 300;
-  ResetToolBarResources();
   ASSERT_TRUE(RegisterToolBar(kResourceId, ToolBarResource{{kItalic, ID_SEPARATOR, kBold}, {}}));
   CreateFrame();
   CreateToolBar();
@@ -787,7 +784,6 @@ TEST_F(ControlBarTest, AToolBarIsLoadedFromItsResource) {
 
   EXPECT_FALSE(toolBar_.LoadToolBar(kResourceId + 1));
   EXPECT_EQ(toolBar_.GetCount(), 3) << "the buttons stay";
-  ResetToolBarResources();
 }
 
 }  // namespace

@@ -24,11 +24,9 @@ class MenuTest : public WindowTest {
   MenuTest() : clockScope_(clock_) {
     ResetInput();
     ResetMenus();
-    ResetMenuResources();
   }
   ~MenuTest() override {
     CMenu::DeleteTempMap();
-    ResetMenuResources();
     ResetMenus();
     ResetInput();
   }

@@ -49,10 +49,6 @@ class ResourcesTest : public ::testing::Test {
   ~ResourcesTest() override { Reset(); }
 
   static void Reset() {
-    ResetStrings();
-    ResetMenuResources();
-    ResetAcceleratorResources();
-    ResetToolBarResources();
     ResetMenus();
     ResetAccelerators();
     ResetWindowMessages();

@@ -218,11 +218,9 @@ TEST_F(MainWindowTest, AMainFrameGoingPostsOneQuit) {
 class AfxMessageBoxTest : public WindowTest {
  protected:
   AfxMessageBoxTest() : clockScope_(clock_) {
-    ResetStrings();
     ResetInput();
   }
   ~AfxMessageBoxTest() override {
-    ResetStrings();
     ResetInput();
   }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/sjis.h"
 #include "platform/synthetic_fonts.h"
 #include "platform/texts.h"
@@ -242,16 +243,20 @@ TEST_F(SyntheticFontTableTest, CreatesFontsForFacesAndFormatsOnTheGivenDevice) {
   EXPECT_EQ(MetricsOf(bold.get()).tmWeight, platform::FW_BOLD);
 }
 
-TEST(FontTablesTest, ResetGivesFreshTables) {
+TEST(FontTablesTest, ADesktopBuiltInsideAnotherStartsWithFreshTables) {
   platform::SyntheticFontService synthetic;
   platform::ScopedFontService scope(synthetic);
-  ResetFontTables();
   int32_t id = -1;
   RendererFontTable().GetFontEntry(96, 96, kSyntheticFixedFace, Key(105), &id, 0);
   EXPECT_EQ(RendererFontTable().RealizedCount(), 1);
   EXPECT_EQ(ViewFontTable().RealizedCount(), 0);
-  ResetFontTables();
-  EXPECT_EQ(RendererFontTable().RealizedCount(), 0);
+  {
+    platform::Desktop inner;
+    EXPECT_EQ(RendererFontTable().RealizedCount(), 0);
+    RendererFontTable().GetFontEntry(96, 96, kSyntheticFixedFace, Key(105), &id, 0);
+    EXPECT_EQ(RendererFontTable().RealizedCount(), 1);
+  }
+  EXPECT_EQ(RendererFontTable().RealizedCount(), 1) << "the outer desktop's table is kept";
 }
 
 // The same rules over the real IPA faces behind the Windows names.

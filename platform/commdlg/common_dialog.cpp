@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/dialog.h"
 #include "platform/file_chooser.h"
 #include "platform/paths.h"
@@ -16,10 +17,13 @@ namespace platform {
 
 namespace {
 
-std::atomic<DWORD>& LastError() {
-  static std::atomic<DWORD> error{0};
-  return error;
-}
+// What went wrong in the desktop's last common dialog.
+struct CommonDialogError {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kCommonDialogs;
+  std::atomic<DWORD> code{0};
+};
+
+std::atomic<DWORD>& LastError() { return Desktop::Current().Get<CommonDialogError>().code; }
 
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -189,13 +188,15 @@ DialogTemplate FolderTemplate() {
        {IDCANCEL, kButtonClass, BS_PUSHBUTTON | kTab, "キャンセル", 200, 138, 52, 14}}};
 }
 
+// The desktop's template store starts without the chooser's; the first
+// chooser shown on it puts them there.
 void RegisterTemplates() {
-  static std::once_flag once;
-  std::call_once(once, [] {
+  if (FindDialogTemplate(kFileChooserTemplate) == nullptr)
     RegisterDialogTemplate(FileTemplate(kFileChooserTemplate, 0));
+  if (FindDialogTemplate(kMultiFileChooserTemplate) == nullptr)
     RegisterDialogTemplate(FileTemplate(kMultiFileChooserTemplate, LBS_EXTENDEDSEL));
+  if (FindDialogTemplate(kFolderChooserTemplate) == nullptr)
     RegisterDialogTemplate(FolderTemplate());
-  });
 }
 
 // One run of the chooser, files or folders only.

@@ -5,6 +5,7 @@
 
 #include "platform/control_classes.h"
 #include "platform/control_state.h"
+#include "platform/desktop.h"
 #include "platform/input.h"
 #include "platform/paint.h"
 #include "platform/static_control.h"
@@ -308,10 +309,13 @@ void Button::PaintGroupBox(HDC dc, const RECT& client, const ShownLabel& label, 
             TextColour());
 }
 
-ControlStates<Button>& Buttons() {
-  static ControlStates<Button> buttons;
-  return buttons;
-}
+// The desktop's buttons.
+struct ButtonControls {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kButtons;
+  ControlStates<Button> controls;
+};
+
+ControlStates<Button>& Buttons() { return Desktop::Current().Get<ButtonControls>().controls; }
 
 }  // namespace
 

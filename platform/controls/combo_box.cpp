@@ -10,6 +10,7 @@
 #include "platform/control_classes.h"
 #include "platform/control_notify.h"
 #include "platform/control_state.h"
+#include "platform/desktop.h"
 #include "platform/edit_control.h"
 #include "platform/input.h"
 #include "platform/list_box.h"
@@ -31,10 +32,7 @@ constexpr int kComboListId = 1000;
 // The list's height when the combo box is made no taller than its field.
 constexpr int32_t kLeastListHeight = 100;
 
-HFONT DefaultComboFont() {
-  static const UniqueFont font = CreateUiFont(kComboFontPoints);
-  return font.get();
-}
+HFONT DefaultComboFont();
 
 POINT PointOf(LPARAM lParam) { return POINT{LowWord(lParam), HighWord(lParam)}; }
 
@@ -641,9 +639,21 @@ void ComboBox::PaintButton(HDC dc, const RECT& button) const {
   }
 }
 
-ControlStates<ComboBox>& Boxes() {
-  static ControlStates<ComboBox> boxes;
-  return boxes;
+// The desktop's combo boxes, and the font they write in unless given one: made
+// when first needed, since the font service may not be there before.
+struct ComboBoxControls {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kComboBoxes;
+  ControlStates<ComboBox> controls;
+  std::once_flag fontMade;
+  UniqueFont font;
+};
+
+ControlStates<ComboBox>& Boxes() { return Desktop::Current().Get<ComboBoxControls>().controls; }
+
+HFONT DefaultComboFont() {
+  ComboBoxControls& boxes = Desktop::Current().Get<ComboBoxControls>();
+  std::call_once(boxes.fontMade, [&boxes] { boxes.font = CreateUiFont(kComboFontPoints); });
+  return boxes.font.get();
 }
 
 LRESULT ComboEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {

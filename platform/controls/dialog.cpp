@@ -13,6 +13,7 @@
 #include "platform/control_classes.h"
 #include "platform/control_notify.h"
 #include "platform/control_state.h"
+#include "platform/desktop.h"
 #include "platform/dialog_template.h"
 #include "platform/display_backend.h"
 #include "platform/input.h"
@@ -293,10 +294,13 @@ void DialogWindow::EraseBackground(HDC dc) const {
   FillRect(dc, client, GetSysColorBrush(COLOR_3DFACE));
 }
 
-ControlStates<DialogWindow>& Dialogs() {
-  static ControlStates<DialogWindow> dialogs;
-  return dialogs;
-}
+// The desktop's dialogs.
+struct DialogWindows {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kDialogs;
+  ControlStates<DialogWindow> controls;
+};
+
+ControlStates<DialogWindow>& Dialogs() { return Desktop::Current().Get<DialogWindows>().controls; }
 
 std::shared_ptr<DialogWindow> DialogOf(HWND window) {
   if (!IsWindow(window)) return nullptr;

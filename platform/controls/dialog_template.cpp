@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/button.h"
+#include "platform/desktop.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
 
@@ -34,10 +35,13 @@ class TemplateStore {
   std::map<int32_t, std::shared_ptr<const LoadedDialog>> dialogs_;
 };
 
-TemplateStore& Store() {
-  static TemplateStore store;
-  return store;
-}
+// The desktop's templates.
+struct DialogTemplates {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kDialogTemplates;
+  TemplateStore store;
+};
+
+TemplateStore& Store() { return Desktop::Current().Get<DialogTemplates>().store; }
 
 bool IsClass(const DialogControlTemplate& control, std::string_view name) {
   std::string_view actual = control.className;

@@ -14,6 +14,7 @@
 #include "platform/control_classes.h"
 #include "platform/control_notify.h"
 #include "platform/control_state.h"
+#include "platform/desktop.h"
 #include "platform/edit_text.h"
 #include "platform/gdi.h"
 #include "platform/input.h"
@@ -586,10 +587,13 @@ void Edit::Paint() {
   EndPaint(window_, &paint);
 }
 
-ControlStates<Edit>& AllEdits() {
-  static ControlStates<Edit> edits;
-  return edits;
-}
+// The desktop's edit controls.
+struct EditControls {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kEdits;
+  ControlStates<Edit> controls;
+};
+
+ControlStates<Edit>& AllEdits() { return Desktop::Current().Get<EditControls>().controls; }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "platform/control_classes.h"
 #include "platform/control_notify.h"
 #include "platform/control_state.h"
+#include "platform/desktop.h"
 #include "platform/input.h"
 #include "platform/list_box_items.h"
 #include "platform/paint.h"
@@ -27,10 +28,7 @@ constexpr int32_t kListFontPoints = 9;
 constexpr int32_t kTextIndent = 2;
 constexpr int kNoScrollBarId = 0;
 
-HFONT DefaultListFont() {
-  static const UniqueFont font = CreateUiFont(kListFontPoints);
-  return font.get();
-}
+HFONT DefaultListFont();
 
 SelectionMode ModeOf(DWORD style) {
   if ((style & LBS_EXTENDEDSEL) != 0) return SelectionMode::kExtended;
@@ -761,9 +759,21 @@ void ListBox::PaintText(HDC dc, int32_t index, const RECT& rect) const {
   if (selected || !IsWindowEnabled(window_)) SetTextColor(dc, previousText);
 }
 
-ControlStates<ListBox>& Boxes() {
-  static ControlStates<ListBox> boxes;
-  return boxes;
+// The desktop's list boxes, and the font they write in unless given one: made
+// when first needed, since the font service may not be there before.
+struct ListBoxControls {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kListBoxes;
+  ControlStates<ListBox> controls;
+  std::once_flag fontMade;
+  UniqueFont font;
+};
+
+ControlStates<ListBox>& Boxes() { return Desktop::Current().Get<ListBoxControls>().controls; }
+
+HFONT DefaultListFont() {
+  ListBoxControls& boxes = Desktop::Current().Get<ListBoxControls>();
+  std::call_once(boxes.fontMade, [&boxes] { boxes.font = CreateUiFont(kListFontPoints); });
+  return boxes.font.get();
 }
 
 LRESULT ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool inCombo) {

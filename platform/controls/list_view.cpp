@@ -8,6 +8,7 @@
 
 #include "platform/control_classes.h"
 #include "platform/control_state.h"
+#include "platform/desktop.h"
 #include "platform/input.h"
 #include "platform/paint.h"
 #include "platform/system_info.h"
@@ -138,10 +139,13 @@ class ListView {
   UniqueFont fallback_;
 };
 
-ControlStates<ListView>& ListViews() {
-  static ControlStates<ListView> controls;
-  return controls;
-}
+// The desktop's list views.
+struct ListViewControls {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kListViews;
+  ControlStates<ListView> controls;
+};
+
+ControlStates<ListView>& ListViews() { return Desktop::Current().Get<ListViewControls>().controls; }
 
 LRESULT ListView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   const auto index = static_cast<int32_t>(static_cast<intptr_t>(wParam));

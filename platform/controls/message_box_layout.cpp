@@ -1,7 +1,7 @@
 #include "platform/message_box_layout.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 #include "platform/sjis.h"
 #include "platform/system_info.h"
@@ -15,33 +15,46 @@ constexpr char kCancelText[] = "\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b";  // �
 constexpr char kYesText[] = "\x82\xcd\x82\xa2(&Y)";                         // はい(&Y)
 constexpr char kNoText[] = "\x82\xa2\x82\xa2\x82\xa6(&N)";                  // いいえ(&N)
 
-constexpr MessageBoxButton kOk{IDOK, kOkText};
-constexpr MessageBoxButton kCancel{IDCANCEL, kCancelText};
-constexpr MessageBoxButton kYes{IDYES, kYesText};
-constexpr MessageBoxButton kNo{IDNO, kNoText};
+// The answers a set shows, in order; kNoAnswer ends a short set. Answers
+// rather than buttons keep the table free of pointers, so it stays in
+// read-only data.
+constexpr int kNoAnswer = 0;
+constexpr size_t kMostButtons = 3;
 
 struct ButtonSet {
   UINT type;
-  std::vector<MessageBoxButton> buttons;
+  int answers[kMostButtons];
   // What Esc answers; 0 for nothing.
   int escape;
 };
 
-const std::array<ButtonSet, 4>& ButtonSets() {
-  static const std::array<ButtonSet, 4> sets = {
-      ButtonSet{MB_OK, {kOk}, IDOK},
-      ButtonSet{MB_OKCANCEL, {kOk, kCancel}, IDCANCEL},
-      ButtonSet{MB_YESNOCANCEL, {kYes, kNo, kCancel}, IDCANCEL},
-      ButtonSet{MB_YESNO, {kYes, kNo}, 0},
-  };
-  return sets;
-}
+constexpr ButtonSet kButtonSets[] = {
+    ButtonSet{MB_OK, {IDOK}, IDOK},
+    ButtonSet{MB_OKCANCEL, {IDOK, IDCANCEL}, IDCANCEL},
+    ButtonSet{MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}, IDCANCEL},
+    ButtonSet{MB_YESNO, {IDYES, IDNO}, 0},
+};
 
 const ButtonSet* SetOf(UINT type) {
-  for (const ButtonSet& set : ButtonSets()) {
+  for (const ButtonSet& set : kButtonSets) {
     if (set.type == (type & MB_TYPEMASK)) return &set;
   }
   return nullptr;
+}
+
+const char* TextOf(int answer) {
+  switch (answer) {
+    case IDOK:
+      return kOkText;
+    case IDCANCEL:
+      return kCancelText;
+    case IDYES:
+      return kYesText;
+    case IDNO:
+      return kNoText;
+    default:
+      return "";
+  }
 }
 
 constexpr char kMnemonicMark = '&';
@@ -90,8 +103,13 @@ void WrapLine(HDC dc, std::string_view paragraph, int32_t width, std::vector<std
 }  // namespace
 
 std::vector<MessageBoxButton> ButtonsOf(UINT type) {
+  std::vector<MessageBoxButton> buttons;
   const ButtonSet* set = SetOf(type);
-  return set == nullptr ? std::vector<MessageBoxButton>() : set->buttons;
+  if (set == nullptr) return buttons;
+  for (const int answer : set->answers) {
+    if (answer != kNoAnswer) buttons.push_back(MessageBoxButton{answer, TextOf(answer)});
+  }
+  return buttons;
 }
 
 size_t DefaultButtonOf(UINT type, size_t buttonCount) {
@@ -108,8 +126,8 @@ bool TakesAnswer(UINT type, int answer) {
   const ButtonSet* set = SetOf(type);
   if (set == nullptr) return false;
   if (answer == IDCANCEL && set->escape != 0) return true;
-  return std::any_of(set->buttons.begin(), set->buttons.end(),
-                     [answer](const MessageBoxButton& button) { return button.id == answer; });
+  return answer != kNoAnswer && std::find(std::begin(set->answers), std::end(set->answers),
+                                          answer) != std::end(set->answers);
 }
 
 std::vector<std::string> WrapText(HDC dc, std::string_view text, int32_t width) {

@@ -1,6 +1,5 @@
 #include "platform/message_box_paint.h"
 
-#include <array>
 #include <string>
 
 #include "platform/icons.h"
@@ -15,7 +14,7 @@ struct KindIcon {
   UINT kind;
   HICON icon;
 };
-constexpr std::array kKindIcons = {
+constexpr KindIcon kKindIcons[] = {
     KindIcon{MB_ICONHAND, IDI_HAND},
     KindIcon{MB_ICONQUESTION, IDI_QUESTION},
     KindIcon{MB_ICONEXCLAMATION, IDI_EXCLAMATION},

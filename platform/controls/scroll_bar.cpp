@@ -6,6 +6,7 @@
 
 #include "platform/control_classes.h"
 #include "platform/control_state.h"
+#include "platform/desktop.h"
 #include "platform/input.h"
 #include "platform/paint.h"
 #include "platform/scroll_bar_layout.h"
@@ -267,10 +268,13 @@ void ScrollBar::Paint() {
   EndPaint(window_, &paint);
 }
 
-ControlStates<ScrollBar>& Bars() {
-  static ControlStates<ScrollBar> bars;
-  return bars;
-}
+// The desktop's scroll bar controls.
+struct ScrollBarControls {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kScrollBars;
+  ControlStates<ScrollBar> controls;
+};
+
+ControlStates<ScrollBar>& Bars() { return Desktop::Current().Get<ScrollBarControls>().controls; }
 
 // Only SB_CTL is served: the other bars are a window's own, which windows
 // here have not got.

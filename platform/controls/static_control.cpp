@@ -2,6 +2,7 @@
 
 #include "platform/control_classes.h"
 #include "platform/control_state.h"
+#include "platform/desktop.h"
 #include "platform/paint.h"
 #include "platform/system_info.h"
 
@@ -92,10 +93,13 @@ class Static {
   HICON icon_ = 0;
 };
 
-ControlStates<Static>& Statics() {
-  static ControlStates<Static> statics;
-  return statics;
-}
+// The desktop's static controls.
+struct StaticControls {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kStatics;
+  ControlStates<Static> controls;
+};
+
+ControlStates<Static>& Statics() { return Desktop::Current().Get<StaticControls>().controls; }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/control_classes.h"
 #include "platform/control_notify.h"
 #include "platform/control_state.h"
+#include "platform/desktop.h"
 #include "platform/paint.h"
 #include "platform/system_info.h"
 #include "platform/ui_font.h"
@@ -199,9 +200,14 @@ void StatusBar::PaintPart(HDC dc, const RECT& rect, const std::string& text) con
   if (!inner.IsEmpty()) DrawTextA(dc, text.c_str(), -1, &inner, DT_LEFT);
 }
 
+// The desktop's status bars.
+struct StatusBarControls {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kStatusBars;
+  ControlStates<StatusBar> controls;
+};
+
 ControlStates<StatusBar>& StatusBars() {
-  static ControlStates<StatusBar> bars;
-  return bars;
+  return Desktop::Current().Get<StatusBarControls>().controls;
 }
 
 }  // namespace

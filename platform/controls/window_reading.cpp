@@ -1,7 +1,6 @@
 #include "platform/window_reading.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -39,43 +38,6 @@ enum class ControlKind {
   kMessageBox,
 };
 
-struct KindWord {
-  ControlKind kind;
-  const char* word;
-};
-
-constexpr std::array kKindWords{
-    KindWord{ControlKind::kPushButton, "\x83\x7b\x83\x5e\x83\x93"},  // ボタン
-    KindWord{
-        ControlKind::kCheckBox,
-        "\x83\x60\x83\x46\x83\x62\x83\x4e\x83\x7b\x83\x62\x83\x4e\x83\x58"},  // チェックボックス
-    KindWord{ControlKind::kRadioButton,
-             "\x83\x89\x83\x57\x83\x49\x83\x7b\x83\x5e\x83\x93"},              // ラジオボタン
-    KindWord{ControlKind::kEdit, "\x83\x47\x83\x66\x83\x42\x83\x62\x83\x67"},  // エディット
-    KindWord{ControlKind::kList, "\x83\x8a\x83\x58\x83\x67"},                  // リスト
-    KindWord{ControlKind::kComboBox,
-             "\x83\x52\x83\x93\x83\x7b\x83\x7b\x83\x62\x83\x4e\x83\x58"},  // コンボボックス
-    KindWord{ControlKind::kListView,
-             "\x83\x8a\x83\x58\x83\x67\x83\x72\x83\x85\x81\x5b"},  // リストビュー
-    KindWord{ControlKind::kUpDown,
-             "\x83\x41\x83\x62\x83\x76\x83\x5f\x83\x45\x83\x93"},  // アップダウン
-};
-
-// The classes of the controls that are read, by the name they register.
-struct KindClass {
-  const char* className;
-  ControlKind kind;
-};
-
-constexpr std::array kKindClasses{
-    KindClass{kEditClass, ControlKind::kEdit},
-    KindClass{kListBoxClass, ControlKind::kList},
-    KindClass{kComboBoxClass, ControlKind::kComboBox},
-    KindClass{kListViewClass, ControlKind::kListView},
-    KindClass{kUpDownClass, ControlKind::kUpDown},
-    KindClass{kMessageBoxClass, ControlKind::kMessageBox},
-};
-
 constexpr char kDialogWord[] = "\x83\x5f\x83\x43\x83\x41\x83\x8d\x83\x4f";  // ダイアログ
 constexpr char kCheckedWord[] = "\x83\x60\x83\x46\x83\x62\x83\x4e";         // チェック
 constexpr char kUncheckedWord[] =
@@ -102,21 +64,45 @@ ControlKind ButtonKind(DWORD style) {
   }
 }
 
+// The read controls by the name their class registers.
+ControlKind ClassKind(const std::string& className) {
+  if (className == kEditClass) return ControlKind::kEdit;
+  if (className == kListBoxClass) return ControlKind::kList;
+  if (className == kComboBoxClass) return ControlKind::kComboBox;
+  if (className == kListViewClass) return ControlKind::kListView;
+  if (className == kUpDownClass) return ControlKind::kUpDown;
+  if (className == kMessageBoxClass) return ControlKind::kMessageBox;
+  return ControlKind::kNone;
+}
+
 ControlKind KindOf(HWND window) {
   std::string className;
   if (!GetClassName(window, &className)) return ControlKind::kNone;
   if (className == kButtonClass) return ButtonKind(StyleOf(window));
-  for (const KindClass& entry : kKindClasses) {
-    if (className == entry.className) return entry.kind;
-  }
-  return ControlKind::kNone;
+  return ClassKind(className);
 }
 
 const char* WordOf(ControlKind kind) {
-  for (const KindWord& entry : kKindWords) {
-    if (entry.kind == kind) return entry.word;
+  switch (kind) {
+    case ControlKind::kPushButton:
+      return "\x83\x7b\x83\x5e\x83\x93";  // ボタン
+    case ControlKind::kCheckBox:
+      return "\x83\x60\x83\x46\x83\x62\x83\x4e\x83\x7b\x83\x62\x83\x4e\x83\x58";  // チェックボックス
+    case ControlKind::kRadioButton:
+      return "\x83\x89\x83\x57\x83\x49\x83\x7b\x83\x5e\x83\x93";  // ラジオボタン
+    case ControlKind::kEdit:
+      return "\x83\x47\x83\x66\x83\x42\x83\x62\x83\x67";  // エディット
+    case ControlKind::kList:
+      return "\x83\x8a\x83\x58\x83\x67";  // リスト
+    case ControlKind::kComboBox:
+      return "\x83\x52\x83\x93\x83\x7b\x83\x7b\x83\x62\x83\x4e\x83\x58";  // コンボボックス
+    case ControlKind::kListView:
+      return "\x83\x8a\x83\x58\x83\x67\x83\x72\x83\x85\x81\x5b";  // リストビュー
+    case ControlKind::kUpDown:
+      return "\x83\x41\x83\x62\x83\x76\x83\x5f\x83\x45\x83\x93";  // アップダウン
+    default:
+      return "";
   }
-  return "";
 }
 
 bool IsButtonKind(ControlKind kind) {

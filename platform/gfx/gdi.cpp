@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <numbers>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/printed_outlines.h"
 #include "platform/region.h"
 #include "platform/sjis.h"
@@ -191,21 +194,37 @@ namespace {
 // What a new DC has selected, as on Windows, so that the object a
 // SelectObject hands back can always be selected again: putting back a
 // "nothing" would leave the caller's own object, soon deleted, selected.
-Pen& StockPen() {
-  static Pen pen;
-  return pen;
-}
-Brush& StockBrush() {
-  static Brush brush{Brush::Kind::kSolid, RGB(255, 255, 255), {}, 0};
-  return brush;
-}
-// Selecting it gives the DC back the system's face.
-Font& StockFont() {
-  static Font font{};
-  return font;
-}
+// With them the desktop DC and the shared solid brushes. Every desktop
+// uses the process's: a DC or a window class made before a test's desktop
+// still holds their handles after. The desktop DC is made when first
+// asked for, since making it selects the stock objects.
+struct StockObjects {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kStockObjects;
+  static constexpr bool kInherited = true;
+  Pen pen;
+  Brush brush{Brush::Kind::kSolid, RGB(255, 255, 255), {}, 0};
+  // Selecting it gives the DC back the system's face.
+  Font font{};
+  std::once_flag desktopMade;
+  UniqueDC desktop;
+  std::mutex solidsMutex;
+  std::unordered_map<COLORREF, UniqueBrush> solids;
+};
+
+StockObjects& Stock() { return Desktop::Current().Get<StockObjects>(); }
+Pen& StockPen() { return Stock().pen; }
+Brush& StockBrush() { return Stock().brush; }
+Font& StockFont() { return Stock().font; }
 
 }  // namespace
+
+HBRUSH SharedSolidBrush(COLORREF colour) {
+  StockObjects& stock = Stock();
+  std::lock_guard lock(stock.solidsMutex);
+  UniqueBrush& brush = stock.solids[colour];
+  if (brush == nullptr) brush = CreateSolidBrush(colour);
+  return brush.get();
+}
 
 // Everything SaveDC keeps and RestoreDC brings back. Selected objects are
 // kept as copies.
@@ -261,13 +280,13 @@ class DeviceContext : public DcState {
   DeviceContext(const DeviceContext&) = delete;
   DeviceContext& operator=(const DeviceContext&) = delete;
 
-  static DeviceContext* Desktop() {
-    static UniqueDC desktop = [] {
-      UniqueDC dc = CreateImageDC(1, 1);
-      dc->followsScreen_ = true;
-      return dc;
-    }();
-    return desktop.get();
+  static DeviceContext* DesktopDC() {
+    StockObjects& stock = Stock();
+    std::call_once(stock.desktopMade, [&stock] {
+      stock.desktop = CreateImageDC(1, 1);
+      stock.desktop->followsScreen_ = true;
+    });
+    return stock.desktop.get();
   }
 
   // A memory DC starts with a 1 x 1 bitmap of its own.
@@ -563,7 +582,7 @@ bool FinishPdfDocument(HDC dc) {
   return written;
 }
 
-HDC GetDesktopDC() { return DeviceContext::Desktop(); }
+HDC GetDesktopDC() { return DeviceContext::DesktopDC(); }
 
 void SetScreenResolution(int32_t dpiX, int32_t dpiY) { g_screenDpi = SIZE{dpiX, dpiY}; }
 

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <utility>
 
+#include "platform/desktop.h"
 #include "platform/icon_theme.h"
 #include "platform/program_picture.h"
 
@@ -138,14 +139,21 @@ ArgbImage Greyed(const ArgbImage& image) {
   return grey;
 }
 
-// Every icon the process knows: the standard ones, those the program
+// Every icon the desktop knows: the standard ones, those the program
 // registered and the theme's by name, with the painted pictures kept.
 class IconTable {
  public:
-  static IconTable& Get() {
-    static IconTable table;
-    return table;
+  static constexpr DesktopSlot kSlot = DesktopSlot::kIcons;
+
+  IconTable() {
+    entries_.emplace(IDI_APPLICATION, Entry{"", ProgramPicture});
+    entries_.emplace(IDI_HAND, Entry{"dialog-error", StopPicture});
+    entries_.emplace(IDI_QUESTION, Entry{"dialog-question", QuestionPicture});
+    entries_.emplace(IDI_EXCLAMATION, Entry{"dialog-warning", ExclamationPicture});
+    entries_.emplace(IDI_ASTERISK, Entry{"dialog-information", InformationPicture});
   }
+
+  static IconTable& Get() { return Desktop::Current().Get<IconTable>(); }
 
   HICON ThemeIcon(const std::string& name) {
     const std::lock_guard lock(mutex_);
@@ -188,14 +196,6 @@ class IconTable {
     std::string themeName;  // "" for a picture the program draws
     IconPainter painter;    // when the theme has none
   };
-
-  IconTable() {
-    entries_.emplace(IDI_APPLICATION, Entry{"", ProgramPicture});
-    entries_.emplace(IDI_HAND, Entry{"dialog-error", StopPicture});
-    entries_.emplace(IDI_QUESTION, Entry{"dialog-question", QuestionPicture});
-    entries_.emplace(IDI_EXCLAMATION, Entry{"dialog-warning", ExclamationPicture});
-    entries_.emplace(IDI_ASTERISK, Entry{"dialog-information", InformationPicture});
-  }
 
   std::mutex mutex_;
   IconTheme desktop_ = IconTheme::Desktop();

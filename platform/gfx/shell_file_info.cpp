@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/desktop.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -12,12 +13,6 @@ namespace platform {
 namespace {
 
 constexpr UINT kTypeIndexFlags = SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES;
-
-HIMAGELIST SystemSmallImages() {
-  static const HIMAGELIST images =
-      ImageList_Create(kShellSmallIconSize, kShellSmallIconSize, 0, 0, 0);
-  return images;
-}
 
 // The extension with its ASCII letters in upper case; "" for none.
 std::string TypeOf(std::string_view path) {
@@ -38,16 +33,43 @@ std::string IconNameOf(const std::string& type) {
   return "x-office-document";
 }
 
-// A type seen for the first time gets its picture at the end of the
-// system's list, so the list's indexes are the types'.
-int32_t IndexOf(const std::string& type) {
-  static std::mutex guard;
-  static std::map<std::string, int32_t> indexes;
-  const std::lock_guard<std::mutex> lock(guard);
-  const auto found = indexes.try_emplace(type, static_cast<int32_t>(indexes.size()));
-  if (found.second) ImageList_AddIcon(SystemSmallImages(), LoadThemeIcon(IconNameOf(type)));
-  return found.first->second;
-}
+// The desktop's list of small file-type pictures. A type seen for the
+// first time gets its picture at the end of the list, so the list's
+// indexes are the types'.
+class SystemImages {
+ public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kImageLists;
+
+  SystemImages() = default;
+  SystemImages(const SystemImages&) = delete;
+  SystemImages& operator=(const SystemImages&) = delete;
+  ~SystemImages() {
+    if (images_ != nullptr) ImageList_Destroy(images_);
+  }
+
+  int32_t IndexOf(const std::string& type) {
+    const std::lock_guard lock(mutex_);
+    const auto found = indexes_.try_emplace(type, static_cast<int32_t>(indexes_.size()));
+    if (found.second) ImageList_AddIcon(ImagesLocked(), LoadThemeIcon(IconNameOf(type)));
+    return found.first->second;
+  }
+
+  HIMAGELIST Images() {
+    const std::lock_guard lock(mutex_);
+    return ImagesLocked();
+  }
+
+ private:
+  HIMAGELIST ImagesLocked() {
+    if (images_ == nullptr)
+      images_ = ImageList_Create(kShellSmallIconSize, kShellSmallIconSize, 0, 0, 0);
+    return images_;
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, int32_t> indexes_;
+  HIMAGELIST images_ = nullptr;
+};
 
 }  // namespace
 
@@ -55,8 +77,9 @@ uintptr_t SHGetFileInfo(const char* path, DWORD, SHFILEINFOA* info, UINT size, U
   if (path == nullptr || info == nullptr || size < sizeof(SHFILEINFOA) ||
       (flags & kTypeIndexFlags) != kTypeIndexFlags)
     return 0;
-  info->iIcon = IndexOf(TypeOf(path));
-  return reinterpret_cast<uintptr_t>(SystemSmallImages());
+  SystemImages& images = Desktop::Current().Get<SystemImages>();
+  info->iIcon = images.IndexOf(TypeOf(path));
+  return reinterpret_cast<uintptr_t>(images.Images());
 }
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,9 +24,11 @@ constexpr DWORD kGroupTab = WS_GROUP | WS_TABSTOP;
 constexpr char kNoDevice[] = ",,,";
 constexpr DWORD kDeviceBytes = 256;
 
+// The desktop's template store starts without the dialog's; the first
+// dialog shown on it puts it there.
 void RegisterTemplate() {
-  static std::once_flag once;
-  std::call_once(once, [] { RegisterDialogTemplate(PrintSetupTemplate()); });
+  if (FindDialogTemplate(kPrintSetupTemplate) == nullptr)
+    RegisterDialogTemplate(PrintSetupTemplate());
 }
 
 std::string Cp932(const char* utf8) { return Utf8ToSjis(utf8).value_or(std::string()); }

@@ -10,6 +10,7 @@
 #include "platform/button.h"
 #include "platform/clock.h"
 #include "platform/control_notify.h"
+#include "platform/desktop.h"
 #include "platform/dialog_template.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
@@ -149,6 +150,20 @@ class DialogTest : public ::testing::Test {
   MessageDriver driver_{clock_, 100};
   HWND owner_ = kNoWindow;
 };
+
+// A template is the desktop's: one made inside this test's finds none of
+// it, and this test's own goes with its desktop.
+TEST(DialogTemplateTest, ATemplateRegisteredOnADesktopGoesWithIt) {
+  const DialogTemplate walk = WalkTemplate();
+  ASSERT_TRUE(RegisterDialogTemplate(walk));
+  {
+    Desktop inner;
+    EXPECT_EQ(FindDialogTemplate(walk.id), nullptr);
+    ASSERT_TRUE(RegisterDialogTemplate(walk));
+    EXPECT_NE(FindDialogTemplate(walk.id), nullptr);
+  }
+  EXPECT_NE(FindDialogTemplate(walk.id), nullptr) << "the outer desktop's is kept";
+}
 
 TEST_F(DialogTest, TabAndShiftTabGoRoundTheTabStopsInRowOrder) {
   std::vector<int32_t> order;

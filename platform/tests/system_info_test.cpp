@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/desktop.h"
+
 namespace {
 
 using namespace platform;
@@ -78,6 +80,15 @@ TEST(SystemInfoTest, SchemeBrushesAreLastingAndPaintTheirColour) {
   constexpr int32_t kSide = 4;
   UniqueDC dc = CreateImageDC(kSide, kSide);
   ASSERT_TRUE(FillRect(dc.get(), RECT{0, 0, kSide, kSide}, GetSysColorBrush(COLOR_HIGHLIGHT)));
+  EXPECT_EQ(GetPixel(dc.get(), 1, 1), GetSysColor(COLOR_HIGHLIGHT));
+
+  // A window class made with one keeps it past a test's own desktop.
+  const HBRUSH highlight = GetSysColorBrush(COLOR_HIGHLIGHT);
+  {
+    Desktop inner;
+    EXPECT_EQ(GetSysColorBrush(COLOR_HIGHLIGHT), highlight);
+  }
+  ASSERT_TRUE(FillRect(dc.get(), RECT{0, 0, kSide, kSide}, highlight));
   EXPECT_EQ(GetPixel(dc.get(), 1, 1), GetSysColor(COLOR_HIGHLIGHT));
 }
 

@@ -53,20 +53,6 @@ bool IsSchemeElement(int element) {
   return element >= 0 && static_cast<size_t>(element) < kSchemeColours.size();
 }
 
-using SchemeBrushes = std::array<UniqueBrush, kSchemeColours.size()>;
-
-// Made once, on first use, and never deleted.
-const SchemeBrushes& Brushes() {
-  static const SchemeBrushes brushes = [] {
-    SchemeBrushes made;
-    for (size_t element = 0; element < made.size(); ++element) {
-      made[element] = CreateSolidBrush(kSchemeColours[element]);
-    }
-    return made;
-  }();
-  return brushes;
-}
-
 constexpr int kScrollArrow = 16;
 constexpr int kCaption = 19;
 constexpr int kMenuBar = 19;
@@ -118,7 +104,8 @@ uint32_t GetSysColor(int element) {
 }
 
 HBRUSH GetSysColorBrush(int element) {
-  return IsSchemeElement(element) ? Brushes()[static_cast<size_t>(element)].get() : nullptr;
+  return IsSchemeElement(element) ? SharedSolidBrush(kSchemeColours[static_cast<size_t>(element)])
+                                  : nullptr;
 }
 
 namespace {

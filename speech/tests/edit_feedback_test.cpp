@@ -322,7 +322,7 @@ TEST_F(EditFeedbackTest, SpeakWaitIsBoundedToAThousandPolls) {
 }
 
 TEST_F(EditFeedbackTest, WithoutReaderEveryWaitEndsAtOnce) {
-  ResetReaderModules();
+  UnloadReaderModules();
   EXPECT_EQ(feedback_.Speak(1, "a", 0, 1), 0);
   EXPECT_EQ(feedback_.Cue(kCueReaderBeepMedium, 0, kAsync), 0);
   EXPECT_EQ(feedback_.Cue(kCueError, 0, kAsync), 0);

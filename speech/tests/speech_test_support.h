@@ -47,8 +47,6 @@ class SpeechTest : public ::testing::Test {
   ~SpeechTest() override { ResetAll(); }
 
   static void ResetAll() {
-    ResetReaderModules();
-    ResetGlobalSoundPlayer();
     platform::ResetWindowMessages();
   }
 

@@ -19,7 +19,6 @@ constexpr char kShowLine[] = "VXTRShowLine ";
 class BrailleLineTest : public WpViewTest {
  protected:
   BrailleLineTest() { LoadReaderModules(); }
-  ~BrailleLineTest() override { ResetReaderModules(); }
 
   std::vector<std::string> Shown() const {
     std::vector<std::string> shown;

@@ -95,10 +95,7 @@ class PrinterInfoTest : public ::testing::Test {
  protected:
   PrinterInfoTest()
       : printers_({OfficePrinter(), UprightPrinter("Upright", false),
-                   UprightPrinter("UprightUser", true), BorderPrinter(), LongNamePrinter()}) {
-    ResetFontTables();
-  }
-  ~PrinterInfoTest() override { ResetFontTables(); }
+                   UprightPrinter("UprightUser", true), BorderPrinter(), LongNamePrinter()}) {}
 
   PageSetupRecord Record(uint16_t id, int16_t orientation, int32_t w, int32_t h) {
     PageSetupRecord record;

@@ -276,7 +276,7 @@ TEST_F(ReadAloudTest, ReadingFromTheCaretGoesToTheEndAndMayReturnToTheStart) {
 
 TEST_F(ReadAloudTest, WithoutAReaderTheDocumentIsWalkedWithoutWaiting) {
   Type(kWords);
-  ResetReaderModules();
+  UnloadReaderModules();
   ASSERT_EQ(Read(kReadDocument), 0);
   ASSERT_EQ(finished_.size(), 1u);
   EXPECT_EQ(finished_[0].stopped, kReadToTheEnd);

@@ -94,6 +94,8 @@ enum class DesktopSlot : std::size_t {
   kResourceToolBars,
   kResourceAccelerators,
   kReaderModules,
+  kSoundPlayer,
+  kPageRebuild,
   kCount
 };
 

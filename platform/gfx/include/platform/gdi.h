@@ -319,6 +319,9 @@ inline constexpr int HS_DIAGCROSS = 5;
 using MonoPattern = std::array<uint8_t, 8>;
 
 UniqueBrush CreateSolidBrush(COLORREF colour);
+// The process's one solid brush of the colour, made when first asked for:
+// what the system's colour brushes are. Never deleted by its callers.
+HBRUSH SharedSolidBrush(COLORREF colour);
 UniqueBrush CreatePatternBrush(const MonoPattern& pattern);
 // Hatch lines in the colour; between them the background colour in OPAQUE
 // mode, nothing in TRANSPARENT mode.
