@@ -36,7 +36,6 @@ inline void ResetProcessState() {
   ResetFontTables();
   ResetReaderModules();
   ResetGlobalSoundPlayer();
-  platform::ResetWindowMessages();
 }
 
 // What the whole benchmark program runs under.

@@ -44,8 +44,6 @@ void Process::Reset() {
   ResetFontTables();
   ResetReaderModules();
   ResetGlobalSoundPlayer();
-  platform::ResetWindowMessages();
-  platform::ResetClipboard();
 }
 
 PageFormat MakePageFormat(platform::HDC dc, int32_t wideCharsPerLine, int32_t textHeight,

@@ -21,6 +21,7 @@
 #include "model/renderer.h"
 #include "platform/archive.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/file.h"
 #include "platform/gdi.h"
 #include "platform/sound.h"
@@ -37,9 +38,9 @@ inline constexpr int32_t kCharGap = 10;
 inline constexpr int32_t kLineGap = 20;
 inline constexpr int32_t kLinePitch = 350;
 
-// A clock that never waits, a silent sound device and the synthetic fonts,
-// with the font tables, reader modules, cue player, windows and clipboard
-// reset on the way in and out.
+// A desktop of its own (windows, clipboard), a clock that never waits, a
+// silent sound device and the synthetic fonts, with the font tables, reader
+// modules and cue player reset on the way in and out.
 class Process {
  public:
   Process();
@@ -50,6 +51,7 @@ class Process {
  private:
   static void Reset();
 
+  platform::Desktop desktop_;
   platform::FakeClock clock_;
   platform::ScopedClock scopedClock_{clock_};
   platform::SilentAudioBackend audio_;

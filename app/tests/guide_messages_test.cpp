@@ -53,7 +53,6 @@ constexpr UINT kLoadFailedString = 291;
 class GuideMessagesTest : public speech_test::SpeechTest {
  protected:
   GuideMessagesTest() {
-    ResetInput();
     framework::ResetStrings();
     EXPECT_TRUE(RegisterProgramStrings());
     const framework::StringResource strings[] = {{kLoadFailedString, "読込は失敗しました"}};
@@ -65,7 +64,6 @@ class GuideMessagesTest : public speech_test::SpeechTest {
   ~GuideMessagesTest() override {
     framework::AfxSetMainWnd(nullptr);
     framework::ResetStrings();
-    ResetInput();
   }
 
   // The shell as main window, with the document active or none.

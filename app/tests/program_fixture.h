@@ -129,8 +129,6 @@ class ProgramTest : public AppWorld {
     framework::ResetToolBarResources();
     ResetReaderModules();
     ResetGlobalSoundPlayer();
-    platform::ResetInput();
-    platform::ResetWindowMessages();
   }
 
   // Starts a program with the command line; InitInstance's answer.

@@ -127,8 +127,8 @@ class RecordingWindow {
   platform::HWND handle_;
 };
 
-// Fresh process-wide state (font tables, reader modules, cue player,
-// windows) before the root is made and after it is gone.
+// Fresh process-wide state (font tables, reader modules, cue player)
+// before the root is made and after it is gone.
 class ProcessState {
  public:
   ProcessState() { Reset(); }
@@ -141,7 +141,6 @@ class ProcessState {
     ResetFontTables();
     ResetReaderModules();
     ResetGlobalSoundPlayer();
-    platform::ResetWindowMessages();
   }
 };
 

@@ -203,8 +203,6 @@ class CTestApplication : public CWinApp {
 class ApplicationTest : public WindowTest {
  protected:
   ApplicationTest() : clockScope_(clock_) {
-    ResetInput();
-    ResetMenus();
     ResetStrings();
     ResetMenuResources();
     ResetAcceleratorResources();
@@ -218,8 +216,6 @@ class ApplicationTest : public WindowTest {
     ResetAcceleratorResources();
     ResetMenuResources();
     ResetStrings();
-    ResetMenus();
-    ResetInput();
   }
 
   FakeClock clock_;

@@ -21,16 +21,10 @@ enum Command : UINT { kOpen = 100, kSave, kFirst, kSecond };
 
 class MenuTest : public WindowTest {
  protected:
-  MenuTest() : clockScope_(clock_) {
-    ResetInput();
-    ResetMenus();
-    ResetMenuResources();
-  }
+  MenuTest() : clockScope_(clock_) { ResetMenuResources(); }
   ~MenuTest() override {
     CMenu::DeleteTempMap();
     ResetMenuResources();
-    ResetMenus();
-    ResetInput();
   }
 
   FakeClock clock_;

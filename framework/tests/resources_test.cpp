@@ -53,10 +53,6 @@ class ResourcesTest : public ::testing::Test {
     ResetMenuResources();
     ResetAcceleratorResources();
     ResetToolBarResources();
-    ResetMenus();
-    ResetAccelerators();
-    ResetWindowMessages();
-    ResetInput();
   }
 };
 

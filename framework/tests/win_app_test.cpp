@@ -217,14 +217,8 @@ TEST_F(MainWindowTest, AMainFrameGoingPostsOneQuit) {
 
 class AfxMessageBoxTest : public WindowTest {
  protected:
-  AfxMessageBoxTest() : clockScope_(clock_) {
-    ResetStrings();
-    ResetInput();
-  }
-  ~AfxMessageBoxTest() override {
-    ResetStrings();
-    ResetInput();
-  }
+  AfxMessageBoxTest() : clockScope_(clock_) { ResetStrings(); }
+  ~AfxMessageBoxTest() override { ResetStrings(); }
 
   FakeClock clock_;
   ScopedClock clockScope_;

@@ -49,7 +49,6 @@ class SpeechTest : public ::testing::Test {
   static void ResetAll() {
     ResetReaderModules();
     ResetGlobalSoundPlayer();
-    platform::ResetWindowMessages();
   }
 
   platform::FakeClock clock_;

@@ -595,8 +595,6 @@ class TypingHeardTest : public SpeechdReaderTest {
   void SetUp() override {
     SpeechdReaderTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    platform::ResetWindowMessages();
-    platform::ResetInput();
     platform::WNDCLASS windowClass;
     windowClass.lpfnWndProc = TakesText;
     windowClass.lpszClassName = "TypingHeardWindow";
@@ -613,8 +611,6 @@ class TypingHeardTest : public SpeechdReaderTest {
   void TearDown() override {
     platform::SetInputReader({});
     platform::SetWindowReader(nullptr);
-    platform::ResetWindowMessages();
-    platform::ResetInput();
     platform::ResetInputContexts();
   }
 
