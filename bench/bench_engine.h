@@ -33,23 +33,15 @@
 
 namespace bench {
 
-inline void ResetProcessState() {
-  platform::ResetWindowMessages();
-}
-
 // What the whole benchmark program runs under.
 class BenchEnvironment {
  public:
   BenchEnvironment() {
-    ResetProcessState();
     if (platform::FindFace(platform::CurrentFontService(), platform::kFaceMsMincho) == nullptr) {
       useSynthetic_ = std::make_unique<platform::ScopedFontService>(synthetic_);
     }
   }
-  ~BenchEnvironment() {
-    useSynthetic_.reset();
-    ResetProcessState();
-  }
+  ~BenchEnvironment() { useSynthetic_.reset(); }
   BenchEnvironment(const BenchEnvironment&) = delete;
   BenchEnvironment& operator=(const BenchEnvironment&) = delete;
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/desktop.h"
 #include "platform/display_backend.h"
 #include "platform/gdi.h"
 #include "platform/paint.h"
@@ -22,7 +23,7 @@ constexpr UINT kStop = WM_USER + 1;
 LRESULT Answer(HWND, UINT, WPARAM wParam, LPARAM) { return static_cast<LRESULT>(wParam); }
 
 void PostedRoundTrip(benchmark::State& state) {
-  ResetWindowMessages();
+  const Desktop desktop;
   const HWND window = CreateWindowHandle(Answer);
   MSG msg;
   for (auto _ : state) {
@@ -30,15 +31,13 @@ void PostedRoundTrip(benchmark::State& state) {
     PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE);
     benchmark::DoNotOptimize(DispatchMessage(&msg));
   }
-  ResetWindowMessages();
 }
 BENCHMARK(PostedRoundTrip);
 
 void SameThreadSend(benchmark::State& state) {
-  ResetWindowMessages();
+  const Desktop desktop;
   const HWND window = CreateWindowHandle(Answer);
   for (auto _ : state) benchmark::DoNotOptimize(SendMessage(window, WM_USER, 1, 0));
-  ResetWindowMessages();
 }
 BENCHMARK(SameThreadSend);
 
@@ -83,7 +82,7 @@ class ReadingBackend : public HeadlessBackend {
 };
 
 void InvalidatePaintCycle(benchmark::State& state) {
-  ResetWindowMessages();
+  const Desktop desktop;
   ReadingBackend backend;
   ScopedDisplay scoped(backend);
   static UniqueBrush background = CreateSolidBrush(RGB(255, 255, 255));
@@ -102,7 +101,6 @@ void InvalidatePaintCycle(benchmark::State& state) {
   if (backend.presented != static_cast<int64_t>(state.iterations())) {
     state.SkipWithError("a paint was not presented");
   }
-  ResetWindowMessages();
 }
 BENCHMARK(InvalidatePaintCycle);
 

@@ -36,14 +36,7 @@ platform::SyntheticFontService& SharedFonts() {
 
 }  // namespace
 
-Process::Process() : scopedFonts_(SharedFonts()) { Reset(); }
-
-Process::~Process() { Reset(); }
-
-void Process::Reset() {
-  platform::ResetWindowMessages();
-  platform::ResetClipboard();
-}
+Process::Process() : scopedFonts_(SharedFonts()) {}
 
 PageFormat MakePageFormat(platform::HDC dc, int32_t wideCharsPerLine, int32_t textHeight,
                           int32_t cellFlag) {

@@ -39,19 +39,16 @@ inline constexpr int32_t kCharGap = 10;
 inline constexpr int32_t kLineGap = 20;
 inline constexpr int32_t kLinePitch = 350;
 
-// A clock that never waits, a silent sound device and the synthetic fonts,
-// with the font tables, reader modules, cue player, windows and clipboard
-// reset on the way in and out.
+// A desktop of its own (windows, clipboard, font tables, reader modules,
+// cue player), a clock that never waits, a silent sound device and the
+// synthetic fonts.
 class Process {
  public:
   Process();
-  ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
 
  private:
-  static void Reset();
-
   // Each input starts from nothing: the program's tables live on it.
   platform::Desktop desktop_;
   platform::FakeClock clock_;

@@ -53,7 +53,6 @@ constexpr UINT kLoadFailedString = 291;
 class GuideMessagesTest : public speech_test::SpeechTest {
  protected:
   GuideMessagesTest() {
-    ResetInput();
     EXPECT_TRUE(RegisterProgramStrings());
     const framework::StringResource strings[] = {{kLoadFailedString, "読込は失敗しました"}};
     EXPECT_TRUE(framework::RegisterStrings(strings));
@@ -61,10 +60,7 @@ class GuideMessagesTest : public speech_test::SpeechTest {
     SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
     document_.SetTitle(Sjis("報告書").c_str());
   }
-  ~GuideMessagesTest() override {
-    framework::AfxSetMainWnd(nullptr);
-    ResetInput();
-  }
+  ~GuideMessagesTest() override { framework::AfxSetMainWnd(nullptr); }
 
   // The shell as main window, with the document active or none.
   void OpenShell(framework::CDocument* active) {

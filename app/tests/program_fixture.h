@@ -33,6 +33,7 @@
 #include "platform/archive.h"
 #include "platform/clock.h"
 #include "platform/control_notify.h"
+#include "platform/desktop.h"
 #include "platform/dialog.h"
 #include "platform/file_chooser.h"
 #include "platform/input.h"
@@ -97,7 +98,7 @@ class ProgramTest : public AppWorld {
   }
   void TearDown() override {
     Quit();
-    ResetProcess();
+    process_.reset();
     std::filesystem::remove_all(RuntimeFolder());
     AppWorld::TearDown();
   }
@@ -122,9 +123,11 @@ class ProgramTest : public AppWorld {
                            *modules);
   }
 
-  static void ResetProcess() {
-    platform::ResetInput();
-    platform::ResetWindowMessages();
+  // The program as a new process finds the machine: a desktop of its
+  // own, with the test's registry, clock and display.
+  void ResetProcess() {
+    process_.reset();
+    process_.emplace();
   }
 
   // Starts a program with the command line; InitInstance's answer.
@@ -320,6 +323,7 @@ class ProgramTest : public AppWorld {
   platform::ScopedAudioBackend scopedAudio_{audio_};
   platform::MessageDriver driver_{clock_};
   speech_test::RecordingReader reader_;
+  std::optional<platform::Desktop> process_;
   std::optional<TestLxrApp> app_;
   // The braille boxes the starts showed.
   int brailleBoxes_ = 0;

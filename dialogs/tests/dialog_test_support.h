@@ -73,15 +73,7 @@ class SupportedDialog : public framework::CDialog {
 
 class DialogTest : public ::testing::Test {
  protected:
-  DialogTest() {
-    platform::ResetWindowMessages();
-    platform::ResetInput();
-  }
-  ~DialogTest() override {
-    framework::CWnd::DeleteTempMap();
-    platform::ResetInput();
-    platform::ResetWindowMessages();
-  }
+  ~DialogTest() override { framework::CWnd::DeleteTempMap(); }
 
   // Keyboard support as the per-user setting has it.
   void SetSupport(bool on) {

@@ -61,15 +61,7 @@ inline size_t DistinctColours(const std::vector<platform::COLORREF>& colours) {
 
 class DialogTest : public ::testing::Test {
  protected:
-  DialogTest() {
-    platform::ResetWindowMessages();
-    platform::ResetInput();
-  }
-  ~DialogTest() override {
-    framework::CWnd::DeleteTempMap();
-    platform::ResetWindowMessages();
-    platform::ResetInput();
-  }
+  ~DialogTest() override { framework::CWnd::DeleteTempMap(); }
 
   // Keyboard support of the dialogs' controls, as the maker-wide
   // per-user setting has it.

@@ -58,8 +58,6 @@ enum class Mode { kModule, kCommonDialog };
 class FileOpenSaveDlgTest : public ::testing::TestWithParam<Mode> {
  protected:
   void SetUp() override {
-    ResetWindowMessages();
-    ResetInput();
     char pattern[] = "/tmp/lexora-filedlg-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
@@ -77,8 +75,6 @@ class FileOpenSaveDlgTest : public ::testing::TestWithParam<Mode> {
     SetActiveWindow(owner_);
   }
   void TearDown() override {
-    ResetWindowMessages();
-    ResetInput();
     drives_.reset();
     std::error_code error;
     fs::remove_all(root_, error);

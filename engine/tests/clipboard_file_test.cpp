@@ -14,9 +14,6 @@ using platform::CArchive;
 
 class ClipboardFileTest : public ::testing::Test {
  protected:
-  ClipboardFileTest() { platform::ResetClipboard(); }
-  ~ClipboardFileTest() override { platform::ResetClipboard(); }
-
   static void Put(uint32_t format, const std::string& bytes, bool emptyFirst) {
     CVedClipboardFile file(1024);
     file.SetFormat(format);

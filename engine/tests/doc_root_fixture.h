@@ -19,6 +19,7 @@
 #include "model/font_table.h"
 #include "model/tests/container_fixture.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/gdi.h"
 #include "platform/sjis.h"
 #include "platform/sound.h"
@@ -127,19 +128,11 @@ class RecordingWindow {
   platform::HWND handle_;
 };
 
-// Fresh process-wide state (font tables, reader modules, cue player,
-// windows) before the root is made and after it is gone.
+// Fresh process-wide state (font tables, reader modules, cue player)
+// before the root is made and after it is gone.
 class ProcessState {
- public:
-  ProcessState() { Reset(); }
-  ~ProcessState() { Reset(); }
-  ProcessState(const ProcessState&) = delete;
-  ProcessState& operator=(const ProcessState&) = delete;
-
  private:
-  static void Reset() {
-    platform::ResetWindowMessages();
-  }
+  platform::Desktop desktop_;
 };
 
 // Everything a document needs of the process, fresh for one test: a clock

@@ -12,14 +12,12 @@ using platform::UINT;
 class NotifierTest : public ::testing::Test {
  protected:
   NotifierTest() {
-    platform::ResetWindowMessages();
     window = platform::CreateWindowHandle(
         [this](platform::HWND, UINT message, platform::WPARAM, platform::LPARAM) -> LRESULT {
           received.push_back(message);
           return message == WM_WPC_BEFOREDRAW ? 1 : 7;
         });
   }
-  ~NotifierTest() override { platform::ResetWindowMessages(); }
 
   platform::HWND window;
   std::vector<UINT> received;

@@ -66,9 +66,6 @@ class WpCtrlFixture : public ::testing::Test {
     engine.NotifyCommand(WPC_SET_NOTIFY_MASK, -1);
     window.Clear();
   }
-  // What a cut or copy put on the process's clipboard would be pasted by
-  // a later test.
-  ~WpCtrlFixture() override { platform::ResetClipboard(); }
 
   CDocBunsObj& root() { return *engine.DocumentRoot(); }
 

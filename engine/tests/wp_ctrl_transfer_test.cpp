@@ -30,9 +30,6 @@ constexpr char kThreeParagraphs[] = "\x93\xFA\x96\x7B\x8C\xEA\r\x82\xA0\x82\xA2\
 
 class TransferTest : public WpCtrlFixture {
  protected:
-  TransferTest() { platform::ResetClipboard(); }
-  ~TransferTest() override { platform::ResetClipboard(); }
-
   int Edit(int code, intptr_t arg = 0, intptr_t value = 0) {
     return engine.EditCommand(code, arg, value);
   }
@@ -369,7 +366,6 @@ TEST_P(UnreadableClipboard, LeavesTheDocumentAndItsSelectionAsTheyWere) {
   Select(1, 2);
   Edit(WPC_COPY);
   const Bytes own = ClipboardBytes(CVedClipboardFile::kOwnFormat);
-  platform::ResetClipboard();
   PutOnClipboard(GetParam().format, GetParam().make(std::string(own.begin(), own.end())));
 
   Select(0, 3);

@@ -203,17 +203,11 @@ class CTestApplication : public CWinApp {
 class ApplicationTest : public WindowTest {
  protected:
   ApplicationTest() : clockScope_(clock_) {
-    ResetInput();
-    ResetMenus();
     EXPECT_TRUE(RegisterStrings(kStrings));
     EXPECT_TRUE(RegisterMenu(kMainFrameId, MenuTable()));
     EXPECT_TRUE(RegisterMenu(kDocumentId, DocumentMenuTable()));
     EXPECT_TRUE(RegisterAccelerators(kMainFrameId, KeyTable()));
     EXPECT_TRUE(RegisterAccelerators(kDocumentId, KeyTable()));
-  }
-  ~ApplicationTest() override {
-    ResetMenus();
-    ResetInput();
   }
 
   FakeClock clock_;

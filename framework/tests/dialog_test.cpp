@@ -72,7 +72,6 @@ OnCommandId(kApply, &SettingsDialog::OnApply), END_MESSAGE_MAP()
                                                    class DialogObjectTest : public WindowTest {
  protected:
   DialogObjectTest() {
-    platform::ResetInput();
     platform::RegisterDialogTemplate(platform::DialogTemplate{
         static_cast<int32_t>(kSettingsDialog),
         "設定",
@@ -87,7 +86,6 @@ OnCommandId(kApply, &SettingsDialog::OnApply), END_MESSAGE_MAP()
          {IDCANCEL, platform::kButtonClass, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 40, 40, 30, 14},
          {kApply, platform::kButtonClass, BS_PUSHBUTTON | WS_TABSTOP, "&Apply", 76, 40, 30, 14}}});
   }
-  ~DialogObjectTest() override { platform::ResetInput(); }
 
   static int32_t FocusId() { return platform::GetDlgCtrlID(platform::GetFocus()); }
 

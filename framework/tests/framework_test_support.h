@@ -19,14 +19,8 @@ inline std::vector<std::string>& Seen() {
 
 class WindowTest : public ::testing::Test {
  protected:
-  WindowTest() {
-    platform::ResetWindowMessages();
-    Seen().clear();
-  }
-  ~WindowTest() override {
-    CWnd::DeleteTempMap();
-    platform::ResetWindowMessages();
-  }
+  WindowTest() { Seen().clear(); }
+  ~WindowTest() override { CWnd::DeleteTempMap(); }
 
   static constexpr RECT kRect{0, 0, 200, 100};
 };

@@ -209,7 +209,6 @@ OnCommandId(kApplicationCommand, &CTestApp::OnApplicationCommand),
         class MdiApplicationTest : public WindowTest {
  protected:
   MdiApplicationTest() {
-    ResetInput();
     CTestDoc::prompts() = 0;
     CTestDoc::answer() = IDNO;
     CTestDoc::meanwhile() = nullptr;
@@ -233,7 +232,6 @@ OnCommandId(kApplicationCommand, &CTestApp::OnApplicationCommand),
     SetApplicationCommandTarget(nullptr);
     DestroyAcceleratorTable(accelerators_);
     DestroyAcceleratorTable(childAccelerators_);
-    ResetInput();
   }
 
   // The main frame's object is gone with its window.

@@ -19,21 +19,11 @@ using namespace platform;
 constexpr UINT kMenuId = 500;
 enum Command : UINT { kOpen = 100, kSave, kFirst, kSecond };
 
-class MenuTest : public WindowTest {
- protected:
-  MenuTest() : clockScope_(clock_) {
-    ResetInput();
-    ResetMenus();
-  }
-  ~MenuTest() override {
-    CMenu::DeleteTempMap();
-    ResetMenus();
-    ResetInput();
-  }
+class MenuTest : public WindowTest{protected : }
 
-  FakeClock clock_;
-  ScopedClock clockScope_;
-  MessageDriver driver_{clock_, 100};
+                 FakeClock clock_;
+ScopedClock clockScope_;
+MessageDriver driver_{clock_, 100};
 };
 
 void Tap(BYTE vk) {

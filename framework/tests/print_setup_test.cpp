@@ -64,15 +64,11 @@ DEVMODEA Mode(HGLOBAL block) {
 class PrintSetupCommandTest : public WindowTest {
  protected:
   PrintSetupCommandTest() {
-    ResetInput();
     frame_ = new CFrameWnd;
     EXPECT_TRUE(frame_->LoadFrame({}, WS_VISIBLE, nullptr));
     AfxSetMainWnd(frame_);
   }
-  ~PrintSetupCommandTest() override {
-    frame_->DestroyWindow();
-    ResetInput();
-  }
+  ~PrintSetupCommandTest() override { frame_->DestroyWindow(); }
 
   void Command() {
     SendMessage(frame_->GetSafeHwnd(), WM_COMMAND, ID_FILE_PRINT_SETUP, 0);

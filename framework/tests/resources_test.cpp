@@ -41,18 +41,9 @@ constexpr UINT kKanaCommand = 33001;
 class ResourcesTest : public ::testing::Test {
  protected:
   ResourcesTest() {
-    Reset();
     const StringResource strings[] = {
         {kTildeString, "表～ｱ"}, {kKanaString, "ｶﾀｶﾅ"}, {kEmptyString, ""}};
     EXPECT_TRUE(RegisterStrings(strings));
-  }
-  ~ResourcesTest() override { Reset(); }
-
-  static void Reset() {
-    ResetMenus();
-    ResetAccelerators();
-    ResetWindowMessages();
-    ResetInput();
   }
 };
 

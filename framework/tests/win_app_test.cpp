@@ -217,13 +217,6 @@ TEST_F(MainWindowTest, AMainFrameGoingPostsOneQuit) {
 
 class AfxMessageBoxTest : public WindowTest {
  protected:
-  AfxMessageBoxTest() : clockScope_(clock_) {
-    ResetInput();
-  }
-  ~AfxMessageBoxTest() override {
-    ResetInput();
-  }
-
   FakeClock clock_;
   ScopedClock clockScope_;
   MessageDriver driver_{clock_, 100};

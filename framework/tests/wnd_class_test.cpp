@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/wnd.h"
+#include "platform/desktop.h"
 #include "platform/system_info.h"
 #include "platform/window_message.h"
 
@@ -29,7 +30,8 @@ TEST(AfxRegisterWndClassTest, OneClassForEachStyleCursorAndBackground) {
 TEST(AfxRegisterWndClassTest, AClassTheWindowSystemForgotIsRegisteredAgain) {
   const char* first = AfxRegisterWndClass(platform::CS_VREDRAW);
   ASSERT_NE(first, nullptr);
-  platform::ResetWindowMessages();
+  // A desktop of its own starts with none of the program's classes.
+  const platform::Desktop fresh;
   EXPECT_FALSE(platform::GetClassInfo(first, nullptr));
   EXPECT_EQ(AfxRegisterWndClass(platform::CS_VREDRAW), first);
   EXPECT_TRUE(platform::GetClassInfo(first, nullptr));

@@ -2,16 +2,23 @@
 
 #include <cerrno>
 
+#include "platform/desktop.h"
+
 namespace platform {
 namespace {
 
-thread_local uint32_t lastError = ERROR_SUCCESS;
+struct LastErrorOfThread {
+  static constexpr ThreadSlot kSlot = ThreadSlot::kLastError;
+  uint32_t error = ERROR_SUCCESS;
+};
+
+uint32_t& LastError() { return UiThread::Current().Get<LastErrorOfThread>().error; }
 
 }  // namespace
 
-uint32_t GetLastError() { return lastError; }
+uint32_t GetLastError() { return LastError(); }
 
-void SetLastError(uint32_t error) { lastError = error; }
+void SetLastError(uint32_t error) { LastError() = error; }
 
 uint32_t ErrorFromErrno(int error) {
   switch (error) {

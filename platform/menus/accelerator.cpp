@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/menu.h"
 #include "platform/window.h"
 
@@ -17,6 +18,8 @@ constexpr SHORT kKeyDownBit = static_cast<SHORT>(0x8000);
 
 class AcceleratorTables {
  public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kAccelerators;
+
   HACCEL Add(std::vector<ACCEL> entries) {
     std::lock_guard lock(mutex_);
     const HACCEL handle = next_++;
@@ -33,10 +36,6 @@ class AcceleratorTables {
     if (it == tables_.end()) return std::nullopt;
     return it->second;
   }
-  void Clear() {
-    std::lock_guard lock(mutex_);
-    tables_.clear();
-  }
 
  private:
   std::mutex mutex_;
@@ -46,10 +45,7 @@ class AcceleratorTables {
   static constexpr HACCEL kFirstTable = 0x30000000;
 };
 
-AcceleratorTables& Tables() {
-  static AcceleratorTables tables;
-  return tables;
-}
+AcceleratorTables& Tables() { return Desktop::Current().Get<AcceleratorTables>(); }
 
 bool Held(int vk) { return (GetKeyState(vk) & kKeyDownBit) != 0; }
 
@@ -95,7 +91,5 @@ int TranslateAccelerator(HWND window, HACCEL table, const MSG* msg) {
   }
   return 0;
 }
-
-void ResetAccelerators() { Tables().Clear(); }
 
 }  // namespace platform

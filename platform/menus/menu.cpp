@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/menu_store.h"
 
 namespace platform {
@@ -33,6 +34,8 @@ struct Place {
 // Every menu of the process, by handle. Menus are shared by all threads.
 class MenuTable {
  public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kMenus;
+
   std::mutex& mutex() { return mutex_; }
 
   // Everything below expects the lock held.
@@ -65,7 +68,6 @@ class MenuTable {
     }
     return LocateCommand(*found, item, 0);
   }
-  void Clear() { menus_.clear(); }
 
  private:
   // Popups nest no deeper than this; a popup that opens its own ancestor
@@ -94,10 +96,7 @@ class MenuTable {
   static constexpr HMENU kFirstMenu = 0x20000000;
 };
 
-MenuTable& Table() {
-  static MenuTable table;
-  return table;
-}
+MenuTable& Table() { return Desktop::Current().Get<MenuTable>(); }
 
 template <typename Result, typename Action>
 Result WithItem(HMENU menu, UINT item, UINT flags, Result missing, Action act) {
@@ -259,11 +258,6 @@ HMENU GetSubMenu(HMENU menu, int position) {
   return WithItem(
       menu, static_cast<UINT>(position), MF_BYPOSITION, kNoMenu,
       [](const Place& place) { return place.item().IsPopup() ? place.item().popup : kNoMenu; });
-}
-
-void ResetMenus() {
-  std::lock_guard lock(Table().mutex());
-  Table().Clear();
 }
 
 }  // namespace platform

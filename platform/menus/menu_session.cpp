@@ -18,8 +18,6 @@ namespace {
 // The item flags WM_MENUSELECT passes on.
 constexpr UINT kSelectFlags = MF_POPUP | MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR;
 
-thread_local MenuSession* activeSession = nullptr;
-
 template <typename Build>
 MenuLayout Measure(Build build) {
   const UniqueDC dc = CreateImageDC(1, 1);
@@ -81,25 +79,26 @@ int MnemonicItem(const std::vector<MenuItem>& items, char key, int after, int* c
 MenuSession::MenuSession(HWND owner, bool rightButton) : owner_(owner), rightButton_(rightButton) {
   sink_ = CreateWindowHandle(
       [this](HWND, UINT message, WPARAM, LPARAM lParam) { return OnMessage(message, lParam); });
-  activeSession = this;
+  ThreadMenuKeys().active = this;
   hook_ = SetWindowsHookEx(WH_KEYBOARD, KeyHook, 0, GetCurrentThreadId());
   SetCapture(sink_);
 }
 
 MenuSession::~MenuSession() {
   UnhookWindowsHookEx(hook_);
-  activeSession = nullptr;
+  ThreadMenuKeys().active = nullptr;
   CloseAll();
   if (bar_) HighlightBar(kNoItem);
   if (GetCapture() == sink_) ReleaseCapture();
   DestroyIfThere(sink_);
 }
 
-bool MenuSession::Active() { return activeSession != nullptr; }
+bool MenuSession::Active() { return ThreadMenuKeys().active != nullptr; }
 
 LRESULT MenuSession::KeyHook(int code, WPARAM vk, LPARAM lParam) {
-  if (code != HC_ACTION || activeSession == nullptr) return 0;
-  return activeSession->OnHookedKey(static_cast<BYTE>(vk), lParam) ? 1 : 0;
+  MenuSession* const active = ThreadMenuKeys().active;
+  if (code != HC_ACTION || active == nullptr) return 0;
+  return active->OnHookedKey(static_cast<BYTE>(vk), lParam) ? 1 : 0;
 }
 
 // Every key goes to the menus while they are up, handled as it is taken.

@@ -95,9 +95,6 @@ void AskForContextMenu(HWND window, LPARAM screen) {
   SendMessage(window, WM_CONTEXTMENU, window, screen);
 }
 
-// Alt pressed and released with no key between.
-thread_local bool altAlone = false;
-
 }  // namespace
 
 int TrackPopupMenu(HMENU menu, UINT flags, int32_t x, int32_t y, int32_t, HWND owner, const RECT*) {
@@ -197,10 +194,10 @@ LRESULT DefaultMenuKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case WM_SYSKEYDOWN:
       if (wParam == VK_MENU) {
-        if ((lParam & kKeyWasDown) == 0) altAlone = true;
+        if ((lParam & kKeyWasDown) == 0) ThreadMenuKeys().altAlone = true;
         return 0;
       }
-      altAlone = false;
+      ThreadMenuKeys().altAlone = false;
       if (wParam != VK_F10) return 0;
       // Shift+F10 is the context menu's key, not the bar's.
       if ((GetKeyState(VK_SHIFT) & kKeyStateDown) != 0) {
@@ -210,7 +207,8 @@ LRESULT DefaultMenuKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     case WM_SYSKEYUP:
-      if (wParam == VK_MENU && altAlone && !KeyWentDownWithAlt()) {
+      if (bool& altAlone = ThreadMenuKeys().altAlone;
+          wParam == VK_MENU && altAlone && !KeyWentDownWithAlt()) {
         altAlone = false;
         SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
       }

@@ -44,8 +44,6 @@ struct Command {
 class AcceleratorTest : public ::testing::Test {
  protected:
   AcceleratorTest() {
-    ResetWindowMessages();
-    ResetAccelerators();
     window_ = CreateWindowHandle([this](HWND, UINT message, WPARAM wParam, LPARAM) {
       if (message == WM_COMMAND) {
         commands_.push_back({static_cast<uint16_t>(wParam & 0xFFFF),
@@ -56,10 +54,6 @@ class AcceleratorTest : public ::testing::Test {
     });
     SetFocus(window_);
     table_ = CreateAcceleratorTable(kTable, static_cast<int>(std::size(kTable)));
-  }
-  ~AcceleratorTest() override {
-    ResetAccelerators();
-    ResetWindowMessages();
   }
 
   // Holds the modifiers, presses and releases the key, lets the modifiers

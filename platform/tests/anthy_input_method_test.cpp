@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/fake_input_method.h"
+#include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/input_reading.h"
 #include "platform/romaji.h"
@@ -91,7 +92,7 @@ class AnthyInputMethodTest : public ::testing::Test {
   }
   AnthyInputMethodTest() {
     current = this;
-    ResetWindowMessages();
+    ResetInputContexts();
     SetWindowReader(Spoken);
     SetInputReader({Echoed, Candidate, State});
     WNDCLASS windowClass;
@@ -105,7 +106,6 @@ class AnthyInputMethodTest : public ::testing::Test {
   ~AnthyInputMethodTest() override {
     SetWindowReader(nullptr);
     SetInputReader({});
-    ResetWindowMessages();
   }
   void SetUp() override { ASSERT_TRUE(anthy_.Started()); }
 

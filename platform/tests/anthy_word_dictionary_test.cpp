@@ -26,7 +26,7 @@ class AnthyWordDictionaryTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(anthy_.Started()); }
   AnthyWordDictionaryTest() {
-    ResetWindowMessages();
+    ResetInputContexts();
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = DefWindowProc;
     windowClass.lpszClassName = "AnthyWordsWindow";
@@ -38,7 +38,6 @@ class AnthyWordDictionaryTest : public ::testing::Test {
   ~AnthyWordDictionaryTest() override {
     for (const RegisteredWord& word : ime_.Dictionary()->Words())
       if (word.reading == reading_) ime_.Dictionary()->Unregister(word);
-    ResetWindowMessages();
   }
 
   void Pump() {

@@ -28,13 +28,11 @@ LRESULT TakesASiblingAlongProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 class CallerAssertTest : public ::testing::Test {
  protected:
   CallerAssertTest() {
-    ResetWindowMessages();
     destroyer = kNoWindow;
     victim = kNoWindow;
     RegisterTestClass(kClass, TakesASiblingAlongProc);
     top_ = CreateWindowEx(0, kClass, "", WS_VISIBLE, 0, 0, 100, 80, kNoWindow, 0, nullptr);
   }
-  ~CallerAssertTest() override { ResetWindowMessages(); }
 
   HWND Child(const RECT& r) const {
     return CreateWindowEx(0, kClass, "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.Width(),

@@ -37,7 +37,7 @@ CandidateList Numbered(size_t count, DWORD selection) {
 class CandidateWindowTest : public ::testing::Test {
  protected:
   CandidateWindowTest() {
-    ResetWindowMessages();
+    ResetInputContexts();
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = DefWindowProc;
     windowClass.lpszClassName = "CandidateUser";
@@ -47,10 +47,7 @@ class CandidateWindowTest : public ::testing::Test {
     SetFocus(user_);
     context_ = ImmGetContext(user_);
   }
-  ~CandidateWindowTest() override {
-    window_.Hide();
-    ResetWindowMessages();
-  }
+  ~CandidateWindowTest() override { window_.Hide(); }
 
   void AskFor(DWORD style, POINT at) {
     CANDIDATEFORM form;

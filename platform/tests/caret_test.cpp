@@ -20,11 +20,9 @@ using namespace platform;
 class CaretTest : public ::testing::Test {
  protected:
   CaretTest() {
-    ResetWindowMessages();
     window_ = CreateWindowHandle([](HWND, UINT, WPARAM, LPARAM) { return LRESULT{0}; });
     other_ = CreateWindowHandle([](HWND, UINT, WPARAM, LPARAM) { return LRESULT{0}; });
   }
-  ~CaretTest() override { ResetWindowMessages(); }
 
   FakeClock clock_;
   ScopedClock scoped_{clock_};

@@ -47,11 +47,7 @@ std::string BytesOf(HGLOBAL block) {
   return copy;
 }
 
-class ClipboardTest : public ::testing::Test {
- protected:
-  ClipboardTest() { ResetClipboard(); }
-  ~ClipboardTest() override { ResetClipboard(); }
-};
+class ClipboardTest : public ::testing::Test {};
 
 TEST_F(ClipboardTest, RegisteredNamesKeepTheirIds) {
   const uint32_t a = RegisterClipboardFormatA("one");

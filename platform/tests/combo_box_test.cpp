@@ -73,7 +73,6 @@ constexpr BYTE kF4 = VK_F1 + 3;
 class ComboBoxTest : public ::testing::Test {
  protected:
   ComboBoxTest() {
-    ResetWindowMessages();
     notified.clear();
     asked.clear();
     drawn.clear();
@@ -81,7 +80,6 @@ class ComboBoxTest : public ::testing::Test {
     parent_ = CreateWindowEx(0, kParentClass, "", WS_VISIBLE, kParentOrigin.x, kParentOrigin.y, 300,
                              300, kNoWindow, 0, nullptr);
   }
-  ~ComboBoxTest() override { ResetWindowMessages(); }
 
   HWND MakeCombo(DWORD style, int32_t count = 0) {
     const HWND combo =

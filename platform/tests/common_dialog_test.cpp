@@ -61,8 +61,6 @@ void TypeName(HWND dialog, const std::string& name) {
 class CommonDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetWindowMessages();
-    ResetInput();
     heard.clear();
     char pattern[] = "/tmp/lexora-chooser-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -78,8 +76,6 @@ class CommonDialogTest : public ::testing::Test {
   }
   void TearDown() override {
     SetWindowReader(nullptr);
-    ResetWindowMessages();
-    ResetInput();
     drives_.reset();
     std::error_code error;
     fs::remove_all(root_, error);

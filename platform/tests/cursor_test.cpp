@@ -22,9 +22,6 @@ class CursorRecorder : public HeadlessBackend {
 
 class CursorTest : public ::testing::Test {
  protected:
-  CursorTest() { ResetWindowMessages(); }
-  ~CursorTest() override { ResetWindowMessages(); }
-
   HWND MakeWindow(const char* className, HCURSOR classCursor, HWND parent = 0) {
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = DefWindowProc;

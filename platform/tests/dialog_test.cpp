@@ -111,8 +111,6 @@ intptr_t RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 class DialogTest : public ::testing::Test {
  protected:
   DialogTest() {
-    ResetWindowMessages();
-    ResetInput();
     RegisterTestClass("Owner", DefWindowProc);
     RegisterTestClass(kArrowsClass, ArrowsProc);
     owner_ =
@@ -123,10 +121,6 @@ class DialogTest : public ::testing::Test {
     arrowsKept.clear();
     charsKept.clear();
     initAnswer = 1;
-  }
-  ~DialogTest() override {
-    ResetWindowMessages();
-    ResetInput();
   }
 
   // Runs the walk dialog, each step given when the dialog waits.

@@ -19,11 +19,7 @@ LRESULT PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 class DroppedFilesTest : public ::testing::Test {
  protected:
-  DroppedFilesTest() {
-    ResetWindowMessages();
-    RegisterTestClass(kClass, PlainProc);
-  }
-  ~DroppedFilesTest() override { ResetWindowMessages(); }
+  DroppedFilesTest() { RegisterTestClass(kClass, PlainProc); }
 
   static HWND Make(DWORD style, HWND parent) {
     return CreateWindowEx(0, kClass, "", style, 0, 0, 100, 100, parent, 0, nullptr);

@@ -62,9 +62,6 @@ struct Key {
 class EditControlTest : public ::testing::Test {
  protected:
   EditControlTest() {
-    ResetWindowMessages();
-    ResetInput();
-    ResetClipboard();
     notified.clear();
     colourAnswer = nullptr;
     destroyOnUpdate = false;
@@ -75,11 +72,6 @@ class EditControlTest : public ::testing::Test {
     logFont.lfHeight = -kEm;
     std::string(kSyntheticFixedFace).copy(logFont.lfFaceName, sizeof(logFont.lfFaceName) - 1);
     font_ = CreateFontIndirectA(logFont);
-  }
-  ~EditControlTest() override {
-    ResetWindowMessages();
-    ResetInput();
-    ResetClipboard();
   }
 
   HWND MakeEdit(const std::string& text, DWORD style = ES_AUTOHSCROLL, int32_t width = 300) {

@@ -31,8 +31,6 @@ void Press(BYTE vk) {
 class EveryControlDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetWindowMessages();
-    ResetInput();
     heard.clear();
     ASSERT_TRUE(RegisterDialogTemplate(Template()));
     SetWindowReader(&Hear);
@@ -41,8 +39,6 @@ class EveryControlDialogTest : public ::testing::Test {
   void TearDown() override {
     SetWindowReader(nullptr);
     SetInputReader({});
-    ResetWindowMessages();
-    ResetInput();
   }
 
   FakeClock clock_;

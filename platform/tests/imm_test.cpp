@@ -17,14 +17,13 @@ using namespace platform;
 class InputContextTest : public ::testing::Test {
  protected:
   InputContextTest() {
-    ResetWindowMessages();
+    ResetInputContexts();
     main_ = CreateWindowHandle([this](HWND window, UINT message, WPARAM wParam, LPARAM) {
       if (message == WM_IME_NOTIFY) told_.push_back({window, wParam});
       return LRESULT{0};
     });
     dialog_ = CreateWindowHandle([](HWND, UINT, WPARAM, LPARAM) { return LRESULT{0}; });
   }
-  ~InputContextTest() override { ResetWindowMessages(); }
 
   struct Notice {
     HWND window;
@@ -107,7 +106,7 @@ class ChildInputContextTest : public ::testing::Test {
     return DefWindowProc(window, message, wParam, lParam);
   }
   ChildInputContextTest() {
-    ResetWindowMessages();
+    ResetInputContexts();
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = Proc;
     windowClass.lpszClassName = "ImmTestWindow";
@@ -115,7 +114,6 @@ class ChildInputContextTest : public ::testing::Test {
     frame_ = CreateWindowEx(0, "ImmTestWindow", "", 0, 0, 0, 100, 100, kNoWindow, 0, nullptr);
     child_ = CreateWindowEx(0, "ImmTestWindow", "", WS_CHILD, 0, 0, 10, 10, frame_, 1, nullptr);
   }
-  ~ChildInputContextTest() override { ResetWindowMessages(); }
   HWND frame_ = kNoWindow;
   HWND child_ = kNoWindow;
 };
@@ -171,7 +169,7 @@ class CompositionTest : public ::testing::Test {
   }
   CompositionTest() {
     current = this;
-    ResetWindowMessages();
+    ResetInputContexts();
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = Proc;
     windowClass.lpszClassName = "ImmCompositionWindow";
@@ -183,7 +181,6 @@ class CompositionTest : public ::testing::Test {
     ImmSetOpenStatus(context_, true);
     seen_.clear();
   }
-  ~CompositionTest() override { ResetWindowMessages(); }
 
   void Pump() {
     MSG msg;
@@ -375,7 +372,7 @@ class FocusContextTest : public ::testing::Test {
     bool operator==(const Heard&) const = default;
   };
   FocusContextTest() {
-    ResetWindowMessages();
+    ResetInputContexts();
     const auto record = [this](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_IME_SETCONTEXT) {
         EXPECT_EQ(lParam, ISC_SHOWUIALL);
@@ -387,7 +384,6 @@ class FocusContextTest : public ::testing::Test {
     first_ = CreateWindowHandle(record);
     second_ = CreateWindowHandle(record);
   }
-  ~FocusContextTest() override { ResetWindowMessages(); }
 
   HWND first_ = kNoWindow;
   HWND second_ = kNoWindow;

@@ -58,7 +58,6 @@ constexpr char kClass[] = "InputWindow";
 class InputTest : public ::testing::Test {
  protected:
   InputTest() {
-    ResetWindowMessages();
     seen.clear();
     keyStateAtKeyDown.clear();
     mouseActivateAnswer = MA_ACTIVATE;
@@ -68,7 +67,6 @@ class InputTest : public ::testing::Test {
     child_ = CreateWindowEx(0, kClass, "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top_, 1, nullptr);
     seen.clear();
   }
-  ~InputTest() override { ResetWindowMessages(); }
 
   static void Pump() {
     MSG msg;

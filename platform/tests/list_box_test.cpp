@@ -73,7 +73,6 @@ constexpr int32_t kListId = 7;
 class ListBoxTest : public ::testing::Test {
  protected:
   ListBoxTest() {
-    ResetWindowMessages();
     told.clear();
     drawn.clear();
     vkeyAnswer = kVKeyDefault;
@@ -81,7 +80,6 @@ class ListBoxTest : public ::testing::Test {
     parent_ = CreateWindowEx(0, kParentClass, "", WS_VISIBLE, kParentOrigin.x, kParentOrigin.y, 300,
                              300, kNoWindow, 0, nullptr);
   }
-  ~ListBoxTest() override { ResetWindowMessages(); }
 
   HWND MakeList(DWORD style, int32_t count = 0) {
     const HWND list =

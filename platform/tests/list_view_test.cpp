@@ -83,14 +83,12 @@ constexpr int32_t kPlaceWidth = 100;
 class ListViewTest : public ::testing::Test {
  protected:
   ListViewTest() {
-    ResetWindowMessages();
     heard.clear();
     dispInfoAsked = 0;
     RegisterTestClass(kParentClass, ParentProc);
     parent_ = CreateWindowEx(0, kParentClass, "", WS_VISIBLE, kParentOrigin.x, kParentOrigin.y, 300,
                              300, kNoWindow, 0, nullptr);
   }
-  ~ListViewTest() override { ResetWindowMessages(); }
 
   // A report list with two columns and `rows` full rows under the header.
   HWND MakeReport(int32_t rows, DWORD style = 0) {

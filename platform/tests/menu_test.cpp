@@ -22,7 +22,6 @@ constexpr char kViewText[] = "\x95\x5C\x8E\xA6(&V)";
 class MenuTest : public ::testing::Test {
  protected:
   MenuTest() {
-    ResetMenus();
     bar_ = CreateMenu();
     file_ = CreatePopupMenu();
     edit_ = CreatePopupMenu();
@@ -34,7 +33,6 @@ class MenuTest : public ::testing::Test {
     AppendMenu(bar_, MF_POPUP, file_, kFileText);
     AppendMenu(bar_, MF_POPUP, edit_, kViewText);
   }
-  ~MenuTest() override { ResetMenus(); }
 
   static std::string StringOf(HMENU menu, UINT item, UINT flags) {
     char buffer[64];

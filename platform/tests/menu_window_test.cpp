@@ -155,9 +155,6 @@ HWND TopWindowOfClass(const char* name) {
 class MenuWindowTest : public ::testing::Test {
  protected:
   MenuWindowTest() {
-    ResetWindowMessages();
-    ResetInput();
-    ResetMenus();
     selected.clear();
     opened.clear();
     initMenus.clear();
@@ -186,12 +183,7 @@ class MenuWindowTest : public ::testing::Test {
     AppendMenu(more, MF_STRING, kMore, "&Any");
     AppendMenu(popup_, MF_POPUP | MF_GRAYED, more, "&More");
   }
-  ~MenuWindowTest() override {
-    SetWindowReader(nullptr);
-    ResetWindowMessages();
-    ResetInput();
-    ResetMenus();
-  }
+  ~MenuWindowTest() override { SetWindowReader(nullptr); }
 
   int Track(const std::vector<BYTE>& keys, UINT flags = TPM_RETURNCMD) {
     TapAll(keys);

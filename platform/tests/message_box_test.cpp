@@ -47,16 +47,10 @@ using L = MessageBoxLayout;
 class MessageBoxTest : public ::testing::Test {
  protected:
   MessageBoxTest() {
-    ResetWindowMessages();
-    ResetInput();
     RegisterTestClass("Owner", DefWindowProc);
     owner_ =
         CreateWindowEx(0, "Owner", "Owner", WS_VISIBLE, 100, 100, 400, 300, kNoWindow, 0, nullptr);
     SetActiveWindow(owner_);
-  }
-  ~MessageBoxTest() override {
-    ResetWindowMessages();
-    ResetInput();
   }
 
   // Shows a box captioned `caption_` and answers it with `answer` once it waits.
@@ -286,7 +280,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Neither a display nor a script: nobody could ever answer a shown box.
 TEST(MessageBoxWithoutAnyoneTest, AHeadlessBoxWithoutAScriptAnswersItsDefault) {
-  ResetWindowMessages();
   RecordingAudioBackend audio;
   const ScopedAudioBackend scopedAudio(audio);
   ASSERT_FALSE(HasIdleHook());

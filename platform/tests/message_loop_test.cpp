@@ -24,14 +24,12 @@ void RecordTimer(HWND, UINT, UINT_PTR id, DWORD) { fired.push_back(id); }
 class MessageLoopTest : public ::testing::Test {
  protected:
   MessageLoopTest() {
-    ResetWindowMessages();
     fired.clear();
     window_ = CreateWindowHandle([this](HWND, UINT message, WPARAM wParam, LPARAM) {
       handled_.push_back({message, wParam});
       return LRESULT{0};
     });
   }
-  ~MessageLoopTest() override { ResetWindowMessages(); }
 
   FakeClock clock_;
   ScopedClock scoped_{clock_};

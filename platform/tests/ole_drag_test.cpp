@@ -96,8 +96,6 @@ class RecordingTarget : public COleDropTarget {
 class DragLoopTest : public ::testing::Test {
  protected:
   DragLoopTest() {
-    ResetWindowMessages();
-    ResetInput();
     RegisterTestClass("DragTestWindow", DefWindowProc);
     top_ = CreateWindowEx(0, "DragTestWindow", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
                           kNoWindow, 0, nullptr);
@@ -109,10 +107,6 @@ class DragLoopTest : public ::testing::Test {
     inner_ = CreateWindowEx(0, "DragTestWindow", "", WS_CHILD | WS_VISIBLE, 50, 50, 100, 100,
                             right_, 3, nullptr);
     source_.CacheGlobalData(CF_TEXT, BlockOf("text"));
-  }
-  ~DragLoopTest() override {
-    ResetInput();
-    ResetWindowMessages();
   }
 
   POINT ScreenOf(HWND window, POINT point) {

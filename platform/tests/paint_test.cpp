@@ -74,7 +74,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 class PaintTest : public ::testing::Test {
  protected:
   PaintTest() {
-    ResetWindowMessages();
     painted.clear();
     eraseAnswer = 1;
     RegisterTestClass(kClass, PaintingProc);
@@ -82,7 +81,6 @@ class PaintTest : public ::testing::Test {
     RegisterTestClass(kOwnDcClass, ColourProc, CS_OWNDC);
     top_ = CreateWindowEx(0, kClass, "", WS_VISIBLE, 0, 0, 100, 80, kNoWindow, 0, nullptr);
   }
-  ~PaintTest() override { ResetWindowMessages(); }
 
   static void Pump() {
     MSG msg;

@@ -43,15 +43,9 @@ LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 class PlacementTest : public ::testing::Test {
  protected:
   PlacementTest() {
-    ResetWindowMessages();
-    ResetInput();
     RegisterTestClass(kClass, RecordingProc);
     Sizes().clear();
     SizeTypes().clear();
-  }
-  ~PlacementTest() override {
-    ResetInput();
-    ResetWindowMessages();
   }
 
   static HWND Make(DWORD style, RECT rect, HWND parent = kNoWindow) {

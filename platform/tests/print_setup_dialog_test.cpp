@@ -185,8 +185,6 @@ HGLOBAL DevModeBlock(WORD paper, int16_t orientation) {
 class PrintSetupDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetWindowMessages();
-    ResetInput();
     heard.clear();
     RegisterTestClass("Owner", DefWindowProc);
     owner_ =
@@ -197,8 +195,6 @@ class PrintSetupDialogTest : public ::testing::Test {
     SetWindowReader(nullptr);
     for (const HGLOBAL block : {pd_.hDevMode, pd_.hDevNames})
       if (block != kNullGlobal) GlobalFree(block);
-    ResetWindowMessages();
-    ResetInput();
   }
 
   void Answer(std::function<void(HWND)> answer) {
@@ -496,7 +492,6 @@ TEST_F(PrintSetupDialogTest, APrintersPropertiesAreShownForItAloneAndSetAsItsDef
 TEST(PrintSetupCupsTest, TheQueuesOfACupsServerAreChosenFrom) {
   cups_test::CupsForTest server;
   if (!server.Skip().empty()) GTEST_SKIP() << server.Skip();
-  ResetWindowMessages();
   FakeClock clock;
   const ScopedClock scopedClock(clock);
   SyntheticFontService fonts;
@@ -523,7 +518,6 @@ TEST(PrintSetupCupsTest, TheQueuesOfACupsServerAreChosenFrom) {
   EXPECT_NE(queue->FindPaper(static_cast<WORD>(ModeIn(pd.hDevMode).dmPaperSize)), nullptr);
   GlobalFree(pd.hDevMode);
   GlobalFree(pd.hDevNames);
-  ResetWindowMessages();
 }
 
 }  // namespace

@@ -58,14 +58,12 @@ constexpr int32_t kBarLength = 200;
 class ScrollBarTest : public ::testing::Test {
  protected:
   ScrollBarTest() {
-    ResetWindowMessages();
     scrolled.clear();
     answer = Answer::kNone;
     RegisterTestClass(kParentClass, ParentProc);
     parent_ = CreateWindowEx(0, kParentClass, "", WS_VISIBLE, kParentOrigin.x, kParentOrigin.y, 300,
                              300, kNoWindow, 0, nullptr);
   }
-  ~ScrollBarTest() override { ResetWindowMessages(); }
 
   HWND MakeBar(DWORD style) {
     const bool vertical = (style & SBS_VERT) != 0;
@@ -105,7 +103,6 @@ TEST_F(ScrollBarTest, TheClassIsTheSystemsAndOutlivesAReset) {
   WNDCLASS found;
   EXPECT_TRUE(GetClassInfo("scrollbar", &found));
   EXPECT_FALSE(UnregisterClass(kScrollBarClass));
-  ResetWindowMessages();
   EXPECT_TRUE(GetClassInfo(kScrollBarClass, &found));
 }
 

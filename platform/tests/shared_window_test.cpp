@@ -33,7 +33,6 @@ class SharedWindowTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    ResetWindowMessages();
     if (saved_) {
       setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
     } else {

@@ -21,14 +21,12 @@ constexpr int32_t kParentHeight = 200;
 class StatusControlTest : public ::testing::Test {
  protected:
   StatusControlTest() {
-    ResetWindowMessages();
     RegisterTestClass(kParentClass, DefWindowProc);
     parent_ = CreateWindowEx(0, kParentClass, "", WS_VISIBLE, 0, 0, kParentWidth, kParentHeight,
                              kNoWindow, 0, nullptr);
     bar_ = CreateWindowEx(0, kStatusBarClass, "", WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, parent_,
                           kBarId, nullptr);
   }
-  ~StatusControlTest() override { ResetWindowMessages(); }
 
   std::string TextOf(WPARAM part) const {
     const LRESULT length = SendMessage(bar_, SB_GETTEXTLENGTH, part, 0);

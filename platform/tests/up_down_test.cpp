@@ -66,7 +66,6 @@ constexpr int kUpDownId = 2057;
 class UpDownTest : public ::testing::Test {
  protected:
   UpDownTest() {
-    ResetWindowMessages();
     heard.clear();
     buddyKeys.clear();
     refuseDeltas = false;
@@ -76,7 +75,6 @@ class UpDownTest : public ::testing::Test {
                              200, kNoWindow, 0, nullptr);
     buddy_ = AddControl(kTextBoxClass, WS_TABSTOP, kBuddyRect, kBuddyId);
   }
-  ~UpDownTest() override { ResetWindowMessages(); }
 
   // As a dialog makes its controls: each goes below the ones before.
   HWND AddControl(const char* className, DWORD style, const RECT& rect, int id) {

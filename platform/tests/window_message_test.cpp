@@ -16,9 +16,6 @@ using ::testing::ElementsAre;
 
 class WindowMessageTest : public ::testing::Test {
  protected:
-  WindowMessageTest() { ResetWindowMessages(); }
-  ~WindowMessageTest() override { ResetWindowMessages(); }
-
   HWND Recorder() {
     return CreateWindowHandle([this](HWND, UINT message, WPARAM wParam, LPARAM) {
       handled_.push_back(message);

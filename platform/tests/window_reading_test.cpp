@@ -58,16 +58,10 @@ const std::vector<ReadingCase> kCases{
 class WindowReadingTest : public ::testing::Test {
  protected:
   WindowReadingTest() {
-    ResetWindowMessages();
-    ResetInput();
     RegisterTestClass(kParentClass, DefWindowProc);
     RegisterTestClass(kSurfaceClass, DefWindowProc);
     parent_ =
         CreateWindowEx(0, kParentClass, "", WS_VISIBLE, 0, 0, 400, 200, kNoWindow, 0, nullptr);
-  }
-  ~WindowReadingTest() override {
-    ResetWindowMessages();
-    ResetInput();
   }
 
   // Each child below the ones made before it, as a dialog's rows are.

@@ -47,14 +47,12 @@ constexpr char kClass[] = "TestWindow";
 class WindowTest : public ::testing::Test {
  protected:
   WindowTest() {
-    ResetWindowMessages();
     seen.clear();
     createAnswer = 0;
     subclassed = nullptr;
     subclassCalls = 0;
     EXPECT_NE(RegisterTestClass(kClass, RecordingProc, CS_DBLCLKS), 0);
   }
-  ~WindowTest() override { ResetWindowMessages(); }
 
   static HWND Top(int32_t x, int32_t y, int32_t w, int32_t h, DWORD style = WS_VISIBLE) {
     return CreateWindowEx(0, kClass, "top", style, x, y, w, h, kNoWindow, 0, nullptr);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/desktop.h"
 #include "platform/display_backend.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
@@ -21,10 +22,13 @@ struct Caret {
   UINT_PTR blinkTimer = 0;
 };
 
-std::optional<Caret>& ThreadCaret() {
-  thread_local std::optional<Caret> caret;
-  return caret;
-}
+// The calling thread's caret, if it made one.
+struct CaretOfThread {
+  static constexpr ThreadSlot kSlot = ThreadSlot::kCaret;
+  std::optional<Caret> caret;
+};
+
+std::optional<Caret>& ThreadCaret() { return UiThread::Current().Get<CaretOfThread>().caret; }
 
 RECT RectOf(const Caret& caret) {
   return RECT{caret.position.x, caret.position.y, caret.position.x + caret.size.cx,

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/display_backend.h"
 
 namespace platform {
@@ -16,6 +17,17 @@ namespace {
 
 class Clipboard {
  public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kClipboard;
+
+  Clipboard() = default;
+  Clipboard(const Clipboard&) = delete;
+  Clipboard& operator=(const Clipboard&) = delete;
+  // The blocks it holds go back to the desktop's global memory.
+  ~Clipboard() {
+    FreeAll();
+    FreeForeign();
+  }
+
   uint32_t Register(std::string_view name) {
     if (name.empty()) return 0;
     std::lock_guard lock(mutex_);
@@ -122,16 +134,6 @@ class Clipboard {
     return found == names_.end() ? 0 : found->second;
   }
 
-  void Reset() {
-    std::lock_guard lock(mutex_);
-    FreeAll();
-    FreeForeign();
-    open_ = false;
-    changed_ = false;
-    names_.clear();
-    next_ = kFirstRegisteredFormat;
-  }
-
  private:
   static std::vector<uint32_t> Formats(const std::vector<std::pair<uint32_t, HGLOBAL>>& data) {
     std::vector<uint32_t> formats;
@@ -192,10 +194,7 @@ class Clipboard {
   uint32_t next_ = kFirstRegisteredFormat;
 };
 
-Clipboard& TheClipboard() {
-  static Clipboard clipboard;
-  return clipboard;
-}
+Clipboard& TheClipboard() { return Desktop::Current().Get<Clipboard>(); }
 
 }  // namespace
 
@@ -212,6 +211,5 @@ std::string ClipboardFormatName(uint32_t format) { return TheClipboard().NameOf(
 uint32_t FindClipboardFormat(std::string_view name) { return TheClipboard().Find(name); }
 std::vector<uint32_t> ClipboardFormats() { return TheClipboard().OwnFormats(); }
 std::optional<std::string> ClipboardBytes(uint32_t format) { return TheClipboard().Bytes(format); }
-void ResetClipboard() { TheClipboard().Reset(); }
 
 }  // namespace platform

@@ -1,17 +1,18 @@
 #include "platform/cursor.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <utility>
 
+#include "platform/desktop.h"
 #include "platform/display_backend.h"
 
 namespace platform {
 namespace {
 
-constexpr std::array kStandardCursors = {
+constexpr HCURSOR kStandardCursors[] = {
     IDC_ARROW,  IDC_IBEAM,  IDC_WAIT,    IDC_CROSS, IDC_UPARROW, IDC_SIZENWSE,   IDC_SIZENESW,
     IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL, IDC_NO,    IDC_HAND,    IDC_APPSTARTING};
 // Made cursors are numbered above every standard id.
@@ -20,20 +21,19 @@ constexpr int32_t kBitsPerByte = 8;
 constexpr int32_t kRowAlignBits = 16;
 
 struct CursorState {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kCursors;
+
   std::mutex mutex;
   std::map<HCURSOR, CursorShape> made;
   HCURSOR next = kFirstMadeCursor;
   HCURSOR shown = 0;
 };
 
-CursorState& State() {
-  static CursorState state;
-  return state;
-}
+CursorState& State() { return Desktop::Current().Get<CursorState>(); }
 
 bool IsStandard(HCURSOR cursor) {
-  return std::find(kStandardCursors.begin(), kStandardCursors.end(), cursor) !=
-         kStandardCursors.end();
+  return std::find(std::begin(kStandardCursors), std::end(kStandardCursors), cursor) !=
+         std::end(kStandardCursors);
 }
 
 size_t MaskBytes(int32_t width, int32_t height) {
@@ -95,14 +95,6 @@ HCURSOR GetCursor() {
   CursorState& state = State();
   std::lock_guard lock(state.mutex);
   return state.shown;
-}
-
-void ResetCursors() {
-  CursorState& state = State();
-  std::lock_guard lock(state.mutex);
-  state.made.clear();
-  state.next = kFirstMadeCursor;
-  state.shown = 0;
 }
 
 }  // namespace platform

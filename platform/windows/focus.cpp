@@ -1,6 +1,7 @@
 // Focus, activation and capture of the process's one input queue.
 #include <mutex>
 
+#include "platform/desktop.h"
 #include "platform/display_backend.h"
 #include "platform/imm.h"
 #include "platform/input.h"
@@ -16,6 +17,8 @@ namespace {
 
 class InputTargets {
  public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kFocusTargets;
+
   // Answers the previous value.
   HWND Exchange(HWND InputTargets::*which, HWND window) {
     std::lock_guard lock(mutex_);
@@ -39,10 +42,7 @@ class InputTargets {
   std::mutex mutex_;
 };
 
-InputTargets& Targets() {
-  static InputTargets targets;
-  return targets;
-}
+InputTargets& Targets() { return Desktop::Current().Get<InputTargets>(); }
 
 // The input method's side of a focus change: the window gaining the
 // focus takes up its input context, the one losing it lets it go.
@@ -150,12 +150,6 @@ void ReleaseInputOf(HWND window) {
     const HWND owner = GetWindow(window, GW_OWNER);
     SetActiveWindow(IsWindowVisible(owner) ? owner : kNoWindow);
   }
-}
-
-void ResetFocus() {
-  Targets().Exchange(&InputTargets::focus, kNoWindow);
-  Targets().Exchange(&InputTargets::active, kNoWindow);
-  Targets().Exchange(&InputTargets::capture, kNoWindow);
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/input_method.h"
 #include "platform/input_queue.h"
 #include "platform/input_reading.h"
@@ -43,6 +44,8 @@ struct InputEvent {
 
 class SystemInput {
  public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kSystemInput;
+
   std::mutex& mutex() { return mutex_; }
   KeyboardState& async() { return async_; }
   POINT& cursor() { return cursor_; }
@@ -68,13 +71,6 @@ class SystemInput {
     };
     return std::erase_if(events_, taken) != 0;
   }
-  void Clear() {
-    std::lock_guard lock(mutex_);
-    events_.clear();
-    async_.fill(0);
-    cursor_ = POINT{};
-    layout = KeyboardLayout::kJp106;
-  }
 
  private:
   std::mutex mutex_;
@@ -84,14 +80,17 @@ class SystemInput {
   POINT cursor_;
 };
 
-SystemInput& Input() {
-  static SystemInput input;
-  return input;
-}
+SystemInput& Input() { return Desktop::Current().Get<SystemInput>(); }
 
 struct Hook {
   HHOOK handle;
   HOOKPROC proc;
+};
+
+// Hook handles are unique across the threads of a desktop.
+struct WindowHooks {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kWindowHooks;
+  std::atomic<HHOOK> next{1};
 };
 
 struct LastClick {
@@ -103,6 +102,8 @@ struct LastClick {
 };
 
 struct ThreadInput {
+  static constexpr ThreadSlot kSlot = ThreadSlot::kInput;
+
   KeyboardState keys{};
   uint16_t packetUnit = 0;
   std::vector<Hook> hooks;
@@ -112,10 +113,7 @@ struct ThreadInput {
   bool keyWithAlt = false;
 };
 
-ThreadInput& Thread() {
-  thread_local ThreadInput state;
-  return state;
-}
+ThreadInput& Thread() { return UiThread::Current().Get<ThreadInput>(); }
 
 bool IsDown(const KeyboardState& keys, BYTE vk) { return (keys[vk] & kKeyDown) != 0; }
 
@@ -458,8 +456,7 @@ void SetKeyboardLayout(KeyboardLayout layout) { Input().layout = layout; }
 HHOOK SetWindowsHookEx(int kind, HOOKPROC proc, uintptr_t, DWORD threadId) {
   if (kind != WH_KEYBOARD || proc == nullptr) return 0;
   if (threadId != 0 && threadId != GetCurrentThreadId()) return 0;
-  static std::atomic<HHOOK> nextHook{1};
-  const HHOOK handle = nextHook++;
+  const HHOOK handle = Desktop::Current().Get<WindowHooks>().next++;
   std::vector<Hook>& hooks = Thread().hooks;
   hooks.insert(hooks.begin(), Hook{handle, proc});
   return handle;
@@ -490,11 +487,5 @@ bool SetCursorPos(int32_t x, int32_t y) {
 }
 
 UINT GetDoubleClickTime() { return kDoubleClickMs; }
-
-void ResetInput() {
-  Input().Clear();
-  Thread() = ThreadInput{};
-  ResetFocus();
-}
 
 }  // namespace platform

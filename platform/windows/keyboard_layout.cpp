@@ -1,7 +1,5 @@
 #include "platform/keyboard_layout.h"
 
-#include <array>
-
 namespace platform {
 
 namespace {
@@ -17,7 +15,7 @@ constexpr uint8_t kControlBase = 0x40;
 constexpr uint8_t kEscapeCharacter = 0x1B;
 
 // Keys that give the same on both layouts.
-constexpr std::array kCommonKeys{
+constexpr KeyCharacters kCommonKeys[]{
     KeyCharacters{VK_SPACE, ' ', ' '},     KeyCharacters{VK_RETURN, '\r', '\r'},
     KeyCharacters{VK_BACK, '\b', '\b'},    KeyCharacters{VK_TAB, '\t', '\t'},
     KeyCharacters{VK_OEM_COMMA, ',', '<'}, KeyCharacters{VK_OEM_PERIOD, '.', '>'},
@@ -27,7 +25,7 @@ constexpr std::array kCommonKeys{
     KeyCharacters{'5', '5', '%'},
 };
 
-constexpr std::array kUsKeys{
+constexpr KeyCharacters kUsKeys[]{
     KeyCharacters{'0', '0', ')'},          KeyCharacters{'2', '2', '@'},
     KeyCharacters{'6', '6', '^'},          KeyCharacters{'7', '7', '&'},
     KeyCharacters{'8', '8', '*'},          KeyCharacters{'9', '9', '('},
@@ -37,7 +35,7 @@ constexpr std::array kUsKeys{
 };
 
 // On jp106 the yen key gives byte 0x5C, which CP932 shows as the yen sign.
-constexpr std::array kJp106Keys{
+constexpr KeyCharacters kJp106Keys[]{
     KeyCharacters{'0', '0', kNone},        KeyCharacters{'2', '2', '"'},
     KeyCharacters{'6', '6', '&'},          KeyCharacters{'7', '7', '\''},
     KeyCharacters{'8', '8', '('},          KeyCharacters{'9', '9', ')'},

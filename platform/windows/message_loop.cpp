@@ -1,12 +1,20 @@
 #include "platform/message_loop.h"
 
+#include <utility>
+
 #include "platform/clock.h"
+#include "platform/desktop.h"
 
 namespace platform {
 
 namespace {
 
-thread_local IdleHook idleHook;
+struct IdleHookOfThread {
+  static constexpr ThreadSlot kSlot = ThreadSlot::kIdleHook;
+  IdleHook hook;
+};
+
+IdleHook& ThreadIdleHook() { return UiThread::Current().Get<IdleHookOfThread>().hook; }
 
 bool Reached(uint32_t deadline) { return static_cast<int32_t>(GetTickCount() - deadline) >= 0; }
 
@@ -43,7 +51,8 @@ LoopEnd RunNestedLoop(const LoopExit& exit) {
       DispatchMessage(&msg);
       continue;
     }
-    if (idleHook && idleHook() == IdleVerdict::kAbandon) return LoopEnd::kAbandoned;
+    const IdleHook& idle = ThreadIdleHook();
+    if (idle && idle() == IdleVerdict::kAbandon) return LoopEnd::kAbandoned;
     if (!PeekMessage(nullptr, kNoWindow, 0, 0, PM_NOREMOVE)) WaitMessageFor(IdleWait(exit));
   }
 }
@@ -57,12 +66,8 @@ LoopEnd PollWithoutMessages(const LoopExit& exit) {
   }
 }
 
-bool HasIdleHook() { return static_cast<bool>(idleHook); }
+bool HasIdleHook() { return static_cast<bool>(ThreadIdleHook()); }
 
-IdleHook SetIdleHook(IdleHook hook) {
-  IdleHook previous = std::move(idleHook);
-  idleHook = std::move(hook);
-  return previous;
-}
+IdleHook SetIdleHook(IdleHook hook) { return std::exchange(ThreadIdleHook(), std::move(hook)); }
 
 }  // namespace platform

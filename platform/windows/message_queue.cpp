@@ -195,12 +195,6 @@ void ThreadMessageQueue::Wait(int otherDescriptor, int timeoutMs) {
 
 void ThreadMessageQueue::Wake() { eventfd_write(wakeDescriptor_, 1); }
 
-void ThreadMessageQueue::Clear() {
-  std::lock_guard lock(mutex_);
-  posted_.clear();
-  quitPending_ = false;
-}
-
 const std::shared_ptr<ThreadMessageQueue>& CurrentQueue() {
   return UiThread::Current().Get<ThreadQueueHolder>().queue;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/desktop.h"
 #include "platform/display_backend.h"
 #include "platform/input.h"
 #include "platform/message_loop.h"
@@ -13,15 +14,14 @@ namespace platform {
 namespace {
 
 // The registered targets by window; windows belong to threads, the table
-// to the process.
-std::mutex& TargetsLock() {
-  static std::mutex lock;
-  return lock;
-}
-std::map<HWND, COleDropTarget*>& Targets() {
-  static std::map<HWND, COleDropTarget*> targets;
-  return targets;
-}
+// to the desktop.
+struct DropTargets {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kDragTargets;
+  std::mutex lock;
+  std::map<HWND, COleDropTarget*> targets;
+};
+
+DropTargets& Targets() { return Desktop::Current().Get<DropTargets>(); }
 
 // A file that owns the bytes it reads.
 class CDropDataFile : public CMemFile {
@@ -249,24 +249,27 @@ COleDropTarget::~COleDropTarget() { Revoke(); }
 
 bool COleDropTarget::Register(HWND window) {
   if (window == kNoWindow || window_ != kNoWindow) return false;
-  const std::lock_guard<std::mutex> hold(TargetsLock());
-  if (!Targets().emplace(window, this).second) return false;
+  DropTargets& table = Targets();
+  const std::lock_guard<std::mutex> hold(table.lock);
+  if (!table.targets.emplace(window, this).second) return false;
   window_ = window;
   return true;
 }
 
 void COleDropTarget::Revoke() {
   if (window_ == kNoWindow) return;
-  const std::lock_guard<std::mutex> hold(TargetsLock());
-  Targets().erase(window_);
+  DropTargets& table = Targets();
+  const std::lock_guard<std::mutex> hold(table.lock);
+  table.targets.erase(window_);
   window_ = kNoWindow;
 }
 
 COleDropTarget* FindDropTarget(HWND window) {
-  const std::lock_guard<std::mutex> hold(TargetsLock());
+  DropTargets& table = Targets();
+  const std::lock_guard<std::mutex> hold(table.lock);
   for (HWND at = window; at != kNoWindow; at = GetParent(at)) {
-    const auto found = Targets().find(at);
-    if (found != Targets().end()) return found->second;
+    const auto found = table.targets.find(at);
+    if (found != table.targets.end()) return found->second;
   }
   return nullptr;
 }

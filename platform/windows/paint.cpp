@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/caller_assert.h"
+#include "platform/desktop.h"
 #include "platform/display_backend.h"
 #include "platform/region.h"
 #include "platform/window.h"
@@ -189,10 +190,12 @@ struct OpenDC {
 };
 
 // The DCs handed out, by the thread that has them.
-std::map<HDC, OpenDC>& OpenDCs() {
-  thread_local std::map<HDC, OpenDC> open;
-  return open;
-}
+struct OpenDCsOfThread {
+  static constexpr ThreadSlot kSlot = ThreadSlot::kOpenDCs;
+  std::map<HDC, OpenDC> open;
+};
+
+std::map<HDC, OpenDC>& OpenDCs() { return UiThread::Current().Get<OpenDCsOfThread>().open; }
 
 HDC HandOut(WindowDCHandle handle, HWND paintOf) {
   if (handle.dc != nullptr && (handle.made != nullptr || paintOf != kNoWindow)) {
@@ -228,8 +231,13 @@ bool EndsItsPaint(HWND window, HDC dc) {
 // whole visible part.
 // The one window whose drawing is held back, guarded by the tree's mutex.
 // A window that is gone holds nothing back.
+struct PaintLock {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kPaintLock;
+  HWND locked = kNoWindow;
+};
+
 HWND& LockedWindowLocked() {
-  static HWND locked = kNoWindow;
+  HWND& locked = Desktop::Current().Get<PaintLock>().locked;
   if (locked != kNoWindow && Tree().Find(locked) == nullptr) locked = kNoWindow;
   return locked;
 }

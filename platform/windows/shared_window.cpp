@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/desktop.h"
 #include "platform/kernel_objects.h"
 #include "platform/placement.h"
 #include "platform/unix_socket.h"
@@ -39,13 +40,31 @@ constexpr int kReceiveTimeoutMs = 2000;
 constexpr UINT kCarryCall = WM_USER;
 
 // The windows this process shares: calls on them stay in the process.
-std::mutex sharedLock;
-std::set<HWND> sharedHere;
+class SharedWindows {
+ public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kSharedWindow;
 
-bool SharedHere(HWND window) {
-  std::lock_guard lock(sharedLock);
-  return sharedHere.count(window) != 0;
-}
+  bool Has(HWND window) {
+    std::lock_guard lock(mutex_);
+    return windows_.count(window) != 0;
+  }
+  void Add(HWND window) {
+    std::lock_guard lock(mutex_);
+    windows_.insert(window);
+  }
+  void Remove(HWND window) {
+    std::lock_guard lock(mutex_);
+    windows_.erase(window);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<HWND> windows_;
+};
+
+SharedWindows& Shared() { return Desktop::Current().Get<SharedWindows>(); }
+
+bool SharedHere(HWND window) { return Shared().Has(window); }
 
 std::optional<std::string> SocketPath(HWND window) {
   const std::optional<std::string> folder = RuntimeFolder();
@@ -126,10 +145,7 @@ std::unique_ptr<SharedWindow> SharedWindow::Share(HWND window) {
     if (message != kCarryCall || self == kNoWindow) return LRESULT{0};
     return static_cast<LRESULT>(CarryOut(*reinterpret_cast<const Request*>(wParam)));
   });
-  {
-    std::lock_guard lock(sharedLock);
-    sharedHere.insert(window);
-  }
+  Shared().Add(window);
   return std::unique_ptr<SharedWindow>(new SharedWindow(window, courier, fd, wake, *path));
 }
 
@@ -139,10 +155,7 @@ SharedWindow::SharedWindow(HWND window, HWND courier, int socket, int wake, std:
 }
 
 SharedWindow::~SharedWindow() {
-  {
-    std::lock_guard lock(sharedLock);
-    sharedHere.erase(window_);
-  }
+  Shared().Remove(window_);
   // A call waiting on the courier is let go first, so that the thread can end.
   DestroyWindow(courier_);
   const uint64_t one = 1;

@@ -7,6 +7,7 @@
 #include "platform/caller_assert.h"
 #include "platform/caret.h"
 #include "platform/cursor.h"
+#include "platform/desktop.h"
 #include "platform/display_backend.h"
 #include "platform/imm.h"
 #include "platform/input_method.h"
@@ -25,7 +26,10 @@ namespace {
 constexpr LRESULT kCreationFailed = -1;
 constexpr char kHandlerClass[] = "LexoraHandler";
 
-thread_local CreationHook nextCreationHook;
+struct CreationHookOfThread {
+  static constexpr ThreadSlot kSlot = ThreadSlot::kCreationHook;
+  CreationHook hook;
+};
 
 // The procedure of windows made by CreateWindowHandle.
 LRESULT HandlerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -209,10 +213,9 @@ LRESULT DefaultAnswer(UINT message) { return message == WM_MOUSEACTIVATE ? MA_AC
 
 ATOM RegisterClass(const WNDCLASS& windowClass) {
   if (windowClass.lpszClassName == nullptr || windowClass.lpfnWndProc == nullptr) return 0;
-  static ATOM nextAtom = 0xC000;
   std::lock_guard lock(Tree().mutex());
   if (!Tree().AddClass(windowClass.lpszClassName, windowClass)) return 0;
-  return nextAtom++;
+  return Tree().TakeAtom();
 }
 
 bool UnregisterClass(const char* className) {
@@ -285,7 +288,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* text, DWOR
 }
 
 CreationHook HookNextWindowCreation(CreationHook hook) {
-  return std::exchange(nextCreationHook, std::move(hook));
+  return std::exchange(UiThread::Current().Get<CreationHookOfThread>().hook, std::move(hook));
 }
 
 namespace {

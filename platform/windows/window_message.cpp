@@ -10,6 +10,7 @@
 #include "platform/caret.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
+#include "platform/desktop.h"
 #include "platform/display_backend.h"
 #include "platform/imm.h"
 #include "platform/input_idle.h"
@@ -27,16 +28,24 @@ constexpr int kWaitWithoutLimit = -1;
 
 // The cross-thread send this thread is handling, for InSendMessage and
 // ReplyMessage; null while it handles its own messages.
-thread_local SentMessage* handlingSend = nullptr;
+struct SendOfThread {
+  static constexpr ThreadSlot kSlot = ThreadSlot::kSentMessage;
+  SentMessage* handling = nullptr;
+};
+
+SentMessage*& HandlingSend() { return UiThread::Current().Get<SendOfThread>().handling; }
 
 class SendScope {
  public:
-  explicit SendScope(SentMessage* sent) : previous_(handlingSend) { handlingSend = sent; }
-  ~SendScope() { handlingSend = previous_; }
+  explicit SendScope(SentMessage* sent) : handling_(HandlingSend()), previous_(handling_) {
+    handling_ = sent;
+  }
+  ~SendScope() { handling_ = previous_; }
   SendScope(const SendScope&) = delete;
   SendScope& operator=(const SendScope&) = delete;
 
  private:
+  SentMessage*& handling_;
   SentMessage* previous_;
 };
 
@@ -78,6 +87,8 @@ LRESULT SendToOtherThread(const WindowTarget& target, const MSG& msg) {
 
 class RegisteredMessages {
  public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kRegisteredMessages;
+
   UINT Register(const char* name) {
     if (name == nullptr || *name == '\0') return 0;
     std::string folded(name);
@@ -114,11 +125,12 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return SendToOtherThread(*target, msg);
 }
 
-bool InSendMessage() { return handlingSend != nullptr; }
+bool InSendMessage() { return HandlingSend() != nullptr; }
 
 bool ReplyMessage(LRESULT result) {
-  if (handlingSend == nullptr) return false;
-  ThreadMessageQueue::Complete(*handlingSend, result);
+  SentMessage* const handling = HandlingSend();
+  if (handling == nullptr) return false;
+  ThreadMessageQueue::Complete(*handling, result);
   return true;
 }
 
@@ -157,10 +169,7 @@ DWORD GetWindowThreadProcessId(HWND window, DWORD* processId) {
 
 namespace {
 
-RegisteredMessages& Registered() {
-  static RegisteredMessages registered;
-  return registered;
-}
+RegisteredMessages& Registered() { return Desktop::Current().Get<RegisteredMessages>(); }
 
 }  // namespace
 
@@ -251,17 +260,6 @@ LRESULT DispatchMessage(const MSG* msg) {
   const std::optional<WindowTarget> target = TargetOf(msg->hwnd);
   if (!target) return 0;
   return CallOnThisThread(target->proc, *msg);
-}
-
-void ResetWindowMessages() {
-  ResetInput();
-  DestroyCaret();
-  ResetCursors();
-  ResetInputContexts();
-  CurrentQueue()->Clear();
-  CurrentTimers().Clear();
-  std::lock_guard lock(Tree().mutex());
-  Tree().Clear();
 }
 
 }  // namespace platform

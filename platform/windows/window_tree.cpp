@@ -47,13 +47,6 @@ std::vector<HWND>& WindowTree::ChildrenOf(HWND parent) {
   return Find(parent)->children;
 }
 
-void WindowTree::Clear() {
-  windows_.clear();
-  topLevel_.clear();
-  classes_.clear();
-  AddSystemClasses();
-}
-
 void WindowTree::AddSystemClasses() {
   for (const WNDCLASS& windowClass : SystemClasses()) {
     AddClass(windowClass.lpszClassName, windowClass);

@@ -43,13 +43,6 @@ inline std::string TempPath(const std::string& name) {
 // Fresh process-wide state around each test, on a clock that never waits.
 class SpeechTest : public ::testing::Test {
  protected:
-  SpeechTest() { ResetAll(); }
-  ~SpeechTest() override { ResetAll(); }
-
-  static void ResetAll() {
-    platform::ResetWindowMessages();
-  }
-
   platform::FakeClock clock_;
   platform::ScopedClock scopedClock_{clock_};
   platform::RecordingAudioBackend audio_;

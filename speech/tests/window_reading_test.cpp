@@ -149,11 +149,9 @@ std::string Echo(const char* utf8) {
 class WindowReadingTest : public speech_test::SpeechTest {
  protected:
   WindowReadingTest() {
-    ResetInput();
     EXPECT_TRUE(RegisterDialogTemplate(ReadTemplate()));
     EXPECT_EQ(LoadReaderModules() & kReaderModuleMissing, 0);
   }
-  ~WindowReadingTest() override { ResetInput(); }
 
   void SetSpeechSwitch(bool on) {
     SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, on ? 1 : 0);

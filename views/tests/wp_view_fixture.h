@@ -41,8 +41,6 @@ class WpViewTest : public ::testing::Test {
   static constexpr char kDocStrings[] = "\ntest\n\n\n.lxc\nlxcFile\ntest";
 
   WpViewTest() {
-    platform::ResetWindowMessages();
-    platform::ResetInput();
     main_ = new framework::CMDIFrameWnd;
     EXPECT_TRUE(main_->LoadFrame({}, 0, nullptr));
     mainHandle_ = main_->m_hWnd;
@@ -57,8 +55,6 @@ class WpViewTest : public ::testing::Test {
     template_.reset();
     framework::AfxSetMainWnd(nullptr);
     framework::CWnd::DeleteTempMap();
-    platform::ResetInput();
-    platform::ResetWindowMessages();
   }
 
   // Opens a new document; its view is not painted yet.

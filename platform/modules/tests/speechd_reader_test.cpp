@@ -602,8 +602,6 @@ class TypingHeardTest : public SpeechdReaderTest {
   void SetUp() override {
     SpeechdReaderTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    platform::ResetWindowMessages();
-    platform::ResetInput();
     platform::WNDCLASS windowClass;
     windowClass.lpfnWndProc = TakesText;
     windowClass.lpszClassName = "TypingHeardWindow";
@@ -620,8 +618,6 @@ class TypingHeardTest : public SpeechdReaderTest {
   void TearDown() override {
     platform::SetInputReader({});
     platform::SetWindowReader(nullptr);
-    platform::ResetWindowMessages();
-    platform::ResetInput();
     platform::ResetInputContexts();
   }
 

@@ -79,15 +79,6 @@ std::string LargeText(size_t size) {
 
 class ClipboardDisplayTest : public DisplayFixture {
  protected:
-  void SetUp() override {
-    ResetClipboard();
-    DisplayFixture::SetUp();
-  }
-  void TearDown() override {
-    DisplayFixture::TearDown();
-    ResetClipboard();
-  }
-
   // What a child process writes on its standard output, while the back
   // end answers the server's requests.
   std::optional<std::string> OutputWhileServing(const std::function<void()>& child) {

@@ -31,18 +31,12 @@ struct CommitCase {
 class CommittedTextTest : public testing::TestWithParam<CommitCase> {
  protected:
   CommittedTextTest() {
-    ResetWindowMessages();
-    ResetInput();
     RegisterTestClass(kClass, CharacterProc);
     window_ = CreateWindowEx(0, kClass, "", WS_VISIBLE, 0, 0, 100, 100, kNoWindow, 0, nullptr);
     SetFocus(window_);
     characters.clear();
   }
-  ~CommittedTextTest() override {
-    DestroyWindow(window_);
-    ResetWindowMessages();
-    ResetInput();
-  }
+  ~CommittedTextTest() override { DestroyWindow(window_); }
 
   static void Pump() {
     MSG msg;

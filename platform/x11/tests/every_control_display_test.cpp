@@ -127,7 +127,6 @@ class EveryControlDisplayTest : public DisplayFixture {
   void SetUp() override {
     DisplayFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ResetWindowMessages();
     ASSERT_TRUE(RegisterDialogTemplate(Template()));
     RegisterTestClass(kOwnerClass, DefWindowProc);
     owner_ = CreateWindowEx(0, kOwnerClass, "", WS_VISIBLE, kScreen.left, kScreen.top,

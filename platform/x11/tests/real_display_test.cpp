@@ -231,7 +231,6 @@ TEST_F(RealDisplayTest, AModifierHeldWhileAwayIsDownWhenTheFocusComes) {
 TEST_F(RealDisplayTest, AModifierHeldAsTheDisplayIsInstalledIsDownAtOnce) {
   ASSERT_TRUE(Run("xdotool keydown shift"));
   scoped_.reset();
-  ResetInput();
   scoped_.emplace(*backend_);
   EXPECT_LT(GetKeyState(VK_SHIFT), 0);
   EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
@@ -240,7 +239,6 @@ TEST_F(RealDisplayTest, AModifierHeldAsTheDisplayIsInstalledIsDownAtOnce) {
   ASSERT_TRUE(Focus());
   ASSERT_TRUE(Run("xdotool keyup shift"));
   EXPECT_TRUE(PumpUntil([] { return GetKeyState(VK_SHIFT) >= 0; }));
-  ResetInput();
 }
 
 TEST_F(RealDisplayTest, FocusMovingBetweenOurWindowsKeepsTheProgramActive) {

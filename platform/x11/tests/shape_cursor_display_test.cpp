@@ -69,12 +69,10 @@ class ShapeCursorDisplayTest : public DisplayFixture {
   void SetUp() override {
     DisplayFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ResetCursors();
     RegisterTestClass(kPaintedClass, PaintedProc);
   }
   void TearDown() override {
     if (window_ != kNoWindow) DestroyWindow(window_);
-    ResetCursors();
     DisplayFixture::TearDown();
   }
 

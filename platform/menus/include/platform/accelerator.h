@@ -37,7 +37,4 @@ bool DestroyAcceleratorTable(HACCEL table);
 // The first matching entry wins. Answers whether the message was one.
 int TranslateAccelerator(HWND window, HACCEL table, const MSG* msg);
 
-// Forgets every table; for tests.
-void ResetAccelerators();
-
 }  // namespace platform

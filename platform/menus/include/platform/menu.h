@@ -87,7 +87,4 @@ int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int position);
 HMENU GetSubMenu(HMENU menu, int position);
 
-// Forgets every menu; for tests.
-void ResetMenus();
-
 }  // namespace platform

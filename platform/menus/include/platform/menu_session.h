@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/input.h"
 #include "platform/menu_layout.h"
 #include "platform/menu_store.h"
@@ -36,6 +37,17 @@ MenuLayout MeasureBar(const std::vector<MenuItem>& items);
 // names after `after`, wrapping; kNoItem for none. `count` answers how
 // many items have it.
 int MnemonicItem(const std::vector<MenuItem>& items, char key, int after, int* count);
+
+class MenuSession;
+
+// The calling thread's menu keys: the session that is up, and whether Alt
+// went down with no other key after it.
+struct MenuKeysOfThread {
+  static constexpr ThreadSlot kSlot = ThreadSlot::kMenuSession;
+  MenuSession* active = nullptr;
+  bool altAlone = false;
+};
+inline MenuKeysOfThread& ThreadMenuKeys() { return UiThread::Current().Get<MenuKeysOfThread>(); }
 
 class MenuSession {
  public:

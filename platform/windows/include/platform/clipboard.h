@@ -50,9 +50,6 @@ std::string ClipboardFormatName(uint32_t format);
 std::vector<uint32_t> ClipboardFormats();
 std::optional<std::string> ClipboardBytes(uint32_t format);
 
-// Empties, closes and forgets registered names, for tests.
-void ResetClipboard();
-
 // Holds the clipboard open for a scope; closes it on every path.
 class ScopedClipboard {
  public:

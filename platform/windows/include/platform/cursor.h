@@ -53,7 +53,4 @@ std::optional<CursorShape> GetCursorShape(HCURSOR cursor);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
-// Forgets made cursors and shows none; for tests.
-void ResetCursors();
-
 }  // namespace platform

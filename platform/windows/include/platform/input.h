@@ -194,7 +194,4 @@ bool GetCursorPos(POINT* point);
 bool SetCursorPos(int32_t x, int32_t y);
 UINT GetDoubleClickTime();
 
-// Forgets input, key state, hooks, focus, activation and capture; for tests.
-void ResetInput();
-
 }  // namespace platform

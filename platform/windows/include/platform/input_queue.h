@@ -13,8 +13,6 @@ bool TakeInput(MSG* msg, HWND window, UINT first, UINT last, bool remove);
 
 // Moves focus, activation and capture away from a window about to go.
 void ReleaseInputOf(HWND window);
-// Forgets focus, activation and capture without messages.
-void ResetFocus();
 
 // Whether a key other than Alt went down since Alt last did, whoever
 // took it.

@@ -55,7 +55,6 @@ class ThreadMessageQueue {
   // or the timeout passes (negative: no limit).
   void Wait(int otherDescriptor, int timeoutMs);
   void Wake();
-  void Clear();
 
  private:
   static bool Passes(const MSG& msg, HWND window, UINT first, UINT last);

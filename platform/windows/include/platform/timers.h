@@ -24,7 +24,6 @@ class ThreadTimers {
   bool TakeDue(MSG* msg, HWND window, UINT first, UINT last, bool remove);
   // Milliseconds until the next timer is due (0 when one is), or none.
   std::optional<uint32_t> UntilNext() const;
-  void Clear() { timers_.clear(); }
 
  private:
   struct Timer {

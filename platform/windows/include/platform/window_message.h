@@ -134,9 +134,4 @@ bool TranslateMessage(const MSG* msg);
 // Hands a message to its window's procedure; 0 for a message without one.
 LRESULT DispatchMessage(const MSG* msg);
 
-// Empties the calling thread's queue and the input queue and forgets
-// every window and every class registered by the program (the system's
-// own classes stay); for tests.
-void ResetWindowMessages();
-
 }  // namespace platform

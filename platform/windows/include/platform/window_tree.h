@@ -71,11 +71,11 @@ class WindowTree {
   // top-level windows.
   std::vector<HWND>& SiblingsOf(const WindowRecord& record);
   std::vector<HWND>& ChildrenOf(HWND parent);
-  // Forgets every window and every class but the system's.
-  void Clear();
 
   const WNDCLASS* FindClass(const std::string& name) const;
   bool AddClass(const std::string& name, const WNDCLASS& windowClass);
+  // The atom RegisterClass answers, one for each class it added.
+  ATOM TakeAtom() { return nextAtom_++; }
   // False for a class not registered and for a system class.
   bool RemoveClass(const std::string& name);
 
@@ -85,6 +85,7 @@ class WindowTree {
 
   std::mutex mutex_;
   HWND nextHandle_ = kFirstHandle;
+  ATOM nextAtom_ = kFirstAtom;
   std::unordered_map<HWND, WindowRecord> windows_;
   std::vector<HWND> topLevel_;
   struct ClassEntry {
@@ -95,6 +96,7 @@ class WindowTree {
   std::map<std::string, ClassEntry> classes_;
 
   static constexpr HWND kFirstHandle = 0x10000;
+  static constexpr ATOM kFirstAtom = 0xC000;
 };
 
 WindowTree& Tree();
