@@ -86,6 +86,7 @@ enum class DesktopSlot : std::size_t {
   kBatchRun,
   kRegions,
   kTempFiles,
+  kScreenResolution,
   // The program's own process-wide tables, kept here so that a test's
   // desktop starts without them as well.
   kFontTables,

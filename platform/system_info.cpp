@@ -8,6 +8,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/desktop.h"
 #include "platform/display_backend.h"
 #include "platform/sjis.h"
 
@@ -20,24 +21,32 @@ namespace {
 constexpr uint32_t kDefaultMajor = 6;
 constexpr uint32_t kDefaultMinor = 1;
 
-struct HostState {
+}  // namespace
+
+// The system a test pretends to run on: its version, folder and screen.
+struct SystemSettings {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kSystemMetrics;
+  static constexpr bool kInherited = true;
+  // Means the display's own screen size.
+  static constexpr int kDisplayScreen = -1;
   std::mutex mutex;
   uint32_t major = kDefaultMajor;
   uint32_t minor = kDefaultMinor;
   uint32_t platformId = VER_PLATFORM_WIN32_NT;
   std::optional<std::string> windowsDirectory;
+  std::atomic<int> screenWidth{kDisplayScreen};
+  std::atomic<int> screenHeight{kDisplayScreen};
 };
 
-HostState& State() {
-  static HostState state;
-  return state;
-}
+namespace {
+
+SystemSettings& State() { return Desktop::Current().Get<SystemSettings>(); }
 
 }  // namespace
 
 bool GetVersionExA(OSVERSIONINFOA* info) {
   if (info == nullptr || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) return false;
-  HostState& state = State();
+  SystemSettings& state = State();
   std::lock_guard lock(state.mutex);
   info->dwMajorVersion = state.major;
   info->dwMinorVersion = state.minor;
@@ -59,7 +68,7 @@ std::string ProgramFolder() {
 uint32_t GetWindowsDirectoryA(char* buffer, uint32_t size) {
   std::string folder;
   {
-    HostState& state = State();
+    SystemSettings& state = State();
     std::lock_guard lock(state.mutex);
     if (state.windowsDirectory) folder = *state.windowsDirectory;
   }
@@ -78,15 +87,22 @@ uint32_t GetSystemDirectoryA(char* buffer, uint32_t size) {
 }
 
 ScopedWindowsVersion::ScopedWindowsVersion(uint32_t major, uint32_t minor, uint32_t platformId) {
-  HostState& state = State();
-  std::lock_guard lock(state.mutex);
-  previousMajor_ = std::exchange(state.major, major);
-  previousMinor_ = std::exchange(state.minor, minor);
-  previousPlatformId_ = std::exchange(state.platformId, platformId);
+  {
+    SystemSettings& inherited = State();
+    std::lock_guard lock(inherited.mutex);
+    previousMajor_ = inherited.major;
+    previousMinor_ = inherited.minor;
+    previousPlatformId_ = inherited.platformId;
+  }
+  place_ = &Desktop::Current().Own<SystemSettings>();
+  std::lock_guard lock(place_->mutex);
+  place_->major = major;
+  place_->minor = minor;
+  place_->platformId = platformId;
 }
 
 ScopedWindowsVersion::~ScopedWindowsVersion() {
-  HostState& state = State();
+  SystemSettings& state = *place_;
   std::lock_guard lock(state.mutex);
   state.major = previousMajor_;
   state.minor = previousMinor_;
@@ -94,13 +110,18 @@ ScopedWindowsVersion::~ScopedWindowsVersion() {
 }
 
 ScopedWindowsDirectory::ScopedWindowsDirectory(std::string folder) {
-  HostState& state = State();
-  std::lock_guard lock(state.mutex);
-  previous_ = std::exchange(state.windowsDirectory, std::move(folder));
+  {
+    SystemSettings& inherited = State();
+    std::lock_guard lock(inherited.mutex);
+    previous_ = inherited.windowsDirectory;
+  }
+  place_ = &Desktop::Current().Own<SystemSettings>();
+  std::lock_guard lock(place_->mutex);
+  place_->windowsDirectory = std::move(folder);
 }
 
 ScopedWindowsDirectory::~ScopedWindowsDirectory() {
-  HostState& state = State();
+  SystemSettings& state = *place_;
   std::lock_guard lock(state.mutex);
   state.windowsDirectory = std::move(previous_);
 }
@@ -179,7 +200,7 @@ struct Metric {
   int value;
 };
 
-constexpr std::array kMetrics = {
+constexpr std::array<Metric, 25> kMetrics = {
     Metric{SM_CXVSCROLL, kScrollArrow},
     Metric{SM_CYHSCROLL, kScrollArrow},
     Metric{SM_CYCAPTION, kCaption},
@@ -219,19 +240,14 @@ HBRUSH GetSysColorBrush(int element) {
 
 namespace {
 
-// The screen's size that a test put in place of the display's.
-constexpr int kDisplayScreen = -1;
-std::atomic<int> g_screenWidth{kDisplayScreen};
-std::atomic<int> g_screenHeight{kDisplayScreen};
-
 int ScreenWidth() {
-  const int chosen = g_screenWidth.load();
-  return chosen != kDisplayScreen ? chosen : CurrentDisplay().ScreenSize().cx;
+  const int chosen = State().screenWidth.load();
+  return chosen != SystemSettings::kDisplayScreen ? chosen : CurrentDisplay().ScreenSize().cx;
 }
 
 int ScreenHeight() {
-  const int chosen = g_screenHeight.load();
-  return chosen != kDisplayScreen ? chosen : CurrentDisplay().ScreenSize().cy;
+  const int chosen = State().screenHeight.load();
+  return chosen != SystemSettings::kDisplayScreen ? chosen : CurrentDisplay().ScreenSize().cy;
 }
 
 }  // namespace
@@ -254,12 +270,16 @@ BOOL SystemParametersInfo(UINT action, UINT, void* buffer, UINT) {
 }
 
 ScopedScreenSize::ScopedScreenSize(int width, int height)
-    : previousWidth_(g_screenWidth.exchange(width)),
-      previousHeight_(g_screenHeight.exchange(height)) {}
+    : previousWidth_(State().screenWidth.load()),
+      previousHeight_(State().screenHeight.load()),
+      place_(&Desktop::Current().Own<SystemSettings>()) {
+  place_->screenWidth = width;
+  place_->screenHeight = height;
+}
 
 ScopedScreenSize::~ScopedScreenSize() {
-  g_screenWidth = previousWidth_;
-  g_screenHeight = previousHeight_;
+  place_->screenWidth = previousWidth_;
+  place_->screenHeight = previousHeight_;
 }
 
 }  // namespace platform

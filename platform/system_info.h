@@ -121,6 +121,8 @@ int GetSystemMetrics(int index);
 inline constexpr UINT SPI_GETWORKAREA = 0x0030;
 BOOL SystemParametersInfo(UINT action, UINT param, void* buffer, UINT update);
 
+struct SystemSettings;
+
 // Test hook: SM_CXSCREEN and SM_CYSCREEN answer this size, whatever the
 // display's, while the guard lives.
 class ScopedScreenSize {
@@ -133,6 +135,7 @@ class ScopedScreenSize {
  private:
   int previousWidth_;
   int previousHeight_;
+  SystemSettings* place_;
 };
 
 // Test hooks: the version and the Windows directory the process reports
@@ -148,6 +151,7 @@ class ScopedWindowsVersion {
   uint32_t previousMajor_;
   uint32_t previousMinor_;
   uint32_t previousPlatformId_;
+  SystemSettings* place_;
 };
 
 class ScopedWindowsDirectory {
@@ -159,6 +163,7 @@ class ScopedWindowsDirectory {
 
  private:
   std::optional<std::string> previous_;
+  SystemSettings* place_;
 };
 
 }  // namespace platform
