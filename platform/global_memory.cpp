@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/desktop.h"
+
 namespace platform {
 
 namespace {
@@ -16,6 +18,8 @@ struct Block {
 
 class GlobalTable {
  public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kGlobalMemory;
+
   HGLOBAL Alloc(size_t bytes) {
     std::lock_guard lock(mutex_);
     try {
@@ -78,10 +82,7 @@ class GlobalTable {
   HGLOBAL last_ = kNullGlobal;
 };
 
-GlobalTable& Table() {
-  static GlobalTable table;
-  return table;
-}
+GlobalTable& Table() { return Desktop::Current().Get<GlobalTable>(); }
 
 }  // namespace
 
