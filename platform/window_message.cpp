@@ -257,7 +257,6 @@ void ResetWindowMessages() {
   ResetInput();
   DestroyCaret();
   ResetCursors();
-  ResetInputContexts();
   CurrentQueue()->Clear();
   CurrentTimers().Clear();
   std::lock_guard lock(Tree().mutex());

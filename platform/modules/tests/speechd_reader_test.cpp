@@ -615,7 +615,6 @@ class TypingHeardTest : public SpeechdReaderTest {
     platform::SetWindowReader(nullptr);
     platform::ResetWindowMessages();
     platform::ResetInput();
-    platform::ResetInputContexts();
   }
 
   // The document's editing surface and every edit take typed text.
