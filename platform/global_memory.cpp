@@ -16,9 +16,13 @@ struct Block {
   unsigned locks = 0;
 };
 
+// Shared by the desktops built inside the one that made it, as the
+// clipboard hands its blocks from one to the next: a block is never taken
+// for another's under the same number.
 class GlobalTable {
  public:
   static constexpr DesktopSlot kSlot = DesktopSlot::kGlobalMemory;
+  static constexpr bool kInherited = true;
 
   HGLOBAL Alloc(size_t bytes) {
     std::lock_guard lock(mutex_);
