@@ -5,6 +5,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/desktop.h"
+
 namespace platform {
 
 namespace {
@@ -29,29 +31,32 @@ void DefaultHook([[maybe_unused]] Misuse misuse, [[maybe_unused]] const char* ca
 #endif
 }
 
-std::mutex& HookMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
+// The hook a test set on the desktop.
+struct InstalledAssertHook {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kCallerCheck;
+  static constexpr bool kInherited = true;
+  std::mutex mutex;
+  AssertHook hook;
+};
 
-AssertHook& InstalledHook() {
-  static AssertHook hook;
-  return hook;
+AssertHook CurrentHook() {
+  InstalledAssertHook& installed = Desktop::Current().Get<InstalledAssertHook>();
+  std::lock_guard lock(installed.mutex);
+  return installed.hook;
 }
 
 }  // namespace
 
 AssertHook SetAssertHook(AssertHook hook) {
-  std::lock_guard lock(HookMutex());
-  return std::exchange(InstalledHook(), std::move(hook));
+  AssertHook previous = CurrentHook();
+  InstalledAssertHook& own = Desktop::Current().Own<InstalledAssertHook>();
+  std::lock_guard lock(own.mutex);
+  own.hook = std::move(hook);
+  return previous;
 }
 
 void ReportMisuse(Misuse misuse, const char* call) {
-  AssertHook hook;
-  {
-    std::lock_guard lock(HookMutex());
-    hook = InstalledHook();
-  }
+  const AssertHook hook = CurrentHook();
   if (hook) {
     hook(misuse, call);
   } else {

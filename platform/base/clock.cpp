@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/desktop.h"
+
 namespace platform {
 
 namespace {
@@ -20,17 +22,27 @@ class SystemClock : public Clock {
   }
 };
 
-SystemClock systemClock;
-std::atomic<Clock*> current{&systemClock};
+// The desktop's clock: the real one unless a test installed another.
+struct InstalledClock {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kClock;
+  static constexpr bool kInherited = true;
+  SystemClock system;
+  std::atomic<Clock*> current{&system};
+};
+
+InstalledClock& Installed() { return Desktop::Current().Get<InstalledClock>(); }
 
 }  // namespace
 
-Clock& ProcessClock() { return *current.load(); }
+Clock& ProcessClock() { return *Installed().current.load(); }
 
-Clock& MachineClock() { return systemClock; }
+Clock& MachineClock() { return Installed().system; }
 
-ScopedClock::ScopedClock(Clock& clock) : previous_(current.exchange(&clock)) {}
+ScopedClock::ScopedClock(Clock& clock) : previous_(&ProcessClock()) {
+  place_ = &Desktop::Current().Own<InstalledClock>().current;
+  place_->store(&clock);
+}
 
-ScopedClock::~ScopedClock() { current.store(previous_); }
+ScopedClock::~ScopedClock() { place_->store(previous_); }
 
 }  // namespace platform

@@ -8,12 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/desktop.h"
 #include "platform/sjis.h"
 
 namespace platform {
 namespace {
 
-constexpr const char* kDayNames[] = {
+// Each name is three double-byte characters.
+constexpr char kDayNames[][7] = {
     "\x93\xFA\x97\x6A\x93\xFA",  // 日曜日
     "\x8C\x8E\x97\x6A\x93\xFA",  // 月曜日
     "\x89\xCE\x97\x6A\x93\xFA",  // 火曜日
@@ -35,9 +37,6 @@ constexpr WORD kFirstYear = 1601;
 constexpr WORD kLastYear = 30827;
 constexpr WORD kHoursPerHalfDay = 12;
 constexpr char kQuote = '\'';
-
-std::mutex fixedTimeLock;
-std::optional<SYSTEMTIME> fixedTime;
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -191,9 +190,18 @@ SYSTEMTIME HostLocalTime() {
 
 }  // namespace
 
+// The time a test fixed in place of the host's.
+struct FixedLocalTime {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kDateTime;
+  static constexpr bool kInherited = true;
+  std::mutex lock;
+  std::optional<SYSTEMTIME> time;
+};
+
 void GetLocalTime(SYSTEMTIME* time) {
-  std::lock_guard lock(fixedTimeLock);
-  *time = fixedTime ? *fixedTime : HostLocalTime();
+  FixedLocalTime& fixed = Desktop::Current().Get<FixedLocalTime>();
+  std::lock_guard lock(fixed.lock);
+  *time = fixed.time ? *fixed.time : HostLocalTime();
 }
 
 int GetDateFormat(LCID, uint32_t, const SYSTEMTIME* time, const char* picture, char* out,
@@ -207,18 +215,26 @@ int GetTimeFormat(LCID, uint32_t, const SYSTEMTIME* time, const char* picture, c
 }
 
 ScopedLocalTime::ScopedLocalTime(const SYSTEMTIME& time) {
-  std::lock_guard lock(fixedTimeLock);
-  hadPrevious_ = fixedTime.has_value();
-  if (hadPrevious_) previous_ = *fixedTime;
-  fixedTime = time;
+  Desktop& desktop = Desktop::Current();
+  {
+    FixedLocalTime& inherited = desktop.Get<FixedLocalTime>();
+    std::lock_guard lock(inherited.lock);
+    hadPrevious_ = inherited.time.has_value();
+    if (hadPrevious_) previous_ = *inherited.time;
+  }
+  FixedLocalTime& own = desktop.Own<FixedLocalTime>();
+  place_ = &own;
+  std::lock_guard lock(own.lock);
+  own.time = time;
 }
 
 ScopedLocalTime::~ScopedLocalTime() {
-  std::lock_guard lock(fixedTimeLock);
+  FixedLocalTime& own = *place_;
+  std::lock_guard lock(own.lock);
   if (hadPrevious_) {
-    fixedTime = previous_;
+    own.time = previous_;
   } else {
-    fixedTime.reset();
+    own.time.reset();
   }
 }
 

@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/desktop.h"
+
 namespace platform {
 
 namespace {
@@ -14,8 +16,14 @@ struct Block {
   unsigned locks = 0;
 };
 
+// Shared by the desktops built inside the one that made it, as the
+// clipboard hands its blocks from one to the next: a block is never taken
+// for another's under the same number.
 class GlobalTable {
  public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kGlobalMemory;
+  static constexpr bool kInherited = true;
+
   HGLOBAL Alloc(size_t bytes) {
     std::lock_guard lock(mutex_);
     try {
@@ -78,10 +86,7 @@ class GlobalTable {
   HGLOBAL last_ = kNullGlobal;
 };
 
-GlobalTable& Table() {
-  static GlobalTable table;
-  return table;
-}
+GlobalTable& Table() { return Desktop::Current().Get<GlobalTable>(); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/desktop.h"
 #include "platform/kernel_handles.h"
 #include "platform/win_error.h"
 
@@ -50,11 +51,6 @@ class HandleTable {
   HANDLE next_ = kFirstHandle;
   std::map<HANDLE, std::shared_ptr<KernelObject>> objects_;
 };
-
-HandleTable& Handles() {
-  static HandleTable table;
-  return table;
-}
 
 bool IsPrivateFolder(const std::string& path) {
   struct stat info {};
@@ -171,8 +167,24 @@ struct View {
   std::shared_ptr<FileMapping> mapping;
 };
 
-std::mutex viewLock;
-std::map<const void*, View> views;
+// The desktop's kernel handles and mapped views. Views still mapped when
+// the desktop goes are unmapped with it.
+struct KernelObjects {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kKernelObjects;
+  KernelObjects() = default;
+  KernelObjects(const KernelObjects&) = delete;
+  KernelObjects& operator=(const KernelObjects&) = delete;
+  ~KernelObjects() {
+    for (const auto& [view, mapped] : views) munmap(const_cast<void*>(view), mapped.bytes);
+  }
+
+  HandleTable handles;
+  std::mutex viewLock;
+  std::map<const void*, View> views;
+};
+
+KernelObjects& Objects() { return Desktop::Current().Get<KernelObjects>(); }
+HandleTable& Handles() { return Objects().handles; }
 
 HANDLE Fail(uint32_t error) {
   SetLastError(error);
@@ -329,23 +341,25 @@ void* MapViewOfFile(HANDLE handle, uint32_t access, uint32_t offsetHigh, uint32_
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
-  std::lock_guard lock(viewLock);
-  views.emplace(view, View{bytes, std::move(mapping)});
+  KernelObjects& objects = Objects();
+  std::lock_guard lock(objects.viewLock);
+  objects.views.emplace(view, View{bytes, std::move(mapping)});
   return view;
 }
 
 BOOL UnmapViewOfFile(const void* view) {
   std::shared_ptr<FileMapping> mapping;
   {
-    std::lock_guard lock(viewLock);
-    auto found = views.find(view);
-    if (found == views.end()) {
+    KernelObjects& objects = Objects();
+    std::lock_guard lock(objects.viewLock);
+    auto found = objects.views.find(view);
+    if (found == objects.views.end()) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }
     munmap(const_cast<void*>(view), found->second.bytes);
     mapping = std::move(found->second.mapping);
-    views.erase(found);
+    objects.views.erase(found);
   }
   return 1;
 }

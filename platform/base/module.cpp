@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/system_folders.h"
 
@@ -19,16 +20,20 @@ namespace {
 constexpr std::string_view kWindowsExtension = ".dll";
 constexpr std::string_view kHostExtension = ".so";
 
+}  // namespace
+
+// The one folder modules are looked for in, when a test chose one.
 struct SearchOverride {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kModules;
+  static constexpr bool kInherited = true;
   std::mutex mutex;
   bool active = false;
   std::string folder;
 };
 
-SearchOverride& Override() {
-  static SearchOverride searchOverride;
-  return searchOverride;
-}
+namespace {
+
+SearchOverride& Override() { return Desktop::Current().Get<SearchOverride>(); }
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;
@@ -111,14 +116,20 @@ Module& Module::operator=(Module&& other) noexcept {
 }
 
 ScopedModuleFolder::ScopedModuleFolder(std::string folder) {
-  SearchOverride& search = Override();
-  std::lock_guard lock(search.mutex);
-  previous_ = std::exchange(search.folder, std::move(folder));
-  previousSet_ = std::exchange(search.active, true);
+  {
+    SearchOverride& inherited = Override();
+    std::lock_guard lock(inherited.mutex);
+    previous_ = inherited.folder;
+    previousSet_ = inherited.active;
+  }
+  place_ = &Desktop::Current().Own<SearchOverride>();
+  std::lock_guard lock(place_->mutex);
+  place_->folder = std::move(folder);
+  place_->active = true;
 }
 
 ScopedModuleFolder::~ScopedModuleFolder() {
-  SearchOverride& search = Override();
+  SearchOverride& search = *place_;
   std::lock_guard lock(search.mutex);
   search.folder = std::move(previous_);
   search.active = previousSet_;

@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "platform/atomic_file.h"
+#include "platform/desktop.h"
 #include "platform/kernel_handles.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
@@ -39,6 +40,12 @@ constexpr size_t kTempPrefixLength = 3;
 constexpr UINT kTempNumberLimit = 0xFFFF;
 constexpr mode_t kNewFolderMode = 0777;
 constexpr std::string_view kDataFolderName = "lexora";
+
+// The next number GetTempFileName tries; each process starts from its own.
+struct TempFileNumbers {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kTempFiles;
+  std::atomic<UINT> next{static_cast<UINT>(getpid())};
+};
 
 // For a call whose missing part can only be a folder on the way.
 DWORD FolderErrorFromErrno(int error) {
@@ -364,7 +371,7 @@ UINT GetTempFileName(const char* folder, const char* prefix, UINT unique, char* 
     copyName(nameFor(unique & kTempNumberLimit));
     return unique & kTempNumberLimit;
   }
-  static std::atomic<UINT> next{static_cast<UINT>(getpid())};
+  std::atomic<UINT>& next = Desktop::Current().Get<TempFileNumbers>().next;
   for (UINT tries = 0; tries < kTempNumberLimit; ++tries) {
     const UINT number = next.fetch_add(1) % kTempNumberLimit + 1;
     const std::string name = nameFor(number);

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/desktop.h"
 #include "platform/sjis.h"
 #include "platform/system_folders.h"
 
@@ -26,15 +27,19 @@ constexpr char kHostSeparator = '/';
 constexpr char kDriveColon = ':';
 constexpr char kExtensionDot = '.';
 
+}  // namespace
+
+// The drives a test chose in place of the host's.
 struct DriveState {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kDrives;
+  static constexpr bool kInherited = true;
   std::mutex mutex;
   std::optional<std::vector<DriveMapping>> chosen;
 };
 
-DriveState& Drives() {
-  static DriveState state;
-  return state;
-}
+namespace {
+
+DriveState& Drives() { return Desktop::Current().Get<DriveState>(); }
 
 std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') return home;
@@ -176,13 +181,18 @@ ScopedDriveTable::ScopedDriveTable(std::vector<DriveMapping> drives) {
   }
   std::sort(drives.begin(), drives.end(),
             [](const DriveMapping& a, const DriveMapping& b) { return a.letter < b.letter; });
-  DriveState& state = Drives();
-  std::lock_guard lock(state.mutex);
-  previous_ = std::exchange(state.chosen, std::move(drives));
+  {
+    DriveState& inherited = Drives();
+    std::lock_guard lock(inherited.mutex);
+    previous_ = inherited.chosen;
+  }
+  place_ = &Desktop::Current().Own<DriveState>();
+  std::lock_guard lock(place_->mutex);
+  place_->chosen = std::move(drives);
 }
 
 ScopedDriveTable::~ScopedDriveTable() {
-  DriveState& state = Drives();
+  DriveState& state = *place_;
   std::lock_guard lock(state.mutex);
   state.chosen = std::move(previous_);
 }

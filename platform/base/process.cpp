@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/input_idle.h"
 #include "platform/kernel_handles.h"
 #include "platform/paths.h"
@@ -48,9 +49,15 @@ uint32_t ExitCodeOf(int status) {
 }
 
 // Children whose handles were closed while they ran: collected later, so
-// that they do not stay behind as zombies.
+// that they do not stay behind as zombies. Those ended by the time the
+// desktop goes are collected with it.
 class Orphans {
  public:
+  Orphans() = default;
+  Orphans(const Orphans&) = delete;
+  Orphans& operator=(const Orphans&) = delete;
+  ~Orphans() { Collect(); }
+
   void Add(pid_t pid) {
     std::lock_guard lock(lock_);
     pids_.push_back(pid);
@@ -65,10 +72,17 @@ class Orphans {
   std::vector<pid_t> pids_;
 };
 
-Orphans& TheOrphans() {
-  static Orphans orphans;
-  return orphans;
-}
+// What the desktop knows of the programs it started, and whether it told
+// the program that started it that it waits for input.
+struct Processes {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kProcesses;
+  Orphans orphans;
+  std::once_flag inputIdleReported;
+};
+
+Processes& TheProcesses() { return Desktop::Current().Get<Processes>(); }
+
+Orphans& TheOrphans() { return TheProcesses().orphans; }
 
 class Process : public KernelObject {
  public:
@@ -461,8 +475,7 @@ uint32_t WaitForInputIdle(HANDLE handle, uint32_t milliseconds) {
 }
 
 void ReportInputIdle() {
-  static std::once_flag reported;
-  std::call_once(reported, [] {
+  std::call_once(TheProcesses().inputIdleReported, [] {
     const char* value = std::getenv(kInputIdleVariable);
     if (value == nullptr || std::string_view(value) != std::to_string(kInputIdleDescriptor)) return;
     // Only the pipe the starting program handed over is written to.

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/desktop.h"
 #include "platform/sjis.h"
 
 namespace platform {
@@ -21,7 +22,13 @@ namespace {
 
 using Key = MemoryRegistryKey;
 
-Registry* g_current = nullptr;
+// The desktop's registry: one in memory unless a test installed another.
+struct InstalledRegistry {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kRegistry;
+  static constexpr bool kInherited = true;
+  MemoryRegistry memory;
+  std::atomic<Registry*> current{&memory};
+};
 
 char FoldAscii(char byte) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
@@ -278,13 +285,13 @@ void MemoryRegistry::VisitKeys(RegistryHive hive, const KeyVisitor& visit) const
   }
 }
 
-Registry& CurrentRegistry() {
-  static MemoryRegistry processRegistry;
-  return g_current != nullptr ? *g_current : processRegistry;
+Registry& CurrentRegistry() { return *Desktop::Current().Get<InstalledRegistry>().current.load(); }
+
+ScopedRegistry::ScopedRegistry(Registry& registry)
+    : previous_(&CurrentRegistry()), place_(&Desktop::Current().Own<InstalledRegistry>().current) {
+  place_->store(&registry);
 }
 
-ScopedRegistry::ScopedRegistry(Registry& registry) : previous_(g_current) { g_current = &registry; }
-
-ScopedRegistry::~ScopedRegistry() { g_current = previous_; }
+ScopedRegistry::~ScopedRegistry() { place_->store(previous_); }
 
 }  // namespace platform

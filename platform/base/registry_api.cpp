@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/desktop.h"
+
 namespace platform {
 namespace {
 
@@ -31,6 +33,7 @@ struct Refusal {
 
 // The handle table and the refusals, shared by every thread.
 struct KeyTable {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kRegistryKeys;
   std::mutex mutex;
   std::map<uintptr_t, OpenKey> keys;
   uintptr_t nextHandle = kFirstHandle;
@@ -38,10 +41,7 @@ struct KeyTable {
   int nextRefusal = 0;
 };
 
-KeyTable& Table() {
-  static KeyTable table;
-  return table;
-}
+KeyTable& Table() { return Desktop::Current().Get<KeyTable>(); }
 
 std::optional<RegistryHive> PredefinedHive(HKEY key) {
   if (key == HKEY_CURRENT_USER) return RegistryHive::kCurrentUser;

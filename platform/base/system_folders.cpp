@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/desktop.h"
 #include "platform/sjis.h"
 
 namespace platform {
@@ -21,7 +22,12 @@ namespace {
 constexpr uint32_t kDefaultMajor = 6;
 constexpr uint32_t kDefaultMinor = 1;
 
-struct HostState {
+}  // namespace
+
+// The system a test pretends to run on: its version and folder.
+struct HostSettings {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kSystemFolders;
+  static constexpr bool kInherited = true;
   std::mutex mutex;
   uint32_t major = kDefaultMajor;
   uint32_t minor = kDefaultMinor;
@@ -29,16 +35,15 @@ struct HostState {
   std::optional<std::string> windowsDirectory;
 };
 
-HostState& State() {
-  static HostState state;
-  return state;
-}
+namespace {
+
+HostSettings& State() { return Desktop::Current().Get<HostSettings>(); }
 
 }  // namespace
 
 bool GetVersionExA(OSVERSIONINFOA* info) {
   if (info == nullptr || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) return false;
-  HostState& state = State();
+  HostSettings& state = State();
   std::lock_guard lock(state.mutex);
   info->dwMajorVersion = state.major;
   info->dwMinorVersion = state.minor;
@@ -60,7 +65,7 @@ std::string ProgramFolder() {
 uint32_t GetWindowsDirectoryA(char* buffer, uint32_t size) {
   std::string folder;
   {
-    HostState& state = State();
+    HostSettings& state = State();
     std::lock_guard lock(state.mutex);
     if (state.windowsDirectory) folder = *state.windowsDirectory;
   }
@@ -79,31 +84,41 @@ uint32_t GetSystemDirectoryA(char* buffer, uint32_t size) {
 }
 
 ScopedWindowsVersion::ScopedWindowsVersion(uint32_t major, uint32_t minor, uint32_t platformId) {
-  HostState& state = State();
-  std::lock_guard lock(state.mutex);
-  previousMajor_ = std::exchange(state.major, major);
-  previousMinor_ = std::exchange(state.minor, minor);
-  previousPlatformId_ = std::exchange(state.platformId, platformId);
+  {
+    HostSettings& inherited = State();
+    std::lock_guard lock(inherited.mutex);
+    previousMajor_ = inherited.major;
+    previousMinor_ = inherited.minor;
+    previousPlatformId_ = inherited.platformId;
+  }
+  place_ = &Desktop::Current().Own<HostSettings>();
+  std::lock_guard lock(place_->mutex);
+  place_->major = major;
+  place_->minor = minor;
+  place_->platformId = platformId;
 }
 
 ScopedWindowsVersion::~ScopedWindowsVersion() {
-  HostState& state = State();
-  std::lock_guard lock(state.mutex);
-  state.major = previousMajor_;
-  state.minor = previousMinor_;
-  state.platformId = previousPlatformId_;
+  std::lock_guard lock(place_->mutex);
+  place_->major = previousMajor_;
+  place_->minor = previousMinor_;
+  place_->platformId = previousPlatformId_;
 }
 
 ScopedWindowsDirectory::ScopedWindowsDirectory(std::string folder) {
-  HostState& state = State();
-  std::lock_guard lock(state.mutex);
-  previous_ = std::exchange(state.windowsDirectory, std::move(folder));
+  {
+    HostSettings& inherited = State();
+    std::lock_guard lock(inherited.mutex);
+    previous_ = inherited.windowsDirectory;
+  }
+  place_ = &Desktop::Current().Own<HostSettings>();
+  std::lock_guard lock(place_->mutex);
+  place_->windowsDirectory = std::move(folder);
 }
 
 ScopedWindowsDirectory::~ScopedWindowsDirectory() {
-  HostState& state = State();
-  std::lock_guard lock(state.mutex);
-  state.windowsDirectory = std::move(previous_);
+  std::lock_guard lock(place_->mutex);
+  place_->windowsDirectory = std::move(previous_);
 }
 
 }  // namespace platform

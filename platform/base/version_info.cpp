@@ -5,10 +5,12 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/win_error.h"
 
@@ -20,11 +22,26 @@ constexpr std::string_view kRootBlock = "\\";
 
 constexpr DWORD Pack(DWORD high, DWORD low) { return high << 16 | low; }
 
+}  // namespace
+
 // The version a test set, when it set one.
-std::optional<std::optional<VS_FIXEDFILEINFO>> chosenVersion;
+struct ChosenVersion {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kVersion;
+  static constexpr bool kInherited = true;
+  std::mutex mutex;
+  std::optional<std::optional<VS_FIXEDFILEINFO>> version;
+};
+
+namespace {
+
+ChosenVersion& Chosen() { return Desktop::Current().Get<ChosenVersion>(); }
 
 std::optional<VS_FIXEDFILEINFO> ProgramVersion() {
-  if (chosenVersion) return *chosenVersion;
+  {
+    ChosenVersion& chosen = Chosen();
+    std::lock_guard lock(chosen.mutex);
+    if (chosen.version) return *chosen.version;
+  }
   VS_FIXEDFILEINFO info;
   info.dwFileVersionMS = Pack(LEXORA_VERSION_MAJOR, LEXORA_VERSION_MINOR);
   info.dwFileVersionLS = Pack(LEXORA_VERSION_PATCH, LEXORA_VERSION_TWEAK);
@@ -87,11 +104,20 @@ BOOL VerQueryValue(const void* block, const char* subBlock, void** buffer, UINT*
   return 1;
 }
 
-ScopedProgramVersion::ScopedProgramVersion(std::optional<VS_FIXEDFILEINFO> version)
-    : previous_(chosenVersion) {
-  chosenVersion = version;
+ScopedProgramVersion::ScopedProgramVersion(std::optional<VS_FIXEDFILEINFO> version) {
+  {
+    ChosenVersion& inherited = Chosen();
+    std::lock_guard lock(inherited.mutex);
+    previous_ = inherited.version;
+  }
+  place_ = &Desktop::Current().Own<ChosenVersion>();
+  std::lock_guard lock(place_->mutex);
+  place_->version = version;
 }
 
-ScopedProgramVersion::~ScopedProgramVersion() { chosenVersion = previous_; }
+ScopedProgramVersion::~ScopedProgramVersion() {
+  std::lock_guard lock(place_->mutex);
+  place_->version = previous_;
+}
 
 }  // namespace platform

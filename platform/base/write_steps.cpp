@@ -9,25 +9,26 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/desktop.h"
+
 namespace platform {
 namespace {
 
-std::mutex& HookMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-WriteStepHook& Hook() {
-  static WriteStepHook hook;
-  return hook;
-}
+// The hook a test set on the desktop.
+struct WriteStepHookSlot {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kWriteSteps;
+  static constexpr bool kInherited = true;
+  std::mutex mutex;
+  WriteStepHook hook;
+};
 
 // The hook is copied out of the lock so that it may itself write files.
 WriteStepFault Ask(WriteStep step, size_t bytes) {
   WriteStepHook hook;
   {
-    std::lock_guard lock(HookMutex());
-    hook = Hook();
+    WriteStepHookSlot& installed = Desktop::Current().Get<WriteStepHookSlot>();
+    std::lock_guard lock(installed.mutex);
+    hook = installed.hook;
   }
   return hook ? hook(step, bytes) : WriteStepFault{};
 }
@@ -43,8 +44,9 @@ bool Allowed(WriteStep step) {
 }  // namespace
 
 void SetWriteStepHook(WriteStepHook hook) {
-  std::lock_guard lock(HookMutex());
-  Hook() = std::move(hook);
+  WriteStepHookSlot& installed = Desktop::Current().Own<WriteStepHookSlot>();
+  std::lock_guard lock(installed.mutex);
+  installed.hook = std::move(hook);
 }
 
 int OpenForWriting(const char* path, int flags, mode_t mode) {

@@ -3,7 +3,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 
+#include "platform/desktop.h"
 #include "platform/host_fonts.h"
 #include "platform/texts.h"
 
@@ -11,7 +13,12 @@ namespace platform {
 
 namespace {
 
-FontService* g_current = nullptr;
+// The desktop's font service: the host's unless a test installed another.
+struct InstalledFontService {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kFontService;
+  static constexpr bool kInherited = true;
+  std::atomic<FontService*> current{nullptr};
+};
 
 // The marks are drawn as vector shapes in a 2048-unit em, half an em wide.
 constexpr int32_t kMarkEm = 2048;
@@ -114,13 +121,18 @@ const FaceDescription* FindFace(const FontService& service, std::string_view nam
   return it == faces.end() ? nullptr : &*it;
 }
 
-FontService& CurrentFontService() { return g_current != nullptr ? *g_current : HostFontService(); }
-
-ScopedFontService::ScopedFontService(FontService& service) : previous_(g_current) {
-  g_current = &service;
+FontService& CurrentFontService() {
+  FontService* installed = Desktop::Current().Get<InstalledFontService>().current.load();
+  return installed != nullptr ? *installed : HostFontService();
 }
 
-ScopedFontService::~ScopedFontService() { g_current = previous_; }
+ScopedFontService::ScopedFontService(FontService& service)
+    : previous_(Desktop::Current().Get<InstalledFontService>().current.load()),
+      place_(&Desktop::Current().Own<InstalledFontService>().current) {
+  place_->store(&service);
+}
+
+ScopedFontService::~ScopedFontService() { place_->store(previous_); }
 
 std::shared_ptr<const FontFace> MakeMarkFace() { return std::make_shared<MarkFace>(); }
 

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -52,7 +53,14 @@ constexpr double kDefaultEmPixels = 16;
 constexpr int kPatternSize = 8;
 constexpr double kPointsPerInch = 72;
 
-SIZE g_screenDpi{kDefaultScreenDpi, kDefaultScreenDpi};
+// The screen's resolution as a test set it.
+struct ScreenResolution {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kScreenResolution;
+  static constexpr bool kInherited = true;
+  std::atomic<SIZE> dpi{SIZE{kDefaultScreenDpi, kDefaultScreenDpi}};
+};
+
+SIZE ScreenDpi() { return Desktop::Current().Get<ScreenResolution>().dpi.load(); }
 
 struct PathStep {
   enum Kind { kMove, kLine, kCurve } kind;
@@ -321,7 +329,7 @@ class DeviceContext : public DcState {
   bool IsMemory() const { return kind_ == Kind::kMemory; }
 
   int32_t Caps(int index) const {
-    const SIZE dpi = followsScreen_ ? g_screenDpi : dpi_;
+    const SIZE dpi = followsScreen_ ? ScreenDpi() : dpi_;
     switch (index) {
       case HORZRES:
         return printer() ? Printable().cx : size().cx;
@@ -478,7 +486,8 @@ void PenDeleter::operator()(Pen* pen) const { delete pen; }
 UniqueDC CreateImageDC(int32_t width, int32_t height, int32_t dpiX, int32_t dpiY) {
   auto canvas = NewImageCanvas(width, height, RGB(255, 255, 255));
   if (canvas == nullptr) return nullptr;
-  const SIZE dpi{dpiX != 0 ? dpiX : g_screenDpi.cx, dpiY != 0 ? dpiY : g_screenDpi.cy};
+  const SIZE screen = ScreenDpi();
+  const SIZE dpi{dpiX != 0 ? dpiX : screen.cx, dpiY != 0 ? dpiY : screen.cy};
   return UniqueDC(new DeviceContext(std::move(canvas), DeviceContext::Kind::kImage, dpi, POINT{}));
 }
 
@@ -584,16 +593,16 @@ bool FinishPdfDocument(HDC dc) {
 
 HDC GetDesktopDC() { return DeviceContext::DesktopDC(); }
 
-void SetScreenResolution(int32_t dpiX, int32_t dpiY) { g_screenDpi = SIZE{dpiX, dpiY}; }
+void SetScreenResolution(int32_t dpiX, int32_t dpiY) {
+  Desktop::Current().Own<ScreenResolution>().dpi.store(SIZE{dpiX, dpiY});
+}
 
 ScopedScreenResolution::ScopedScreenResolution(int32_t dpiX, int32_t dpiY)
-    : previous_(g_screenDpi) {
-  SetScreenResolution(dpiX, dpiY);
+    : previous_(ScreenDpi()), place_(&Desktop::Current().Own<ScreenResolution>().dpi) {
+  place_->store(SIZE{dpiX, dpiY});
 }
 
-ScopedScreenResolution::~ScopedScreenResolution() {
-  SetScreenResolution(previous_.cx, previous_.cy);
-}
+ScopedScreenResolution::~ScopedScreenResolution() { place_->store(previous_); }
 
 int32_t GetDeviceCaps(HDC dc, int index) { return dc != nullptr ? dc->Caps(index) : 0; }
 
@@ -1568,7 +1577,7 @@ void BitmapDeleter::operator()(Bitmap* bitmap) const { delete bitmap; }
 UniqueDC CreateCompatibleDC(HDC dc) {
   const SIZE dpi = dc != nullptr
                        ? SIZE{GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY)}
-                       : g_screenDpi;
+                       : ScreenDpi();
   return DeviceContext::Memory(dpi);
 }
 

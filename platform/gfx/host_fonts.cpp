@@ -12,9 +12,11 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <unordered_map>
 
+#include "platform/desktop.h"
 #include "platform/sjis.h"
 #include "platform/texts.h"
 
@@ -27,19 +29,21 @@ constexpr int kFaceNameLimit = 31;  // a face name fills at most 32 bytes with i
 // Probes for Japanese coverage: あ and 日.
 constexpr FcChar32 kJapaneseProbes[] = {0x3042, 0x65E5};
 
-FT_Library Library() {
-  // Lives for the process: faces may still be released after static
-  // destruction has begun, and FreeType must outlast them.
-  static FT_Library library = [] {
-    FT_Library created = nullptr;
-    FT_Init_FreeType(&created);
-    return created;
-  }();
-  return library;
-}
+// One FreeType instance, kept until its service and every face made from
+// it are gone: cairo may release a face long after the service.
+struct FtLibrary {
+  FT_Library library = nullptr;
+  FtLibrary() { FT_Init_FreeType(&library); }
+  ~FtLibrary() {
+    if (library != nullptr) FT_Done_FreeType(library);
+  }
+  FtLibrary(const FtLibrary&) = delete;
+  FtLibrary& operator=(const FtLibrary&) = delete;
+};
 
 // Owns an FT_Face; shared by every cairo face made from it.
 struct FtFaceHolder {
+  std::shared_ptr<FtLibrary> library;
   FT_Face face = nullptr;
   ~FtFaceHolder() {
     if (face != nullptr) FT_Done_Face(face);
@@ -184,18 +188,27 @@ struct HostFamily {
   FaceDescription description;
 };
 
+// A name kept in the table itself, so that the table needs no relocation.
+using FixedName = std::array<char, kFaceNameLimit + 1>;
+
+constexpr FixedName Fixed(std::string_view name) {
+  FixedName fixed{};
+  for (size_t i = 0; i < name.size() && i < kFaceNameLimit; ++i) fixed[i] = name[i];
+  return fixed;
+}
+
 struct Mapping {
-  const char* windowsName;
-  const char* hostFamily;
+  FixedName windowsName;
+  FixedName hostFamily;
   uint8_t family;
 };
 
-constexpr Mapping kMappings[] = {
-    {kFaceMsMincho, "IPAMincho", FF_MODERN},
-    {kFaceMsGothic, "IPAGothic", FF_MODERN},
-    {kFaceMsPMincho, "IPAPMincho", FF_ROMAN},
-    {kFaceMsPGothic, "IPAPGothic", FF_SWISS},
-};
+constexpr std::array<Mapping, 4> kMappings = {{
+    {Fixed(kFaceMsMincho), Fixed("IPAMincho"), FF_MODERN},
+    {Fixed(kFaceMsGothic), Fixed("IPAGothic"), FF_MODERN},
+    {Fixed(kFaceMsPMincho), Fixed("IPAPMincho"), FF_ROMAN},
+    {Fixed(kFaceMsPGothic), Fixed("IPAPGothic"), FF_SWISS},
+}};
 
 class FcPatternList {
  public:
@@ -292,10 +305,10 @@ class HostFontServiceImpl final : public FontService {
   HostFontServiceImpl() {
     const auto families = ListHostFamilies();
     for (const Mapping& mapping : kMappings) {
-      const auto target = families.find(mapping.hostFamily);
+      const auto target = families.find(mapping.hostFamily.data());
       if (target == families.end()) continue;
       FaceDescription description = target->second.description;
-      description.name = mapping.windowsName;
+      description.name = mapping.windowsName.data();
       description.pitchAndFamily = (description.pitchAndFamily & 0x0F) | mapping.family;
       Add(description, target->second.file);
     }
@@ -313,7 +326,9 @@ class HostFontServiceImpl final : public FontService {
     const auto open = opened_.find(key);
     if (open != opened_.end()) return open->second;
     auto holder = std::make_shared<FtFaceHolder>();
-    if (FT_New_Face(Library(), file->second.path.c_str(), file->second.index, &holder->face) != 0) {
+    holder->library = library_;
+    if (FT_New_Face(library_->library, file->second.path.c_str(), file->second.index,
+                    &holder->face) != 0) {
       holder->face = nullptr;
       return nullptr;
     }
@@ -335,17 +350,23 @@ class HostFontServiceImpl final : public FontService {
     files_.emplace(vertical.name, file);
   }
 
+  std::shared_ptr<FtLibrary> library_ = std::make_shared<FtLibrary>();
   std::vector<FaceDescription> faces_;
   std::map<std::string, FontFile> files_;
   std::shared_ptr<const FontFace> markFace_ = MakeMarkFace();
   mutable std::map<std::string, std::shared_ptr<const FontFace>> opened_;
 };
 
+// Listed once per desktop that asks, and inherited by the desktops built
+// inside it: reading the host's fonts takes a while.
+struct HostFonts {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kHostFonts;
+  static constexpr bool kInherited = true;
+  HostFontServiceImpl service;
+};
+
 }  // namespace
 
-FontService& HostFontService() {
-  static HostFontServiceImpl service;
-  return service;
-}
+FontService& HostFontService() { return Desktop::Current().Get<HostFonts>().service; }
 
 }  // namespace platform

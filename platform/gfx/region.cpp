@@ -7,6 +7,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/desktop.h"
+
 namespace platform {
 
 namespace {
@@ -213,10 +215,18 @@ Region::Operation OperationOf(int mode) {
   }
 }
 
-// How many failure guards live.
-std::atomic<int> g_regionFailures{0};
+}  // namespace
 
-bool RegionsFail() { return g_regionFailures.load() > 0; }
+// How many failure guards live on the desktop.
+struct RegionFailures {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kRegions;
+  static constexpr bool kInherited = true;
+  std::atomic<int> guards{0};
+};
+
+namespace {
+
+bool RegionsFail() { return Desktop::Current().Get<RegionFailures>().guards.load() > 0; }
 
 UniqueRegion MakeHandle(Region region) {
   if (RegionsFail()) return nullptr;
@@ -225,8 +235,13 @@ UniqueRegion MakeHandle(Region region) {
 
 }  // namespace
 
-ScopedRegionFailure::ScopedRegionFailure() { ++g_regionFailures; }
-ScopedRegionFailure::~ScopedRegionFailure() { --g_regionFailures; }
+ScopedRegionFailure::ScopedRegionFailure() {
+  const int inherited = Desktop::Current().Get<RegionFailures>().guards.load();
+  place_ = &Desktop::Current().Own<RegionFailures>();
+  place_->guards = inherited + 1;
+}
+
+ScopedRegionFailure::~ScopedRegionFailure() { --place_->guards; }
 
 void RegionDeleter::operator()(Region* region) const { delete region; }
 

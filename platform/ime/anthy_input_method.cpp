@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/anthy_life.h"
 #include "platform/anthy_word_dictionary.h"
 #include "platform/candidate_window.h"
 #include "platform/input.h"
@@ -43,17 +44,6 @@ bool IsModifier(uint8_t vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk ==
 
 bool Typable(const ImeKey& key) {
   return !key.control && !key.alt && key.character > ' ' && key.character < 0x7F;
-}
-
-// Anthy is started and ended for the whole process.
-struct AnthyLife {
-  std::mutex mutex;
-  bool started = false;
-};
-
-AnthyLife& Life() {
-  static AnthyLife life;
-  return life;
 }
 
 }  // namespace
@@ -204,8 +194,14 @@ struct AnthyInputMethod::Session {
   }
 };
 
+AnthyLife::~AnthyLife() {
+  if (!started) return;
+  dictionaryPrepared = false;
+  anthy_quit();
+}
+
 bool AnthyInputMethod::StartAnthy(const std::string& homeFolder) {
-  AnthyLife& life = Life();
+  AnthyLife& life = TheAnthyLife();
   std::lock_guard lock(life.mutex);
   if (life.started) return true;
   if (!homeFolder.empty()) anthy_conf_override("HOME", homeFolder.c_str());
@@ -216,7 +212,7 @@ bool AnthyInputMethod::StartAnthy(const std::string& homeFolder) {
 }
 
 void AnthyInputMethod::StopAnthy() {
-  AnthyLife& life = Life();
+  AnthyLife& life = TheAnthyLife();
   std::lock_guard lock(life.mutex);
   if (!life.started) return;
   ClosePrivateDictionary();

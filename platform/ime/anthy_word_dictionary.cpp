@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/anthy_life.h"
 #include "platform/sjis.h"
 
 namespace platform {
@@ -29,8 +30,9 @@ constexpr char kPrivateWordFile[] = "/private_words_default";
 
 struct StyleType {
   DWORD style;
-  const char* descriptionUtf8;
-  const char* anthyType;
+  // Kept in place, so that the table needs no relocation.
+  char descriptionUtf8[16];
+  char anthyType[8];
 };
 
 constexpr StyleType kStyleTypes[] = {
@@ -39,10 +41,7 @@ constexpr StyleType kStyleTypes[] = {
     {kPlaceNameStyle, "地名", "#CN"},
 };
 
-std::atomic<bool>& Prepared() {
-  static std::atomic<bool> prepared{false};
-  return prepared;
-}
+bool Prepared() { return TheAnthyLife().dictionaryPrepared.load(); }
 
 const char* AnthyTypeOf(DWORD style) {
   for (const StyleType& type : kStyleTypes)
@@ -97,11 +96,11 @@ bool PreparePrivateDictionary(const std::string& homeFolder) {
   if (home.empty() || !MakePrivateWordFile(home)) return false;
   anthy_dic_util_init();
   anthy_dic_util_set_encoding(ANTHY_UTF8_ENCODING);
-  Prepared() = true;
+  TheAnthyLife().dictionaryPrepared = true;
   return true;
 }
 
-void ClosePrivateDictionary() { Prepared() = false; }
+void ClosePrivateDictionary() { TheAnthyLife().dictionaryPrepared = false; }
 
 std::vector<WordStyle> AnthyWordDictionary::Styles() const {
   std::vector<WordStyle> styles;

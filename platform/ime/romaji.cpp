@@ -9,9 +9,13 @@ namespace platform {
 
 namespace {
 
+// The tables keep their texts in place, so that they need no relocation
+// and stay read-only.
 struct Spelling {
-  std::string_view romaji;
-  std::string_view kana;
+  char romajiBytes[5];
+  char kanaBytes[7];
+  constexpr std::string_view romaji() const { return romajiBytes; }
+  constexpr std::string_view kana() const { return kanaBytes; }
 };
 
 constexpr Spelling kSpellings[] = {
@@ -53,8 +57,10 @@ constexpr Spelling kSymbols[] = {
 };
 
 struct HalfWidth {
-  std::string_view full;
-  std::string_view half;
+  char fullBytes[4];
+  char halfBytes[7];
+  constexpr std::string_view full() const { return fullBytes; }
+  constexpr std::string_view half() const { return halfBytes; }
 };
 
 constexpr HalfWidth kHalfWidthKatakana[] = {
@@ -86,12 +92,12 @@ bool IsVowel(char ch) { return std::string_view("aiueo").find(ch) != std::string
 
 bool IsPrefixOfSpelling(std::string_view text) {
   return std::any_of(std::begin(kSpellings), std::end(kSpellings),
-                     [text](const Spelling& s) { return s.romaji.starts_with(text); });
+                     [text](const Spelling& s) { return s.romaji().starts_with(text); });
 }
 
 std::string_view KanaOf(std::string_view text) {
   for (const Spelling& s : kSpellings)
-    if (s.romaji == text) return s.kana;
+    if (s.romaji() == text) return s.kana();
   return {};
 }
 
@@ -134,8 +140,8 @@ void RomajiReading::Type(char ch) {
     if (!(pending_ == "n" && ch == '\'')) {
       Flush();
       const auto symbol = std::find_if(std::begin(kSymbols), std::end(kSymbols),
-                                       [ch](const Spelling& s) { return s.romaji[0] == ch; });
-      kana_ += symbol != std::end(kSymbols) ? std::string(symbol->kana) : FullWidthOf(ch);
+                                       [ch](const Spelling& s) { return s.romaji()[0] == ch; });
+      kana_ += symbol != std::end(kSymbols) ? std::string(symbol->kana()) : FullWidthOf(ch);
       return;
     }
   }
@@ -203,8 +209,8 @@ std::string HiraganaToHalfWidthKatakana(const std::string& hiragana) {
     Decode(katakana, at);
     const std::string_view one(katakana.data() + start, at - start);
     const auto half = std::find_if(std::begin(kHalfWidthKatakana), std::end(kHalfWidthKatakana),
-                                   [one](const HalfWidth& h) { return h.full == one; });
-    out += half != std::end(kHalfWidthKatakana) ? half->half : one;
+                                   [one](const HalfWidth& h) { return h.full() == one; });
+    out += half != std::end(kHalfWidthKatakana) ? half->half() : one;
   }
   return out;
 }

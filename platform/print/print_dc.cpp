@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/desktop.h"
 #include "platform/gdi.h"
 
 namespace platform {
@@ -25,14 +26,21 @@ struct PrinterDc {
   std::string where;
 };
 
-std::mutex g_mutex;
-std::map<HDC, std::unique_ptr<PrinterDc>> g_printerDcs;
-int g_nextJob = 1;
+// The printer DCs made on the desktop, and its job numbers.
+struct PrinterDcs {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kPrinterDcs;
+  std::mutex mutex;
+  std::map<HDC, std::unique_ptr<PrinterDc>> dcs;
+  int nextJob = 1;
+};
+
+PrinterDcs& Table() { return Desktop::Current().Get<PrinterDcs>(); }
 
 PrinterDc* Find(HDC dc) {
-  const std::lock_guard lock(g_mutex);
-  const auto found = g_printerDcs.find(dc);
-  return found != g_printerDcs.end() ? found->second.get() : nullptr;
+  PrinterDcs& table = Table();
+  const std::lock_guard lock(table.mutex);
+  const auto found = table.dcs.find(dc);
+  return found != table.dcs.end() ? found->second.get() : nullptr;
 }
 
 bool IsSpoolerDriver(const char* driver) {
@@ -55,8 +63,9 @@ HDC Create(const char* driver, const char* device, const DEVMODEA* devmode, bool
   entry->printer = std::move(*printer);
   entry->informationOnly = informationOnly;
   const HDC dc = entry->dc.get();
-  const std::lock_guard lock(g_mutex);
-  g_printerDcs.emplace(dc, std::move(entry));
+  PrinterDcs& table = Table();
+  const std::lock_guard lock(table.mutex);
+  table.dcs.emplace(dc, std::move(entry));
   return dc;
 }
 
@@ -87,11 +96,12 @@ HDC CreateICA(const char* driver, const char* device, const char*, const DEVMODE
 bool DeleteDC(HDC dc) {
   std::unique_ptr<PrinterDc> entry;
   {
-    const std::lock_guard lock(g_mutex);
-    const auto found = g_printerDcs.find(dc);
-    if (found == g_printerDcs.end()) return false;
+    PrinterDcs& table = Table();
+    const std::lock_guard lock(table.mutex);
+    const auto found = table.dcs.find(dc);
+    if (found == table.dcs.end()) return false;
     entry = std::move(found->second);
-    g_printerDcs.erase(found);
+    table.dcs.erase(found);
   }
   GiveUp(*entry);
   return true;
@@ -119,8 +129,9 @@ int StartDocA(HDC dc, const DOCINFOA* info) {
   }
   job->state = JobState::kDocument;
   job->page = 0;
-  const std::lock_guard lock(g_mutex);
-  return g_nextJob++;
+  PrinterDcs& table = Table();
+  const std::lock_guard lock(table.mutex);
+  return table.nextJob++;
 }
 
 int StartPage(HDC dc) {

@@ -11,6 +11,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/cups_printers.h"
+#include "platform/desktop.h"
 #include "platform/message_box.h"
 #include "platform/muldiv.h"
 #include "platform/paths.h"
@@ -39,10 +40,22 @@ constexpr char kPdfExtension[] = ".pdf";
 constexpr mode_t kPdfFileMode = 0666;
 constexpr char kUntitledName[] = "document";
 
-std::mutex g_mutex;
-std::shared_ptr<const std::vector<PrinterModel>> g_override;
-std::map<HANDLE, PrinterModel> g_handles;
-HANDLE g_nextHandle = 1;
+}  // namespace
+
+// The printers a test put in place of the real ones, and the open
+// printer handles.
+struct Spooler {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kSpooler;
+  static constexpr bool kInherited = true;
+  std::mutex mutex;
+  std::shared_ptr<const std::vector<PrinterModel>> override;
+  std::map<HANDLE, PrinterModel> handles;
+  HANDLE nextHandle = 1;
+};
+
+namespace {
+
+Spooler& TheSpooler() { return Desktop::Current().Get<Spooler>(); }
 
 // The PDF printer's file. It takes the place of a file of the same name
 // only when the document is whole: a job that fails or is given up leaves
@@ -287,8 +300,9 @@ std::unique_ptr<JobOutput> PdfFileOutput(const std::string& docName,
 std::vector<PrinterModel> CurrentPrinters() {
   std::shared_ptr<const std::vector<PrinterModel>> override;
   {
-    const std::lock_guard lock(g_mutex);
-    override = g_override;
+    Spooler& spooler = TheSpooler();
+    const std::lock_guard lock(spooler.mutex);
+    override = spooler.override;
   }
   std::vector<PrinterModel> printers = override != nullptr ? *override : SpoolerPrinters();
   for (PrinterModel& printer : printers) ApplyStoredDefaults(printer);
@@ -337,14 +351,19 @@ std::optional<PrinterModel> FindPrinter(const std::string& name) {
 }
 
 ScopedPrinters::ScopedPrinters(std::vector<PrinterModel> printers) {
-  const std::lock_guard lock(g_mutex);
-  previous_ = std::exchange(g_override,
-                            std::make_shared<const std::vector<PrinterModel>>(std::move(printers)));
+  {
+    Spooler& inherited = TheSpooler();
+    const std::lock_guard lock(inherited.mutex);
+    previous_ = inherited.override;
+  }
+  place_ = &Desktop::Current().Own<Spooler>();
+  const std::lock_guard lock(place_->mutex);
+  place_->override = std::make_shared<const std::vector<PrinterModel>>(std::move(printers));
 }
 
 ScopedPrinters::~ScopedPrinters() {
-  const std::lock_guard lock(g_mutex);
-  g_override = std::move(previous_);
+  const std::lock_guard lock(place_->mutex);
+  place_->override = std::move(previous_);
 }
 
 bool EnumPrintersA(DWORD flags, const char*, DWORD level, BYTE* buffer, DWORD size, DWORD* needed,
@@ -368,18 +387,20 @@ bool OpenPrinterA(const char* name, HANDLE* printer, const void*) {
   if (name == nullptr || printer == nullptr) return false;
   std::optional<PrinterModel> found = FindPrinter(name);
   if (!found) return false;
-  const std::lock_guard lock(g_mutex);
-  *printer = g_nextHandle++;
-  g_handles.emplace(*printer, std::move(*found));
+  Spooler& spooler = TheSpooler();
+  const std::lock_guard lock(spooler.mutex);
+  *printer = spooler.nextHandle++;
+  spooler.handles.emplace(*printer, std::move(*found));
   return true;
 }
 
 bool GetPrinterA(HANDLE printer, DWORD level, BYTE* buffer, DWORD size, DWORD* needed) {
   std::vector<PrinterModel> one;
   {
-    const std::lock_guard lock(g_mutex);
-    const auto found = g_handles.find(printer);
-    if (found == g_handles.end() || (level != 2 && level != 5)) return false;
+    Spooler& spooler = TheSpooler();
+    const std::lock_guard lock(spooler.mutex);
+    const auto found = spooler.handles.find(printer);
+    if (found == spooler.handles.end() || (level != 2 && level != 5)) return false;
     one.push_back(found->second);
   }
   if (level == 2) return WriteInfoTwo(one.front(), buffer, size, needed);
@@ -392,9 +413,10 @@ bool SetPrinterA(HANDLE printer, DWORD level, BYTE* buffer, DWORD) {
   if (info->pDevMode == nullptr) return false;
   std::optional<PrinterModel> model;
   {
-    const std::lock_guard lock(g_mutex);
-    const auto found = g_handles.find(printer);
-    if (found != g_handles.end()) model = found->second;
+    Spooler& spooler = TheSpooler();
+    const std::lock_guard lock(spooler.mutex);
+    const auto found = spooler.handles.find(printer);
+    if (found != spooler.handles.end()) model = found->second;
   }
   if (!model) return false;
   const DEVMODEA taken = MergedDevMode(*model, *info->pDevMode);
@@ -411,8 +433,9 @@ bool SetPrinterA(HANDLE printer, DWORD level, BYTE* buffer, DWORD) {
 }
 
 bool ClosePrinter(HANDLE printer) {
-  const std::lock_guard lock(g_mutex);
-  return g_handles.erase(printer) == 1;
+  Spooler& spooler = TheSpooler();
+  const std::lock_guard lock(spooler.mutex);
+  return spooler.handles.erase(printer) == 1;
 }
 
 int32_t DeviceCapabilitiesA(const char* device, const char*, WORD capability, char* output,
@@ -486,9 +509,10 @@ int32_t DocumentPropertiesA(HWND window, HANDLE printer, const char* device, DEV
                             const DEVMODEA* in, DWORD mode) {
   std::optional<PrinterModel> model;
   {
-    const std::lock_guard lock(g_mutex);
-    const auto found = g_handles.find(printer);
-    if (found != g_handles.end()) model = found->second;
+    Spooler& spooler = TheSpooler();
+    const std::lock_guard lock(spooler.mutex);
+    const auto found = spooler.handles.find(printer);
+    if (found != spooler.handles.end()) model = found->second;
   }
   if (!model && device != nullptr) model = FindPrinter(device);
   if (!model) return -1;

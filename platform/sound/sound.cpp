@@ -4,11 +4,14 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/system_folders.h"
 
@@ -25,21 +28,6 @@ uint32_t DurationMs(const WAVEFORMATEX& format, size_t bytes) {
   const uint64_t ms =
       (uint64_t{bytes} * 1000 + format.nAvgBytesPerSec - 1) / format.nAvgBytesPerSec;
   return static_cast<uint32_t>(ms);
-}
-
-std::atomic<AudioBackend*>& InstalledBackend() {
-  static std::atomic<AudioBackend*> installed{nullptr};
-  return installed;
-}
-
-// Never destroyed: the process-wide sound player stops its sounds from
-// its own destructor at exit, which may run after this one would.
-AudioBackend& DefaultBackend() {
-  static AudioBackend* const backend = [] {
-    std::unique_ptr<AudioBackend> alsa = OpenAlsaBackend();
-    return alsa ? alsa.release() : new SilentAudioBackend;
-  }();
-  return *backend;
 }
 
 // The one stream that PlaySound plays; a new sound replaces it.
@@ -75,12 +63,9 @@ class PlaySoundChannel {
   StreamId stream_ = 0;
 };
 
-// The channel and the device table are never destroyed, like the default
-// back end: sounds may be stopped by destructors of statics at exit.
-PlaySoundChannel& Channel() {
-  static PlaySoundChannel* const channel = new PlaySoundChannel;
-  return *channel;
-}
+// The desktop's sound, defined with the wave devices below.
+DesktopSound& Sound();
+PlaySoundChannel& Channel();
 
 std::optional<WaveImage> LoadSound(const char* sound, uint32_t flags) {
   if ((flags & SND_MEMORY) != 0) {
@@ -143,11 +128,6 @@ size_t RecordingAudioBackend::PlayingCount() {
   return count;
 }
 
-AudioBackend& ProcessAudio() {
-  AudioBackend* installed = InstalledBackend().load();
-  return installed != nullptr ? *installed : DefaultBackend();
-}
-
 bool PlaySoundA(const char* sound, HMODULE, uint32_t flags) {
   PlaySoundChannel& channel = Channel();
   if ((flags & SND_PURGE) != 0 || sound == nullptr) {
@@ -183,7 +163,7 @@ struct BeepTone {
   uint32_t hertz;
 };
 constexpr BeepTone kDefaultTone{MB_OK, 800};
-constexpr std::array kBeepTones = {
+constexpr std::array<BeepTone, 5> kBeepTones = {
     kDefaultTone,
     BeepTone{MB_ICONHAND, 440},
     BeepTone{MB_ICONQUESTION, 660},
@@ -320,10 +300,36 @@ class DeviceTable {
   std::map<HWAVEOUT, std::unique_ptr<WaveOutDevice>> devices_;
 };
 
-DeviceTable& Devices() {
-  static DeviceTable* const table = new DeviceTable;
-  return *table;
-}
+}  // namespace
+
+// The desktop's sound: the back end a test installed, else the host's
+// (opened when first asked for), the one PlaySound stream and the wave
+// devices open on it.
+struct DesktopSound {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kSound;
+  static constexpr bool kInherited = true;
+
+  AudioBackend& DefaultBackend() {
+    std::call_once(opened, [this] {
+      host = OpenAlsaBackend();
+      if (!host) host = std::make_unique<SilentAudioBackend>();
+    });
+    return *host;
+  }
+
+  std::atomic<AudioBackend*> installed{nullptr};
+  std::once_flag opened;
+  // Declared before the channel and the devices, which stop its streams.
+  std::unique_ptr<AudioBackend> host;
+  PlaySoundChannel channel;
+  DeviceTable devices;
+};
+
+namespace {
+
+DesktopSound& Sound() { return Desktop::Current().Get<DesktopSound>(); }
+PlaySoundChannel& Channel() { return Sound().channel; }
+DeviceTable& Devices() { return Sound().devices; }
 
 bool ValidHeader(const WAVEHDR* header, uint32_t headerSize) {
   return header != nullptr && headerSize == sizeof(WAVEHDR);
@@ -380,13 +386,23 @@ MMRESULT waveOutClose(HWAVEOUT device) {
 
 size_t OpenWaveOutDevices() { return Devices().Count(); }
 
+AudioBackend& ProcessAudio() {
+  DesktopSound& sound = Sound();
+  AudioBackend* installed = sound.installed.load();
+  return installed != nullptr ? *installed : sound.DefaultBackend();
+}
+
 ScopedAudioBackend::ScopedAudioBackend(AudioBackend& backend)
-    : installed_(&backend), previous_(InstalledBackend().exchange(&backend)) {}
+    : installed_(&backend),
+      previous_(Sound().installed.load()),
+      place_(&Desktop::Current().Own<DesktopSound>()) {
+  place_->installed.store(&backend);
+}
 
 ScopedAudioBackend::~ScopedAudioBackend() {
-  InstalledBackend().store(previous_);
-  Channel().Forget(installed_);
-  Devices().Forget(installed_);
+  place_->installed.store(previous_);
+  place_->channel.Forget(installed_);
+  place_->devices.Forget(installed_);
 }
 
 }  // namespace platform

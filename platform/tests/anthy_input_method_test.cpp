@@ -92,7 +92,6 @@ class AnthyInputMethodTest : public ::testing::Test {
   }
   AnthyInputMethodTest() {
     current = this;
-    ResetInputContexts();
     SetWindowReader(Spoken);
     SetInputReader({Echoed, Candidate, State});
     WNDCLASS windowClass;

@@ -26,7 +26,6 @@ class AnthyWordDictionaryTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(anthy_.Started()); }
   AnthyWordDictionaryTest() {
-    ResetInputContexts();
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = DefWindowProc;
     windowClass.lpszClassName = "AnthyWordsWindow";

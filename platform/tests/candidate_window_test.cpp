@@ -37,7 +37,6 @@ CandidateList Numbered(size_t count, DWORD selection) {
 class CandidateWindowTest : public ::testing::Test {
  protected:
   CandidateWindowTest() {
-    ResetInputContexts();
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = DefWindowProc;
     windowClass.lpszClassName = "CandidateUser";

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/window.h"
 #include "platform/window_message.h"
 #include "window_test_support.h"
@@ -14,12 +15,6 @@ namespace {
 LRESULT Plain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(window, message, wParam, lParam);
 }
-
-struct Service {
-  static constexpr DesktopSlot kSlot = DesktopSlot::kClock;
-  static constexpr bool kInherited = true;
-  int value = 0;
-};
 
 enum class TestSlot : std::size_t { kFirst, kSecond, kCount };
 
@@ -60,15 +55,22 @@ TEST(DesktopTest, AWindowMadeOnADesktopGoesWithIt) {
 
 TEST(DesktopTest, ADesktopInsideAnotherUsesItsServicesUntilItInstallsItsOwn) {
   Desktop outer;
-  outer.Get<Service>().value = 7;
+  FakeClock outerClock;
+  outerClock.Advance(7);
+  const ScopedClock outerInstalled(outerClock);
   {
     Desktop inner;
-    EXPECT_EQ(Desktop::Current().Get<Service>().value, 7);
-    inner.Own<Service>().value = 9;
-    EXPECT_EQ(Desktop::Current().Get<Service>().value, 9);
+    EXPECT_EQ(GetTickCount(), 7u);
+    {
+      FakeClock innerClock;
+      innerClock.Advance(9);
+      const ScopedClock innerInstalled(innerClock);
+      EXPECT_EQ(GetTickCount(), 9u);
+    }
+    EXPECT_EQ(GetTickCount(), 7u) << "the guard put the outer clock back";
   }
   EXPECT_EQ(&Desktop::Current(), &outer);
-  EXPECT_EQ(Desktop::Current().Get<Service>().value, 7);
+  EXPECT_EQ(GetTickCount(), 7u);
 }
 
 TEST(DesktopTest, AThreadsQueueGoesWhenTheThreadEnds) {

@@ -17,7 +17,6 @@ using namespace platform;
 class InputContextTest : public ::testing::Test {
  protected:
   InputContextTest() {
-    ResetInputContexts();
     main_ = CreateWindowHandle([this](HWND window, UINT message, WPARAM wParam, LPARAM) {
       if (message == WM_IME_NOTIFY) told_.push_back({window, wParam});
       return LRESULT{0};
@@ -106,7 +105,6 @@ class ChildInputContextTest : public ::testing::Test {
     return DefWindowProc(window, message, wParam, lParam);
   }
   ChildInputContextTest() {
-    ResetInputContexts();
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = Proc;
     windowClass.lpszClassName = "ImmTestWindow";
@@ -169,7 +167,6 @@ class CompositionTest : public ::testing::Test {
   }
   CompositionTest() {
     current = this;
-    ResetInputContexts();
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = Proc;
     windowClass.lpszClassName = "ImmCompositionWindow";
@@ -372,7 +369,6 @@ class FocusContextTest : public ::testing::Test {
     bool operator==(const Heard&) const = default;
   };
   FocusContextTest() {
-    ResetInputContexts();
     const auto record = [this](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_IME_SETCONTEXT) {
         EXPECT_EQ(lParam, ISC_SHOWUIALL);

@@ -2,23 +2,33 @@
 
 #include <atomic>
 
+#include "platform/desktop.h"
 #include "platform/input.h"
 
 namespace platform {
 
 namespace {
 
-HeadlessBackend headless;
-std::atomic<DisplayBackend*> current{&headless};
+// The desktop's back end: the headless one unless a display was installed.
+struct InstalledDisplay {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kDisplay;
+  static constexpr bool kInherited = true;
+  HeadlessBackend headless;
+  std::atomic<DisplayBackend*> current{&headless};
+};
 
 }  // namespace
 
-DisplayBackend& CurrentDisplay() { return *current.load(); }
+DisplayBackend& CurrentDisplay() {
+  return *Desktop::Current().Get<InstalledDisplay>().current.load();
+}
 
-ScopedDisplay::ScopedDisplay(DisplayBackend& backend) : previous_(current.exchange(&backend)) {
+ScopedDisplay::ScopedDisplay(DisplayBackend& backend)
+    : previous_(&CurrentDisplay()), place_(&Desktop::Current().Own<InstalledDisplay>().current) {
+  place_->store(&backend);
   TakeHeldKeys(backend.HeldModifierKeys());
 }
 
-ScopedDisplay::~ScopedDisplay() { current.store(previous_); }
+ScopedDisplay::~ScopedDisplay() { place_->store(previous_); }
 
 }  // namespace platform

@@ -1,12 +1,14 @@
 #include "platform/imm.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 
+#include "platform/desktop.h"
 #include "platform/input.h"
 #include "platform/input_method.h"
 #include "platform/input_reading.h"
@@ -34,12 +36,13 @@ struct InputContext {
   uint8_t processedKey = 0;
 };
 
-// Contexts are process-wide: a window of any thread may be given one.
+// Contexts belong to the desktop: a window of any thread may be given one.
 // Each thread has a default context that every window of the thread
 // types through unless it is associated with another, as the input
 // method's open status follows the user from the main window into a
 // dialog; it goes with the last window of the thread that used it.
 struct ContextTable {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kInputContexts;
   std::mutex mutex;
   HIMC next = 1;
   std::map<HIMC, InputContext> contexts;
@@ -102,15 +105,16 @@ struct ContextTable {
   }
 };
 
-ContextTable& Table() {
-  static ContextTable table;
-  return table;
-}
+ContextTable& Table() { return Desktop::Current().Get<ContextTable>(); }
 
-InputMethod*& Installed() {
-  static InputMethod* method = nullptr;
-  return method;
-}
+// The input method installed on the desktop, if any.
+struct InstalledMethod {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kInputMethod;
+  static constexpr bool kInherited = true;
+  std::atomic<InputMethod*> method{nullptr};
+};
+
+InputMethod* Installed() { return Desktop::Current().Get<InstalledMethod>().method.load(); }
 
 // Runs `read` on the context under the lock; `otherwise` without one.
 template <typename T, typename F>
@@ -241,7 +245,8 @@ bool ImmSetOpenStatus(HIMC context, bool open) {
     found->second.open = open;
     told = found->second.user;
   }
-  if (!open && Installed() != nullptr) Installed()->Closed(context);
+  InputMethod* method = Installed();
+  if (!open && method != nullptr) method->Closed(context);
   // Told outside the lock: the window may ask the context again.
   if (IsWindow(told)) SendMessage(told, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
   ReportInputState(false);
@@ -368,7 +373,9 @@ UINT ImmGetVirtualKey(HWND window) {
 
 // ---- The input method's side ------------------------------------------------
 
-void InstallInputMethod(InputMethod* method) { Installed() = method; }
+void InstallInputMethod(InputMethod* method) {
+  Desktop::Current().Own<InstalledMethod>().method.store(method);
+}
 InputMethod* InstalledInputMethod() { return Installed(); }
 
 HWND ContextWindow(HIMC context) {
@@ -528,15 +535,6 @@ void ReleaseInputContextsOf(HWND window) {
   std::lock_guard lock(table.mutex);
   table.associated.erase(window);
   table.ReleaseDefault(window);
-}
-
-void ResetInputContexts() {
-  ContextTable& table = Table();
-  std::lock_guard lock(table.mutex);
-  table.contexts.clear();
-  table.threadDefaults.clear();
-  table.associated.clear();
-  table.next = 1;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/desktop.h"
 #include "platform/input_method.h"
 #include "platform/sjis.h"
 
@@ -12,10 +13,13 @@ namespace platform {
 
 namespace {
 
-std::atomic<HKL>& ActiveLayout() {
-  static std::atomic<HKL> layout{kImeKeyboardLayout};
-  return layout;
-}
+// The keyboard layout the desktop types through.
+struct ActiveKeyboardLayout {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kKeyboardLayout;
+  std::atomic<HKL> layout{kImeKeyboardLayout};
+};
+
+std::atomic<HKL>& ActiveLayout() { return Desktop::Current().Get<ActiveKeyboardLayout>().layout; }
 
 InputMethod* MethodOf(HKL layout) {
   return layout == kImeKeyboardLayout ? InstalledInputMethod() : nullptr;

@@ -5,11 +5,26 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/desktop.h"
 #include "platform/display_backend.h"
 
 namespace platform {
 
+namespace {}  // namespace
+
+// The screen a test pretends the display has.
+struct SystemSettings {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kSystemMetrics;
+  static constexpr bool kInherited = true;
+  // Means the display's own screen size.
+  static constexpr int kDisplayScreen = -1;
+  std::atomic<int> screenWidth{kDisplayScreen};
+  std::atomic<int> screenHeight{kDisplayScreen};
+};
+
 namespace {
+
+SystemSettings& State() { return Desktop::Current().Get<SystemSettings>(); }
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
@@ -69,7 +84,7 @@ struct Metric {
   int value;
 };
 
-constexpr std::array kMetrics = {
+constexpr std::array<Metric, 25> kMetrics = {
     Metric{SM_CXVSCROLL, kScrollArrow},
     Metric{SM_CYHSCROLL, kScrollArrow},
     Metric{SM_CYCAPTION, kCaption},
@@ -110,19 +125,14 @@ HBRUSH GetSysColorBrush(int element) {
 
 namespace {
 
-// The screen's size that a test put in place of the display's.
-constexpr int kDisplayScreen = -1;
-std::atomic<int> g_screenWidth{kDisplayScreen};
-std::atomic<int> g_screenHeight{kDisplayScreen};
-
 int ScreenWidth() {
-  const int chosen = g_screenWidth.load();
-  return chosen != kDisplayScreen ? chosen : CurrentDisplay().ScreenSize().cx;
+  const int chosen = State().screenWidth.load();
+  return chosen != SystemSettings::kDisplayScreen ? chosen : CurrentDisplay().ScreenSize().cx;
 }
 
 int ScreenHeight() {
-  const int chosen = g_screenHeight.load();
-  return chosen != kDisplayScreen ? chosen : CurrentDisplay().ScreenSize().cy;
+  const int chosen = State().screenHeight.load();
+  return chosen != SystemSettings::kDisplayScreen ? chosen : CurrentDisplay().ScreenSize().cy;
 }
 
 }  // namespace
@@ -145,12 +155,16 @@ BOOL SystemParametersInfo(UINT action, UINT, void* buffer, UINT) {
 }
 
 ScopedScreenSize::ScopedScreenSize(int width, int height)
-    : previousWidth_(g_screenWidth.exchange(width)),
-      previousHeight_(g_screenHeight.exchange(height)) {}
+    : previousWidth_(State().screenWidth.load()),
+      previousHeight_(State().screenHeight.load()),
+      place_(&Desktop::Current().Own<SystemSettings>()) {
+  place_->screenWidth = width;
+  place_->screenHeight = height;
+}
 
 ScopedScreenSize::~ScopedScreenSize() {
-  g_screenWidth = previousWidth_;
-  g_screenHeight = previousHeight_;
+  place_->screenWidth = previousWidth_;
+  place_->screenHeight = previousHeight_;
 }
 
 }  // namespace platform

@@ -618,7 +618,6 @@ class TypingHeardTest : public SpeechdReaderTest {
   void TearDown() override {
     platform::SetInputReader({});
     platform::SetWindowReader(nullptr);
-    platform::ResetInputContexts();
   }
 
   // The document's editing surface and every edit take typed text.

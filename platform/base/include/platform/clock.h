@@ -53,7 +53,8 @@ class FakeClock : public Clock {
   std::atomic<uint32_t> sleeps_{0};
 };
 
-// Installs a clock as the process clock for the lifetime of the guard.
+// Installs a clock as the current desktop's clock for the lifetime of the
+// guard.
 class ScopedClock {
  public:
   explicit ScopedClock(Clock& clock);
@@ -63,6 +64,7 @@ class ScopedClock {
 
  private:
   Clock* previous_;
+  std::atomic<Clock*>* place_;
 };
 
 }  // namespace platform

@@ -36,6 +36,8 @@ int GetDateFormat(LCID locale, uint32_t flags, const SYSTEMTIME* time, const cha
 int GetTimeFormat(LCID locale, uint32_t flags, const SYSTEMTIME* time, const char* picture,
                   char* out, int size);
 
+struct FixedLocalTime;
+
 // Fixes what GetLocalTime answers for the lifetime of the guard.
 class ScopedLocalTime {
  public:
@@ -47,6 +49,7 @@ class ScopedLocalTime {
  private:
   bool hadPrevious_;
   SYSTEMTIME previous_{};
+  FixedLocalTime* place_;
 };
 
 }  // namespace platform

@@ -86,6 +86,8 @@ enum class DesktopSlot : std::size_t {
   kBatchRun,
   kRegions,
   kTempFiles,
+  kScreenResolution,
+  kSystemFolders,
   // The program's own process-wide tables, kept here so that a test's
   // desktop starts without them as well.
   kFontTables,

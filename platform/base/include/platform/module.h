@@ -50,6 +50,8 @@ class Module {
   HMODULE handle_ = nullptr;
 };
 
+struct SearchOverride;
+
 // Makes modules be looked for in `folder` only, and not on the linker's
 // search path, while the guard lives; tests use it to choose between
 // their own modules and none at all.
@@ -63,6 +65,7 @@ class ScopedModuleFolder {
  private:
   std::string previous_;
   bool previousSet_;
+  SearchOverride* place_;
 };
 
 }  // namespace platform

@@ -40,6 +40,8 @@ inline constexpr char kHomeDrive = 'C';
 // unless a test chose others.
 std::vector<DriveMapping> DriveTable();
 
+struct DriveState;
+
 // Replaces the drive table while it lives.
 class ScopedDriveTable {
  public:
@@ -50,6 +52,7 @@ class ScopedDriveTable {
 
  private:
   std::optional<std::vector<DriveMapping>> previous_;
+  DriveState* place_;
 };
 
 // The roots ("C:\" and so on, each with its NUL, then one more NUL);

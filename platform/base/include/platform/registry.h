@@ -14,6 +14,7 @@
 // made there.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -154,7 +155,7 @@ class MemoryRegistry final : public Registry {
   bool machineReadOnly_ = false;
 };
 
-// The process's registry.
+// The current desktop's registry.
 Registry& CurrentRegistry();
 
 // Installs a registry for the life of the scope.
@@ -167,6 +168,7 @@ class ScopedRegistry {
 
  private:
   Registry* previous_;
+  std::atomic<Registry*>* place_;
 };
 
 }  // namespace platform

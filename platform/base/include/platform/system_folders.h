@@ -37,6 +37,8 @@ uint32_t GetSystemDirectoryA(char* buffer, uint32_t size);
 // The folder that holds the running program (a host path).
 std::string ProgramFolder();
 
+struct HostSettings;
+
 // Test hooks: the version and the Windows directory the process reports
 // while the guard lives.
 class ScopedWindowsVersion {
@@ -50,6 +52,7 @@ class ScopedWindowsVersion {
   uint32_t previousMajor_;
   uint32_t previousMinor_;
   uint32_t previousPlatformId_;
+  HostSettings* place_;
 };
 
 class ScopedWindowsDirectory {
@@ -61,6 +64,7 @@ class ScopedWindowsDirectory {
 
  private:
   std::optional<std::string> previous_;
+  HostSettings* place_;
 };
 
 }  // namespace platform

@@ -39,6 +39,8 @@ BOOL GetFileVersionInfo(const char* file, DWORD handle, DWORD size, void* data);
 // Only the root block "\" is answered: the fixed part, within `block`.
 BOOL VerQueryValue(const void* block, const char* subBlock, void** buffer, UINT* length);
 
+struct ChosenVersion;
+
 // Test hook: the version the program file carries while the guard lives;
 // none when the program file is to carry no version information.
 class ScopedProgramVersion {
@@ -50,6 +52,7 @@ class ScopedProgramVersion {
 
  private:
   std::optional<std::optional<VS_FIXEDFILEINFO>> previous_;
+  ChosenVersion* place_;
 };
 
 }  // namespace platform

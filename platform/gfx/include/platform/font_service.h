@@ -9,6 +9,7 @@
 // whose exact metrics let layout tests assert positions).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -114,6 +115,7 @@ class ScopedFontService {
 
  private:
   FontService* previous_;
+  std::atomic<FontService*>* place_;
 };
 
 // The face that draws the control marks (paragraph end, page break, end

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -113,6 +114,7 @@ class ScopedScreenResolution {
 
  private:
   SIZE previous_;
+  std::atomic<SIZE>* place_;
 };
 
 inline constexpr int HORZRES = 8;
@@ -420,12 +422,17 @@ bool EqualRgn(HRGN a, HRGN b);
 
 // Test hook: while the guard lives, making and combining region handles
 // fails as it does when memory runs out.
+struct RegionFailures;
+
 class ScopedRegionFailure {
  public:
   ScopedRegionFailure();
   ~ScopedRegionFailure();
   ScopedRegionFailure(const ScopedRegionFailure&) = delete;
   ScopedRegionFailure& operator=(const ScopedRegionFailure&) = delete;
+
+ private:
+  RegionFailures* place_;
 };
 
 // Region drawing takes the region in logical coordinates.

@@ -133,6 +133,8 @@ std::vector<PrinterModel> CurrentPrinters();
 // The printer of that name (byte for byte), or nullopt.
 std::optional<PrinterModel> FindPrinter(const std::string& name);
 
+struct Spooler;
+
 // Puts the given printers in place of the real ones for the scope.
 class ScopedPrinters {
  public:
@@ -143,6 +145,7 @@ class ScopedPrinters {
 
  private:
   std::shared_ptr<const std::vector<PrinterModel>> previous_;
+  Spooler* place_;
 };
 
 // ---- The spooler calls ----------------------------------------------------

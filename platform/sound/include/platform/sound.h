@@ -80,6 +80,8 @@ AudioBackend& ProcessAudio();
 
 // Installs a back end as the process back end while the guard lives;
 // what still plays on it when the guard ends is stopped and forgotten.
+struct DesktopSound;
+
 class ScopedAudioBackend {
  public:
   explicit ScopedAudioBackend(AudioBackend& backend);
@@ -90,6 +92,7 @@ class ScopedAudioBackend {
  private:
   AudioBackend* installed_;
   AudioBackend* previous_;
+  DesktopSound* place_;
 };
 
 // PlaySound. SND_FILENAME takes a system path (CP932); SND_MEMORY a

@@ -1,7 +1,8 @@
 // Whether a user is there to answer. A batch run (printing from the
 // command line, or a test that wants no modal box to wait) has no one to
 // click: a modal box answers its default button at once, without showing,
-// and writes its text to standard error. The setting is process-wide.
+// and writes its text to standard error. The setting belongs to the
+// desktop.
 #pragma once
 
 namespace platform {
@@ -14,6 +15,8 @@ bool IsBatchRun();
 bool NoOneToAnswer();
 
 // Sets the batch run for the life of the guard; the previous setting comes back after.
+struct BatchRun;
+
 class ScopedBatchRun {
  public:
   explicit ScopedBatchRun(bool batch = true);
@@ -23,6 +26,7 @@ class ScopedBatchRun {
 
  private:
   bool previous_;
+  BatchRun* place_;
 };
 
 }  // namespace platform

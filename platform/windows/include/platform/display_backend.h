@@ -4,6 +4,7 @@
 // headless back end, the default, has no descriptor and shows nothing.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -122,7 +123,8 @@ class HeadlessBackend : public DisplayBackend {
   static constexpr int kNoDescriptor = -1;
 };
 
-// The process's back end: the headless one unless another was installed.
+// The current desktop's back end: the headless one unless another was
+// installed.
 DisplayBackend& CurrentDisplay();
 // Installs a back end for the lifetime of the guard. The modifier keys
 // held on its display read as down from then on (TakeHeldKeys): a program
@@ -136,6 +138,7 @@ class ScopedDisplay {
 
  private:
   DisplayBackend* previous_;
+  std::atomic<DisplayBackend*>* place_;
 };
 
 }  // namespace platform

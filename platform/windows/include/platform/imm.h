@@ -196,7 +196,5 @@ UINT ImmGetVirtualKey(HWND window);
 // Forgets the associations of a window that goes; the last window of a
 // thread to go takes the thread's default context with it.
 void ReleaseInputContextsOf(HWND window);
-// Forgets every context (tests).
-void ResetInputContexts();
 
 }  // namespace platform

@@ -93,6 +93,8 @@ int GetSystemMetrics(int index);
 inline constexpr UINT SPI_GETWORKAREA = 0x0030;
 BOOL SystemParametersInfo(UINT action, UINT param, void* buffer, UINT update);
 
+struct SystemSettings;
+
 // Test hook: SM_CXSCREEN and SM_CYSCREEN answer this size, whatever the
 // display's, while the guard lives.
 class ScopedScreenSize {
@@ -105,6 +107,7 @@ class ScopedScreenSize {
  private:
   int previousWidth_;
   int previousHeight_;
+  SystemSettings* place_;
 };
 
 }  // namespace platform
