@@ -246,6 +246,10 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   // in a line's margin stands for the line's end.
   static CVedTextPos InTextZone(const CVedTextPos& pos);
 
+  // Whether the objects can put their cursor at `path` now (the cursor
+  // stays where it was): not when an edit has since removed what it names.
+  // An empty path names no place and holds.
+  bool HoldsPlace(const CVedTextPos& path);
   // Position predicates; a null position means the caret.
   bool IsTextPosition(const CVedTextPos* pos = nullptr);
   // At a text's cell of the given sub-kind (kSubKindText or kSubKindEndOfText),

@@ -47,6 +47,15 @@ ObjectDescription CDocBunsObj::Describe(const CVedTextPos* pos) {
   return description;
 }
 
+bool CDocBunsObj::HoldsPlace(const CVedTextPos& path) {
+  if (path.IsEmpty()) return true;
+  CVedTextPos cursor;
+  GetCursor(&cursor);
+  const bool holds = CDocObjContainer::SetCursor(&path) != 0;
+  if (holds && !cursor.IsEmpty()) CDocObjContainer::SetCursor(&cursor);
+  return holds;
+}
+
 bool CDocBunsObj::IsTextPosition(const CVedTextPos* pos) {
   const ObjectDescription d = Describe(pos);
   return d[kDescType] == kObjectText || InCellText(d);

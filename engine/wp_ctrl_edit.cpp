@@ -117,6 +117,9 @@ int CVedWpCtrl::HandleCaretCommand(int code, intptr_t arg, intptr_t value) {
     case WPC_SELECT_RANGE: {
       const auto* range = As<const CVedTextRange>(value);
       if (range == nullptr) return 0;
+      // A range kept past the edit that removed its characters selects
+      // nothing: half of it would leave a selection the caller never meant.
+      if (!root_->HoldsPlace(range->start) || !root_->HoldsPlace(range->end)) return kWpcRefused;
       // The range's start becomes the anchor, its end the caret.
       root_->SelectRange(&range->end, &range->start, 0);
       AfterEdit(nullptr, 0, 0, 0, 1, 0);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/invariant.h"
 #include "model/text_records.h"
 
 template <typename Record>
@@ -66,8 +67,11 @@ class NodeList {
   const Record& RecordOf(NodeHandle node) const { return Slot(node).record; }
 
   // Links a new node holding `record` before `at` (at the end when `at` is
-  // no node) and answers it.
+  // no node) and answers it; no node when `at` is not live.
   NodeHandle InsertBefore(NodeHandle at, const Record& record) {
+    if (!LEXORA_CHECK(at == kNoNode || IsLive(at), "a node is inserted beside a live one")) {
+      return kNoNode;
+    }
     NoteChange();
     const NodeHandle node = Allocate(record);
     Node& n = Slot(node);
@@ -92,14 +96,17 @@ class NodeList {
   // Links a new node after `at` (at the front when `at` is no node).
   NodeHandle InsertAfter(NodeHandle at, const Record& record) {
     if (at == kNoNode) return InsertBefore(head_, record);
+    if (!LEXORA_CHECK(IsLive(at), "a node is inserted beside a live one")) return kNoNode;
     const NodeHandle next = Slot(at).next;
     if (next != kNoNode) return InsertBefore(next, record);
     return InsertBefore(kNoNode, record);
   }
 
-  // Unlinks and frees a node; answers its next node, or its previous one
-  // when it was the last.
+  // Unlinks and frees a live node; answers its next node, or its previous
+  // one when it was the last (no node when it was not live).
   NodeHandle Remove(NodeHandle node) {
+    // Freeing a node twice would hand it out twice.
+    if (!LEXORA_CHECK(IsLive(node), "only a live node is removed")) return kNoNode;
     NoteChange();
     Node& n = Slot(node);
     const NodeHandle next = n.next;

@@ -945,8 +945,10 @@ int CTextEditor::DeleteRange(const CVedTextPos* from, const CVedTextPos* to, Edi
   TextNodes a;
   TextNodes b;
   CharCell cell;
+  // Both ends must be cells of the text: a kept path whose cell an edit
+  // has freed since would let the removal run on to the text's end.
   if (navigator_->MapPosition(from, &a) == 0 || navigator_->MapPosition(to, &b) == 0 ||
-      GetInfo(b.cell, cell) == 0) {
+      LinkedCell(a.cell) == nullptr || GetInfo(b.cell, cell) == 0) {
     return 0;
   }
   if (cell.code == kCodeEndOfText) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/invariant.h"
+
 CellList::CellList() { ForgetLooks(); }
 
 size_t CellList::LookHash::operator()(const CellLook& look) const {
@@ -73,13 +75,13 @@ void CellList::Write(NodeHandle node, const CharCell& cell) {
 
 NodeHandle CellList::InsertBefore(NodeHandle at, const CharCell& cell) {
   const NodeHandle added = NodeList::InsertBefore(at, StoredCell{});
-  Write(added, cell);
+  if (added != kNoNode) Write(added, cell);
   return added;
 }
 
 NodeHandle CellList::InsertAfter(NodeHandle at, const CharCell& cell) {
   const NodeHandle added = NodeList::InsertAfter(at, StoredCell{});
-  Write(added, cell);
+  if (added != kNoNode) Write(added, cell);
   return added;
 }
 
@@ -390,6 +392,12 @@ NodeHandle CTextStore::Remove(int level, NodeHandle node) {
 }
 
 NodeHandle CTextStore::RemoveRange(int level, NodeHandle a, NodeHandle b) {
+  // An end that is not in the list would never be met: the removal would
+  // run on to the end of the text.
+  const bool live = WithLevel(level, false, [&](const auto& list) {
+    return (a == kNoNode || list.IsLive(a)) && (b == kNoNode || list.IsLive(b));
+  });
+  if (!LEXORA_CHECK(live, "a range is removed between live nodes")) return kNoNode;
   const NodeHandle first = Earlier(level, a, b);
   if (first == kNoNode) return kNoNode;
   const NodeHandle last = first == a ? b : a;

@@ -42,6 +42,30 @@ class EditCommandTest : public WpCtrlFixture {
   }
 };
 
+// A view that keeps a selection's range past an edit that deleted its
+// characters and hands it back: the range is refused, the caret stays
+// and no half of it is selected, so a deletion that follows takes only
+// what the caret stands on.
+TEST_F(EditCommandTest, ARangeKeptPastTheDeletionOfItsCharactersIsRefused) {
+  Type(kThreeLines);
+  GoTo({1, 2, 1});
+  GoTo({1, 2, 4}, WPC_GOTO_EXTEND, 1);
+  CVedTextRange kept;
+  ASSERT_EQ(Edit(WPC_GET_SELECTION, 0, Pointer(&kept)), 1);
+  Edit(WPC_DELETE, 1, 0);
+  const std::string left = "abcdefghijklmnopqrstDEFGHIJKLMNOPQRST0123456789";
+  ASSERT_EQ(DocumentText(), left);
+  GoTo({1, 3, 5});
+
+  EXPECT_EQ(Edit(WPC_SELECT_RANGE, 0, Pointer(&kept)), kWpcRefused);
+  EXPECT_EQ(Edit(WPC_HAS_SELECTION), 0);
+  EXPECT_EQ(Location().caret, (PageLineColumn{1, 3, 5}));
+  Edit(WPC_DELETE, 1, 0);
+  EXPECT_EQ(DocumentText(), "abcdefghijklmnopqrstDEFGHIJKLMNOPQRST012345689");
+  Edit(WPC_UNDO);
+  EXPECT_EQ(DocumentText(), left);
+}
+
 TEST_F(EditCommandTest, GoToClampsToTheDocumentAndAnnouncesOneCaretMove) {
   Type(kThreeLines);
   struct Case {
