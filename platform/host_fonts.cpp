@@ -2,11 +2,8 @@
 
 #include <cairo-ft.h>
 #include <cairo.h>
-#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -41,51 +38,12 @@ FT_Library Library() {
   return library;
 }
 
-// Owns an FT_Face; shared by every cairo face made from it. The font file
-// is read, not mapped: a Japanese face is several megabytes, and the pages
-// that measuring and drawing touch would count as the program's memory.
+// Owns an FT_Face; shared by every cairo face made from it.
 struct FtFaceHolder {
   FT_Face face = nullptr;
-  FT_StreamRec stream{};
-
-  FtFaceHolder() = default;
-  FtFaceHolder(const FtFaceHolder&) = delete;
-  FtFaceHolder& operator=(const FtFaceHolder&) = delete;
   ~FtFaceHolder() {
-    // FreeType closes the stream with the face.
     if (face != nullptr) FT_Done_Face(face);
   }
-
-  bool Open(const std::string& path, int index) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (fd < 0 || fstat(fd, &status) != 0) {
-      if (fd >= 0) ::close(fd);
-      return false;
-    }
-    stream.size = static_cast<unsigned long>(status.st_size);
-    stream.descriptor.value = fd;
-    stream.read = ReadFile;
-    stream.close = CloseFile;
-    FT_Open_Args args{};
-    args.flags = FT_OPEN_STREAM;
-    args.stream = &stream;
-    if (FT_Open_Face(Library(), &args, index, &face) == 0) return true;
-    // A face that failed to open has closed its stream already.
-    face = nullptr;
-    return false;
-  }
-
- private:
-  // A count of zero asks for a seek, answered 0 when it is within the file.
-  static unsigned long ReadFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                                unsigned long count) {
-    if (count == 0) return offset <= stream->size ? 0 : 1;
-    const ssize_t got = pread(static_cast<int>(stream->descriptor.value), buffer, count,
-                              static_cast<off_t>(offset));
-    return got > 0 ? static_cast<unsigned long>(got) : 0;
-  }
-  static void CloseFile(FT_Stream stream) { ::close(static_cast<int>(stream->descriptor.value)); }
 };
 
 const cairo_user_data_key_t kHolderKey{};
@@ -355,7 +313,10 @@ class HostFontServiceImpl final : public FontService {
     const auto open = opened_.find(key);
     if (open != opened_.end()) return open->second;
     auto holder = std::make_shared<FtFaceHolder>();
-    if (!holder->Open(file->second.path, file->second.index)) return nullptr;
+    if (FT_New_Face(Library(), file->second.path.c_str(), file->second.index, &holder->face) != 0) {
+      holder->face = nullptr;
+      return nullptr;
+    }
     auto face = std::make_shared<const HostFace>(std::move(holder));
     opened_.emplace(key, face);
     return face;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,34 +115,6 @@ TEST(HostFontsTest, EnumerationListsEachFaceOnceWithItsSetAndScript) {
       seen, [](const auto& face) { return face.second.elfLogFont.lfCharSet == ANSI_CHARSET; });
   ASSERT_NE(latin, seen.end());
   EXPECT_EQ(std::string(latin->second.elfScript), Sjis("欧文"));
-}
-
-// The font files of the faces in use are read, not mapped into the
-// program: drawn and measured Japanese text adds none of a file's
-// megabytes to the program's memory.
-TEST(HostFontsTest, MeasuringAndDrawingMapsNoFontFile) {
-  const UniqueDC image = CreateImageDC(200, 50);
-  for (const char* name : {kFaceMsMincho, kFaceMsPGothic}) {
-    LOGFONTA lf;
-    lf.lfHeight = -24;
-    lf.lfCharSet = SHIFTJIS_CHARSET;
-    std::strcpy(lf.lfFaceName, name);
-    const UniqueFont font = CreateFontIndirectA(lf);
-    ASSERT_NE(font, nullptr) << name;
-    SelectObject(image.get(), font.get());
-    const std::string text = Sjis("日本語の文章");
-    SIZE size{};
-    ASSERT_TRUE(
-        GetTextExtentPoint32A(image.get(), text.data(), static_cast<int32_t>(text.size()), &size));
-    EXPECT_GT(size.cx, 0);
-    ASSERT_TRUE(ExtTextOutA(image.get(), 0, 0, 0, nullptr, text.data(),
-                            static_cast<int32_t>(text.size()), nullptr));
-  }
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);) {
-    for (const char* extension : {".ttf", ".otf", ".ttc"})
-      EXPECT_EQ(line.find(extension), std::string::npos) << line;
-  }
 }
 
 TEST(FontObjectTest, GetObjectAnswersTheFontAsItWasAskedFor) {
