@@ -1,6 +1,7 @@
-// The editing surface's painting: the visible pages are drawn into one
-// off-screen bitmap (page bitmaps or the paper, the engine's page paint,
-// the inverted selection) and copied to the window within the clip.
+// The editing surface's painting: the visible pages are drawn on the
+// window's DC within its clip (page bitmaps or the paper, the engine's
+// page paint, the inverted selection); the window's surface shows them
+// once the paint is over.
 #include <algorithm>
 
 #include "engine/wp_commands.h"
@@ -70,29 +71,25 @@ void CVedEdView::PaintOffscreen(platform::HDC target) {
     area = platform::IntersectionOf(clipBox, client);
   }
   if (area.IsEmpty()) return;
-  // The bitmap covers only what is copied; its window origin keeps the
-  // drawing in client (and, per page, page) coordinates.
-  platform::UniqueDC memory = platform::CreateCompatibleDC(target);
-  platform::UniqueBitmap bitmap =
-      platform::CreateCompatibleBitmap(target, area.Width(), area.Height());
-  if (!memory || !bitmap) return;
-  platform::SelectObject(memory.get(), bitmap.get());
-  platform::SetWindowOrgEx(memory.get(), area.left, area.top, nullptr);
-
+  // The window's DC draws into the window's own surface, which reaches the
+  // screen only once the paint is over, so the pages are drawn on it
+  // straight away: a bitmap of the client's size would only double what
+  // a paint holds.
+  const int saved = platform::SaveDC(target);
   const std::vector<DisplayLine>& lines = lines_.Lines();
   if (geometry_.pageView != 0 && pageBitmapDC_) {
-    Fill(memory.get(), area, display_.deskColour);
+    Fill(target, area, display_.deskColour);
     for (const DisplayLine& line : lines) {
       // Only the part that is painted is copied.
       const platform::RECT at = pageBitmapRect_.Offset(-line.xOrigin, -line.yOrigin);
       const platform::RECT part = platform::IntersectionOf(at, area);
       if (part.IsEmpty()) continue;
-      platform::BitBlt(memory.get(), part.left, part.top, part.Width(), part.Height(),
+      platform::BitBlt(target, part.left, part.top, part.Width(), part.Height(),
                        pageBitmapDC_.get(), part.left - at.left, part.top - at.top,
                        platform::SRCCOPY);
     }
   } else {
-    Fill(memory.get(), area, display_.paperColour);
+    Fill(target, area, display_.paperColour);
   }
 
   const auto [dpiX, dpiY] = lines_.GetDpiPair(target);
@@ -101,33 +98,29 @@ void CVedEdView::PaintOffscreen(platform::HDC target) {
     // The page pixels that show and need painting.
     const platform::RECT wanted =
         platform::IntersectionOf(line.visible, area.Offset(line.xOrigin, line.yOrigin));
-    platform::SetWindowOrgEx(memory.get(), line.xOrigin + area.left, line.yOrigin + area.top,
-                             nullptr);
+    platform::SetWindowOrgEx(target, line.xOrigin, line.yOrigin, nullptr);
     if (!wanted.IsEmpty()) {
       CaretPoint request{{PixelsToTwips(wanted.left, dpiX), PixelsToTwips(wanted.top, dpiY),
                           PixelsToTwips(wanted.right, dpiX), PixelsToTwips(wanted.bottom, dpiY)},
                          line.page};
       if (request.rect.right <= request.rect.left) request.rect.right = request.rect.left + 1;
       if (request.rect.bottom <= request.rect.top) request.rect.bottom = request.rect.top + 1;
-      geometry_.engine->DisplayCommand(WPC_PAINT_PAGE, reinterpret_cast<intptr_t>(memory.get()),
+      geometry_.engine->DisplayCommand(WPC_PAINT_PAGE, reinterpret_cast<intptr_t>(target),
                                        &request);
       if (hasSelection) {
         if (const platform::Region* region = selection_.Find(line.page)) {
-          platform::InvertRgn(memory.get(), const_cast<platform::Region*>(region));
+          platform::InvertRgn(target, const_cast<platform::Region*>(region));
         }
       }
     }
     if (geometry_.pageView == 0) {
       const int32_t y = geometry_.page.textArea.top - 1;
-      CDrawDevice::DrawLineSegment(memory.get(), line.xOrigin, y,
-                                   line.xOrigin + geometry_.clientWidth, y, kBoundaryLineKind,
-                                   kBoundaryLineWidth, display_.markColour);
+      CDrawDevice::DrawLineSegment(target, line.xOrigin, y, line.xOrigin + geometry_.clientWidth, y,
+                                   kBoundaryLineKind, kBoundaryLineWidth, display_.markColour);
     }
   }
   geometry_.engine->DisplayCommand(WPC_RESET_REPAINT_STATE, 0, nullptr);
-  platform::SetWindowOrgEx(memory.get(), area.left, area.top, nullptr);
-  platform::BitBlt(target, area.left, area.top, area.Width(), area.Height(), memory.get(),
-                   area.left, area.top, platform::SRCCOPY);
+  platform::RestoreDC(target, saved);
 }
 
 void CVedEdView::AddDirtyRects(platform::Region& into) const {
