@@ -646,6 +646,9 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   // the cursor and the one at it; the mark finds both again afterwards,
   // however the insertion reflowed the text. The shape of the cursor's
   // table tells rows or columns that went in from text typed into a cell.
+  // How the characters an insertion put in are found again for undo: by
+  // marks set on their neighbours beforehand, or as the text names them.
+  enum class InsertedRun { kFoundByMarks, kNamedByText };
   struct InsertionMark {
     CVedAnchor anchor;  // on the character after the insertion point
     bool set = false;
@@ -820,7 +823,11 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   EditResult InsertCleared(std::string_view text, int undo, int editType, const EditResult& cleared,
                            bool movingEndAtStart, bool plainLine, ChangeRecord* result,
                            const CVedTextPos* following = nullptr,
-                           EditResult* insertedOnly = nullptr);
+                           EditResult* insertedOnly = nullptr,
+                           InsertedRun found = InsertedRun::kFoundByMarks);
+  // Whether the text at the cursor names what `text` will put in itself:
+  // one run of characters into a text, the cursor on its characters.
+  bool TextNamesInsertedRun(std::string_view text);
   // After-edit processing of an edit, with the flags its result asks for.
   void FinishEdit(const EditResult& edit, bool heightChanged, ChangeRecord* result);
   // The delete of each variant (0 normal, 1 quiet, 2 a move's source),

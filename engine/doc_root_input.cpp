@@ -193,8 +193,12 @@ int CDocBunsObj::ReplaceSelectionText(std::string_view text, int undo, ChangeRec
   EditResult cleared;
   ApplyEditWithUndo(undo, &cleared, 0, kEditDelete);
   SaveBeforeEdit(undo, kEditTyped, 0);
-  const EditResult edit =
-      InsertCleared(text, undo, kEditTyped, cleared, movingEndAtStart, false, result);
+  // A replace all makes thousands of these: marks found again by walking
+  // the characters around each would cost more than the edit itself.
+  const InsertedRun found =
+      TextNamesInsertedRun(text) ? InsertedRun::kNamedByText : InsertedRun::kFoundByMarks;
+  const EditResult edit = InsertCleared(text, undo, kEditTyped, cleared, movingEndAtStart, false,
+                                        result, nullptr, nullptr, found);
   CDocObjContainer::SetOptions(&options);
   SetSpeechEnabled(speech);
   EndUndoRecording(undo);
@@ -204,7 +208,9 @@ int CDocBunsObj::ReplaceSelectionText(std::string_view text, int undo, ChangeRec
 EditResult CDocBunsObj::InsertCleared(std::string_view text, int undo, int editType,
                                       const EditResult& cleared, bool movingEndAtStart,
                                       bool plainLine, ChangeRecord* result,
-                                      const CVedTextPos* following, EditResult* insertedOnly) {
+                                      const CVedTextPos* following, EditResult* insertedOnly,
+                                      InsertedRun found) {
+  const bool marked = found == InsertedRun::kFoundByMarks;
   CDocObject* child = Children().GetCurrent();
   DocObjOptions childOptions;
   if (plainLine && child != nullptr) {
@@ -214,12 +220,12 @@ EditResult CDocBunsObj::InsertCleared(std::string_view text, int undo, int editT
     child->SetOptions(&placing);
   }
   InsertionMark mark;
-  MarkInsertionPoint(mark, following);
+  if (marked) MarkInsertionPoint(mark, following);
   EditResult inserted;
   CDocObjContainer::InsertText(text, &inserted);
   if (plainLine && child != nullptr) child->SetOptions(&childOptions);
 
-  if (inserted.changed == 0) ForgetInsertionMark(mark);
+  if (inserted.changed == 0 && marked) ForgetInsertionMark(mark);
   if (inserted.changed == 0 && cleared.changed == 0) {
     CancelUndoRecording(undo);
     feedback_.Cue(kCueWarning, kCueInterrupt, kCueAsync);
@@ -230,7 +236,12 @@ EditResult CDocBunsObj::InsertCleared(std::string_view text, int undo, int editT
     if (!inserted.newCursor.IsEmpty()) SetCursor(&inserted.newCursor);
     // Undo takes back exactly what went in; the deletion is logged apart.
     EditResult logged = inserted;
-    NarrowToInserted(mark, logged);
+    if (marked) {
+      NarrowToInserted(mark, logged);
+    } else if (!inserted.insertedFirst.IsEmpty() && !inserted.insertedLast.IsEmpty()) {
+      logged.rangeStart = inserted.insertedFirst;
+      logged.rangeEnd = inserted.insertedLast;
+    }
     if (insertedOnly != nullptr) *insertedOnly = logged;
     LogAfterEdit(undo, editType, &logged);
     if (cleared.changed != 0) {
@@ -245,6 +256,16 @@ EditResult CDocBunsObj::InsertCleared(std::string_view text, int undo, int editT
   }
   FinishEdit(edit, cleared.heightDelta != 0, result);
   return edit;
+}
+
+bool CDocBunsObj::TextNamesInsertedRun(std::string_view text) {
+  if (text.empty() || text.find_first_of("\t\r\n\f") != std::string_view::npos ||
+      Children().GetCurrentType() != kObjectText) {
+    return false;
+  }
+  CVedTextPos cursor;
+  GetCursor(&cursor);
+  return !cursor.IsEmpty() && InTextZone(cursor) == cursor;
 }
 
 void CDocBunsObj::FinishEdit(const EditResult& edit, bool heightChanged, ChangeRecord* result) {

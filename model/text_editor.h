@@ -101,6 +101,14 @@ class CTextEditor : public CTextStore {
   // The same for a run of cells; 0 when not every cell could be linked.
   int LinkCells(InsertPoint& at, std::span<const CharCell> cells);
   int JoinAtBreak(NodeHandle paragraph, NodeHandle line, NodeHandle breakCell);
+  // Deletes the cells from `a` to `b`, both in one paragraph before its
+  // end, reflowing only as far as the lines change.
+  int DeleteInParagraph(const TextNodes& a, const TextNodes& b, EditResult* out);
+  // Takes the cells from `first` to `last` (of one paragraph, its end not
+  // among them) out of their lines; `followingLine` gets the line of the
+  // cell after `last`.
+  int RemoveCells(const TextNodes& first, NodeHandle last, NodeHandle* followingLine,
+                  int32_t* heightDelta);
   // Takes a cell out of its line; a line it empties goes too, and its
   // height is taken off `heightDelta`.
   int RemoveCellFromLine(const TextNodes& nodes, int32_t* heightDelta);
