@@ -46,6 +46,8 @@
 #include "platform/windef.h"
 #include "speech/edit_feedback.h"
 
+class CTextEngine;
+
 // The stream magic of the document root.
 inline constexpr size_t kDocRootMagicSize = 16;
 
@@ -824,7 +826,14 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
                            bool movingEndAtStart, bool plainLine, ChangeRecord* result,
                            const CVedTextPos* following = nullptr,
                            EditResult* insertedOnly = nullptr,
-                           InsertedRun found = InsertedRun::kFoundByMarks);
+                           InsertedRun found = InsertedRun::kFoundByMarks,
+                           CTextEngine* held = nullptr);
+  // The text a replacement by `text` goes into in one reflow (one run of
+  // characters into the text holding the whole selection), or null.
+  CTextEngine* ReplacesInOneText(std::string_view text);
+  // `cleared` with what laying out the lines a held deletion still owes
+  // changed; ends the hold.
+  EditResult SettleHeldLayout(CTextEngine* held, const EditResult& cleared);
   // Whether the text at the cursor names what `text` will put in itself:
   // one run of characters into a text, the cursor on its characters.
   bool TextNamesInsertedRun(std::string_view text);

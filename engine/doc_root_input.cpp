@@ -10,6 +10,7 @@
 
 #include "engine/doc_root.h"
 #include "engine/texts.h"
+#include "model/text_engine.h"
 #include "platform/clock.h"
 #include "platform/message_loop.h"
 #include "platform/sjis.h"
@@ -190,15 +191,19 @@ int CDocBunsObj::ReplaceSelectionText(std::string_view text, int undo, ChangeRec
   inserting.insertMode = 1;
   CDocObjContainer::SetOptions(&inserting);
   const bool movingEndAtStart = MovingEndAtChildStart();
+  // A replace all makes thousands of these: the deletion and the insertion
+  // are laid out in one reflow, and the characters put in are named by the
+  // text rather than found again from marks set on their neighbours.
+  CTextEngine* held = ReplacesInOneText(text);
+  if (held != nullptr) held->HoldDeletionLayout();
   EditResult cleared;
   ApplyEditWithUndo(undo, &cleared, 0, kEditDelete);
   SaveBeforeEdit(undo, kEditTyped, 0);
-  // A replace all makes thousands of these: marks found again by walking
-  // the characters around each would cost more than the edit itself.
-  const InsertedRun found =
-      TextNamesInsertedRun(text) ? InsertedRun::kNamedByText : InsertedRun::kFoundByMarks;
+  const InsertedRun found = held != nullptr && TextNamesInsertedRun(text)
+                                ? InsertedRun::kNamedByText
+                                : InsertedRun::kFoundByMarks;
   const EditResult edit = InsertCleared(text, undo, kEditTyped, cleared, movingEndAtStart, false,
-                                        result, nullptr, nullptr, found);
+                                        result, nullptr, nullptr, found, held);
   CDocObjContainer::SetOptions(&options);
   SetSpeechEnabled(speech);
   EndUndoRecording(undo);
@@ -209,7 +214,7 @@ EditResult CDocBunsObj::InsertCleared(std::string_view text, int undo, int editT
                                       const EditResult& cleared, bool movingEndAtStart,
                                       bool plainLine, ChangeRecord* result,
                                       const CVedTextPos* following, EditResult* insertedOnly,
-                                      InsertedRun found) {
+                                      InsertedRun found, CTextEngine* held) {
   const bool marked = found == InsertedRun::kFoundByMarks;
   CDocObject* child = Children().GetCurrent();
   DocObjOptions childOptions;
@@ -226,12 +231,13 @@ EditResult CDocBunsObj::InsertCleared(std::string_view text, int undo, int editT
   if (plainLine && child != nullptr) child->SetOptions(&childOptions);
 
   if (inserted.changed == 0 && marked) ForgetInsertionMark(mark);
+  const EditResult settled = SettleHeldLayout(held, cleared);
   if (inserted.changed == 0 && cleared.changed == 0) {
     CancelUndoRecording(undo);
     feedback_.Cue(kCueWarning, kCueInterrupt, kCueAsync);
     return inserted;
   }
-  EditResult edit = inserted.changed != 0 ? inserted : cleared;
+  EditResult edit = inserted.changed != 0 ? inserted : settled;
   if (inserted.changed != 0) {
     if (!inserted.newCursor.IsEmpty()) SetCursor(&inserted.newCursor);
     // Undo takes back exactly what went in; the deletion is logged apart.
@@ -254,8 +260,30 @@ EditResult CDocBunsObj::InsertCleared(std::string_view text, int undo, int editT
       edit.relaidEnd = CVedTextPos();
     }
   }
-  FinishEdit(edit, cleared.heightDelta != 0, result);
+  FinishEdit(edit, settled.heightDelta != 0, result);
   return edit;
+}
+
+CTextEngine* CDocBunsObj::ReplacesInOneText(std::string_view text) {
+  if (text.empty() || text.find_first_of("\t\r\n\f") != std::string_view::npos ||
+      Children().GetCurrentType() != kObjectText || SelectionSpansChildren()) {
+    return nullptr;
+  }
+  return dynamic_cast<CTextEngine*>(Children().GetCurrent());
+}
+
+EditResult CDocBunsObj::SettleHeldLayout(CTextEngine* held, const EditResult& cleared) {
+  EditResult settled = cleared;
+  if (held == nullptr) return settled;
+  // Only an insertion that did not come leaves the deletion's lines owed.
+  const int32_t owed = held->FinishHeldLayout();
+  if (owed != 0) {
+    for (int32_t i = 0; i < Children().GetCount(); ++i) {
+      if (Children().GetAt(i) == held) Children().AddHeightAt(i, owed);
+    }
+    settled.heightDelta += owed;
+  }
+  return settled;
 }
 
 bool CDocBunsObj::TextNamesInsertedRun(std::string_view text) {

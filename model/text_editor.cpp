@@ -741,6 +741,9 @@ int CTextEditor::InsertText(const CVedTextPos* pos, std::string_view text,
                                              FollowReflowedCell(&at.nodes) != 0);
     if (ok == 0 || !composed) return 0;
   }
+  // Composed from the line before the insertion point, the reflow laid out
+  // the lines a deletion there left owed.
+  if (owedLayout_.cell == start.cell && owedLayout_.line == start.line) owedLayout_ = TextNodes{};
   out->changed = at.inserted;
   // A range that started at the insertion cell itself would now start
   // after the inserted cells: it starts at the first of them instead.
@@ -1041,16 +1044,25 @@ int CTextEditor::DeleteInParagraph(const TextNodes& a, const TextNodes& b, EditR
   TextNodes following = b;
   following.cell = Navigate(kLevelCell, kNavNext, b.cell);
   int32_t heightDelta = 0;
-  if (following.cell == kNoNode || RemoveCells(a, b.cell, &following.line, &heightDelta) == 0 ||
-      ReflowParagraph(following.paragraph, following.line, &heightDelta, following.cell) == 0 ||
-      RefreshNodes(&following) == 0) {
+  const bool hold = holdingLayout_;
+  holdingLayout_ = false;
+  if (following.cell == kNoNode || RemoveCells(a, b.cell, &following.line, &heightDelta) == 0) {
     return 0;
   }
-  // A paragraph emptied of its characters takes the default layout.
+  // A paragraph emptied of its characters takes the default layout; its
+  // one line is laid out at once.
   ParagraphInfo paragraph;
   LineInfo line;
-  if (GetInfo(a.paragraph, paragraph) != 0 && paragraph.lineCount == 1 &&
-      GetInfo(paragraph.firstLine, line) != 0 && line.cellCount == 1) {
+  const bool emptied = GetInfo(a.paragraph, paragraph) != 0 && paragraph.lineCount == 1 &&
+                       GetInfo(paragraph.firstLine, line) != 0 && line.cellCount == 1;
+  if (hold && !emptied) {
+    owedLayout_ = following;
+  } else if (ReflowParagraph(following.paragraph, following.line, &heightDelta, following.cell) ==
+                 0 ||
+             RefreshNodes(&following) == 0) {
+    return 0;
+  }
+  if (emptied) {
     heightDelta -= ParagraphHeight(a.paragraph);
     ParagraphInfo defaults = MakeDefaultParagraph();
     defaults.firstLine = defaults.lastLine = paragraph.firstLine;
@@ -1094,6 +1106,16 @@ int CTextEditor::RemoveCells(const TextNodes& first, NodeHandle last, NodeHandle
     at.cell = next;
     at.line = nextLine;
   }
+}
+
+int32_t CTextEditor::FinishHeldLayout() {
+  holdingLayout_ = false;
+  TextNodes owed = owedLayout_;
+  owedLayout_ = TextNodes{};
+  int32_t heightDelta = 0;
+  if (owed.cell == kNoNode || RefreshNodes(&owed) == 0) return 0;
+  ReflowParagraph(owed.paragraph, owed.line, &heightDelta, owed.cell);
+  return heightDelta;
 }
 
 bool CTextEditor::EndsWithPageBreak(NodeHandle paragraph) const {

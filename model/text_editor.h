@@ -75,6 +75,14 @@ class CTextEditor : public CTextStore {
   // `heightDelta`; `at` follows its cell and `breakNode` gets the break.
   int SplitParagraph(TextNodes* at, const CharCell& breakCell, const ParagraphInfo& head,
                      const ParagraphInfo& tail, int32_t* heightDelta, NodeHandle* breakNode);
+  // A replacement is one reflow: the next deletion inside a paragraph
+  // leaves the lines it changed as they are, owed to the insertion that
+  // follows at the same place, whose reflow lays them out with its own.
+  void HoldDeletionLayout() { holdingLayout_ = true; }
+  // Lays out what is still owed (the insertion did not come or failed);
+  // answers the change of height that made. Ends the hold.
+  int32_t FinishHeldLayout();
+
   // Takes the anchors off the lines of `paragraph`: a line that moved into
   // it from another paragraph keeps its node, but a path its anchor holds
   // still names the paragraph it left.
@@ -169,6 +177,10 @@ class CTextEditor : public CTextStore {
   // The paragraph of the last reflow and the last of its lines that the
   // reflow wrote or put back; the lines after it are its old lines.
   NodeHandle relaidParagraph_ = kNoNode;
+  bool holdingLayout_ = false;
+  // The cell after a deletion whose lines are not laid out yet, with its
+  // line and paragraph; no cell when nothing is owed.
+  TextNodes owedLayout_;
   NodeHandle relaidLine_ = kNoNode;
   CDocRenderer* renderer_ = nullptr;
   PageFormat* pageFormat_ = nullptr;

@@ -49,6 +49,8 @@ void UnderlineAcrossTheMatchEnd(CVedWpCtrl& engine) {
 
 void IndentTheParagraph(CVedWpCtrl& engine) {
   engine.EditCommand(WPC_MOVE, kMoveDocumentStart, 1);
+  engine.EditCommand(WPC_FIND, kSelectMatch, reinterpret_cast<intptr_t>(kMatch));
+  engine.EditCommand(WPC_MOVE, kMovePrevChar, 1);
   ParagraphLayoutRecord indent;
   indent.mask = kMaskLeftIndent | kMaskFirstIndent;
   indent.leftIndent = 2;
@@ -78,6 +80,8 @@ std::vector<Document> Documents() {
       {"an indented paragraph",
        "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9\x82\xab\x82\xad\x82\xaf\x82\xb1"
        "\x82\xb3\x81\x96\x81\x96\x82\xb5\x82\xb7\x82\xb9\x82\xbb\x82\xbd\x82\xbf\x82\xc2",
+       IndentTheParagraph},
+      {"a whole indented paragraph", "\x82\xa0\x82\xa2\r\x81\x96\x81\x96\r\x82\xa9\x82\xab",
        IndentTheParagraph},
       {"before a full stop at a line start",
        "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9\x82\xab\x82\xad\x81\x96\x81\x96"
@@ -133,7 +137,8 @@ class ReplaceSelectionTest : public WpCtrlFixture {
 
 // Over matches inside a line, across a wrap, at a paragraph's end and
 // start, at the text's end, inside an underline, in an indented paragraph
-// and before a full stop that may not start a line; with replacements of
+// and as the whole of one (which then takes the default layout), and
+// before a full stop that may not start a line; with replacements of
 // the same width, longer over lines, shorter, a full stop and nothing.
 TEST_F(ReplaceSelectionTest, UndoesAndRedoesAsTheMatchTypedOver) {
   for (const Document& document : Documents()) {
