@@ -47,6 +47,8 @@
 #include "platform/windef.h"
 #include "speech/edit_feedback.h"
 
+class CTextEngine;
+
 // The stream magic of the document root.
 inline constexpr size_t kDocRootMagicSize = 16;
 
@@ -653,6 +655,9 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   // the cursor and the one at it; the mark finds both again afterwards,
   // however the insertion reflowed the text. The shape of the cursor's
   // table tells rows or columns that went in from text typed into a cell.
+  // How the characters an insertion put in are found again for undo: by
+  // marks set on their neighbours beforehand, or as the text names them.
+  enum class InsertedRun { kFoundByMarks, kNamedByText };
   struct InsertionMark {
     CVedAnchor anchor;  // on the character after the insertion point
     bool set = false;
@@ -827,7 +832,18 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   EditResult InsertCleared(std::string_view text, int undo, int editType, const EditResult& cleared,
                            bool movingEndAtStart, bool plainLine, ChangeRecord* result,
                            const CVedTextPos* following = nullptr,
-                           EditResult* insertedOnly = nullptr);
+                           EditResult* insertedOnly = nullptr,
+                           InsertedRun found = InsertedRun::kFoundByMarks,
+                           CTextEngine* held = nullptr);
+  // The text a replacement by `text` goes into in one reflow (one run of
+  // characters into the text holding the whole selection), or null.
+  CTextEngine* ReplacesInOneText(std::string_view text);
+  // `cleared` with what laying out the lines a held deletion still owes
+  // changed; ends the hold.
+  EditResult SettleHeldLayout(CTextEngine* held, const EditResult& cleared);
+  // Whether the text at the cursor names what `text` will put in itself:
+  // one run of characters into a text, the cursor on its characters.
+  bool TextNamesInsertedRun(std::string_view text);
   // After-edit processing of an edit, with the flags its result asks for.
   void FinishEdit(const EditResult& edit, bool heightChanged, ChangeRecord* result);
   // The delete of each variant (0 normal, 1 quiet, 2 a move's source),

@@ -10,6 +10,7 @@
 
 #include "engine/doc_root.h"
 #include "engine/texts.h"
+#include "model/text_engine.h"
 #include "platform/clock.h"
 #include "platform/message_loop.h"
 #include "platform/sjis.h"
@@ -190,11 +191,19 @@ int CDocBunsObj::ReplaceSelectionText(std::string_view text, int undo, ChangeRec
   inserting.insertMode = 1;
   CDocObjContainer::SetOptions(&inserting);
   const bool movingEndAtStart = MovingEndAtChildStart();
+  // A replace all makes thousands of these: the deletion and the insertion
+  // are laid out in one reflow, and the characters put in are named by the
+  // text rather than found again from marks set on their neighbours.
+  CTextEngine* held = ReplacesInOneText(text);
+  if (held != nullptr) held->HoldDeletionLayout();
   EditResult cleared;
   ApplyEditWithUndo(undo, &cleared, 0, kEditDelete);
   SaveBeforeEdit(undo, kEditTyped, 0);
-  const EditResult edit =
-      InsertCleared(text, undo, kEditTyped, cleared, movingEndAtStart, false, result);
+  const InsertedRun found = held != nullptr && TextNamesInsertedRun(text)
+                                ? InsertedRun::kNamedByText
+                                : InsertedRun::kFoundByMarks;
+  const EditResult edit = InsertCleared(text, undo, kEditTyped, cleared, movingEndAtStart, false,
+                                        result, nullptr, nullptr, found, held);
   CDocObjContainer::SetOptions(&options);
   SetSpeechEnabled(speech);
   EndUndoRecording(undo);
@@ -204,7 +213,9 @@ int CDocBunsObj::ReplaceSelectionText(std::string_view text, int undo, ChangeRec
 EditResult CDocBunsObj::InsertCleared(std::string_view text, int undo, int editType,
                                       const EditResult& cleared, bool movingEndAtStart,
                                       bool plainLine, ChangeRecord* result,
-                                      const CVedTextPos* following, EditResult* insertedOnly) {
+                                      const CVedTextPos* following, EditResult* insertedOnly,
+                                      InsertedRun found, CTextEngine* held) {
+  const bool marked = found == InsertedRun::kFoundByMarks;
   CDocObject* child = Children().GetCurrent();
   DocObjOptions childOptions;
   if (plainLine && child != nullptr) {
@@ -214,23 +225,29 @@ EditResult CDocBunsObj::InsertCleared(std::string_view text, int undo, int editT
     child->SetOptions(&placing);
   }
   InsertionMark mark;
-  MarkInsertionPoint(mark, following);
+  if (marked) MarkInsertionPoint(mark, following);
   EditResult inserted;
   CDocObjContainer::InsertText(text, &inserted);
   if (plainLine && child != nullptr) child->SetOptions(&childOptions);
 
-  if (inserted.changed == 0) ForgetInsertionMark(mark);
+  if (inserted.changed == 0 && marked) ForgetInsertionMark(mark);
+  const EditResult settled = SettleHeldLayout(held, cleared);
   if (inserted.changed == 0 && cleared.changed == 0) {
     CancelUndoRecording(undo);
     feedback_.Cue(kCueWarning, kCueInterrupt, kCueAsync);
     return inserted;
   }
-  EditResult edit = inserted.changed != 0 ? inserted : cleared;
+  EditResult edit = inserted.changed != 0 ? inserted : settled;
   if (inserted.changed != 0) {
     if (!inserted.newCursor.IsEmpty()) SetCursor(&inserted.newCursor);
     // Undo takes back exactly what went in; the deletion is logged apart.
     EditResult logged = inserted;
-    NarrowToInserted(mark, logged);
+    if (marked) {
+      NarrowToInserted(mark, logged);
+    } else if (!inserted.insertedFirst.IsEmpty() && !inserted.insertedLast.IsEmpty()) {
+      logged.rangeStart = inserted.insertedFirst;
+      logged.rangeEnd = inserted.insertedLast;
+    }
     if (insertedOnly != nullptr) *insertedOnly = logged;
     LogAfterEdit(undo, editType, &logged);
     if (cleared.changed != 0) {
@@ -243,8 +260,40 @@ EditResult CDocBunsObj::InsertCleared(std::string_view text, int undo, int editT
       edit.relaidEnd = CVedTextPos();
     }
   }
-  FinishEdit(edit, cleared.heightDelta != 0, result);
+  FinishEdit(edit, settled.heightDelta != 0, result);
   return edit;
+}
+
+CTextEngine* CDocBunsObj::ReplacesInOneText(std::string_view text) {
+  if (text.empty() || text.find_first_of("\t\r\n\f") != std::string_view::npos ||
+      Children().GetCurrentType() != kObjectText || SelectionSpansChildren()) {
+    return nullptr;
+  }
+  return dynamic_cast<CTextEngine*>(Children().GetCurrent());
+}
+
+EditResult CDocBunsObj::SettleHeldLayout(CTextEngine* held, const EditResult& cleared) {
+  EditResult settled = cleared;
+  if (held == nullptr) return settled;
+  // Only an insertion that did not come leaves the deletion's lines owed.
+  const int32_t owed = held->FinishHeldLayout();
+  if (owed != 0) {
+    for (int32_t i = 0; i < Children().GetCount(); ++i) {
+      if (Children().GetAt(i) == held) Children().AddHeightAt(i, owed);
+    }
+    settled.heightDelta += owed;
+  }
+  return settled;
+}
+
+bool CDocBunsObj::TextNamesInsertedRun(std::string_view text) {
+  if (text.empty() || text.find_first_of("\t\r\n\f") != std::string_view::npos ||
+      Children().GetCurrentType() != kObjectText) {
+    return false;
+  }
+  CVedTextPos cursor;
+  GetCursor(&cursor);
+  return !cursor.IsEmpty() && InTextZone(cursor) == cursor;
 }
 
 void CDocBunsObj::FinishEdit(const EditResult& edit, bool heightChanged, ChangeRecord* result) {

@@ -82,6 +82,8 @@ ChildRange SplitRange(CDocObjContainer& container, const CVedTextPos* from, cons
 void FinishChildEdit(CDocObjContainer& container, int32_t index, EditResult* result) {
   if (result->changed == 0) {
     result->relaidEnd = CVedTextPos();
+    result->insertedFirst = CVedTextPos();
+    result->insertedLast = CVedTextPos();
     return;
   }
   container.Children().AddHeightAt(index, result->heightDelta);
@@ -92,6 +94,11 @@ void FinishChildEdit(CDocObjContainer& container, int32_t index, EditResult* res
   // re-fitted below it moves the lines after them.
   if (container.Children().GetTypeAt(index) != kObjectText || result->heightDelta != childDelta) {
     result->relaidEnd = CVedTextPos();
+  }
+  // A table names the characters of its cells in paths of its own.
+  if (container.Children().GetTypeAt(index) != kObjectText) {
+    result->insertedFirst = CVedTextPos();
+    result->insertedLast = CVedTextPos();
   }
 }
 

@@ -18,6 +18,8 @@ void EditResult::PrefixChildren(int32_t startChild, int32_t endChild) {
   newCursor.PrependChild(endChild);
   endAux.PrependChild(endChild);
   relaidEnd.PrependChild(endChild);
+  insertedFirst.PrependChild(startChild);
+  insertedLast.PrependChild(endChild);
 }
 
 void OrderPositions(CDocObject& object, CVedTextPos& a, CVedTextPos& b) {

@@ -100,6 +100,10 @@ struct EditResult {
   // that stood there before, record and all. Only typing in a text says
   // so; empty when not known.
   CVedTextPos relaidEnd;
+  // The first and last character an insertion put in, when it put one run
+  // of characters into a text; empty otherwise.
+  CVedTextPos insertedFirst;
+  CVedTextPos insertedLast;
 
   // Puts a container's child index in front of every non-empty path: the
   // start child's index before the start paths, the end child's before the

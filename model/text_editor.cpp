@@ -125,6 +125,8 @@ void CTextEditor::NoChangeResult(const CVedTextPos& pos, EditResult* out) {
   out->pageBreakChanged = 0;
   out->rangeStart = out->rangeEnd = out->newCursor = out->startAux = out->endAux = pos;
   out->relaidEnd = CVedTextPos();
+  out->insertedFirst = CVedTextPos();
+  out->insertedLast = CVedTextPos();
 }
 
 int CTextEditor::NewDocument(const CharCell& cellTemplate) {
@@ -739,6 +741,9 @@ int CTextEditor::InsertText(const CVedTextPos* pos, std::string_view text,
                                              FollowReflowedCell(&at.nodes) != 0);
     if (ok == 0 || !composed) return 0;
   }
+  // Composed from the line before the insertion point, the reflow laid out
+  // the lines a deletion there left owed.
+  if (owedLayout_.cell == start.cell && owedLayout_.line == start.line) owedLayout_ = TextNodes{};
   out->changed = at.inserted;
   // A range that started at the insertion cell itself would now start
   // after the inserted cells: it starts at the first of them instead.
@@ -764,6 +769,12 @@ int CTextEditor::InsertText(const CVedTextPos* pos, std::string_view text,
   out->relaidEnd = CVedTextPos();
   const TextNodes relaid = RelaidLine();
   if (oneRun && relaid.line != kNoNode) CTextNavigator::MakePosition(relaid, &out->relaidEnd);
+  out->insertedFirst = CVedTextPos();
+  out->insertedLast = CVedTextPos();
+  if (oneRun && first.cell != kNoNode && RefreshNodes(&first) != 0) {
+    CTextNavigator::MakePosition(first, &out->insertedFirst);
+    CTextNavigator::MakePosition(last, &out->insertedLast);
+  }
   return 1;
 }
 
@@ -969,6 +980,8 @@ int CTextEditor::DeleteRange(const CVedTextPos* from, const CVedTextPos* to, Edi
   if (cell.code == kCodeParagraphEnd || cell.code == kCodePageBreak) {
     lastParagraph = Navigate(kLevelParagraph, kNavNext, b.paragraph);
   }
+  // A range inside one paragraph changes only the lines its reflow reaches.
+  if (lastParagraph == a.paragraph) return DeleteInParagraph(a, b, out);
   int32_t before = 0;
   // The breaks of the paragraphs before the last one go with the range.
   bool pageBreak = false;
@@ -1024,6 +1037,87 @@ int CTextEditor::DeleteRange(const CVedTextPos* from, const CVedTextPos* to, Edi
   out->heightDelta = ParagraphHeight(cursor.paragraph) - before;
   out->pageBreakChanged = pageBreak ? 1 : 0;
   return 1;
+}
+
+int CTextEditor::DeleteInParagraph(const TextNodes& a, const TextNodes& b, EditResult* out) {
+  const CVedTextPos rangeStart = ChangedFrom(a);
+  const int32_t deleted = navigator_->CountSteps(kLevelCell, a.cell, kNoNode, b.cell);
+  // The paragraph's end is never in the range: a cell follows it there.
+  TextNodes following = b;
+  following.cell = Navigate(kLevelCell, kNavNext, b.cell);
+  int32_t heightDelta = 0;
+  const bool hold = holdingLayout_;
+  holdingLayout_ = false;
+  if (following.cell == kNoNode || RemoveCells(a, b.cell, &following.line, &heightDelta) == 0) {
+    return 0;
+  }
+  // A paragraph emptied of its characters takes the default layout; its
+  // one line is laid out at once.
+  ParagraphInfo paragraph;
+  LineInfo line;
+  const bool emptied = GetInfo(a.paragraph, paragraph) != 0 && paragraph.lineCount == 1 &&
+                       GetInfo(paragraph.firstLine, line) != 0 && line.cellCount == 1;
+  if (hold && !emptied) {
+    owedLayout_ = following;
+  } else if (ReflowParagraph(following.paragraph, following.line, &heightDelta, following.cell) ==
+                 0 ||
+             RefreshNodes(&following) == 0) {
+    return 0;
+  }
+  if (emptied) {
+    heightDelta -= ParagraphHeight(a.paragraph);
+    ParagraphInfo defaults = MakeDefaultParagraph();
+    defaults.firstLine = defaults.lastLine = paragraph.firstLine;
+    defaults.lineCount = 1;
+    SetInfo(a.paragraph, defaults);
+    int32_t ignored = 0;
+    if (ReflowParagraph(a.paragraph, kNoNode, &ignored) == 0 || RefreshNodes(&following) == 0) {
+      return 0;
+    }
+    heightDelta += ParagraphHeight(a.paragraph);
+  }
+  out->changed = deleted;
+  out->rangeStart = ChangedFromAfterRemoval(rangeStart, a, following);
+  CTextNavigator::MakePosition(following, &out->rangeEnd);
+  out->newCursor = out->rangeEnd;
+  out->startAux = CVedTextPos();
+  out->endAux = CVedTextPos();
+  out->heightDelta = heightDelta;
+  out->pageBreakChanged = 0;
+  return 1;
+}
+
+int CTextEditor::RemoveCells(const TextNodes& first, NodeHandle last, NodeHandle* followingLine,
+                             int32_t* heightDelta) {
+  TextNodes at = first;
+  while (true) {
+    LineInfo line;
+    if (GetInfo(at.line, line) == 0) return 0;
+    const NodeHandle next = Navigate(kLevelCell, kNavNext, at.cell);
+    // Asked before the cell goes: the line it ends may go with it.
+    const NodeHandle nextLine =
+        line.lastCell == at.cell ? Navigate(kLevelLine, kNavNext, at.line) : at.line;
+    const bool lastOne = at.cell == last;
+    if (next == kNoNode || nextLine == kNoNode || RemoveCellFromLine(at, heightDelta) == 0) {
+      return 0;
+    }
+    if (lastOne) {
+      *followingLine = nextLine;
+      return 1;
+    }
+    at.cell = next;
+    at.line = nextLine;
+  }
+}
+
+int32_t CTextEditor::FinishHeldLayout() {
+  holdingLayout_ = false;
+  TextNodes owed = owedLayout_;
+  owedLayout_ = TextNodes{};
+  int32_t heightDelta = 0;
+  if (owed.cell == kNoNode || RefreshNodes(&owed) == 0) return 0;
+  ReflowParagraph(owed.paragraph, owed.line, &heightDelta, owed.cell);
+  return heightDelta;
 }
 
 bool CTextEditor::EndsWithPageBreak(NodeHandle paragraph) const {

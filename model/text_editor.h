@@ -75,6 +75,14 @@ class CTextEditor : public CTextStore {
   // `heightDelta`; `at` follows its cell and `breakNode` gets the break.
   int SplitParagraph(TextNodes* at, const CharCell& breakCell, const ParagraphInfo& head,
                      const ParagraphInfo& tail, int32_t* heightDelta, NodeHandle* breakNode);
+  // A replacement is one reflow: the next deletion inside a paragraph
+  // leaves the lines it changed as they are, owed to the insertion that
+  // follows at the same place, whose reflow lays them out with its own.
+  void HoldDeletionLayout() { holdingLayout_ = true; }
+  // Lays out what is still owed (the insertion did not come or failed);
+  // answers the change of height that made. Ends the hold.
+  int32_t FinishHeldLayout();
+
   // Takes the anchors off the lines of `paragraph`: a line that moved into
   // it from another paragraph keeps its node, but a path its anchor holds
   // still names the paragraph it left.
@@ -101,6 +109,14 @@ class CTextEditor : public CTextStore {
   // The same for a run of cells; 0 when not every cell could be linked.
   int LinkCells(InsertPoint& at, std::span<const CharCell> cells);
   int JoinAtBreak(NodeHandle paragraph, NodeHandle line, NodeHandle breakCell);
+  // Deletes the cells from `a` to `b`, both in one paragraph before its
+  // end, reflowing only as far as the lines change.
+  int DeleteInParagraph(const TextNodes& a, const TextNodes& b, EditResult* out);
+  // Takes the cells from `first` to `last` (of one paragraph, its end not
+  // among them) out of their lines; `followingLine` gets the line of the
+  // cell after `last`.
+  int RemoveCells(const TextNodes& first, NodeHandle last, NodeHandle* followingLine,
+                  int32_t* heightDelta);
   // Takes a cell out of its line; a line it empties goes too, and its
   // height is taken off `heightDelta`.
   int RemoveCellFromLine(const TextNodes& nodes, int32_t* heightDelta);
@@ -161,6 +177,10 @@ class CTextEditor : public CTextStore {
   // The paragraph of the last reflow and the last of its lines that the
   // reflow wrote or put back; the lines after it are its old lines.
   NodeHandle relaidParagraph_ = kNoNode;
+  bool holdingLayout_ = false;
+  // The cell after a deletion whose lines are not laid out yet, with its
+  // line and paragraph; no cell when nothing is owed.
+  TextNodes owedLayout_;
   NodeHandle relaidLine_ = kNoNode;
   CDocRenderer* renderer_ = nullptr;
   PageFormat* pageFormat_ = nullptr;

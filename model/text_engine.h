@@ -111,6 +111,12 @@ class CTextEngine : public CDocObject {
   int SetCaret(const CVedTextPos& pos);
   void OrderPositions(CVedTextPos& a, CVedTextPos& b);
   static int IsPlainAscii(std::string_view text);
+  // A replacement laid out in one reflow: the next deletion inside a
+  // paragraph leaves its lines to the insertion that follows it there;
+  // what that leaves owed is laid out by FinishHeldLayout, which answers
+  // the change of height.
+  void HoldDeletionLayout() { editor_.HoldDeletionLayout(); }
+  int32_t FinishHeldLayout() { return editor_.FinishHeldLayout(); }
 
  protected:
   bool Built() const { return built_ != 0; }

@@ -130,8 +130,9 @@ void CTextObject::AddPlace(CVedTextPos* pos, int32_t zone, int32_t offset) {
 }
 
 void CTextObject::AddFreeCursorPairs(EditResult* result) {
-  for (CVedTextPos* pos : {&result->rangeStart, &result->rangeEnd, &result->newCursor,
-                           &result->startAux, &result->endAux, &result->relaidEnd}) {
+  for (CVedTextPos* pos :
+       {&result->rangeStart, &result->rangeEnd, &result->newCursor, &result->startAux,
+        &result->endAux, &result->relaidEnd, &result->insertedFirst, &result->insertedLast}) {
     AddPlace(pos, kZoneText, 0);
   }
 }
@@ -681,8 +682,10 @@ int CTextObject::InsertText(std::string_view text, EditResult* out) {
     changed = padded + CTextEngine::InsertText(text, out);
     out->changed = changed;
     TakePaddingStart(padding, out);
-    // The padding laid its own lines out again.
+    // The padding laid its own lines out again, and went in too.
     out->relaidEnd = CVedTextPos();
+    out->insertedFirst = CVedTextPos();
+    out->insertedLast = CVedTextPos();
   } else {
     changed = CTextEngine::InsertText(text, out);
   }
