@@ -19,11 +19,13 @@ using namespace platform;
 constexpr UINT kMenuId = 500;
 enum Command : UINT { kOpen = 100, kSave, kFirst, kSecond };
 
-class MenuTest : public WindowTest{protected : }
+class MenuTest : public WindowTest {
+ protected:
+  ~MenuTest() override { CMenu::DeleteTempMap(); }
 
-                 FakeClock clock_;
-ScopedClock clockScope_;
-MessageDriver driver_{clock_, 100};
+  FakeClock clock_;
+  ScopedClock clockScope_{clock_};
+  MessageDriver driver_{clock_, 100};
 };
 
 void Tap(BYTE vk) {

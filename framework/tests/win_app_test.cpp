@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, AMainFrameGoingPostsOneQuit) {
 class AfxMessageBoxTest : public WindowTest {
  protected:
   FakeClock clock_;
-  ScopedClock clockScope_;
+  ScopedClock clockScope_{clock_};
   MessageDriver driver_{clock_, 100};
   CWinApp app_{"Lexora3"};
 };
