@@ -52,6 +52,7 @@ bool CVedWpCtrl::RunsOnPartialLayout(int code, intptr_t arg) const {
   if (RunsOnOpeningPart(code)) return true;
   switch (code) {
     case WPC_CONTINUE_LAYOUT:
+    case WPC_FINISH_OPENING:
     case WPC_INSERT_TEXT:
     case WPC_INSERT_IME_TEXT:
     case WPC_DELETE:

@@ -265,5 +265,7 @@ class CDocObjContainer : public CDocObject {
   CKeptChildren* keeper_ = nullptr;
   PageFormat pageFormat_;
   DocObjOptions options_ = DocObjOptions::ContainerDefaults();
+  // What SetLayoutReach last gave the texts; a text made later gets it too.
+  int32_t layoutReach_ = 0;
   CharFormat charFormat_;
 };

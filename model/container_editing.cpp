@@ -412,6 +412,7 @@ int InsertBlankLineInText(CDocObjContainer& c, EditResult* result) {
 // ---- Lines left for later ----
 
 void CDocObjContainer::SetLayoutReach(int32_t height) {
+  layoutReach_ = height;
   for (int32_t i = 0; i < children_.GetCount(); ++i) {
     if (children_.GetTypeAt(i) == kObjectText) children_.GetAt(i)->SetLayoutReach(height);
   }

@@ -375,7 +375,7 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
     NodeHandle rest = kNoNode;
     // The cells an edit changed are all composed before it stops short, so
     // that the caret after them stands in composed lines.
-    if (mayStopShort && pastLeftLine && (!mayEndEarly || reachedClean) &&
+    if (mayStopShort && pastLeftLine && (!mayEndEarly || reachedClean || stopsInsideEdit_) &&
         tally.newHeight >= layoutReach_ &&
         LeaveRestForLater(info, composed, line, next, lastCell, &tally, &carry, &rest)) {
       if (next == kNoNode) info.lastLine = rest;

@@ -62,6 +62,10 @@ class CTextEditor : public CTextStore {
   // there at ContinueLayout. One paragraph at most has lines left so: a
   // reflow in another one lays its own out whole.
   void SetLayoutReach(int32_t height) { layoutReach_ = height; }
+  // Whether a reflow may stop short before the cells an edit put in are
+  // all composed: for a whole text read in, after which the caret goes to
+  // the start. Otherwise the caret after them stands in composed lines.
+  void SetStopsInsideEdit(bool stops) { stopsInsideEdit_ = stops; }
   bool HasLaterLayout() const { return pendingParagraph_ != kNoNode; }
   // Composes `height` twips more of what is left (0: all of it); answers 0
   // when nothing was left, else the change as an edit reports it.
@@ -197,6 +201,7 @@ class CTextEditor : public CTextStore {
   NodeHandle relaidParagraph_ = kNoNode;
   NodeHandle relaidLine_ = kNoNode;
   int32_t layoutReach_ = 0;
+  bool stopsInsideEdit_ = false;
   // The paragraph whose lines from `pendingLine_` on were left for later;
   // the lines after that one were composed from their starts, that one
   // was not.

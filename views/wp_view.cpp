@@ -6,6 +6,7 @@
 #include "engine/wp_commands.h"
 #include "engine/wp_ctrl.h"
 #include "framework/framework_ids.h"
+#include "platform/clock.h"
 #include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/paint.h"
@@ -22,6 +23,7 @@ constexpr intptr_t kNotifyEverything = -1;
 constexpr int32_t kTopLeftBoxBevel = 2;
 // The timer that lays out, a step at a time, what an edit left for later.
 constexpr platform::UINT_PTR kLayoutStepTimer = 0x4C59;
+constexpr uint32_t kLayoutStepsMs = 12;
 
 CaretPoint CaretPointOf(const CaretDisplayRecord& record) {
   return CaretPoint{{record.left, record.top, record.right, record.bottom}, record.page};
@@ -209,9 +211,17 @@ platform::LRESULT CVedWpView::OnLayoutLeft(platform::WPARAM, platform::LPARAM) {
 
 void CVedWpView::OnTimer(platform::UINT_PTR id) {
   if (id != kLayoutStepTimer) return;
-  if (engine_ == nullptr || engine_->DocumentCommand(WPC_CONTINUE_LAYOUT, 0, nullptr) == 0) {
-    platform::KillTimer(m_hWnd, kLayoutStepTimer);
-  }
+  // Steps follow one another while nothing else waits, for a frame's time
+  // at most; the timer brings the next ones.
+  const uint32_t start = platform::GetTickCount();
+  platform::MSG waiting;
+  do {
+    if (engine_ == nullptr || engine_->DocumentCommand(WPC_CONTINUE_LAYOUT, 0, nullptr) == 0) {
+      platform::KillTimer(m_hWnd, kLayoutStepTimer);
+      return;
+    }
+  } while (platform::GetTickCount() - start < kLayoutStepsMs &&
+           !platform::PeekMessage(&waiting, platform::kNoWindow, 0, 0, platform::PM_NOREMOVE));
 }
 
 // The engine hands text to reconvert; the surface has the input method

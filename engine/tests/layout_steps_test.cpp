@@ -32,10 +32,10 @@ constexpr int kStepLimit = 1000;
 // One paragraph whose lines never fall back into place after a character
 // typed at its start: English words as pasted, or Japanese without the
 // punctuation the line-breaking rules act on.
-std::string EnglishParagraph() {
+std::string EnglishParagraph(size_t bytes = kParagraphBytes) {
   static constexpr char kWords[] = "the quick brown fox jumps over the lazy dog ";
   std::string text;
-  while (text.size() < kParagraphBytes) text += kWords;
+  while (text.size() < bytes) text += kWords;
   return text;
 }
 
@@ -124,11 +124,21 @@ class LayoutStepsTest : public WpCtrlFixture {
     of.DisplayCommand(WPC_BEGIN_PRINT, dc, nullptr);
     of.DisplayCommand(WPC_PRINT_PAGE, dc, &page);
     of.DisplayCommand(WPC_END_PRINT, 0, nullptr);
+    return PixelsOf(image.get());
+  }
+  // The pixels of a page as the window paints it.
+  static std::vector<platform::COLORREF> PaintedPage(CVedWpCtrl& of, int32_t number) {
+    auto image = platform::CreateImageDC(kPaperPixelsX, kPaperPixelsY, 96, 96);
+    CaretPoint page;
+    page.rect = {0, 0, kPaperWidth, kPaperHeight};
+    page.page = number;
+    of.DisplayCommand(WPC_PAINT_PAGE, reinterpret_cast<intptr_t>(image.get()), &page);
+    return PixelsOf(image.get());
+  }
+  static std::vector<platform::COLORREF> PixelsOf(platform::HDC dc) {
     std::vector<platform::COLORREF> pixels;
     for (int32_t y = 0; y < kPaperPixelsY; ++y) {
-      for (int32_t x = 0; x < kPaperPixelsX; ++x) {
-        pixels.push_back(platform::GetPixel(image.get(), x, y));
-      }
+      for (int32_t x = 0; x < kPaperPixelsX; ++x) pixels.push_back(platform::GetPixel(dc, x, y));
     }
     return pixels;
   }
@@ -217,7 +227,7 @@ TEST_P(LayoutStepsWritingTest, ACommandThatReadsThePagesLaysTheRestOutFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writings, LayoutStepsWritingTest,
-                         ::testing::Values(Writing{"English", &EnglishParagraph},
+                         ::testing::Values(Writing{"English", [] { return EnglishParagraph(); }},
                                            Writing{"Unpunctuated", &UnpunctuatedParagraph}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -276,6 +286,44 @@ TEST_F(LayoutStepsTest, ASplitAndAJoinBeforeTheStepsEndInTheWholeLayout) {
   CVedWpCtrl joined;
   LoadWhole(joined, DocumentText());
   EXPECT_EQ(LinesOf(engine), LinesOf(joined));
+}
+
+// A text file that is one long paragraph opens in two steps as a text of
+// many paragraphs does: its start shows at once, and once it has been
+// painted the whole text goes in, its first pages laid out at once and
+// the rest in steps.
+TEST_F(LayoutStepsTest, AOneParagraphFileShowsItsStartFirstAndIsLaidOutInSteps) {
+  // Past the size a text opens in two steps from.
+  const std::string text = EnglishParagraph(200'000);
+  CVedWpCtrl whole;
+  LoadWhole(whole, "");
+  {
+    std::string bytes = text;
+    platform::CMemFile file(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    platform::CArchive archive(&file, platform::CArchive::kLoad);
+    ASSERT_EQ(whole.DocumentCommand(WPC_INSERT_BARE_CONTENT, CDocBunsObj::kStreamPlainText,
+                                    &archive),
+              kWpcOk);
+  }
+  whole.EditCommand(WPC_MOVE, kMoveDocumentStart, 0);
+  const int pages = PagesOf(whole);
+
+  ASSERT_EQ(LoadIn(engine, text), kWpcOk);
+  const int shown = engine.EditCommand(WPC_GET_SHOWN_PAGE_COUNT, 0, 0);
+  EXPECT_GT(shown, 1);
+  EXPECT_LT(shown, pages / 2) << "only the start is in";
+  EXPECT_EQ(PaintedPage(engine, 1), PaintedPage(whole, 1)) << "the first page shows as it will";
+  EXPECT_EQ(Posted(), std::vector<platform::UINT>{WM_WPC_OPENINGSHOWN});
+
+  ASSERT_EQ(engine.DocumentCommand(WPC_FINISH_OPENING, 0, nullptr), kWpcOk);
+  EXPECT_TRUE(LayoutLeft());
+  EXPECT_EQ(Posted(), std::vector<platform::UINT>{WM_WPC_LAYOUTLEFT});
+  EXPECT_GT(RunSteps(), 1);
+  EXPECT_EQ(engine.EditCommand(WPC_GET_SHOWN_PAGE_COUNT, 0, 0), pages);
+  EXPECT_EQ(LinesOf(engine), LinesOf(whole));
+  EXPECT_EQ(DocumentText(), text);
+  EXPECT_EQ(engine.EditCommand(WPC_IS_MODIFIED, 0, 0), 0);
+  EXPECT_EQ(engine.EditCommand(WPC_CAN_UNDO, 0, 0), 0) << "opening is no edit";
 }
 
 }  // namespace
