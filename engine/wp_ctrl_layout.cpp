@@ -49,6 +49,9 @@ int32_t CVedWpCtrl::LaidOutAheadHeight() const {
 }
 
 bool CVedWpCtrl::RunsOnPartialLayout(int code, intptr_t arg) const {
+  // Besides what the opening's part answers: the edits and moves near the
+  // caret, and what the window asks after every key and at its idle turn,
+  // none of which reads a page past the caret's.
   if (RunsOnOpeningPart(code)) return true;
   switch (code) {
     case WPC_CONTINUE_LAYOUT:
@@ -63,6 +66,15 @@ bool CVedWpCtrl::RunsOnPartialLayout(int code, intptr_t arg) const {
     case WPC_HAS_CONTENT:
     case WPC_CAN_UNDO:
     case WPC_CAN_REDO:
+    case WPC_CAN_PASTE:
+    case WPC_IS_MODIFIED:
+    case WPC_GET_READONLY:
+    case WPC_GET_DISPLAY_OPTIONS:
+    case WPC_GET_SELECTION_UNIT:
+    case WPC_GET_CARET_BLOCK_CHARS:
+    case WPC_HIT_TEST:
+    case WPC_GET_SPEECH_OPTIONS:
+    case WPC_PLAY_CUE:
       return true;
     case WPC_MOVE:
     case WPC_MOVE_EXTEND:

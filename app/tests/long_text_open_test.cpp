@@ -91,6 +91,8 @@ TEST_F(LongTextOpenTest, AKeyAtALongParagraphsStartIsLaidOutWholeWhileTheProgram
   const int pages = Edit(WPC_GET_PAGE_COUNT);
   ASSERT_GT(pages, 12) << "more than a key lays out at once";
   Type("xyz");
+  // The loop's idle turn after the key (the bars' updates) leaves it so.
+  GoIdle();
   EXPECT_NE(ActiveDocument()->GetEngine()->DocumentRoot()->HasLaterLayout(), 0);
   // The steps come at the window's timer, once nothing else waits.
   driver_.RunFor(kIdleMs);
