@@ -88,9 +88,6 @@ int CVedWpCtrl::FinishOpening() {
     // The window hears of the whole document once, with the settings in.
     ScopedQuietNotifier quiet(notifier_, kCaretAndContentBits);
     const int wasOn = root_->SetSpeechEnabled(0);
-    // A long paragraph's lines past the first pages are laid out in steps,
-    // as after a key typed at its start: the caret stands at the start.
-    root_->SetLayoutReach(LaidOutAheadHeight());
     try {
       result = LoadWholeText(openingFlags_, text, text.size());
     } catch (const platform::CException&) {
@@ -98,7 +95,6 @@ int CVedWpCtrl::FinishOpening() {
     } catch (const std::bad_alloc&) {
       result = kWpcStreamFailed;
     }
-    root_->SetLayoutReach(0);
     for (const DeferredSetting& setting : settings) {
       HandleEditCommand(setting.code, setting.arg, reinterpret_cast<intptr_t>(&setting.format));
     }
@@ -111,7 +107,6 @@ int CVedWpCtrl::FinishOpening() {
     root_->Feedback().Cue(kCueError, kCueInterrupt, kCueAsync);
   }
   NotifyWholeDocument();
-  PostLayoutLeft();
   return result;
 }
 

@@ -375,15 +375,14 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
     NodeHandle rest = kNoNode;
     // The cells an edit changed are all composed before it stops short, so
     // that the caret after them stands in composed lines.
-    if (mayStopShort && pastLeftLine && (!mayEndEarly || reachedClean || stopsInsideEdit_) &&
+    if (mayStopShort && pastLeftLine && (!mayEndEarly || reachedClean) &&
         tally.newHeight >= layoutReach_ &&
-        LeaveRestForLater(info, composed, line, next, lastCell, &tally, &carry, &rest)) {
-      if (next == kNoNode) info.lastLine = rest;
+        LeaveRestForLater(info, composed, next, lastCell, &tally, &carry, &rest)) {
       pendingParagraph_ = paragraph;
       pendingLine_ = rest;
-      // The page table reads the line left for later as laid out: its
-      // start is new, and the pages from the next line on are as they were.
-      relaidLine_ = rest;
+      // The line left for later may hold the rest of the paragraph: what
+      // reads the relaid lines to their end stops before it.
+      relaidLine_ = line;
       stoppedShort = true;
       break;
     }
@@ -517,25 +516,11 @@ int32_t CTextEditor::ComposedHeightFrom(NodeHandle paragraph, NodeHandle line,
 }
 
 bool CTextEditor::LeaveRestForLater(const ParagraphInfo& paragraph, const LineInfo& composed,
-                                    NodeHandle line, NodeHandle next, NodeHandle lastCell,
-                                    ReflowTally* tally, HeightCarry* carry, NodeHandle* rest) {
+                                    NodeHandle next, NodeHandle lastCell, ReflowTally* tally,
+                                    HeightCarry* carry, NodeHandle* rest) {
   const NodeHandle cell = NextCell(composed.lastCell);
   if (cell == kNoNode) return false;
-  if (next == kNoNode) {
-    // The cells left have no line yet: one line holds them all, as tall as
-    // the line before it, until they are composed.
-    LineInfo record = composed;
-    record.anchor = nullptr;
-    record.firstCell = cell;
-    record.lastCell = lastCell;
-    record.cellCount = 0;
-    record.xOffset = paragraph.leftIndent;
-    *rest = InsertAfter(line, record);
-    if (*rest == kNoNode) return false;
-    ++tally->composedLines;
-    tally->newHeight += LineHeightWithGap(paragraph, record, true);
-    return true;
-  }
+  if (next == kNoNode) return false;
   const LineInfo* old = LinkedLine(next);
   if (old == nullptr) return false;
   // Running behind the old lines: the cells up to the next old line's

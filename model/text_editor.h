@@ -62,10 +62,6 @@ class CTextEditor : public CTextStore {
   // there at ContinueLayout. One paragraph at most has lines left so: a
   // reflow in another one lays its own out whole.
   void SetLayoutReach(int32_t height) { layoutReach_ = height; }
-  // Whether a reflow may stop short before the cells an edit put in are
-  // all composed: for a whole text read in, after which the caret goes to
-  // the start. Otherwise the caret after them stands in composed lines.
-  void SetStopsInsideEdit(bool stops) { stopsInsideEdit_ = stops; }
   bool HasLaterLayout() const { return pendingParagraph_ != kNoNode; }
   // Composes `height` twips more of what is left (0: all of it); answers 0
   // when nothing was left, else the change as an edit reports it.
@@ -145,13 +141,14 @@ class CTextEditor : public CTextStore {
   bool MeetLaterOldLine(const ParagraphInfo& paragraph, NodeHandle next, NodeHandle start,
                         NodeHandle oldLastLine, NodeHandle leftLine, ReflowTally* tally,
                         HeightCarry* carry);
-  // Stops a reflow after `line`, which was composed as `composed`, the
-  // next old line being `next` (none past the old lines): the cells after
-  // it go to the old line they reach, found within a few thousand cells,
-  // or to a new line. False, changing nothing, when they cannot be placed.
-  bool LeaveRestForLater(const ParagraphInfo& paragraph, const LineInfo& composed, NodeHandle line,
-                         NodeHandle next, NodeHandle lastCell, ReflowTally* tally,
-                         HeightCarry* carry, NodeHandle* rest);
+  // Stops a reflow after the line composed as `composed`, the next old
+  // line being `next`: the cells after it go to the old line they reach,
+  // found within a few thousand cells. False, changing nothing, when they
+  // cannot be placed so, or lie past the old lines (one new line holding
+  // them all would be read whole by whatever measures the relaid lines).
+  bool LeaveRestForLater(const ParagraphInfo& paragraph, const LineInfo& composed, NodeHandle next,
+                         NodeHandle lastCell, ReflowTally* tally, HeightCarry* carry,
+                         NodeHandle* rest);
   // Whether `later` follows `line` within a few thousand lines.
   bool LineComesBefore(NodeHandle line, NodeHandle later) const;
 
@@ -201,7 +198,6 @@ class CTextEditor : public CTextStore {
   NodeHandle relaidParagraph_ = kNoNode;
   NodeHandle relaidLine_ = kNoNode;
   int32_t layoutReach_ = 0;
-  bool stopsInsideEdit_ = false;
   // The paragraph whose lines from `pendingLine_` on were left for later;
   // the lines after that one were composed from their starts, that one
   // was not.

@@ -785,10 +785,7 @@ int CTextEngine::LoadPlainText(platform::CArchive& archive, EditResult* out) {
   CharCell cellTemplate;
   if (!InsertTemplate(text, &cellTemplate)) return -1;
   const CVedTextPos caret = CaretPosition();
-  editor_.SetStopsInsideEdit(true);
-  const int inserted = editor_.InsertText(&caret, text, cellTemplate, out);
-  editor_.SetStopsInsideEdit(false);
-  return inserted == 1 ? 1 : -1;
+  return editor_.InsertText(&caret, text, cellTemplate, out) == 1 ? 1 : -1;
 }
 
 int CTextEngine::SerializeRange(platform::CArchive& archive, int tag, int /*mode*/,
