@@ -6,11 +6,13 @@
 // after the caret soon fall back into place), the same without
 // punctuation and English words as pasted (the lines after the caret
 // never do). The two documents of a load hold the same characters; the
-// long one has no paragraph end but its last. Sizes are the plain text's
-// length in MiB.
+// long one has no paragraph end but its last; a text file that is one
+// paragraph, each way, opened to its first painted page. Sizes are the
+// plain text's length in MiB.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "alloc_counter.h"
 #include "bench_document.h"
 #include "bench_engine.h"
+#include "platform/gdi.h"
 
 namespace bench {
 namespace {
@@ -217,11 +220,18 @@ void BM_TypeCharInLongParagraph(benchmark::State& state) {
   state.counters["pages"] = engine.Pages();
 }
 
+// How the caret gets back to the paragraph's start before each key: by a
+// go-to, which first lays out what the key before left for later, as the
+// idle window would between keys; or by the move a user makes, so that
+// the keys follow one another with nothing laid out in between.
+enum class Between { kLaidOut, kKeysInARow };
+
 // A character typed at the start of one paragraph: every line after the
 // caret moves by a character unless the line-breaking rules take the shift
 // up on the way.
 void BM_TypeCharAtParagraphStart(benchmark::State& state) {
   const auto writing = static_cast<Writing>(state.range(1));
+  const auto between = static_cast<Between>(state.range(2));
   std::string text = OneParagraph(state.range(0), writing);
   BenchEngine engine(BenchStyle(environment->FaceName()));
   if (!LoadPlainText(engine, text)) {
@@ -230,7 +240,11 @@ void BM_TypeCharAtParagraphStart(benchmark::State& state) {
   }
   for (auto _ : state) {
     state.PauseTiming();
-    engine.GoTo(PageLineColumn{1, 1, 1});
+    if (between == Between::kLaidOut) {
+      engine.GoTo(PageLineColumn{1, 1, 1});
+    } else {
+      engine.Move(kMoveDocumentStart);
+    }
     state.ResumeTiming();
     engine.Type(kTypedChar);
     state.PauseTiming();
@@ -239,6 +253,50 @@ void BM_TypeCharAtParagraphStart(benchmark::State& state) {
     state.ResumeTiming();
   }
   if (engine.PlainText() != text) state.SkipWithError("the paragraph did not come back as it was");
+  state.SetLabel(std::string(WritingName(writing)) +
+                 (between == Between::kLaidOut ? " laid-out " : " keys-in-a-row ") +
+                 environment->FontLabel());
+  state.counters["pages"] = engine.Pages();
+}
+
+// A page of the bench style's A4 paper at 96 dpi, painted as the window
+// paints it.
+constexpr int32_t kPaperTwipsX = 11906;
+constexpr int32_t kPaperTwipsY = 16838;
+constexpr int32_t kPaperPixelsX = 794;
+constexpr int32_t kPaperPixelsY = 1123;
+
+void PaintPage(BenchEngine& engine, platform::HDC dc, int32_t number) {
+  CaretPoint page;
+  page.rect = {0, 0, kPaperTwipsX, kPaperTwipsY};
+  page.page = number;
+  engine.engine().DisplayCommand(WPC_PAINT_PAGE, reinterpret_cast<intptr_t>(dc), &page);
+}
+
+// A text file that is one paragraph opened to its first painted page; the
+// counter `rest_ms` is what the window thread then spends putting the
+// whole text in once that page shows (before the next key is taken).
+void BM_OpenOneParagraphToFirstPage(benchmark::State& state) {
+  const auto writing = static_cast<Writing>(state.range(1));
+  std::string text = OneParagraph(state.range(0), writing);
+  BenchEngine engine(BenchStyle(environment->FaceName()));
+  auto image = platform::CreateImageDC(kPaperPixelsX, kPaperPixelsY, 96, 96);
+  double restMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine.engine().DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr);
+    state.ResumeTiming();
+    if (!LoadPlainText(engine, text)) state.SkipWithError("the load failed");
+    PaintPage(engine, image.get(), 1);
+    state.PauseTiming();
+    const auto restStart = std::chrono::steady_clock::now();
+    engine.engine().DocumentCommand(WPC_FINISH_OPENING, 0, nullptr);
+    restMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - restStart)
+            .count();
+    state.ResumeTiming();
+  }
+  state.counters["rest_ms"] = restMs / static_cast<double>(state.iterations());
   state.SetLabel(std::string(WritingName(writing)) + " " + environment->FontLabel());
   state.counters["pages"] = engine.Pages();
 }
@@ -263,6 +321,17 @@ BENCHMARK(BM_TypeCharInLongParagraph)
     ->Unit(benchmark::kMicrosecond);
 
 void StartTypingSizes(benchmark::internal::Benchmark* benchmark) {
+  for (const Between between : {Between::kLaidOut, Between::kKeysInARow}) {
+    for (const int64_t mebibytes : {1, 10}) {
+      for (const Writing writing :
+           {Writing::kPunctuated, Writing::kUnpunctuated, Writing::kEnglish}) {
+        benchmark->Args({mebibytes, static_cast<int64_t>(writing), static_cast<int64_t>(between)});
+      }
+    }
+  }
+}
+
+void OpeningSizes(benchmark::internal::Benchmark* benchmark) {
   for (const int64_t mebibytes : {1, 10}) {
     for (const Writing writing :
          {Writing::kPunctuated, Writing::kUnpunctuated, Writing::kEnglish}) {
@@ -274,6 +343,10 @@ void StartTypingSizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_TypeCharAtParagraphStart)
     ->Apply(StartTypingSizes)
     ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenOneParagraphToFirstPage)
+    ->Apply(OpeningSizes)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,6 +23,10 @@ inline constexpr platform::UINT WM_WPC_STOPPED = platform::WM_USER + 770;
 // Posted to the window once it has painted the first part of a long text
 // being opened: it answers with WPC_FINISH_OPENING.
 inline constexpr platform::UINT WM_WPC_OPENINGSHOWN = platform::WM_USER + 771;
+// Posted to the window once an edit has left part of a long paragraph's
+// layout for later: it answers with WPC_CONTINUE_LAYOUT when it is idle,
+// until that answers 0.
+inline constexpr platform::UINT WM_WPC_LAYOUTLEFT = platform::WM_USER + 772;
 
 // The mask bit of each message.
 uint32_t NotifyMaskBit(platform::UINT message);

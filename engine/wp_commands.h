@@ -27,6 +27,9 @@ enum WpCommand : int {
   WPC_HAS_DOCUMENT = 2009,
   // The rest of a long text whose first part the load put in.
   WPC_FINISH_OPENING = 2010,
+  // One idle step of the layout a long paragraph's edit left for later:
+  // answers 1 while some is still left.
+  WPC_CONTINUE_LAYOUT = 2011,
 
   // Caret, editing and queries
   WPC_MOVE = 3001,
@@ -159,7 +162,7 @@ enum WpCommand : int {
 };
 
 // Every command the engine answers, in code order.
-inline constexpr std::array<WpCommand, 134> kWpCommands = {
+inline constexpr std::array<WpCommand, 135> kWpCommands = {
     WPC_SET_REFDC,
     WPC_GET_REFDC,
     WPC_SET_DOCSTYLE,
@@ -177,6 +180,7 @@ inline constexpr std::array<WpCommand, 134> kWpCommands = {
     WPC_WRITE_BARE_CONTENT,
     WPC_HAS_DOCUMENT,
     WPC_FINISH_OPENING,
+    WPC_CONTINUE_LAYOUT,
     WPC_MOVE,
     WPC_MOVE_EXTEND,
     WPC_GOTO,

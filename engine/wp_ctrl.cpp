@@ -122,14 +122,16 @@ int CVedWpCtrl::EditCommand(int code, intptr_t arg, intptr_t value) {
   if (DeferWhileOpening(code, arg, value)) return 0;
   if (code != WPC_FIND && code != WPC_FIND_NEXT) SettleDeferredRecords();
   FinishOpeningFor(code);
+  FinishLayoutFor(code, arg);
   RunningScope running(*this, kTextEditGroup, code);
-  return HandleEditCommand(code, arg, value);
+  return RunLayingOutNearCaret(code, arg, value);
 }
 
 intptr_t CVedWpCtrl::TableCommand(int code, int arg, intptr_t value) {
   std::lock_guard lock(commandLock_);
   SettleDeferredRecords();
   FinishOpeningFor(code);
+  FinishLayoutFor(code, 0);
   RunningScope running(*this, kTableEditGroup, code);
   return HandleTableCommand(code, arg, value);
 }

@@ -329,6 +329,32 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   // follows is the whole text's. Answers whether it was kept.
   bool DeferWhileOpening(int code, intptr_t arg, intptr_t value);
 
+  // ---- A long paragraph laid out in steps (wp_ctrl_layout.cpp)
+  // Typing, deleting and the short caret moves lay out only the lines
+  // near the caret at once: those they change or move over, and ten pages
+  // of lines below the caret, more than the window shows or a page move
+  // goes. The rest of the paragraph is laid out in steps while the window
+  // is idle (WPC_CONTINUE_LAYOUT), and at once before any other command:
+  // what shows, is heard, printed or saved is the whole layout's.
+  int32_t LaidOutAheadHeight() const;
+  // Whether a command needs no more than the lines near the caret.
+  bool RunsOnPartialLayout(int code, intptr_t arg) const;
+  // What every dispatcher does after finishing the opening: lays the rest
+  // out unless the command runs on the lines near the caret.
+  void FinishLayoutFor(int code, intptr_t arg);
+  void FinishLayout();
+  // Runs an editing command that may leave layout for later.
+  int RunLayingOutNearCaret(int code, intptr_t arg, intptr_t value);
+  // After such a command: the lines below the caret's are laid out as far
+  // as the window and the caret's moves may need.
+  void KeepLayoutAhead();
+  // One idle step; answers whether more is left.
+  int ContinueLayout();
+  // Re-paginates after lines were laid out and tells the window.
+  void ApplyLaidOutLines(const EditResult& laidOut);
+  // The window hears once that layout was left for later.
+  void PostLayoutLeft();
+
   // ---- After every edit or caret move
   platform::POINT TextAreaOrigin() const;
   // A position's line box on its page, in page twips.
@@ -416,6 +442,11 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
     CharFormat format;
   };
   std::vector<DeferredSetting> deferredSettings_;
+
+  // ---- Layout in steps: set while a command that lays out near the
+  // caret runs, and once the window was told of layout left for later.
+  bool layingOutNearCaret_ = false;
+  bool layoutLeftPosted_ = false;
 
   // ---- Notifications
   CVedNotifier notifier_ = MakeEngineNotifier();

@@ -78,6 +78,7 @@ int CVedWpCtrl::DisplayCommand(int code, intptr_t value, void* record) {
   std::lock_guard lock(commandLock_);
   SettleDeferredRecords();
   FinishOpeningFor(code);
+  FinishLayoutFor(code, 0);
   const bool mayPaint = notifier_.GetRedrawGate() != 0 && painting_ == 0;
   switch (code) {
     case WPC_SET_COLOURS:

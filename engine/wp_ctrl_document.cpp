@@ -245,9 +245,12 @@ int CVedWpCtrl::DocumentCommand(int code, int flags, platform::CArchive* archive
   SettleDeferredRecords();
   DocumentRunning running(editRunning_);
   const int opened = FinishOpeningFor(code);
+  FinishLayoutFor(code, 0);
   switch (code) {
     case WPC_FINISH_OPENING:
       return opened;
+    case WPC_CONTINUE_LAYOUT:
+      return ContinueLayout();
     case WPC_NEW_DOCUMENT:
       return NewDocument();
     case WPC_CLEAR_DOCUMENT:

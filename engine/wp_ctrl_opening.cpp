@@ -10,6 +10,7 @@
 #include "model/text_engine.h"
 #include "model/text_transfer.h"
 #include "platform/file.h"
+#include "platform/sjis.h"
 #include "platform/window_message.h"
 
 namespace {
@@ -26,6 +27,20 @@ std::string ReadWholeText(platform::CArchive& archive) {
   return text;
 }
 
+// Where the part that shows first ends: after a line's end, or in a
+// text whose first lines are one long paragraph, after the character
+// that crosses the part's size: the lines of the paragraph's start are
+// the same whatever follows them, but for the part's last.
+size_t OpeningPartEnd(std::string_view text) {
+  const size_t feed = text.find('\n', kOpeningPartBytes);
+  if (feed != std::string_view::npos && feed - kOpeningPartBytes < kOpeningPartBytes) {
+    return feed + 1;
+  }
+  size_t at = 0;
+  while (at < kOpeningPartBytes) at += platform::CharLengthAt(text, at);
+  return at;
+}
+
 // The length of the whole lines that show first, or none when the text
 // goes in at once: a short one, one the load would refuse (its refusal
 // must come before anything shows), one with a zero byte, where the load
@@ -33,10 +48,8 @@ std::string ReadWholeText(platform::CArchive& archive) {
 // the whole (a plain ASCII part of a Japanese text).
 std::optional<size_t> OpeningPartLength(const std::string& text) {
   if (text.size() < kTwoStepTextBytes || text.find('\0') != std::string::npos) return std::nullopt;
-  const size_t feed = text.find('\n', kOpeningPartBytes);
-  if (feed == std::string::npos) return std::nullopt;
   if (!CTextTransfer::IsShiftJisText(text)) return std::nullopt;
-  const size_t length = feed + 1;
+  const size_t length = OpeningPartEnd(text);
   if (CTextEngine::IsPlainAscii(std::string_view(text).substr(0, length)) !=
       CTextEngine::IsPlainAscii(text)) {
     return std::nullopt;

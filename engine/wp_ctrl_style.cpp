@@ -32,6 +32,7 @@ intptr_t CVedWpCtrl::StyleCommand(int code, void* pointer, DocStyle* style) {
   std::lock_guard lock(commandLock_);
   SettleDeferredRecords();
   FinishOpeningFor(code);
+  FinishLayoutFor(code, 0);
   switch (code) {
     case WPC_SET_REFDC:
       SetReferenceDC(2, static_cast<platform::HDC>(pointer));

@@ -343,6 +343,7 @@ CDocObject* CDocObjContainer::CreateChildObject(int32_t type) {
   if (object->Initialize(renderer_, feedback_) == 0) return nullptr;
   object->SetReferenceDC(pageFormat_.referenceDC);
   object->SetOptions(&options_);
+  if (type == kObjectText) object->SetLayoutReach(layoutReach_);
   object->SetCharFormat(&charFormat_);
   PageFormat copy = pageFormat_;
   if (type == kObjectGridArea) copy.textHeight = GetRemainingHeight();

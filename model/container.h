@@ -139,6 +139,13 @@ class CDocObjContainer : public CDocObject {
   int SetAnchor(int kind, CVedAnchor* anchor, const CVedTextPos* pos) override;
   CVedAnchor* FindAnchor(int kind, const CVedTextPos* from, int next) override;
   int ComparePositions(const CVedTextPos* a, const CVedTextPos* b) override;
+
+  // Lines left for later: only the texts among the children lay out in
+  // steps; a table's cells are containers whose reach is never set.
+  void SetLayoutReach(int32_t height) override;
+  int HasLaterLayout() override;
+  int ContinueLayout(int32_t height, EditResult* out) override;
+  int LayOutNear(const CVedTextPos* pos, int32_t height, EditResult* out) override;
   // Where a position (null = the cursor) stands in its child. With the flag
   // the start answers 1 for any position not after it, the end for any
   // position not before it.
@@ -257,5 +264,7 @@ class CDocObjContainer : public CDocObject {
   CKeptChildren* keeper_ = nullptr;
   PageFormat pageFormat_;
   DocObjOptions options_ = DocObjOptions::ContainerDefaults();
+  // What SetLayoutReach last gave the texts; a text made later gets it too.
+  int32_t layoutReach_ = 0;
   CharFormat charFormat_;
 };

@@ -412,6 +412,45 @@ int InsertBlankLineInText(CDocObjContainer& c, EditResult* result) {
 
 }  // namespace
 
+// ---- Lines left for later ----
+
+void CDocObjContainer::SetLayoutReach(int32_t height) {
+  layoutReach_ = height;
+  for (int32_t i = 0; i < children_.GetCount(); ++i) {
+    if (children_.GetTypeAt(i) == kObjectText) children_.GetAt(i)->SetLayoutReach(height);
+  }
+}
+
+int CDocObjContainer::HasLaterLayout() {
+  for (int32_t i = 0; i < children_.GetCount(); ++i) {
+    if (children_.GetAt(i)->HasLaterLayout() != 0) return 1;
+  }
+  return 0;
+}
+
+int CDocObjContainer::ContinueLayout(int32_t height, EditResult* out) {
+  for (int32_t i = 0; i < children_.GetCount(); ++i) {
+    CDocObject* child = children_.GetAt(i);
+    if (child->HasLaterLayout() == 0) continue;
+    EditResult result;
+    if (child->ContinueLayout(height, &result) == 0) return 0;
+    FinishChildEdit(*this, i, &result);
+    *out = result;
+    return 1;
+  }
+  return 0;
+}
+
+int CDocObjContainer::LayOutNear(const CVedTextPos* pos, int32_t height, EditResult* out) {
+  const StrippedPath p = PopChildIndex(pos, children_.GetCursorIndex());
+  CDocObject* child = children_.GetAt(p.step.value);
+  EditResult result;
+  if (child == nullptr || child->LayOutNear(p.RestOrNull(), height, &result) == 0) return 0;
+  FinishChildEdit(*this, p.step.value, &result);
+  *out = result;
+  return 1;
+}
+
 // ---- Typing and deleting a unit ----
 
 int CDocObjContainer::InsertSilently(std::string_view text, EditResult* out) {

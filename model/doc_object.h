@@ -297,6 +297,24 @@ class CDocObject : public platform::CObject {
   virtual int MergeFrom(CDocObject* other, int flag, EditResult* out) = 0;
   virtual int SplitInto(const CVedTextPos* pos, CDocObject* other, EditResult* out) = 0;
   virtual int ComparePositions(const CVedTextPos* a, const CVedTextPos* b) = 0;
+
+  // ---- Lines left for later
+  // An edit in a long paragraph may lay out only `height` twips of lines
+  // from where it starts (0: every paragraph to its end, as by default)
+  // and leave the rest of the paragraph for ContinueLayout. Only the text
+  // of the document's body does so; a table's cells lay out whole.
+  virtual void SetLayoutReach(int32_t /*height*/) {}
+  virtual int HasLaterLayout() { return 0; }
+  // Lays out `height` twips more of the lines left for later (0: all of
+  // them) and reports it as an edit that moved no cursor; 0 when nothing
+  // was left.
+  virtual int ContinueLayout(int32_t /*height*/, EditResult* /*out*/) { return 0; }
+  // Lays out what is left for later up to `height` twips below the line
+  // of `pos`, all of it when `pos` lies in what is left; 0 when nothing
+  // needed laying out.
+  virtual int LayOutNear(const CVedTextPos* /*pos*/, int32_t /*height*/, EditResult* /*out*/) {
+    return 0;
+  }
 };
 
 // Exchanges the two paths when the object orders `a` after `b`, so that `a`

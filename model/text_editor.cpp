@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/renderer.h"
@@ -31,6 +33,13 @@ constexpr char kLf = '\n';
 bool IsParagraphEnd(char c) { return c == kCr || c == kLf; }
 
 bool IsRunBreak(char c) { return c == kTab || c == kFormFeed || IsParagraphEnd(c); }
+
+// How far from where a reflow stops short it looks for the next old line's
+// start; a reflow further off the old lines than this goes on to the end.
+constexpr int32_t kRestSearchCells = 4096;
+
+// How many lines a look for a later line of the same paragraph walks.
+constexpr int32_t kLinesLookedAhead = 4096;
 
 // What composing passes for any line but a paragraph's first.
 constexpr int32_t kLaterLineNumber = 2;
@@ -131,6 +140,7 @@ void CTextEditor::NoChangeResult(const CVedTextPos& pos, EditResult* out) {
 
 int CTextEditor::NewDocument(const CharCell& cellTemplate) {
   ClearAll();
+  ForgetLaterLayout();
   const ParagraphInfo defaults = MakeDefaultParagraph();
   const NodeHandle paragraph = InsertAfter(kNoNode, defaults);
   CharCell end = cellTemplate;
@@ -271,7 +281,7 @@ class CTextEditor::HeightCarry {
 };
 
 int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t* heightDelta,
-                                 NodeHandle cleanFrom) {
+                                 NodeHandle cleanFrom, bool continuing) {
   ParagraphInfo info;
   if (GetInfo(paragraph, info) == 0) return 0;
   LineInfo lastLine;
@@ -286,8 +296,9 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
   // caller keeps the line count right, and composing tells only the first
   // line apart from the others.
   const bool mayEndEarly = cleanFrom != kNoNode;
+  const bool countsLines = !mayEndEarly && !continuing;
   int32_t number = line == info.firstLine ? 1 : kLaterLineNumber;
-  if (!mayEndEarly) {
+  if (countsLines) {
     number = navigator_->IndexInParent(kLevelLine, paragraph, line);
     if (number == 0) return 0;
   }
@@ -299,6 +310,18 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
   HeightCarry carry(*this, paragraph);
   bool pastOldLines = false;
   bool reachedClean = false;
+  // The lines from the one left for later on were never composed from
+  // their starts: none of them may end the reflow early, and the reflow
+  // stops short only past it, so that one line alone is ever left so.
+  const NodeHandle leftLine = pendingParagraph_ == paragraph ? pendingLine_ : kNoNode;
+  const bool mayStopShort =
+      layoutReach_ > 0 && (pendingParagraph_ == kNoNode || pendingParagraph_ == paragraph);
+  bool pastLeftLine = leftLine == kNoNode;
+  // The lines after the one left for later may have been composed under
+  // another paragraph's record (before a join or a split): past it, only
+  // the paragraph's end ends the reflow.
+  bool mayMeetOldLines = !continuing;
+  bool stoppedShort = false;
   ReflowTally tally;
   // The old records most recently written over, oldest first, so that a
   // composition running behind the old lines can still meet one of them.
@@ -309,6 +332,13 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
     LineInfo composed;
     if (GetInfo(line, composed) == 0) return 0;
     carry.BeforeLine(line, tally);
+    const bool isLeftLine = line == leftLine;
+    if (isLeftLine) {
+      pastLeftLine = true;
+      mayMeetOldLines = false;
+      // The old records before it lie behind the line now composed.
+      overwrittenCount = 0;
+    }
     if (!pastOldLines) {
       ++tally.oldLines;
       tally.oldHeight += LineHeightWithGap(info, composed, line == oldLastLine);
@@ -316,7 +346,7 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
         std::move(overwritten.begin() + 1, overwritten.end(), overwritten.begin());
         --overwrittenCount;
       }
-      overwritten[overwrittenCount++] = composed;
+      if (!isLeftLine) overwritten[overwrittenCount++] = composed;
     }
     const NodeHandle end = ComposeLine(info, cell, lastCell, number, &composed);
     if (end == kNoNode) return 0;
@@ -332,22 +362,36 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
     // Past the edit, a line that begins where an old line began is that
     // old line again, and so is every line after it. A line that begins
     // at the first clean cell itself may be the line the edit changed.
-    if (next != kNoNode && reachedClean &&
-        MeetLaterOldLine(info, next, cell, oldLastLine, &tally, &carry)) {
+    if (next != kNoNode && reachedClean && mayMeetOldLines &&
+        MeetLaterOldLine(info, next, cell, oldLastLine, leftLine, &tally, &carry)) {
       endedEarly = true;
       relaidLine_ = line;
       break;
     }
-    if (next != kNoNode && reachedClean &&
+    if (next != kNoNode && reachedClean && mayMeetOldLines &&
         MeetOverwrittenLine(info, line, cell, std::span(overwritten.data(), overwrittenCount),
                             &tally)) {
       endedEarly = true;
       break;
     }
+    NodeHandle rest = kNoNode;
+    // The cells an edit changed are all composed before it stops short, so
+    // that the caret after them stands in composed lines.
+    if (mayStopShort && pastLeftLine && (!mayEndEarly || reachedClean) &&
+        tally.newHeight >= layoutReach_ &&
+        LeaveRestForLater(info, composed, next, lastCell, &tally, &carry, &rest)) {
+      pendingParagraph_ = paragraph;
+      pendingLine_ = rest;
+      // The line left for later may hold the rest of the paragraph: what
+      // reads the relaid lines to their end stops before it.
+      relaidLine_ = line;
+      stoppedShort = true;
+      break;
+    }
     line = next != kNoNode ? next : InsertAfter(line, MakeLineRecord(info, false));
     if (line == kNoNode) return 0;
   }
-  if (!endedEarly && !pastOldLines && line != oldLastLine) {
+  if (!endedEarly && !stoppedShort && !pastOldLines && line != oldLastLine) {
     const NodeHandle firstLeftOver = Navigate(kLevelLine, kNavNext, line);
     for (NodeHandle l = firstLeftOver; l != kNoNode; l = Navigate(kLevelLine, kNavNext, l)) {
       LineInfo leftOver;
@@ -358,27 +402,31 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
     }
     RemoveRange(kLevelLine, firstLeftOver, oldLastLine);
   }
-  if (!endedEarly) {
+  if (!endedEarly && !stoppedShort) {
     info.lastLine = line;
     relaidLine_ = line;
+    // The paragraph is composed to its end.
+    if (pendingParagraph_ == paragraph) ForgetLaterLayout();
   }
-  info.lineCount = mayEndEarly ? info.lineCount + tally.composedLines - tally.oldLines : number;
+  info.lineCount =
+      countsLines && !stoppedShort ? number : info.lineCount + tally.composedLines - tally.oldLines;
   SetInfo(paragraph, info);
   relaidParagraph_ = paragraph;
-  carry.Finish(*this, endedEarly, tally);
+  // Past a line left for later, the lines keep the heights they had.
+  carry.Finish(*this, endedEarly || stoppedShort, tally);
   *heightDelta += tally.newHeight - tally.oldHeight;
   return 1;
 }
 
 bool CTextEditor::MeetLaterOldLine(const ParagraphInfo& paragraph, NodeHandle next,
-                                   NodeHandle start, NodeHandle oldLastLine, ReflowTally* tally,
-                                   HeightCarry* carry) {
+                                   NodeHandle start, NodeHandle oldLastLine, NodeHandle leftLine,
+                                   ReflowTally* tally, HeightCarry* carry) {
   // The old lines before the one that begins at `start` are gone: the
   // new lines hold their cells.
   int32_t skippedLines = 0;
   int32_t skippedHeight = 0;
   NodeHandle old = next;
-  for (int32_t reach = 0; reach < kLineShiftReach && old != kNoNode; ++reach) {
+  for (int32_t reach = 0; reach < kLineShiftReach && old != kNoNode && old != leftLine; ++reach) {
     // Read in place: after every line composed, a copy of each record
     // looked at would cost more than the look.
     const LineInfo* record = LinkedLine(old);
@@ -396,6 +444,132 @@ bool CTextEditor::MeetLaterOldLine(const ParagraphInfo& paragraph, NodeHandle ne
     ++skippedLines;
     skippedHeight += LineHeightWithGap(paragraph, *record, false);
     old = Navigate(kLevelLine, kNavNext, old);
+  }
+  return false;
+}
+
+int CTextEditor::ContinueLayout(int32_t height, EditResult* out) {
+  const NodeHandle paragraph = pendingParagraph_;
+  if (paragraph == kNoNode) return 0;
+  ParagraphInfo info;
+  if (GetInfo(paragraph, info) == 0 || LinkedLine(pendingLine_) == nullptr) {
+    ForgetLaterLayout();
+    return 0;
+  }
+  // The reflow starts on the line before, which it composes as it stands.
+  TextNodes start{paragraph, pendingLine_, kNoNode};
+  if (start.line != info.firstLine) start.line = Navigate(kLevelLine, kNavPrevious, start.line);
+  start.cell = GetChild(kLevelCell, false, start.line);
+  // The height measured from the caret's line to the paragraph's end,
+  // which typing there reads again, changes by what the steps change.
+  std::optional<MeasuredHeight> carried;
+  const MeasuredHeight* held = HeldHeight();
+  if (held != nullptr && held->fromParagraph == paragraph && held->toParagraph == paragraph &&
+      held->toLine == info.lastLine && LineComesBefore(held->fromLine, start.line)) {
+    carried = *held;
+  }
+  int32_t heightDelta = 0;
+  const int32_t reach = std::exchange(layoutReach_, height);
+  const int reflowed = ReflowParagraph(paragraph, pendingLine_, &heightDelta, kNoNode, true);
+  layoutReach_ = reach;
+  if (reflowed == 0) return 0;
+  if (carried && GetInfo(paragraph, info) != 0 && info.lastLine == carried->toLine) {
+    carried->height += heightDelta;
+    KeepHeight(*carried);
+  }
+  const TextNodes relaid = RelaidLine();
+  out->changed = 1;
+  CTextNavigator::MakePosition(start, &out->rangeStart);
+  CTextNavigator::MakePosition(relaid, &out->rangeEnd);
+  out->relaidEnd = out->rangeEnd;
+  out->newCursor = CVedTextPos();
+  out->startAux = CVedTextPos();
+  out->endAux = CVedTextPos();
+  out->heightDelta = heightDelta;
+  out->pageBreakChanged = 0;
+  return 1;
+}
+
+bool CTextEditor::LineComesBefore(NodeHandle line, NodeHandle later) const {
+  int32_t steps = 0;
+  for (NodeHandle l = line; l != kNoNode && steps <= kLinesLookedAhead;
+       l = Navigate(kLevelLine, kNavNext, l), ++steps) {
+    if (l == later) return true;
+  }
+  return false;
+}
+
+int32_t CTextEditor::ComposedHeightFrom(NodeHandle paragraph, NodeHandle line,
+                                        int32_t limit) const {
+  if (pendingParagraph_ == kNoNode || pendingParagraph_ != paragraph) return limit;
+  ParagraphInfo info;
+  if (GetInfo(paragraph, info) == 0) return limit;
+  int32_t height = 0;
+  for (NodeHandle l = line; l != kNoNode; l = Navigate(kLevelLine, kNavNext, l)) {
+    if (l == pendingLine_) return height;
+    if (height >= limit) return limit;
+    const LineInfo* record = LinkedLine(l);
+    if (record == nullptr) return limit;
+    height += LineHeightWithGap(info, *record, l == info.lastLine);
+    if (l == info.lastLine) break;
+  }
+  // The paragraph ended before the line left for later: `line` lies past it.
+  return -1;
+}
+
+bool CTextEditor::LeaveRestForLater(const ParagraphInfo& paragraph, const LineInfo& composed,
+                                    NodeHandle next, NodeHandle lastCell, ReflowTally* tally,
+                                    HeightCarry* carry, NodeHandle* rest) {
+  const NodeHandle cell = NextCell(composed.lastCell);
+  if (cell == kNoNode) return false;
+  if (next == kNoNode) return false;
+  const LineInfo* old = LinkedLine(next);
+  if (old == nullptr) return false;
+  // Running behind the old lines: the cells up to the next old line's
+  // start join that line.
+  int32_t steps = 0;
+  for (NodeHandle c = cell; c != kNoNode && steps <= kRestSearchCells; c = NextCell(c), ++steps) {
+    if (c == old->firstCell) {
+      *rest = next;
+      if (steps == 0) return true;
+      LineInfo record = *old;
+      record.firstCell = cell;
+      record.cellCount += steps;
+      SetInfo(next, record);
+      return true;
+    }
+    if (c == lastCell) break;
+  }
+  // Running ahead: the old lines the new ones already hold go, and the one
+  // that holds the first cell left starts there.
+  steps = 0;
+  for (NodeHandle holder = next; holder != kNoNode;) {
+    const LineInfo* record = LinkedLine(holder);
+    if (record == nullptr) return false;
+    int32_t inLine = 0;
+    for (NodeHandle c = record->firstCell; c != kNoNode && steps <= kRestSearchCells;
+         c = NextCell(c), ++steps, ++inLine) {
+      if (c == cell) {
+        LineInfo shortened = *record;
+        shortened.firstCell = cell;
+        shortened.cellCount = std::max(shortened.cellCount - inLine, 1);
+        for (NodeHandle gone = next; gone != holder; gone = Navigate(kLevelLine, kNavNext, gone)) {
+          const LineInfo* goneRecord = LinkedLine(gone);
+          if (goneRecord == nullptr) return false;
+          ++tally->oldLines;
+          tally->oldHeight += LineHeightWithGap(paragraph, *goneRecord, false);
+          carry->Removed(gone);
+        }
+        if (holder != next)
+          RemoveRange(kLevelLine, next, Navigate(kLevelLine, kNavPrevious, holder));
+        SetInfo(holder, shortened);
+        *rest = holder;
+        return true;
+      }
+      if (c == record->lastCell) break;
+    }
+    if (steps > kRestSearchCells || holder == paragraph.lastLine) return false;
+    holder = Navigate(kLevelLine, kNavNext, holder);
   }
   return false;
 }
@@ -644,6 +818,9 @@ int CTextEditor::SplitParagraph(TextNodes* at, const CharCell& breakCell, const 
   const NodeHandle restParagraph = InsertAfter(at->paragraph, rest);
   if (tailLine == kNoNode || restParagraph == kNoNode) return 0;
   SetInfo(at->paragraph, first);
+  // The line left for later lies past the split, with the lines that
+  // moved to the new paragraph.
+  if (pendingParagraph_ == at->paragraph) pendingParagraph_ = restParagraph;
 
   int32_t ignored = 0;
   if (ReflowParagraph(at->paragraph, at->line, &ignored) == 0 ||
@@ -903,6 +1080,11 @@ int CTextEditor::JoinAtBreak(NodeHandle paragraph, NodeHandle line, NodeHandle b
   Remove(kLevelCell, breakCell);
   Remove(kLevelLine, second.firstLine);
   Remove(kLevelParagraph, nextParagraph);
+  if (pendingLine_ == second.firstLine) {
+    ForgetLaterLayout();
+  } else if (pendingParagraph_ == nextParagraph) {
+    pendingParagraph_ = paragraph;
+  }
   return 1;
 }
 
@@ -987,6 +1169,9 @@ int CTextEditor::DeleteRange(const CVedTextPos* from, const CVedTextPos* to, Edi
   bool pageBreak = false;
   for (NodeHandle p = a.paragraph; p != kNoNode; p = Navigate(kLevelParagraph, kNavNext, p)) {
     before += ParagraphHeight(p);
+    // The lines after the range's first go into it, and its paragraph is
+    // laid out whole below: nothing is left for later there.
+    if (p == pendingParagraph_) ForgetLaterLayout();
     if (p == lastParagraph) break;
     pageBreak = pageBreak || EndsWithPageBreak(p);
   }
@@ -1016,7 +1201,12 @@ int CTextEditor::DeleteRange(const CVedTextPos* from, const CVedTextPos* to, Edi
   SetInfo(a.paragraph, first);
 
   int32_t ignored = 0;
-  if (ReflowParagraph(a.paragraph, a.line, &ignored) == 0) return 0;
+  // The merged line's record does not know its cells: the paragraph is
+  // composed to its end, so that no line is left holding them.
+  const int32_t reach = std::exchange(layoutReach_, 0);
+  const int reflowed = ReflowParagraph(a.paragraph, a.line, &ignored);
+  layoutReach_ = reach;
+  if (reflowed == 0) return 0;
   if (GetInfo(a.paragraph, first) != 0 && first.lineCount == 1 && GetInfo(first.firstLine, line) &&
       line.cellCount == 1) {
     ParagraphInfo defaults = MakeDefaultParagraph();

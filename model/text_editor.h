@@ -49,9 +49,32 @@ class CTextEditor : public CTextStore {
   // they were when their lines were composed (and the paragraph's record
   // and line count right), the reflow ends at the first line past the
   // edit that begins where an old line began.
+  // `continuing` goes on with lines left for later: from a line whose
+  // number in the paragraph is not counted, meeting no old line.
   int ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t* heightDelta,
-                      NodeHandle cleanFrom = kNoNode);
+                      NodeHandle cleanFrom = kNoNode, bool continuing = false);
   int ReflowRange(const TextNodes& from, const TextNodes& to, int32_t* heightDelta);
+
+  // ---- Lines left for later
+  // A reflow that has composed `height` twips of lines (0: no limit) and
+  // still runs on leaves the rest of its paragraph as it stood, the cells
+  // after its last line joined to the next old line, and goes on from
+  // there at ContinueLayout. One paragraph at most has lines left so: a
+  // reflow in another one lays its own out whole.
+  void SetLayoutReach(int32_t height) { layoutReach_ = height; }
+  bool HasLaterLayout() const { return pendingParagraph_ != kNoNode; }
+  // Composes `height` twips more of what is left (0: all of it); answers 0
+  // when nothing was left, else the change as an edit reports it.
+  int ContinueLayout(int32_t height, EditResult* out);
+  // The height of the composed lines from `line` on, up to `limit`: the
+  // limit when nothing is left for later in the paragraph or not within
+  // it, -1 when `line` lies in what is left.
+  int32_t ComposedHeightFrom(NodeHandle paragraph, NodeHandle line, int32_t limit) const;
+  // For a store cleared or built anew.
+  void ForgetLaterLayout() {
+    pendingParagraph_ = kNoNode;
+    pendingLine_ = kNoNode;
+  }
 
   ParagraphInfo MakeDefaultParagraph() const;
   LineInfo MakeLineRecord(const ParagraphInfo& paragraph, bool firstLine) const;
@@ -132,7 +155,19 @@ class CTextEditor : public CTextStore {
   // composition can have run ahead, begins at `start`; the old lines
   // before it are removed and counted as taken away.
   bool MeetLaterOldLine(const ParagraphInfo& paragraph, NodeHandle next, NodeHandle start,
-                        NodeHandle oldLastLine, ReflowTally* tally, HeightCarry* carry);
+                        NodeHandle oldLastLine, NodeHandle leftLine, ReflowTally* tally,
+                        HeightCarry* carry);
+  // Stops a reflow after the line composed as `composed`, the next old
+  // line being `next`: the cells after it go to the old line they reach,
+  // found within a few thousand cells. False, changing nothing, when they
+  // cannot be placed so, or lie past the old lines (one new line holding
+  // them all would be read whole by whatever measures the relaid lines).
+  bool LeaveRestForLater(const ParagraphInfo& paragraph, const LineInfo& composed, NodeHandle next,
+                         NodeHandle lastCell, ReflowTally* tally, HeightCarry* carry,
+                         NodeHandle* rest);
+  // Whether `later` follows `line` within a few thousand lines.
+  bool LineComesBefore(NodeHandle line, NodeHandle later) const;
+
   // Whether one of the old records written over begins at `start`; that
   // line and the old ones after it go back in after `line`.
   bool MeetOverwrittenLine(const ParagraphInfo& paragraph, NodeHandle line, NodeHandle start,
@@ -182,6 +217,12 @@ class CTextEditor : public CTextStore {
   // line and paragraph; no cell when nothing is owed.
   TextNodes owedLayout_;
   NodeHandle relaidLine_ = kNoNode;
+  int32_t layoutReach_ = 0;
+  // The paragraph whose lines from `pendingLine_` on were left for later;
+  // the lines after that one were composed from their starts, that one
+  // was not.
+  NodeHandle pendingParagraph_ = kNoNode;
+  NodeHandle pendingLine_ = kNoNode;
   CDocRenderer* renderer_ = nullptr;
   PageFormat* pageFormat_ = nullptr;
   DocObjOptions* options_ = nullptr;

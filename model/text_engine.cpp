@@ -55,6 +55,7 @@ int CTextEngine::Initialize(CDocRenderer* renderer, DocFeedback* feedback) {
 int CTextEngine::Clear() {
   if (!store_.IsBound() || !Built()) return 0;
   store_.ClearAll();
+  editor_.ForgetLaterLayout();
   CTextStore unbound;
   for (CTextStore* part :
        std::initializer_list<CTextStore*>{&store_, &navigator_, &editor_, &layout_}) {
@@ -441,6 +442,21 @@ int CTextEngine::DeleteChar(int kind, EditResult* out) {
   const int done = editor_.DeleteChar(&at, out);
   if (done == 1) SetCaret(out->newCursor);
   return done;
+}
+
+int CTextEngine::ContinueLayout(int32_t height, EditResult* out) {
+  if (!Built()) return 0;
+  return editor_.ContinueLayout(height, out);
+}
+
+int CTextEngine::LayOutNear(const CVedTextPos* pos, int32_t height, EditResult* out) {
+  if (!Built() || !editor_.HasLaterLayout()) return 0;
+  const CVedTextPos at = pos != nullptr ? *pos : CaretPosition();
+  TextNodes nodes;
+  if (navigator_.MapPosition(&at, &nodes) == 0) return editor_.ContinueLayout(0, out);
+  const int32_t composed = editor_.ComposedHeightFrom(nodes.paragraph, nodes.line, height);
+  if (composed >= height) return 0;
+  return editor_.ContinueLayout(composed < 0 ? 0 : height - composed, out);
 }
 
 int CTextEngine::DeleteRange(const CVedTextPos* from, const CVedTextPos* to, EditResult* out) {

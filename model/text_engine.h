@@ -103,6 +103,10 @@ class CTextEngine : public CDocObject {
   // away a paragraph end that came in with the content it split.
   void ContinueEndInNext() { endContinuesInNext_ = true; }
   int ComparePositions(const CVedTextPos* a, const CVedTextPos* b) override;
+  void SetLayoutReach(int32_t height) override { editor_.SetLayoutReach(height); }
+  int HasLaterLayout() override { return editor_.HasLaterLayout() ? 1 : 0; }
+  int ContinueLayout(int32_t height, EditResult* out) override;
+  int LayOutNear(const CVedTextPos* pos, int32_t height, EditResult* out) override;
 
   int WriteTextBlock(const CVedTextPos* from, const CVedTextPos* to, platform::CMemFile& file);
   int ReadTextBlock(platform::CMemFile& file, const CVedTextPos* pos, EditResult* out);

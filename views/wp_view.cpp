@@ -6,6 +6,7 @@
 #include "engine/wp_commands.h"
 #include "engine/wp_ctrl.h"
 #include "framework/framework_ids.h"
+#include "platform/clock.h"
 #include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/paint.h"
@@ -20,6 +21,9 @@ constexpr intptr_t kNotifyOnlyContentLoaded = 0x1000;
 constexpr intptr_t kNotifyEverything = -1;
 // The top-left box is drawn sunken once the view is attached.
 constexpr int32_t kTopLeftBoxBevel = 2;
+// The timer that lays out, a step at a time, what an edit left for later.
+constexpr platform::UINT_PTR kLayoutStepTimer = 0x4C59;
+constexpr uint32_t kLayoutStepsMs = 12;
 
 CaretPoint CaretPointOf(const CaretDisplayRecord& record) {
   return CaretPoint{{record.left, record.top, record.right, record.bottom}, record.page};
@@ -51,6 +55,8 @@ BEGIN_MESSAGE_MAP(CVedWpView, framework::CView)
   framework::OnProgramMessage(WM_WPC_CONTENTCHANGED, &CVedWpView::OnTextChanged),
   framework::OnProgramMessage(WM_WPC_CONTENTLOADED, &CVedWpView::OnContentLoaded),
   framework::OnProgramMessage(WM_WPC_OPENINGSHOWN, &CVedWpView::OnOpeningShown),
+  framework::OnProgramMessage(WM_WPC_LAYOUTLEFT, &CVedWpView::OnLayoutLeft),
+  framework::OnMessage<platform::WM_TIMER>(&CVedWpView::OnTimer),
   framework::OnProgramMessage(WM_WPC_RECONVERT, &CVedWpView::OnReconvertRequest),
   framework::OnCommandId(framework::ID_EDIT_COPY, &CVedWpView::OnEditCopy),
   framework::OnCommandId(framework::ID_EDIT_CUT, &CVedWpView::OnEditCut),
@@ -196,6 +202,26 @@ platform::LRESULT CVedWpView::OnContentLoaded(platform::WPARAM, platform::LPARAM
 platform::LRESULT CVedWpView::OnOpeningShown(platform::WPARAM, platform::LPARAM) {
   if (engine_ != nullptr) engine_->DocumentCommand(WPC_FINISH_OPENING, 0, nullptr);
   return 0;
+}
+
+platform::LRESULT CVedWpView::OnLayoutLeft(platform::WPARAM, platform::LPARAM) {
+  platform::SetTimer(m_hWnd, kLayoutStepTimer, 0, nullptr);
+  return 0;
+}
+
+void CVedWpView::OnTimer(platform::UINT_PTR id) {
+  if (id != kLayoutStepTimer) return;
+  // Steps follow one another while nothing else waits, for a frame's time
+  // at most; the timer brings the next ones.
+  const uint32_t start = platform::GetTickCount();
+  platform::MSG waiting;
+  do {
+    if (engine_ == nullptr || engine_->DocumentCommand(WPC_CONTINUE_LAYOUT, 0, nullptr) == 0) {
+      platform::KillTimer(m_hWnd, kLayoutStepTimer);
+      return;
+    }
+  } while (platform::GetTickCount() - start < kLayoutStepsMs &&
+           !platform::PeekMessage(&waiting, platform::kNoWindow, 0, 0, platform::PM_NOREMOVE));
 }
 
 // The engine hands text to reconvert; the surface has the input method

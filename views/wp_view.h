@@ -167,6 +167,10 @@ class CVedWpView : public framework::CView, public CReadAloudHost {
   platform::LRESULT OnContentLoaded(platform::WPARAM, platform::LPARAM);
   // The first part of a long text shows: the rest goes in now.
   platform::LRESULT OnOpeningShown(platform::WPARAM, platform::LPARAM);
+  // An edit left part of a long paragraph's layout for later: it goes on
+  // in steps at a timer, which comes only when no input or paint waits.
+  platform::LRESULT OnLayoutLeft(platform::WPARAM, platform::LPARAM);
+  void OnTimer(platform::UINT_PTR id);
   platform::LRESULT OnReconvertRequest(platform::WPARAM, platform::LPARAM text);
   void OnSetFocus(framework::CWnd* previous);
   void OnKillFocus(framework::CWnd* next);

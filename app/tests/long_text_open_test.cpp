@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kParagraphs = 1500;
 constexpr int kSyllablesPerParagraph = 60;
+// Longer than the program waits before it goes on with layout.
+constexpr uint32_t kIdleMs = 100;
 
 // Paragraphs of kana, each a line or two of the page, ended as a text
 // file ends them: CR LF. The first is the same whatever the count.
@@ -68,6 +70,36 @@ TEST_F(LongTextOpenTest, TheWholeTextIsInWhenTheProgramWaitsAndIsHeardAsAShortOn
   EXPECT_EQ(Edit(WPC_GET_PAGE_COUNT), pages);
   EXPECT_GT(pages, 20);
   EXPECT_FALSE(ActiveDocument()->IsModified());
+}
+
+// English as pasted, one paragraph of many pages: a key typed at its
+// start moves every line after it by a character.
+std::string EnglishParagraph() {
+  static constexpr char kWords[] = "the quick brown fox jumps over the lazy dog ";
+  constexpr size_t kBytes = 60'000;
+  std::string text;
+  while (text.size() < kBytes) text += kWords;
+  return text;
+}
+
+// The key lays out the lines near the caret at once; the program lays the
+// rest out while it waits for the next key, with no command asking.
+TEST_F(LongTextOpenTest, AKeyAtALongParagraphsStartIsLaidOutWholeWhileTheProgramWaits) {
+  const std::string text = EnglishParagraph();
+  WriteFile(Home() / "para.txt", text);
+  ASSERT_TRUE(Start("\"C:\\para.txt\""));
+  const int pages = Edit(WPC_GET_PAGE_COUNT);
+  ASSERT_GT(pages, 12) << "more than a key lays out at once";
+  Type("xyz");
+  // The loop's idle turn after the key (the bars' updates) leaves it so.
+  GoIdle();
+  EXPECT_NE(ActiveDocument()->GetEngine()->DocumentRoot()->HasLaterLayout(), 0);
+  // The steps come at the window's timer, once nothing else waits.
+  driver_.RunFor(kIdleMs);
+  EXPECT_EQ(ActiveDocument()->GetEngine()->DocumentRoot()->HasLaterLayout(), 0);
+  // What the window shows meanwhile is all of it, a line more at its end.
+  EXPECT_EQ(Edit(WPC_GET_SHOWN_PAGE_COUNT), pages);
+  EXPECT_EQ(Text(), "xyz" + text);
 }
 
 }  // namespace
