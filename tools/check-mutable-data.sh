@@ -9,10 +9,11 @@
 #   tools/check-mutable-data.sh OBJDUMP LIBRARY...
 set -euo pipefail
 
-# What is left of the services, controls and resources that keep state of
-# their own; the aim is 2, the owner pointers in desktop.cpp (the current
-# desktop and each thread's link to its state on it).
-allowance=80
+# The owner pointers in desktop.cpp (the current desktop and each thread's
+# link to its state on it), and what is left to move: the marks and tables
+# the menus and controls lend the window system as they are linked (7), the
+# reader's function (1), the printer's empty-font counter (1). The aim is 2.
+allowance=11
 
 objdump=$1
 shift
