@@ -30,14 +30,14 @@ ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrac
 # ThreadSanitizer over the tests whose threads meet: reading aloud (its
 # worker hands each step to the window thread by a cross-thread send and
 # asks the engine about the caret while the window thread edits), the
-# drag scroll, the message queue's sends and posts across threads, and the
+# drag scroll, the desktop that threads share, the message queue's sends and posts across threads, and the
 # reader module and its speaker, told by the speech library's thread when a
 # text ends.
 # Only the test programs that hold them are built.
 tsan_tests='(^|/)(ReadAloudTest|CellKeyTest|ReadingKeyTest|SingleUnitTest|WpViewReadingTest'
 tsan_tests+='|DragTest|DropTest|EdViewDragScrollTest|LxrViewReadingTest|DescribeCharClassTest'
 tsan_tests+='|DescribeFormatTest|WindowMessageTest|CallerAssertTest|MessageLoopTest'
-tsan_tests+='|SharedWindowTest|ProcessAudioTest|ScopedAudioTest|SoundTest|SpeechdReaderTest'
+tsan_tests+='|SharedWindowTest|DesktopTest|ProcessAudioTest|ScopedAudioTest|SoundTest|SpeechdReaderTest'
 tsan_tests+='|SpeechdSpeakerTest|TypingHeardTest|WpCtrlEditTest)\.'
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXORA_TSAN=ON
 cmake --build build/tsan -j "$jobs" --target platform_tests engine_tests views_tests app_tests \
