@@ -25,7 +25,10 @@ void DeleteProcessDesktop() { delete currentDesktop.load(); }
 
 }  // namespace
 
-Desktop::Desktop() : parent_(currentDesktop.exchange(this)) {}
+// Every desktop but the process's own is built inside another, so that
+// services set up before it (the process's fonts, the memory a static
+// buffer holds) outlive it.
+Desktop::Desktop() : parent_(&Current()) { currentDesktop.store(this); }
 
 Desktop::Desktop(ProcessDesktop) : parent_(nullptr) {}
 
