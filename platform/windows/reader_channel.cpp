@@ -2,19 +2,30 @@
 
 #include <atomic>
 
+#include "platform/desktop.h"
+
 namespace platform {
 
 namespace {
 
-std::atomic<reader::ReadWindowFn> windowReader{nullptr};
+// The loaded reader module's entry: a module a desktop loads goes with it.
+struct ReaderChannel {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kReaderChannel;
+  std::atomic<reader::ReadWindowFn> reader{nullptr};
+};
+
 std::atomic<FocusReading> focusReading{nullptr};
+
+std::atomic<reader::ReadWindowFn>& WindowReader() {
+  return Desktop::Current().Get<ReaderChannel>().reader;
+}
 
 }  // namespace
 
-void SetWindowReader(reader::ReadWindowFn reader) { windowReader.store(reader); }
+void SetWindowReader(reader::ReadWindowFn reader) { WindowReader().store(reader); }
 
 void TellReader(const std::string& text, int event) {
-  const reader::ReadWindowFn reader = windowReader.load();
+  const reader::ReadWindowFn reader = WindowReader().load();
   if (reader != nullptr && !text.empty()) reader(text.c_str(), event);
 }
 

@@ -58,6 +58,7 @@ enum class DesktopSlot : std::size_t {
   kCommonDialogs,
   kWindowReader,
   kInputReader,
+  kReaderChannel,
   // Services a test hands the desktop it builds.
   kClock,
   kDateTime,
