@@ -11,8 +11,8 @@ set -euo pipefail
 
 # The owner pointers in desktop.cpp (the current desktop and each thread's
 # link to its state on it), and what is left to move: the marks and tables
-# the menus and controls lend the window system as they are linked (7), the
-# reader's function (1), the printer's empty-font counter (1). The aim is 2.
+# the menus and controls lend the window system as they are linked (7) and
+# the printer's empty-font counter (1). The aim is 2.
 allowance=10
 
 objdump=$1
