@@ -393,7 +393,6 @@ TEST_F(DocumentWindowsTest, AFileGoneFromTheHistoryIsOfferedForRemoval) {
     EXPECT_EQ(History(), c.left);
     EXPECT_EQ(ChildCount(), 1);
     Quit();
-    ResetProcess();
     Registry().DeleteValue(kUser, kSettingsKey, kRecentFileListValue);
   }
 }
@@ -455,7 +454,6 @@ TEST_F(DocumentWindowsTest, AStartSaysTheDocumentOnceAndNeverThatThereIsNone) {
     expected.insert(expected.end(), {TitleAtStart(title), std::string(kProductName) + " " + title});
     EXPECT_EQ(SpokenSince(from), Hexes(expected));
     Quit();
-    ResetProcess();
   }
 }
 

@@ -349,7 +349,6 @@ TEST_F(EnvironmentCommandTest, JapaneseInputIsOnFromTheStartUntilItsStartUpBoxIs
   ExpectAllAnswered();
   EXPECT_EQ(Settings().values.i_BootImeEnable, 0);
   Quit();
-  ResetProcess();
   ASSERT_TRUE(Start(""));
   Press('A');
   driver_.RunUntilIdle();

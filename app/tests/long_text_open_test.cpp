@@ -57,7 +57,6 @@ TEST_F(LongTextOpenTest, TheWholeTextIsInWhenTheProgramWaitsAndIsHeardAsAShortOn
   const std::vector<std::string> shortOpening = SpokenOpening(KanaText(1));
   ASSERT_FALSE(shortOpening.empty());
   Quit();
-  ResetProcess();
   HearTheReader();
 
   const std::string text = KanaText(kParagraphs);

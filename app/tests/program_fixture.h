@@ -33,7 +33,6 @@
 #include "platform/archive.h"
 #include "platform/clock.h"
 #include "platform/control_notify.h"
-#include "platform/desktop.h"
 #include "platform/dialog.h"
 #include "platform/file_chooser.h"
 #include "platform/input.h"
@@ -94,11 +93,9 @@ class ProgramTest : public AppWorld {
     AppWorld::SetUp();
     UsePrivateRuntimeFolder();
     UseShippedFileDialog();
-    ResetProcess();
   }
   void TearDown() override {
     Quit();
-    process_.reset();
     std::filesystem::remove_all(RuntimeFolder());
     AppWorld::TearDown();
   }
@@ -121,13 +118,6 @@ class ProgramTest : public AppWorld {
     ASSERT_TRUE(modules);
     Registry().WriteString(kMachine, "Software\\ZNT\\System Global\\Directories", "ZerevadDir",
                            *modules);
-  }
-
-  // The program as a new process finds the machine: a desktop of its
-  // own, with the test's registry, clock and display.
-  void ResetProcess() {
-    process_.reset();
-    process_.emplace();
   }
 
   // Starts a program with the command line; InitInstance's answer.
@@ -323,7 +313,6 @@ class ProgramTest : public AppWorld {
   platform::ScopedAudioBackend scopedAudio_{audio_};
   platform::MessageDriver driver_{clock_};
   speech_test::RecordingReader reader_;
-  std::optional<platform::Desktop> process_;
   std::optional<TestLxrApp> app_;
   // The braille boxes the starts showed.
   int brailleBoxes_ = 0;

@@ -104,7 +104,6 @@ TEST_F(ProgramTest, RescueMenuRunsOnlyWithShiftDownAndNoOtherInstance) {
     Quit();
     if (other != 0) platform::CloseHandle(other);
     platform::SetKeyboardState(platform::KeyboardState{});
-    ResetProcess();
   }
 }
 
@@ -226,7 +225,6 @@ TEST_F(ProgramTest, AFileHandedOverWhileTheQuitQuestionIsUpWaitsForTheAnswer) {
       EXPECT_EQ(MainFrame(), nullptr) << "the program ended";
     }
     Quit();
-    ResetProcess();
   }
 }
 
@@ -279,7 +277,6 @@ TEST_F(ProgramTest, TheGoodbyeWaitsOnlyWhileTheReaderIsStillSpeaking) {
     const std::vector<std::string> spoken = Spoken();
     ASSERT_FALSE(spoken.empty());
     EXPECT_EQ(spoken.back(), Hex(kShutdownGuide));
-    ResetProcess();
   }
 }
 
@@ -302,7 +299,6 @@ TEST_F(ProgramTest, ARunThatShowsNoWindowKeepsTheBarsAndPlaceOfTheLastShownOne) 
   for (const Case c : {Case{"a file that fails", "\"C:\\missing.lxc\"", true},
                        Case{"a print", "/p \"C:\\doc.txt\"", false}}) {
     SCOPED_TRACE(c.what);
-    ResetProcess();
     if (c.saysWhy) AnswerBox(platform::IDOK);
     app_.emplace();
     app_->m_lpCmdLine = c.commandLine;
@@ -310,7 +306,6 @@ TEST_F(ProgramTest, ARunThatShowsNoWindowKeepsTheBarsAndPlaceOfTheLastShownOne) 
     driver_.RunUntilIdle();
     ExpectAllAnswered();
     Quit();
-    ResetProcess();
     ASSERT_TRUE(Start(""));
     CMainFrame* frame = MainFrame();
     EXPECT_TRUE(platform::IsWindowVisible(frame->StatusBar().m_hWnd));
@@ -407,7 +402,6 @@ TEST_F(ProgramTest, TypedTextSavedAsOwnFormatIsFoundAfterAStartAgain) {
   ASSERT_TRUE(std::filesystem::exists(Home() / "road.lxc"));
   Quit();
 
-  ResetProcess();
   ASSERT_TRUE(Start("\"C:\\road.lxc\""));
   EXPECT_EQ(Text(), "xyzabc");
   EXPECT_EQ(ActiveDocument()->GetPathName(), "C:\\road.lxc");
@@ -430,7 +424,6 @@ TEST_F(ProgramTest, WhatTheMenusToggledComesBackOnTheNextStart) {
   ASSERT_TRUE(platform::SetWindowPlacement(MainFrame()->m_hWnd, &placed));
   Quit();
 
-  ResetProcess();
   ASSERT_TRUE(Start(""));
   const ProgramValues& values = app_->GetSettings().values;
   EXPECT_EQ(values.i_YomiDetail, 1);
@@ -503,7 +496,6 @@ TEST_F(ProgramTest, ANewDocumentTakesTypingWhateverRoomTheStoredDefaultPageLeave
     Type("abc");
     EXPECT_EQ(Text(), "abc");
     Quit();
-    ResetProcess();
     Registry().DeleteValue(kUser, "Software\\ZNT\\Lexora3\\Settings", c.name);
   }
 }

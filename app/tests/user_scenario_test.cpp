@@ -534,7 +534,6 @@ TEST_F(UserScenarioTest, ALetterTypedSavedPrintedAndFoundAgainInTheHistoryIsHear
   EXPECT_EQ(spoken.back(), Said(kGoodbye));
 
   // ---- Started again on a new document.
-  ResetProcess();
   ASSERT_TRUE(StartProgram(""));
   EXPECT_EQ(SpokenNow(),
             (std::vector<std::string>{Said(kProduct), Said(kPause),
