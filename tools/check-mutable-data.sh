@@ -40,6 +40,8 @@ shift
     # The exception personality reference every object carries for the
     # unwinder.
     if (name ~ /^DW\.ref\./ || name == "__tls_guard") next
+    # What AddressSanitizer adds beside each exported global.
+    if (name ~ /^__odr_asan\./ || name ~ /^__asan_/) next
     if (name ~ /^(guard variable|vtable|construction vtable|VTT|typeinfo)/) next
     printf "%-28s %-8s %s\n", object, section, name
     ++count

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/host_fonts.h"
 #include "platform/printed_outlines.h"
 #include "platform/region.h"
 #include "platform/sjis.h"
@@ -975,7 +976,7 @@ bool ExtTextOutA(HDC dc, int32_t x, int32_t y, uint32_t options, const RECT* cli
   const GlyphStyle style{scale.em, scale.scaleX, angle, font.logFont.lfWeight >= FW_BOLD,
                          font.logFont.lfItalic != 0};
   font.face->Draw(cr, style, glyphs);
-  if (dc->pdfOutput != nullptr) dc->pdfOutput->outlines.Shown(cairo_get_font_face(cr), glyphs);
+  if (dc->pdfOutput != nullptr) dc->pdfOutput->outlines.Shown(CairoFaceOf(*font.face), glyphs);
   cairo_restore(cr);
   return true;
 }

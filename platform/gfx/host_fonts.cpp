@@ -148,6 +148,15 @@ class HostFace final : public FontFace {
     cairo_restore(cr);
   }
 
+  cairo_font_face_t* CairoFace() const {
+    if (cairoFace_ == nullptr) {
+      cairoFace_ = cairo_ft_font_face_create_for_ft_face(holder_->face, FT_LOAD_NO_HINTING);
+      cairo_font_face_set_user_data(cairoFace_, &kHolderKey,
+                                    new std::shared_ptr<FtFaceHolder>(holder_), ReleaseHolder);
+    }
+    return cairoFace_;
+  }
+
  private:
   static constexpr double kObliqueSlant = 0.2;
   static constexpr double kEmboldenWidth = 1.0 / 32;
@@ -159,15 +168,6 @@ class HostFace final : public FontFace {
     const FT_UInt index = unicode == 0 ? 0 : FT_Get_Char_Index(holder_->face, unicode);
     indexes_.emplace(code, index);
     return index;
-  }
-
-  cairo_font_face_t* CairoFace() const {
-    if (cairoFace_ == nullptr) {
-      cairoFace_ = cairo_ft_font_face_create_for_ft_face(holder_->face, FT_LOAD_NO_HINTING);
-      cairo_font_face_set_user_data(cairoFace_, &kHolderKey,
-                                    new std::shared_ptr<FtFaceHolder>(holder_), ReleaseHolder);
-    }
-    return cairoFace_;
   }
 
   std::shared_ptr<FtFaceHolder> holder_;
@@ -368,5 +368,10 @@ struct HostFonts {
 }  // namespace
 
 FontService& HostFontService() { return Desktop::Current().Get<HostFonts>().service; }
+
+cairo_font_face_t* CairoFaceOf(const FontFace& face) {
+  const auto* host = dynamic_cast<const HostFace*>(&face);
+  return host != nullptr ? host->CairoFace() : nullptr;
+}
 
 }  // namespace platform
