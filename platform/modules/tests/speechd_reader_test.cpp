@@ -12,10 +12,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -250,21 +252,18 @@ class PrivateSpeechServer {
     const std::string pidLine = ReadWhole(PidFile());
     if (!started_ || pidLine.empty()) return false;
     started_ = false;
-    const std::string pid = std::to_string(std::stoi(pidLine));
-    const fs::path process = fs::path("/proc") / pid;
-    const auto patience = std::chrono::steady_clock::now() + kQuietPatience;
-    kill(std::stoi(pid), SIGTERM);
-    while (std::chrono::steady_clock::now() < patience) {
-      const std::string state = ReadWhole(process / "stat");
-      const size_t close = state.rfind(')');
-      const bool collectable = close != std::string::npos && state.compare(close + 2, 1, "Z") == 0;
-      std::error_code error;
-      const auto tasks = std::distance(fs::directory_iterator(process / "task", error), {});
-      if (state.empty() || (collectable && tasks <= 1)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    KillLeft();
-    return false;
+    const pid_t pid = std::stoi(pidLine);
+    // Taken before the signal, so that the wait is for this process even
+    // if its number were given out again.
+    const int ending = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (ending < 0) return errno == ESRCH;
+    kill(pid, SIGTERM);
+    pollfd gone{ending, POLLIN, 0};
+    const bool ended =
+        poll(&gone, 1, static_cast<int>(std::chrono::milliseconds(kQuietPatience).count())) == 1;
+    close(ending);
+    if (!ended) KillLeft();
+    return ended;
   }
 
   bool Started() const { return started_ && heard_.Open() && gate_.Open(); }
