@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <optional>
 #include <thread>
 
 #include "platform/clock.h"
@@ -95,6 +97,50 @@ TEST(DesktopTest, EachDesktopGivesTheThreadAQueueOfItsOwn) {
   ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 1u);
   EXPECT_FALSE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
+}
+
+// Each test's desktop goes and the next is made, often where the last
+// one was: the thread's state on it starts afresh all the same.
+TEST(DesktopTest, ADesktopMadeWhereOneWentGivesTheThreadFreshState) {
+  std::optional<Desktop> desktop;
+  desktop.emplace();
+  PostThreadMessage(WM_USER, 1, 0);
+  desktop.reset();
+  desktop.emplace();
+  MSG msg;
+  EXPECT_FALSE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE)) << "the message of the one gone";
+  EXPECT_EQ(&UiThread::Current().desktop(), &*desktop);
+}
+
+// A worker meets the desktop another thread makes inside the one it used,
+// and its state there again once that one goes.
+TEST(DesktopTest, AThreadFollowsTheDesktopsAnotherThreadMakesAndEnds) {
+  Desktop outer;
+  std::promise<void> posted, innerMade, innerUsed, innerGone;
+  bool innerQueueEmpty = false;
+  bool outerMessageBack = false;
+  std::thread worker([&] {
+    PostThreadMessage(WM_USER, 1, 0);
+    posted.set_value();
+    innerMade.get_future().wait();
+    MSG msg;
+    innerQueueEmpty = !PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE);
+    PostThreadMessage(WM_USER, 2, 0);
+    innerUsed.set_value();
+    innerGone.get_future().wait();
+    outerMessageBack = PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE) && msg.wParam == 1 &&
+                       !PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE);
+  });
+  posted.get_future().wait();
+  {
+    Desktop inner;
+    innerMade.set_value();
+    innerUsed.get_future().wait();
+  }
+  innerGone.set_value();
+  worker.join();
+  EXPECT_TRUE(innerQueueEmpty);
+  EXPECT_TRUE(outerMessageBack);
 }
 
 }  // namespace
