@@ -3,12 +3,16 @@
 // entries worked by keys, with what the screen reader heard.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <sstream>
 #include <string>
@@ -38,6 +42,34 @@ const std::string kHeaderTitle = Sjis(" // 熟語・読みデータ ユーザー
 const SYSTEMTIME kToday{2027, 3, 5, 5, 10, 0, 0, 0};
 // The header of a file made on kToday: no zero before the month and day.
 std::string Header() { return kHeaderTitle + "\r\n" + Sjis(" // 作成日2027/3/5 LexoraⅢ") + "\r\n"; }
+
+// Whether a request to lock the file is blocked behind a lock held on it:
+// the kernel lists such a request in /proc/locks after "->", naming the
+// file by its device and inode.
+bool LockRequestWaitsOn(const std::string& path) {
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0) return false;
+  char inode[64];
+  std::snprintf(inode, sizeof inode, " %02x:%02x:%lu ", major(file.st_dev), minor(file.st_dev),
+                static_cast<unsigned long>(file.st_ino));
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find(" -> ") != std::string::npos && line.find(inode) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Looks again every millisecond, for at most a few seconds.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 // Each test keeps its dictionary in a folder of its own.
 class ReadingDictTest : public dialog_test::DialogTest {
@@ -344,16 +376,23 @@ TEST_F(ReadingDictTest, DeletingAWordInTheDialogKeepsEveryOtherLineAsItWas) {
 TEST_F(ReadingDictTest, DeletingWaitsForARegistrationUnderWay) {
   WriteDictionary(Header() + "abc,xyz\r\nkeep,it\r\n");
   std::promise<void> locked;
+  bool deletionWaited = false;
   std::thread registration;
   CReadingDictDlg dialog;
   driver_.AnswerDialog(kReadingDictTemplateId, [&](HWND window) {
     TypeText("abc");
     dialog_test::TypeInto(window, {VK_TAB});
-    registration = std::thread([this, &locked] {
-      const FileLock lock(HostFile() + kReadingDictLockSuffix);
+    registration = std::thread([this, &locked, &deletionWaited] {
+      const std::string lockPath = HostFile() + kReadingDictLockSuffix;
+      const FileLock lock(lockPath);
       const std::string read = ReadDictionary();
       locked.set_value();
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      // The registration ends once the deletion is seen waiting on its lock,
+      // or once the deletion wrote without waiting.
+      WaitUntil([&] {
+        deletionWaited = LockRequestWaitsOn(lockPath);
+        return deletionWaited || ReadDictionary() != read;
+      });
       WriteFileAtomically(HostFile(), read + "late,entry\r\n", 0644);
     });
     locked.get_future().wait();
@@ -361,6 +400,7 @@ TEST_F(ReadingDictTest, DeletingWaitsForARegistrationUnderWay) {
   });
   EXPECT_EQ(dialog.Run(path_.c_str()), IDOK);
   registration.join();
+  EXPECT_TRUE(deletionWaited);
   EXPECT_EQ(ReadDictionary(), Header() + "keep,it\r\nlate,entry\r\n");
 }
 
