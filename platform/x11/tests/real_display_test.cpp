@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "display_fixture.h"
@@ -175,12 +174,17 @@ class RealDisplayTest : public DisplayFixture {
     XSync(observer_, False);
   }
 
-  // Waits a few seconds for the condition without handling a message.
-  static bool PumpUntilWithoutHandling(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // Waits a few seconds for the condition without handling a message,
+  // looking again whenever the server sends the back end's connection more.
+  bool WaitUntilWithoutHandling(const std::function<bool()>& done) {
+    using std::chrono::steady_clock;
+    const auto until = steady_clock::now() + std::chrono::seconds(5);
+    pollfd connection{backend_->EventDescriptor(), POLLIN, 0};
     while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - steady_clock::now());
+      if (left.count() <= 0) return false;
+      ::poll(&connection, 1, static_cast<int>(left.count()));
     }
     return true;
   }
@@ -386,7 +390,7 @@ TEST_F(RealDisplayTest, AKeyPressIsSeenWaitingWithoutBeingHandled) {
   EXPECT_FALSE(KeyDownWaiting(kNoWindow));
   ASSERT_TRUE(Run("xdotool key --delay 0 a"));
   XSync(observer_, False);
-  EXPECT_TRUE(PumpUntilWithoutHandling([] { return KeyDownWaiting(kNoWindow); }));
+  EXPECT_TRUE(WaitUntilWithoutHandling([] { return KeyDownWaiting(kNoWindow); }));
   EXPECT_FALSE(HasReceived(WM_KEYDOWN)) << "nothing of it ran";
   EXPECT_TRUE(PumpUntil([] { return HasReceived(WM_KEYDOWN); }));
 }
