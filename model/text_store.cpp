@@ -102,12 +102,11 @@ void CellList::Keep(NodeHandle node, StoredCell& record, const CharCell& cell) {
     std::copy(std::begin(cell.tag), std::end(cell.tag), rare.tag);
     rare.breakClass = cell.breakClass;
     rare.squeeze = cell.squeeze;
+    const StoredCell kept = record;
+    record = StoredCell{};
+    record.code = kept.code;
+    record.anchored = kept.anchored;
     record.rare = 1;
-    record.look = 0;
-    record.glyph = 0;
-    record.cellWidth = 0;
-    record.breakClass = 0;
-    record.squeeze = 0;
     return;
   }
   if (record.rare != 0) rare_.erase(node);
