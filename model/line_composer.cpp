@@ -364,6 +364,34 @@ int CLineComposer::FoldChar(uint16_t code, char out[2]) {
   return c != code ? 2 : 0;
 }
 
+const char* CLineComposer::DisplayTag(uint16_t code) {
+  static constexpr char kTagTab[2] = {' ', '\0'};
+  static constexpr char kTagPage[2] = {'P', 'A'};
+  static constexpr char kTagCr[2] = {'C', 'R'};
+  static constexpr char kTagEnd[2] = {'E', 'T'};
+  switch (code) {
+    case kCodePageBreak:
+      return kTagPage;
+    case kCodeParagraphEnd:
+    case kCodeCrLf:
+      return kTagCr;
+    case kCodeEndOfText:
+      return kTagEnd;
+    default:
+      return kTagTab;
+  }
+}
+
+void CLineComposer::UsualTag(uint16_t code, char out[2]) {
+  if (!IsControlCode(code)) {
+    FoldChar(code, out);
+    return;
+  }
+  const char* tag = DisplayTag(code);
+  out[0] = tag[0];
+  out[1] = tag[1];
+}
+
 bool CLineComposer::IsSqueezable(uint16_t code) {
   return (code >= 0x8141 && code <= 0x8144) || (code >= 0x8165 && code <= 0x817A);
 }
@@ -414,17 +442,17 @@ bool CLineComposer::ReadNextCell() {
   w.node = node;
   w.record = cell;
   w.code = cell->code;
-  w.breakClass = cell->breakClass;
+  w.breakClass = r.store->BreakClassOf(node, *cell);
   int32_t base = r.format->charGap * ((cell->code >> 8) != 0 ? 2 : 1);
   if (isLast && TakesNoBaseWidth(cell->code)) base = 0;
   w.advance = base + r.store->WidthsOf(node, *cell).glyph;
-  if (r.anySwitch && cell->squeeze != 0) {
-    w.squeeze = r.formats->GetPunctuationSpace(r.store->FontIdOf(*cell), cell->code);
+  if (r.anySwitch && r.store->SqueezeOf(node, *cell) != 0) {
+    w.squeeze = r.formats->GetPunctuationSpace(r.store->FontIdOf(node, *cell), cell->code);
     if (first && w.squeeze < 0) w.squeeze = 0;
   }
   if (isLast && (TakesNoBaseWidth(cell->code) || cell->code == kCodeCrLf)) {
     if (cell->code != kCodeCrLf && cell->code != kCodeLineFeed) w.code = cell->code & 0xFF;
-    cell->squeeze = 0;
+    r.store->ClearSqueeze(node, *cell);
   }
   if (isLast) {
     r.next = kNoNode;
@@ -577,7 +605,7 @@ void CLineComposer::WriteBack(const CTextStore& store, const CTextFormats& forma
     // lines does not make the memory it only read dirty.
     store.SetSpacing(w.node, *cell, width, adjustment);
 
-    const int32_t fontId = store.FontIdOf(*cell);
+    const int32_t fontId = store.FontIdOf(w.node, *cell);
     if (!lookedUp || fontId != metricsFont) {
       lookedUp = true;
       metricsFont = fontId;

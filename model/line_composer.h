@@ -63,6 +63,11 @@ class CLineComposer {
   // The folded form (one or two bytes, NUL-padded); answers the folded
   // length when the character folds, else 0 with the character itself.
   static int FoldChar(uint16_t code, char out[2]);
+  // The tag shown for a control code's special cell.
+  static const char* DisplayTag(uint16_t code);
+  // The tag a cell of the code is given: a control's display tag, else the
+  // folded form.
+  static void UsualTag(uint16_t code, char out[2]);
   // Whether a code is one of the punctuation marks whose blank half can be
   // squeezed.
   static bool IsSqueezable(uint16_t code);

@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr char kTagTab[2] = {' ', '\0'};
-constexpr char kTagPage[2] = {'P', 'A'};
-constexpr char kTagCr[2] = {'C', 'R'};
-constexpr char kTagEnd[2] = {'E', 'T'};
-
 // The longest piece of a run of characters measured and linked at once.
 constexpr size_t kPieceBytes = 8192;
 // Bytes the width table reads as lead bytes and the text as characters.
@@ -51,20 +46,6 @@ constexpr int32_t kLineShiftReach = 4;
 
 bool IsLineEndCode(uint16_t code) {
   return code == kCodeParagraphEnd || code == kCodePageBreak || code == kCodeEndOfText;
-}
-
-const char* TagOf(uint16_t code) {
-  switch (code) {
-    case kCodePageBreak:
-      return kTagPage;
-    case kCodeParagraphEnd:
-    case kCodeCrLf:
-      return kTagCr;
-    case kCodeEndOfText:
-      return kTagEnd;
-    default:
-      return kTagTab;
-  }
 }
 
 }  // namespace
@@ -119,7 +100,7 @@ int CTextEditor::MakeSpecialCell(uint16_t code, CharCell* out) const {
 }
 
 void CTextEditor::SetDisplayTag(CharCell* cell) {
-  std::memcpy(cell->tag, TagOf(cell->code), sizeof cell->tag);
+  std::memcpy(cell->tag, CLineComposer::DisplayTag(cell->code), sizeof cell->tag);
 }
 
 int32_t CTextEditor::LineRightEdge(NodeHandle paragraph) const {
@@ -145,7 +126,7 @@ int CTextEditor::NewDocument(const CharCell& cellTemplate) {
   const NodeHandle paragraph = InsertAfter(kNoNode, defaults);
   CharCell end = cellTemplate;
   end.code = kCodeEndOfText;
-  std::memcpy(end.tag, kTagEnd, sizeof end.tag);
+  SetDisplayTag(&end);
   // Like every special cell the end mark has no glyph, so that it adds
   // nothing to its line's used width.
   end.glyphWidth = 0;

@@ -779,13 +779,30 @@ int CTextEngine::LoadPlainText(platform::CArchive& archive, EditResult* out) {
   platform::CFile* file = archive.GetFile();
   const uint64_t length = file->GetLength() - file->GetPosition();
   if (length < 1) return 0;
-  std::string text(length, '\0');
-  text.resize(archive.Read(text.data(), text.size()));
-  if (CTextTransfer::CheckPlainText(&text) == 0 || text.empty()) return -1;
+  // A text already in memory that needs no cleaning goes in from where it
+  // is: a long one is not held twice while its cells are made.
+  std::string copy;
+  std::string_view text = InPlaceText(file, length);
+  if (text.empty()) {
+    copy.assign(length, '\0');
+    copy.resize(archive.Read(copy.data(), copy.size()));
+    if (CTextTransfer::CheckPlainText(&copy) == 0 || copy.empty()) return -1;
+    text = copy;
+  }
   CharCell cellTemplate;
   if (!InsertTemplate(text, &cellTemplate)) return -1;
   const CVedTextPos caret = CaretPosition();
   return editor_.InsertText(&caret, text, cellTemplate, out) == 1 ? 1 : -1;
+}
+
+std::string_view CTextEngine::InPlaceText(platform::CFile* file, uint64_t length) {
+  auto* memory = dynamic_cast<platform::CMemFile*>(file);
+  if (memory == nullptr || memory->Data() == nullptr) return {};
+  const std::string_view text(reinterpret_cast<const char*>(memory->Data()) + memory->GetPosition(),
+                              length);
+  if (!CTextTransfer::IsCleanPlainText(text)) return {};
+  memory->Seek(static_cast<int64_t>(length), platform::CFile::kCurrent);
+  return text;
 }
 
 int CTextEngine::SerializeRange(platform::CArchive& archive, int tag, int /*mode*/,

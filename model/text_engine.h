@@ -158,6 +158,9 @@ class CTextEngine : public CDocObject {
   // Inserts the rest of a plain-text file at the caret; 1, 0 for an empty
   // file or -1 when the text is refused.
   int LoadPlainText(platform::CArchive& archive, EditResult* out);
+  // The `length` bytes left in `file` when it is a memory file and they
+  // need no cleaning, the file then read past them; else empty.
+  static std::string_view InPlaceText(platform::CFile* file, uint64_t length);
 
   CTextNavigator& Navigator() { return navigator_; }
   CTextEditor& Editor() { return editor_; }

@@ -141,25 +141,28 @@ struct CellWidths {
 
 // What the cell list keeps of a character cell: cells are nearly the whole
 // of a document's memory, so each record is as small as it can be. The look
-// is a number in the list's table of looks; the widths take 16 bits each,
-// as every width of ordinary type does, and the list keeps the few that do
-// not fit beside the records, as it keeps the anchors of the few cells that
-// carry one. Read and write the widths through the list.
+// is a number in the list's table of looks; the tag is the one the code
+// gives (a control's display tag, else the folded form), so it is not kept;
+// the glyph and cell widths take what every width of ordinary type needs,
+// and the adjustment is 0 but where punctuation was pushed in. A cell whose
+// values do not fit so is rare: the list keeps all of them beside the
+// records, as it keeps the anchors of the few cells that carry one. Read
+// and write a record through the list.
 struct StoredCell {
-  static constexpr int kLookBits = 30;
+  static constexpr int kLookBits = 13;
+  static constexpr int kCellWidthBits = 14;
+  static constexpr int kBreakClassBits = 2;
 
   uint16_t code = 0;
-  char tag[2] = {};
+  int16_t glyph = 0;
   uint32_t look : kLookBits = 0;
+  int32_t cellWidth : kCellWidthBits = 0;
+  uint32_t breakClass : kBreakClassBits = 0;
+  uint32_t squeeze : 1 = 0;
   // Whether the list keeps an anchor for the cell; the list sets it.
   uint32_t anchored : 1 = 0;
-  // Whether the list keeps the cell's widths beside it; the list sets it.
-  uint32_t wide : 1 = 0;
-  int16_t narrowGlyph = 0;
-  int16_t narrowCell = 0;
-  int16_t narrowAdjustment = 0;
-  uint8_t breakClass = 0;
-  uint8_t squeeze = 0;
+  // Whether the list keeps the cell's values beside it; the list sets it.
+  uint32_t rare : 1 = 0;
 };
 
 // The fourth level's record: nothing is ever stored there.

@@ -1,8 +1,11 @@
 #include "model/text_store.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
 #include "model/invariant.h"
+#include "model/line_composer.h"
 
 CellList::CellList() { ForgetLooks(); }
 
@@ -44,33 +47,75 @@ void CellList::Read(NodeHandle node, CharCell* out) const {
   // Written field by field into the caller's record: reading cells is what
   // every measuring walk does.
   const StoredCell& record = RecordOf(node);
-  const CellLook& look = LookOf(record);
-  const CellWidths widths = WidthsOf(node, record);
   out->code = record.code;
-  out->tag[0] = record.tag[0];
-  out->tag[1] = record.tag[1];
-  out->fontId = look.fontId;
-  out->color = look.color;
-  out->placement = look.placement;
-  out->breakClass = record.breakClass;
-  out->squeeze = record.squeeze;
-  out->decoration = look.decoration;
-  out->design = look.design;
-  out->glyphWidth = widths.glyph;
-  out->cellWidth = widths.cell;
-  out->adjustment = widths.adjustment;
   out->anchor = record.anchored != 0 ? AnchorOf(node) : nullptr;
+  uint32_t look = record.look;
+  if (record.rare == 0) {
+    CLineComposer::UsualTag(record.code, out->tag);
+    out->breakClass = static_cast<uint8_t>(record.breakClass);
+    out->squeeze = static_cast<uint8_t>(record.squeeze);
+    out->glyphWidth = record.glyph;
+    out->cellWidth = record.cellWidth;
+    out->adjustment = 0;
+  } else {
+    const RareCell& rare = RareOf(node);
+    look = rare.look;
+    out->tag[0] = rare.tag[0];
+    out->tag[1] = rare.tag[1];
+    out->breakClass = rare.breakClass;
+    out->squeeze = rare.squeeze;
+    out->glyphWidth = rare.widths.glyph;
+    out->cellWidth = rare.widths.cell;
+    out->adjustment = rare.widths.adjustment;
+  }
+  const CellLook& kept = looks_[look];
+  out->fontId = kept.fontId;
+  out->color = kept.color;
+  out->placement = kept.placement;
+  out->decoration = kept.decoration;
+  out->design = kept.design;
 }
 
 void CellList::Write(NodeHandle node, const CharCell& cell) {
   StoredCell& record = RecordOf(node);
   record.code = cell.code;
-  std::copy(std::begin(cell.tag), std::end(cell.tag), record.tag);
-  record.look = LookNumber({cell.fontId, cell.color, cell.decoration, cell.design, cell.placement});
+  Keep(node, record, cell);
+  SetAnchor(node, record, cell.anchor);
+}
+
+void CellList::Keep(NodeHandle node, StoredCell& record, const CharCell& cell) {
+  constexpr uint32_t kLookLimit = 1u << StoredCell::kLookBits;
+  constexpr uint8_t kBreakClassLimit = 1u << StoredCell::kBreakClassBits;
+  const uint32_t look =
+      LookNumber({cell.fontId, cell.color, cell.decoration, cell.design, cell.placement});
+  char usual[2];
+  CLineComposer::UsualTag(cell.code, usual);
+  const bool fits = look < kLookLimit && cell.breakClass < kBreakClassLimit && cell.squeeze <= 1 &&
+                    cell.glyphWidth >= std::numeric_limits<int16_t>::min() &&
+                    cell.glyphWidth <= std::numeric_limits<int16_t>::max() &&
+                    FitsCellWidth(cell.cellWidth) && cell.adjustment == 0 &&
+                    cell.tag[0] == usual[0] && cell.tag[1] == usual[1];
+  if (!fits) {
+    RareCell& rare = rare_[node];
+    rare.widths = {cell.glyphWidth, cell.cellWidth, cell.adjustment};
+    rare.look = look;
+    std::copy(std::begin(cell.tag), std::end(cell.tag), rare.tag);
+    rare.breakClass = cell.breakClass;
+    rare.squeeze = cell.squeeze;
+    const StoredCell kept = record;
+    record = StoredCell{};
+    record.code = kept.code;
+    record.anchored = kept.anchored;
+    record.rare = 1;
+    return;
+  }
+  if (record.rare != 0) rare_.erase(node);
+  record.rare = 0;
+  record.look = look;
+  record.glyph = static_cast<int16_t>(cell.glyphWidth);
+  record.cellWidth = cell.cellWidth;
   record.breakClass = cell.breakClass;
   record.squeeze = cell.squeeze;
-  SetWidths(node, record, {cell.glyphWidth, cell.cellWidth, cell.adjustment});
-  SetAnchor(node, record, cell.anchor);
 }
 
 NodeHandle CellList::InsertBefore(NodeHandle at, const CharCell& cell) {
@@ -85,23 +130,28 @@ NodeHandle CellList::InsertAfter(NodeHandle at, const CharCell& cell) {
   return added;
 }
 
-CellWidths CellList::WideWidthsOf(NodeHandle node) const {
-  const auto found = wideWidths_.find(node);
-  return found != wideWidths_.end() ? found->second : CellWidths{};
+const CellList::RareCell& CellList::RareOf(NodeHandle node) const {
+  static const RareCell kNone;
+  const auto found = rare_.find(node);
+  return found != rare_.end() ? found->second : kNone;
 }
 
-void CellList::SetWidths(NodeHandle node, StoredCell& record, const CellWidths& widths) {
-  if (FitsNarrow(widths.glyph) && FitsNarrow(widths.cell) && FitsNarrow(widths.adjustment)) {
-    if (record.wide != 0) wideWidths_.erase(node);
-    record.wide = 0;
-    record.narrowGlyph = static_cast<int16_t>(widths.glyph);
-    record.narrowCell = static_cast<int16_t>(widths.cell);
-    record.narrowAdjustment = static_cast<int16_t>(widths.adjustment);
+void CellList::SetRareSpacing(NodeHandle node, StoredCell& record, int32_t cellWidth,
+                              int32_t adjustment) {
+  CharCell cell;
+  Read(node, &cell);
+  cell.cellWidth = cellWidth;
+  cell.adjustment = adjustment;
+  Keep(node, record, cell);
+}
+
+void CellList::ClearSqueeze(NodeHandle node, StoredCell& record) {
+  if (record.rare == 0) {
+    if (record.squeeze != 0) record.squeeze = 0;
     return;
   }
-  record.wide = 1;
-  record.narrowGlyph = record.narrowCell = record.narrowAdjustment = 0;
-  wideWidths_[node] = widths;
+  const auto found = rare_.find(node);
+  if (found != rare_.end()) found->second.squeeze = 0;
 }
 
 void CellList::SetAnchor(NodeHandle node, StoredCell& record, CVedAnchor* anchor) {
@@ -115,7 +165,7 @@ void CellList::SetAnchor(NodeHandle node, StoredCell& record, CVedAnchor* anchor
 
 void CellList::Clear() {
   anchors_.clear();
-  wideWidths_.clear();
+  rare_.clear();
   ForgetLooks();
   NodeList::Clear();
 }

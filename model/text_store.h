@@ -44,8 +44,8 @@ class LineList : public NodeList<LineInfo> {
   MeasuredHeight measured;
 };
 // The cell level: the stored records, the table of their looks, and beside
-// them the anchors and the widths too wide for a record, which go with
-// their nodes.
+// them the anchors and the whole values of the rare cells whose values do
+// not fit a record, which go with their nodes.
 class CellList : public NodeList<StoredCell> {
  public:
   CellList();
@@ -56,25 +56,32 @@ class CellList : public NodeList<StoredCell> {
   NodeHandle InsertBefore(NodeHandle at, const CharCell& cell);
   NodeHandle InsertAfter(NodeHandle at, const CharCell& cell);
 
-  // The look of a live cell's record.
-  const CellLook& LookOf(const StoredCell& record) const { return looks_[record.look]; }
-  // The widths of the live cell `node`, whose record is `record`.
+  // The look, widths, kinsoku class and squeeze mark of the live cell
+  // `node`, whose record is `record`.
+  const CellLook& LookOf(NodeHandle node, const StoredCell& record) const {
+    return looks_[record.rare == 0 ? record.look : RareOf(node).look];
+  }
   CellWidths WidthsOf(NodeHandle node, const StoredCell& record) const {
-    if (record.wide == 0) return {record.narrowGlyph, record.narrowCell, record.narrowAdjustment};
-    return WideWidthsOf(node);
+    if (record.rare == 0) return {record.glyph, record.cellWidth, 0};
+    return RareOf(node).widths;
+  }
+  uint8_t BreakClassOf(NodeHandle node, const StoredCell& record) const {
+    return record.rare == 0 ? static_cast<uint8_t>(record.breakClass) : RareOf(node).breakClass;
+  }
+  uint8_t SqueezeOf(NodeHandle node, const StoredCell& record) const {
+    return record.rare == 0 ? static_cast<uint8_t>(record.squeeze) : RareOf(node).squeeze;
   }
   // Sets a live cell's width after its glyph and its adjustment, leaving
   // the record unwritten when they are as they were.
   void SetSpacing(NodeHandle node, StoredCell& record, int32_t cellWidth, int32_t adjustment) {
-    if (record.wide == 0 && FitsNarrow(cellWidth) && FitsNarrow(adjustment)) {
-      if (record.narrowCell != cellWidth) record.narrowCell = static_cast<int16_t>(cellWidth);
-      if (record.narrowAdjustment != adjustment) {
-        record.narrowAdjustment = static_cast<int16_t>(adjustment);
-      }
+    if (record.rare == 0 && adjustment == 0 && FitsCellWidth(cellWidth)) {
+      if (record.cellWidth != cellWidth) record.cellWidth = cellWidth;
       return;
     }
-    SetWidths(node, record, {WidthsOf(node, record).glyph, cellWidth, adjustment});
+    SetRareSpacing(node, record, cellWidth, adjustment);
   }
+  // Takes a live cell's squeeze mark away.
+  void ClearSqueeze(NodeHandle node, StoredCell& record);
 
   // The anchor of a live cell whose record says it has one, else null.
   CVedAnchor* AnchorOf(NodeHandle node) const {
@@ -84,7 +91,7 @@ class CellList : public NodeList<StoredCell> {
   }
   NodeHandle Remove(NodeHandle node) {
     if (!anchors_.empty()) anchors_.erase(node);
-    if (!wideWidths_.empty()) wideWidths_.erase(node);
+    if (!rare_.empty()) rare_.erase(node);
     return NodeList::Remove(node);
   }
   void Clear();
@@ -93,13 +100,24 @@ class CellList : public NodeList<StoredCell> {
   struct LookHash {
     size_t operator()(const CellLook& look) const;
   };
+  // The values of a cell whose record cannot hold them.
+  struct RareCell {
+    CellWidths widths;
+    uint32_t look = 0;
+    char tag[2] = {};
+    uint8_t breakClass = 0;
+    uint8_t squeeze = 0;
+  };
 
-  static bool FitsNarrow(int32_t width) {
-    return width >= std::numeric_limits<int16_t>::min() &&
-           width <= std::numeric_limits<int16_t>::max();
+  static bool FitsCellWidth(int32_t width) {
+    constexpr int32_t kLimit = 1 << (StoredCell::kCellWidthBits - 1);
+    return width >= -kLimit && width < kLimit;
   }
-  CellWidths WideWidthsOf(NodeHandle node) const;
-  void SetWidths(NodeHandle node, StoredCell& record, const CellWidths& widths);
+  const RareCell& RareOf(NodeHandle node) const;
+  void SetRareSpacing(NodeHandle node, StoredCell& record, int32_t cellWidth, int32_t adjustment);
+  // Writes everything of `cell` but its code and anchor into the record,
+  // or beside it when the record cannot hold it.
+  void Keep(NodeHandle node, StoredCell& record, const CharCell& cell);
   // Keeps `anchor` (null: none) for a live cell and marks its record.
   void SetAnchor(NodeHandle node, StoredCell& record, CVedAnchor* anchor);
   // The number of `look` in the table, added when it is new.
@@ -115,7 +133,7 @@ class CellList : public NodeList<StoredCell> {
   // Cells come in runs of one look: the last one found is tried first.
   uint32_t lastLook_ = 0;
   std::unordered_map<NodeHandle, CVedAnchor*> anchors_;
-  std::unordered_map<NodeHandle, CellWidths> wideWidths_;
+  std::unordered_map<NodeHandle, RareCell> rare_;
 };
 using SpareList = NodeList<SpareRecord>;
 
@@ -202,15 +220,26 @@ class CTextStore {
   StoredCell* LiveCell(NodeHandle node, NodeHandle* next) const {
     return cells_ != nullptr ? cells_->LiveRecord(node, next) : nullptr;
   }
-  // The widths and the font of a record reached by LinkedCell or LiveCell,
-  // and the setting of its width and adjustment.
+  // The values of a record reached by LinkedCell or LiveCell, and the
+  // setting of its width, adjustment and squeeze mark.
   CellWidths WidthsOf(NodeHandle node, const StoredCell& record) const {
     return cells_->WidthsOf(node, record);
   }
-  int32_t FontIdOf(const StoredCell& record) const { return cells_->LookOf(record).fontId; }
+  int32_t FontIdOf(NodeHandle node, const StoredCell& record) const {
+    return cells_->LookOf(node, record).fontId;
+  }
+  uint8_t BreakClassOf(NodeHandle node, const StoredCell& record) const {
+    return cells_->BreakClassOf(node, record);
+  }
+  uint8_t SqueezeOf(NodeHandle node, const StoredCell& record) const {
+    return cells_->SqueezeOf(node, record);
+  }
   void SetSpacing(NodeHandle node, StoredCell& record, int32_t cellWidth,
                   int32_t adjustment) const {
     cells_->SetSpacing(node, record, cellWidth, adjustment);
+  }
+  void ClearSqueeze(NodeHandle node, StoredCell& record) const {
+    cells_->ClearSqueeze(node, record);
   }
   // A linked paragraph's or line's record in place (null as GetInfo would
   // fail), for the walks over every line, where copying each record would

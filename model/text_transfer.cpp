@@ -728,18 +728,29 @@ bool CTextTransfer::IsShiftJisText(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// A byte CheckPlainText shows as a middle dot: a trail byte is never below
+// the printable range, so each byte can be looked at alone.
+bool IsUnshownControl(char c) {
+  const auto byte = static_cast<uint8_t>(c);
+  return byte < kFirstPrintable && byte != '\t' && byte != '\n' && byte != '\f' && byte != '\r';
+}
+
+}  // namespace
+
 int CTextTransfer::CheckPlainText(std::string* text) {
   const size_t nul = text->find('\0');
   if (nul != std::string::npos) text->resize(nul);
   if (!IsShiftJisText(*text)) return 0;
-  // A trail byte is never below the printable range, so each byte can be
-  // looked at alone.
   for (char& c : *text) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte < kFirstPrintable && byte != '\t' && byte != '\n' && byte != '\f' && byte != '\r')
-      c = static_cast<char>(kMiddleDot);
+    if (IsUnshownControl(c)) c = static_cast<char>(kMiddleDot);
   }
   return 1;
+}
+
+bool CTextTransfer::IsCleanPlainText(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), IsUnshownControl) && IsShiftJisText(text);
 }
 
 void CTextTransfer::MapFontId(int32_t* id) const {

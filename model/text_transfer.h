@@ -71,6 +71,9 @@ class CTextTransfer {
   // other than tab, LF, form feed and CR become 0xA5. 1 valid, 0 when a
   // lead byte lacks its trail byte.
   static int CheckPlainText(std::string* text);
+  // Whether CheckPlainText would accept the text as it is, changing
+  // nothing.
+  static bool IsCleanPlainText(std::string_view text);
   // Whether every lead byte of the text has its trail byte.
   static bool IsShiftJisText(std::string_view text);
   // Turns a font id read from a stream into one of this process.

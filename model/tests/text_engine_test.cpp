@@ -244,6 +244,38 @@ TEST_F(TextTransferThroughEngineTest, PlainTextLoadsAtTheCaret) {
   EXPECT_EQ(text.CountChars(), 5);  // x y CR z ETX
 }
 
+// A text in memory goes in from where it is when it needs no cleaning and
+// through a cleaned copy when it does: either way what goes in is the rest
+// of the file, cleaned, the file is read to its end and its bytes stay.
+TEST_F(TextTransferThroughEngineTest, PlainTextFromMemoryGoesInCleanedWhereverItIsRead) {
+  struct Case {
+    std::string bytes;
+    std::string stored;
+  };
+  const Case cases[] = {{"--x\x82\xA0y", "x\x82\xA0y"}, {"--x\x01y", "x\xA5y"}};
+  for (const Case& c : cases) {
+    CTextObject loaded;
+    ASSERT_EQ(loaded.Initialize(&fixture.renderer(), nullptr), 1);
+    ASSERT_EQ(loaded.SetPageFormat(&fixture.page), 1);
+    std::string bytes = c.bytes;
+    platform::CMemFile file(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    file.Seek(2, platform::CFile::kBegin);
+    EditResult result;
+    {
+      platform::CArchive archive(&file, platform::CArchive::kLoad);
+      EXPECT_EQ(loaded.SerializeRange(archive, kFormatPlainText, 0, nullptr, nullptr, &result), 1);
+    }
+    EXPECT_EQ(file.GetPosition(), bytes.size());
+    EXPECT_EQ(bytes, c.bytes);
+    platform::CMemFile out;
+    {
+      platform::CArchive archive(&out, platform::CArchive::kStore);
+      loaded.SerializeRange(archive, kFormatPlainText, 0, nullptr, nullptr, &result);
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.Data()), out.GetLength()), c.stored);
+  }
+}
+
 TEST_F(TextTransferThroughEngineTest, MergingAnEmptyTextAtTheEndAddsOneEmptyParagraph) {
   Type("ab");
   CTextObject empty;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "model/line_composer.h"
 #include "model/position.h"
 
 namespace {
@@ -116,7 +117,7 @@ TEST_F(TextStoreTest, ACellsAnchorStaysWithItsNodeUntilTheCellGoes) {
 TEST(StoredCellTest, TheStoredRecordHoldsNoPointer) {
   // Cells are nearly the whole of a document's memory.
   EXPECT_EQ(alignof(StoredCell), alignof(int32_t));
-  EXPECT_EQ(sizeof(StoredCell), 16u);
+  EXPECT_EQ(sizeof(StoredCell), 8u);
 }
 
 bool SameCell(const CharCell& a, const CharCell& b) {
@@ -127,21 +128,29 @@ bool SameCell(const CharCell& a, const CharCell& b) {
          a.adjustment == b.adjustment && a.anchor == b.anchor;
 }
 
-// The cell list keeps a cell's formats as a number in a table of looks and
-// its widths in 16 bits where they fit: whatever a cell holds, its record
-// reads back as it was written, through a reuse of its node, a rewrite and
-// the line composer's setting of its width.
+// The cell list keeps a cell's formats as a number in a table of looks, its
+// tag as its code gives it and its widths in few bits where they fit, and
+// the rare cell's values beside the records: whatever a cell holds, its
+// record reads back as it was written, through a reuse of its node, a
+// rewrite and the line composer's setting of its width.
 TEST_F(TextStoreTest, EveryCellReadsBackAsItWasWritten) {
   CVedAnchor anchor;
   std::vector<CharCell> written;
+  // Control codes with their display tags, characters with their folded
+  // forms, and among them the rare cells.
+  const uint16_t controls[] = {kCodeTab, kCodePageBreak, kCodeParagraphEnd, kCodeCrLf};
   for (int i = 0; i < 600; ++i) {
-    CharCell cell = Cell(static_cast<uint16_t>(0x8140 + i));
-    cell.tag[0] = static_cast<char>('a' + i % 26);
+    const uint16_t code = i % 11 == 4
+                              ? controls[i % 4]
+                              : static_cast<uint16_t>(i % 3 == 0 ? 0x8140 + i : 0x21 + i % 90);
+    CharCell cell = Cell(code);
+    CLineComposer::UsualTag(code, cell.tag);
+    if (i % 5 == 1) cell.tag[0] = static_cast<char>('a' + i % 26);
     cell.fontId = i % 7 == 0 ? -1 : i % 5;
     cell.color = static_cast<platform::COLORREF>(i * 0x010203);
     cell.placement = static_cast<uint8_t>(i % 4);
-    cell.breakClass = static_cast<uint8_t>(i % 3);
-    cell.squeeze = static_cast<uint8_t>(i % 2);
+    cell.breakClass = static_cast<uint8_t>(i % 41 == 5 ? 7 : i % 3);
+    cell.squeeze = static_cast<uint8_t>(i % 43 == 6 ? 2 : i % 2);
     cell.decoration = {static_cast<uint8_t>(i % 3), 1, static_cast<uint8_t>(i % 2), 0,
                        static_cast<platform::COLORREF>(i)};
     cell.design = {0, static_cast<uint8_t>(i % 2), 1, 0};
@@ -149,8 +158,8 @@ TEST_F(TextStoreTest, EveryCellReadsBackAsItWasWritten) {
     // adjustment wider than 16 bits hold, either way.
     const int32_t wide = i % 10 == 3 ? 70'000 : 0;
     cell.glyphWidth = 210 + i + (i % 30 == 3 ? wide : 0);
-    cell.cellWidth = -40 + i % 90 + (i % 30 == 13 ? wide : 0);
-    cell.adjustment = i % 30 == 23 ? -wide : -(i % 50);
+    cell.cellWidth = -40 + i % 90 + (i % 30 == 13 ? wide : 0) + (i % 30 == 17 ? -9'000 : 0);
+    cell.adjustment = i % 30 == 23 ? -wide : (i % 6 == 0 ? -(i % 50) : 0);
     cell.anchor = i % 97 == 0 ? &anchor : nullptr;
     written.push_back(cell);
   }
@@ -183,14 +192,32 @@ TEST_F(TextStoreTest, EveryCellReadsBackAsItWasWritten) {
   EXPECT_EQ(read.cellWidth, 20);
   EXPECT_EQ(read.adjustment, -3);
   EXPECT_EQ(read.glyphWidth, written[5].glyphWidth);
-  EXPECT_EQ(store.FontIdOf(*stored), written[5].fontId);
+  EXPECT_EQ(store.FontIdOf(nodes[5], *stored), written[5].fontId);
 
-  // A freed wide node used again for a narrow cell keeps nothing of it.
+  // A freed rare node used again for an ordinary cell keeps nothing of it.
   store.Remove(kLevelCell, nodes[13]);
-  const NodeHandle reused = store.InsertBefore(kNoNode, written[1]);
+  const NodeHandle reused = store.InsertBefore(kNoNode, written[2]);
   EXPECT_EQ(reused, nodes[13]);
   ASSERT_EQ(store.GetInfo(reused, read), 1);
-  EXPECT_TRUE(SameCell(read, written[1]));
+  EXPECT_TRUE(SameCell(read, written[2]));
+}
+
+// More looks than a record can number: the later ones are kept beside.
+TEST_F(TextStoreTest, CellsOfManyLooksReadBackAsTheyWereWritten) {
+  constexpr int kLooks = (1 << StoredCell::kLookBits) + 100;
+  std::vector<NodeHandle> nodes;
+  for (int i = 0; i < kLooks; ++i) {
+    CharCell cell = Cell('a');
+    CLineComposer::UsualTag(cell.code, cell.tag);
+    cell.color = static_cast<platform::COLORREF>(i);
+    nodes.push_back(store.InsertBefore(kNoNode, cell));
+  }
+  for (int i = 0; i < kLooks; i += 97) {
+    CharCell read;
+    ASSERT_EQ(store.GetInfo(nodes[static_cast<size_t>(i)], read), 1);
+    EXPECT_EQ(read.color, static_cast<platform::COLORREF>(i));
+    EXPECT_EQ(read.code, 'a');
+  }
 }
 
 TEST_F(TextStoreTest, InsertBeforeAnswersTheGivenNodeOrTheAppendedOne) {

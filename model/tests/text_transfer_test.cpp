@@ -857,6 +857,9 @@ TEST_P(CheckPlainTextTest, CleansAndChecks) {
   if (c.expected == 1) {
     EXPECT_EQ(text, c.cleaned);
   }
+  // A text read in place, without a copy to clean, is one the check keeps
+  // as it is.
+  EXPECT_EQ(CTextTransfer::IsCleanPlainText(c.text), c.expected == 1 && c.cleaned == c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
