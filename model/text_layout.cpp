@@ -15,6 +15,9 @@ constexpr int32_t kEnclosureStyle = 16;
 constexpr uint8_t kFirstWideStyle = 112;
 constexpr uint8_t kThinStyle = 17;
 constexpr uint8_t kThickStyle = 18;
+// Room made at once for a line's placed cells: a line's own count, up to
+// this, so that a wrong count cannot ask for much.
+constexpr int32_t kMostCellsReserved = 1024;
 
 uint8_t MarkCodeOf(uint16_t code) {
   if (code == kCodeEndOfText) return kMarkEndOfText;
@@ -76,6 +79,7 @@ const CTextLayout::RunFont& CTextLayout::FontOf(int32_t id) {
 std::vector<CTextLayout::PlacedCell> CTextLayout::PlaceCells(const LineInfo& line,
                                                              int32_t x) const {
   std::vector<PlacedCell> cells;
+  cells.reserve(static_cast<size_t>(std::clamp(line.cellCount, 0, kMostCellsReserved)));
   int32_t at = x + line.xOffset;
   for (NodeHandle node = line.firstCell; node != kNoNode;
        node = Navigate(kLevelCell, kNavNext, node)) {
@@ -100,9 +104,7 @@ int CTextLayout::DrawRange(const TextNodes& from, const TextNodes& to, int32_t x
     ParagraphInfo paragraph;
     LineInfo line;
     if (GetInfo(nodes.paragraph, paragraph) == 0 || GetInfo(nodes.line, line) == 0) return 0;
-    DrawBackgrounds(nodes, x, top);
-    DrawTextRuns(nodes, x, top);
-    DrawDecorations(nodes, x, top);
+    DrawLine(nodes, line, x, top);
     top += line.height + navigator_->GapBelow(paragraph, nodes.line);
     if (nodes.line == to.line) break;
     const NodeHandle next = Navigate(kLevelLine, kNavNext, nodes.line);
@@ -161,10 +163,16 @@ CTextLayout::ShadeRuns CTextLayout::BuildShadeRuns(const LineInfo& line,
   return runs;
 }
 
-void CTextLayout::DrawBackgrounds(const TextNodes& nodes, int32_t x, int32_t y) {
-  LineInfo line;
-  if (GetInfo(nodes.line, line) == 0) return;
-  const ShadeRuns runs = BuildShadeRuns(line, PlaceCells(line, x), y);
+void CTextLayout::DrawLine(const TextNodes& nodes, const LineInfo& line, int32_t x, int32_t y) {
+  const std::vector<PlacedCell> cells = PlaceCells(line, x);
+  DrawBackgrounds(line, cells, y);
+  DrawTextRuns(nodes, line, cells, x, y);
+  DrawDecorations(line, cells, y);
+}
+
+void CTextLayout::DrawBackgrounds(const LineInfo& line, const std::vector<PlacedCell>& cells,
+                                  int32_t y) {
+  const ShadeRuns runs = BuildShadeRuns(line, cells, y);
   for (const ShadeRun& r : runs.reverses) {
     renderer_->ShadeRect(r.left, r.top, r.right - r.left, r.bottom - r.top, kShadeSolid, r.colour);
   }
@@ -222,11 +230,12 @@ size_t CTextLayout::BuildTextRun(const LineInfo& line, const std::vector<PlacedC
   return end;
 }
 
-void CTextLayout::DrawTextRuns(const TextNodes& nodes, int32_t x, int32_t y) {
-  LineInfo line;
-  if (GetInfo(nodes.line, line) == 0) return;
-  const std::vector<PlacedCell> cells = PlaceCells(line, x);
+void CTextLayout::DrawTextRuns(const TextNodes& nodes, const LineInfo& line,
+                               const std::vector<PlacedCell>& cells, int32_t x, int32_t y) {
   BuiltTextRun built;
+  // A double-byte cell takes two bytes and two advances.
+  built.text.reserve(2 * cells.size());
+  built.widths.reserve(2 * cells.size());
   size_t i = 0;
   while (i < cells.size()) {
     const CharCell& first = cells[i].cell;
@@ -316,10 +325,9 @@ std::vector<CTextLayout::DecorationRun> CTextLayout::BuildDecorationRuns(
   return done;
 }
 
-void CTextLayout::DrawDecorations(const TextNodes& nodes, int32_t x, int32_t y) {
-  LineInfo line;
-  if (GetInfo(nodes.line, line) == 0) return;
-  for (const DecorationRun& run : BuildDecorationRuns(line, PlaceCells(line, x), y)) {
+void CTextLayout::DrawDecorations(const LineInfo& line, const std::vector<PlacedCell>& cells,
+                                  int32_t y) {
+  for (const DecorationRun& run : BuildDecorationRuns(line, cells, y)) {
     if (run.kind == kMaskEnclosure) {
       renderer_->DrawFrame(run.left, run.top, run.right, run.bottom, kEnclosureStyle, run.thickness,
                            run.colour);

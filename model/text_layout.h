@@ -33,9 +33,6 @@ class CTextLayout : public CTextStore {
   // Draws every line from the line of `from` to the line of `to` with its
   // top at y; answers the height used.
   int DrawRange(const TextNodes& from, const TextNodes& to, int32_t x, int32_t y, DrawResult* out);
-  void DrawBackgrounds(const TextNodes& line, int32_t x, int32_t y);
-  void DrawTextRuns(const TextNodes& line, int32_t x, int32_t y);
-  void DrawDecorations(const TextNodes& line, int32_t x, int32_t y);
   // The vertical offset of a run in its line for a placement code.
   static int32_t RunBaseline(const LineInfo& line, int placement, int32_t metric1, int32_t metric2);
 
@@ -89,6 +86,13 @@ class CTextLayout : public CTextStore {
   };
 
   std::vector<PlacedCell> PlaceCells(const LineInfo& line, int32_t x) const;
+  // A line's backgrounds, then its text, then its decorations, all from
+  // the cells placed once.
+  void DrawLine(const TextNodes& nodes, const LineInfo& line, int32_t x, int32_t y);
+  void DrawBackgrounds(const LineInfo& line, const std::vector<PlacedCell>& cells, int32_t y);
+  void DrawTextRuns(const TextNodes& nodes, const LineInfo& line,
+                    const std::vector<PlacedCell>& cells, int32_t x, int32_t y);
+  void DrawDecorations(const LineInfo& line, const std::vector<PlacedCell>& cells, int32_t y);
   ShadeRuns BuildShadeRuns(const LineInfo& line, const std::vector<PlacedCell>& cells, int32_t y);
   // Gathers the run starting at cells[first]; answers the index after it.
   size_t BuildTextRun(const LineInfo& line, const std::vector<PlacedCell>& cells, size_t first,

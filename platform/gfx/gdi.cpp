@@ -380,10 +380,33 @@ class DeviceContext : public DcState {
     Sync();
   }
   // A printer DC's document being written, and whether its writer failed.
+  // cairo hands the document over in many small pieces (a few dozen a
+  // page); they go to the writer together, at the latest when the page
+  // ends, so that a writer that fails still fails that page.
   struct PdfOutput {
+    static constexpr size_t kHeldBytes = 64 * 1024;
     PdfWriter writer;
     bool failed = false;
+    std::vector<unsigned char> held;
     PrintedOutlines outlines;
+
+    void Take(const unsigned char* data, unsigned int size) {
+      if (held.size() + size > kHeldBytes) Flush();
+      if (size >= kHeldBytes) {
+        Write(data, size);
+        return;
+      }
+      if (failed) return;
+      if (held.empty()) held.reserve(kHeldBytes);
+      held.insert(held.end(), data, data + size);
+    }
+    void Flush() {
+      if (!held.empty()) Write(held.data(), static_cast<unsigned int>(held.size()));
+      held.clear();
+    }
+    void Write(const unsigned char* data, unsigned int size) {
+      if (!failed && !writer(data, size)) failed = true;
+    }
   };
   std::unique_ptr<PdfOutput> pdfOutput;
   SIZE size() const { return canvas->size; }
@@ -532,7 +555,7 @@ std::shared_ptr<Canvas> NewPdfCanvas(SIZE paper, SIZE dpi, cairo_write_func_t wr
 
 cairo_status_t WriteToOutput(void* closure, const unsigned char* data, unsigned int size) {
   auto* output = static_cast<DeviceContext::PdfOutput*>(closure);
-  if (!output->failed && !output->writer(data, size)) output->failed = true;
+  output->Take(data, size);
   return output->failed ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
 }
 
@@ -575,7 +598,10 @@ bool StartPdfDocument(HDC dc, PdfWriter writer) {
 bool NextPdfPage(HDC dc) {
   if (dc == nullptr || !dc->printer()) return false;
   cairo_show_page(dc->cr());
-  if (dc->pdfOutput != nullptr) dc->pdfOutput->outlines.PageDone();
+  if (dc->pdfOutput != nullptr) {
+    dc->pdfOutput->Flush();
+    dc->pdfOutput->outlines.PageDone();
+  }
   return cairo_surface_status(dc->surface()) == CAIRO_STATUS_SUCCESS &&
          (dc->pdfOutput == nullptr || !dc->pdfOutput->failed);
 }
@@ -584,6 +610,7 @@ bool FinishPdfDocument(HDC dc) {
   if (dc == nullptr || !dc->printer() || dc->pdfOutput == nullptr) return false;
   dc->pdfOutput->outlines.DocumentDone();
   cairo_surface_finish(dc->surface());
+  dc->pdfOutput->Flush();
   const bool written =
       cairo_surface_status(dc->surface()) == CAIRO_STATUS_SUCCESS && !dc->pdfOutput->failed;
   auto nowhere = NewPdfCanvas(dc->size(), dc->dpi(), nullptr, nullptr);
@@ -942,6 +969,7 @@ bool ExtTextOutA(HDC dc, int32_t x, int32_t y, uint32_t options, const RECT* cli
   }
   const std::string_view bytes(text, static_cast<size_t>(count));
   std::vector<PlacedGlyph> glyphs;
+  glyphs.reserve(bytes.size());
   const double startX = penX;
   const double startY = penY;
   ForEachCharacter(font, bytes, [&](size_t pos, uint16_t code, size_t length) {

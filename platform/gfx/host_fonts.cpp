@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/desktop.h"
@@ -161,19 +162,30 @@ class HostFace final : public FontFace {
   static constexpr double kObliqueSlant = 0.2;
   static constexpr double kEmboldenWidth = 1.0 / 32;
 
+  // Looked up for every glyph drawn: kept in pages of one lead byte, so
+  // that a code's index is two array steps away.
+  static constexpr size_t kPageSize = 256;
+  static constexpr FT_UInt kNotLookedUp = ~FT_UInt{0};
+  using IndexPage = std::array<FT_UInt, kPageSize>;
+
   FT_UInt GlyphIndex(uint16_t code) const {
-    const auto cached = indexes_.find(code);
-    if (cached != indexes_.end()) return cached->second;
-    const char32_t unicode = UnicodeOf(code);
-    const FT_UInt index = unicode == 0 ? 0 : FT_Get_Char_Index(holder_->face, unicode);
-    indexes_.emplace(code, index);
+    std::unique_ptr<IndexPage>& page = indexes_[code / kPageSize];
+    if (page == nullptr) {
+      page = std::make_unique<IndexPage>();
+      page->fill(kNotLookedUp);
+    }
+    FT_UInt& index = (*page)[code % kPageSize];
+    if (index == kNotLookedUp) {
+      const char32_t unicode = UnicodeOf(code);
+      index = unicode == 0 ? 0 : FT_Get_Char_Index(holder_->face, unicode);
+    }
     return index;
   }
 
   std::shared_ptr<FtFaceHolder> holder_;
   DesignMetrics metrics_;
   mutable std::unordered_map<uint16_t, std::optional<GlyphBox>> boxes_;
-  mutable std::unordered_map<uint16_t, FT_UInt> indexes_;
+  mutable std::array<std::unique_ptr<IndexPage>, (1 << 16) / kPageSize> indexes_;
   mutable cairo_font_face_t* cairoFace_ = nullptr;
 };
 

@@ -62,6 +62,51 @@ TEST(DeviceContextTest, ImageAndPrinterReportTheirCapabilities) {
   EXPECT_GT(std::filesystem::file_size(path), 0u);
 }
 
+// A printed document reaches its writer in a few large pieces, yet each
+// page is whole in the writer's hands once the page has ended, so that a
+// writer that refuses a page fails the end of that page, not a later one.
+TEST(PdfDocumentTest, EachPageReachesTheWriterWholeInAFewPiecesAndARefusalFailsThatPage) {
+  constexpr int kPages = 4;
+  constexpr int kLines = 40;
+  // Far fewer than the pieces cairo makes a page of (dozens).
+  constexpr int kMostPiecesPerPage = 4;
+  const UniqueDC printer =
+      CreatePrinterIC(PrinterSetup{600, 600, SIZE{4960, 7016}, POINT{}, SIZE{}});
+  ASSERT_NE(printer, nullptr);
+  int pieces = 0;
+  size_t bytes = 0;
+  bool refuse = false;
+  ASSERT_TRUE(StartPdfDocument(printer.get(), [&](const unsigned char*, unsigned int size) {
+    ++pieces;
+    bytes += size;
+    return !refuse;
+  }));
+  const UniqueFont font = MakeFont(kFaceMsMincho, 88);
+  ASSERT_NE(font, nullptr);
+  SelectObject(printer.get(), font.get());
+  SetBkMode(printer.get(), TRANSPARENT);
+  const std::string line = Utf8ToSjis("日本語の文章を印刷する").value();
+  const auto drawPage = [&] {
+    for (int n = 0; n < kLines; ++n) {
+      const RECT clip{600, 600 + 130 * n, 4400, 730 + 130 * n};
+      ASSERT_TRUE(ExtTextOutA(printer.get(), clip.left, clip.top, ETO_CLIPPED, &clip, line.data(),
+                              static_cast<int32_t>(line.size()), nullptr));
+    }
+  };
+  for (int page = 1; page <= kPages; ++page) {
+    drawPage();
+    const size_t before = bytes;
+    ASSERT_TRUE(NextPdfPage(printer.get())) << page;
+    EXPECT_GT(bytes, before) << "page " << page << " went to the writer when it ended";
+  }
+  EXPECT_LE(pieces, kPages * kMostPiecesPerPage);
+
+  refuse = true;
+  drawPage();
+  EXPECT_FALSE(NextPdfPage(printer.get())) << "the page the writer refused failed";
+  EXPECT_FALSE(FinishPdfDocument(printer.get()));
+}
+
 TEST(TextOutTest, JapaneseRunWithTheIpaFaceInksWhereTheGlyphsAre) {
   const UniqueDC dc = CreateImageDC(200, 60);
   const UniqueFont font = MakeFont(kFaceMsMincho, 32);
