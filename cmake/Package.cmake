@@ -18,9 +18,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # Fonts drawn and printed with, the toolbar's and the message boxes'
 # pictures, the kanji readings of the reader, Anthy's dictionary, the
-# speech server and the reader of Word files.
+# speech server, the reader of Word files, and the print server's client
+# and the sound library, which the program loads when it first needs them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-ipafont-gothic, fonts-ipafont-mincho, adwaita-icon-theme, hicolor-icon-theme, unidic-mecab, anthy, speech-dispatcher, antiword"
+    "fonts-ipafont-gothic, fonts-ipafont-mincho, adwaita-icon-theme, hicolor-icon-theme, unidic-mecab, anthy, speech-dispatcher, antiword, libcups2, libasound2"
 )
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "speech-dispatcher-espeak-ng, cups")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "brltty, printer-driver-cups-pdf")

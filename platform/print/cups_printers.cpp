@@ -1,12 +1,19 @@
 #include "platform/cups_printers.h"
 
 #include <cups/cups.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "platform/host_library.h"
 #include "platform/sjis.h"
 
 namespace platform {
@@ -29,14 +36,115 @@ constexpr int32_t kPaperTolerance = 5;
 // Papers that are none of the known ones are numbered above the user size.
 constexpr WORD kFirstCustomPaper = DMPAPER_USER + 1;
 constexpr char kPort[] = "CUPS:";
+// Where libcups looks for its server when the environment names none.
+constexpr char kUserClientConf[] = "/.cups/client.conf";
+constexpr char kClientConf[] = "/etc/cups/client.conf";
+constexpr char kDomainSocket[] = "/run/cups/cups.sock";
+constexpr char kOldDomainSocket[] = "/var/run/cups/cups.sock";
+constexpr char kIppPort[] = "631";
+
+bool Exists(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0;
+}
+
+bool IsSocket(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+// Whether something on this host takes a connection on the port; one that
+// neither takes nor refuses it in time may be a server that is slow.
+bool LocalPortTakes(const char* port) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo("localhost", port, &hints, &found) != 0) return true;
+  bool takes = false;
+  for (const addrinfo* at = found; at != nullptr && !takes; at = at->ai_next) {
+    const int probe = ::socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (probe < 0) continue;
+    if (::connect(probe, at->ai_addr, at->ai_addrlen) == 0) {
+      takes = true;
+    } else if (errno == EINPROGRESS) {
+      pollfd waiting{probe, POLLOUT, 0};
+      int error = 0;
+      socklen_t size = sizeof(error);
+      takes = ::poll(&waiting, 1, kConnectTimeoutMs) <= 0 ||
+              (::getsockopt(probe, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0);
+    }
+    ::close(probe);
+  }
+  ::freeaddrinfo(found);
+  return takes;
+}
+
+// Whether a print server may answer where libcups would look for one
+// (client.conf(5)): the server CUPS_SERVER names, else the one a client
+// configuration names, else the local domain socket, else port 631 on
+// this host. A server named by host or by a configuration may always
+// answer; a socket that is not there and a port that refuses never do.
+bool PrintServerMayAnswer() {
+  if (const char* named = std::getenv("CUPS_SERVER"); named != nullptr && *named != '\0') {
+    return named[0] != '/' || IsSocket(named);
+  }
+  if (std::getenv("CUPS_SERVERROOT") != nullptr) return true;
+  if (const char* home = std::getenv("HOME");
+      home != nullptr && Exists(std::string(home) + kUserClientConf))
+    return true;
+  if (Exists(kClientConf)) return true;
+  if (IsSocket(kDomainSocket) || IsSocket(kOldDomainSocket)) return true;
+  return LocalPortTakes(kIppPort);
+}
+
+// libcups, loaded the first time a print server may answer: a program
+// with none never maps it and the libraries it brings (TLS, Kerberos,
+// Avahi, D-Bus).
+// clang-format off
+#define LEXORA_CUPS_CALLS(call) \
+  call(httpConnect2) \
+  call(cupsServer) \
+  call(ippPort) \
+  call(cupsEncryption) \
+  call(httpSetTimeout) \
+  call(httpClose) \
+  call(httpError) \
+  call(cupsGetDests2) \
+  call(cupsFreeDests) \
+  call(cupsGetNamedDest) \
+  call(cupsCopyDestInfo) \
+  call(cupsFreeDestInfo) \
+  call(cupsGetDestMediaCount) \
+  call(cupsGetDestMediaByIndex) \
+  call(cupsGetDestMediaDefault) \
+  call(cupsCreateDestJob) \
+  call(cupsStartDestDocument) \
+  call(cupsWriteRequestData) \
+  call(cupsFinishDestDocument) \
+  call(cupsGetJobs2) \
+  call(cupsFreeJobs) \
+  call(cupsCancelJob2)
+// clang-format on
+
+class CupsLibrary : public HostLibrary {
+ public:
+  LEXORA_CUPS_CALLS(LEXORA_HOST_CALL_POINTER)
+
+  CupsLibrary() : HostLibrary("libcups.so.2") { LEXORA_CUPS_CALLS(LEXORA_HOST_CALL_FIND) }
+};
+
+#undef LEXORA_CUPS_CALLS
+
+const CupsLibrary& Cups() {
+  static const CupsLibrary library;
+  return library;
+}
 
 // A connection of our own to the server, every wait on it bounded.
 class Connection {
  public:
-  explicit Connection(double answerTimeoutSeconds = kAnswerTimeoutSeconds)
-      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                           kConnectTimeoutMs, nullptr)) {
-    if (http_ != nullptr) httpSetTimeout(http_, answerTimeoutSeconds, GiveUp, nullptr);
+  explicit Connection(double answerTimeoutSeconds = kAnswerTimeoutSeconds) : http_(Open()) {
+    if (http_ != nullptr) Cups().httpSetTimeout(http_, answerTimeoutSeconds, GiveUp, nullptr);
   }
   ~Connection() { Close(); }
   Connection(const Connection&) = delete;
@@ -47,11 +155,21 @@ class Connection {
   // Drops the connection without a word more to the server: what it was
   // sent of an unfinished request is never a whole one.
   void Close() {
-    if (http_ != nullptr) httpClose(http_);
+    if (http_ != nullptr) Cups().httpClose(http_);
     http_ = nullptr;
   }
 
  private:
+  // None where no server can answer, and then libcups is not loaded for
+  // the question; none without the library.
+  static http_t* Open() {
+    if (!PrintServerMayAnswer()) return nullptr;
+    const CupsLibrary& cups = Cups();
+    if (!cups.Loaded()) return nullptr;
+    return cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
+                             cups.cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
+  }
+
   // Without a callback that says so, CUPS would go on waiting for a
   // blocked write.
   static int GiveUp(http_t*, void*) { return 0; }
@@ -62,19 +180,19 @@ class Connection {
 struct DestList {
   int count = 0;
   cups_dest_t* dests = nullptr;
-  ~DestList() { cupsFreeDests(count, dests); }
+  ~DestList() { Cups().cupsFreeDests(count, dests); }
 };
 
 // The dest and its server-side description, for one question or one job.
 class Destination {
  public:
   Destination(const Connection& connection, const std::string& name)
-      : dest_(connection.Valid() ? cupsGetNamedDest(connection.get(), name.c_str(), nullptr)
+      : dest_(connection.Valid() ? Cups().cupsGetNamedDest(connection.get(), name.c_str(), nullptr)
                                  : nullptr),
-        info_(dest_ != nullptr ? cupsCopyDestInfo(connection.get(), dest_) : nullptr) {}
+        info_(dest_ != nullptr ? Cups().cupsCopyDestInfo(connection.get(), dest_) : nullptr) {}
   ~Destination() {
-    if (info_ != nullptr) cupsFreeDestInfo(info_);
-    if (dest_ != nullptr) cupsFreeDests(1, dest_);
+    if (info_ != nullptr) Cups().cupsFreeDestInfo(info_);
+    if (dest_ != nullptr) Cups().cupsFreeDests(1, dest_);
   }
   Destination(const Destination&) = delete;
   Destination& operator=(const Destination&) = delete;
@@ -124,12 +242,12 @@ PaperForm PaperOf(const cups_size_t& media, const std::vector<PaperForm>& known,
 void ReadMedia(http_t* http, const Destination& destination, PrinterModel* printer) {
   const std::vector<PaperForm> known = MakePdfPrinter().papers;
   WORD nextCustom = kFirstCustomPaper;
-  const int count =
-      cupsGetDestMediaCount(http, destination.dest(), destination.info(), CUPS_MEDIA_FLAGS_DEFAULT);
+  const int count = Cups().cupsGetDestMediaCount(http, destination.dest(), destination.info(),
+                                                 CUPS_MEDIA_FLAGS_DEFAULT);
   for (int i = 0; i < count; ++i) {
     cups_size_t media;
-    if (!cupsGetDestMediaByIndex(http, destination.dest(), destination.info(), i,
-                                 CUPS_MEDIA_FLAGS_DEFAULT, &media)) {
+    if (!Cups().cupsGetDestMediaByIndex(http, destination.dest(), destination.info(), i,
+                                        CUPS_MEDIA_FLAGS_DEFAULT, &media)) {
       continue;
     }
     PaperForm paper = PaperOf(media, known, &nextCustom);
@@ -138,8 +256,8 @@ void ReadMedia(http_t* http, const Destination& destination, PrinterModel* print
     if (printer->FindPaper(paper.id) == nullptr) printer->papers.push_back(std::move(paper));
   }
   cups_size_t media;
-  if (cupsGetDestMediaDefault(http, destination.dest(), destination.info(),
-                              CUPS_MEDIA_FLAGS_DEFAULT, &media)) {
+  if (Cups().cupsGetDestMediaDefault(http, destination.dest(), destination.info(),
+                                     CUPS_MEDIA_FLAGS_DEFAULT, &media)) {
     WORD unused = kFirstCustomPaper;
     const PaperForm paper = PaperOf(media, known, &unused);
     if (printer->FindPaper(paper.id) != nullptr) printer->defaultPaper = paper.id;
@@ -158,14 +276,15 @@ class CupsJob final : public JobOutput {
     if (!job->destination_.Valid()) return nullptr;
     http_t* http = job->connection_.get();
     const std::string title = ToHost(docName);
-    if (cupsCreateDestJob(http, job->destination_.dest(), job->destination_.info(), &job->id_,
-                          title.c_str(), 0, nullptr) > IPP_STATUS_OK_CONFLICTING ||
+    if (Cups().cupsCreateDestJob(http, job->destination_.dest(), job->destination_.info(),
+                                 &job->id_, title.c_str(), 0,
+                                 nullptr) > IPP_STATUS_OK_CONFLICTING ||
         job->id_ <= 0) {
       return nullptr;
     }
-    if (cupsStartDestDocument(http, job->destination_.dest(), job->destination_.info(), job->id_,
-                              title.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
-                              1) != HTTP_STATUS_CONTINUE) {
+    if (Cups().cupsStartDestDocument(http, job->destination_.dest(), job->destination_.info(),
+                                     job->id_, title.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
+                                     1) != HTTP_STATUS_CONTINUE) {
       job->Cancel();
       return nullptr;
     }
@@ -180,8 +299,9 @@ class CupsJob final : public JobOutput {
   CupsJob& operator=(const CupsJob&) = delete;
 
   bool Write(const unsigned char* data, unsigned int size) override {
-    return open_ && cupsWriteRequestData(connection_.get(), reinterpret_cast<const char*>(data),
-                                         size) == HTTP_STATUS_CONTINUE;
+    return open_ &&
+           Cups().cupsWriteRequestData(connection_.get(), reinterpret_cast<const char*>(data),
+                                       size) == HTTP_STATUS_CONTINUE;
   }
   bool Finish() override {
     if (!open_) return false;
@@ -195,10 +315,11 @@ class CupsJob final : public JobOutput {
     }
     open_ = false;
     const ipp_status_t status =
-        cupsFinishDestDocument(connection_.get(), destination_.dest(), destination_.info());
+        Cups().cupsFinishDestDocument(connection_.get(), destination_.dest(), destination_.info());
     // An answer that never came leaves CUPS's last status as the one of
     // the request before: the connection tells whether it failed.
-    if (status <= IPP_STATUS_OK_CONFLICTING && httpError(connection_.get()) == 0) return true;
+    if (status <= IPP_STATUS_OK_CONFLICTING && Cups().httpError(connection_.get()) == 0)
+      return true;
     Cancel();
     return false;
   }
@@ -219,11 +340,12 @@ class CupsJob final : public JobOutput {
     const Connection question;
     if (!question.Valid()) return false;
     cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(question.get(), &jobs, queue_.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
+    const int count =
+        Cups().cupsGetJobs2(question.get(), &jobs, queue_.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
     const bool waits = count > 0 && std::any_of(jobs, jobs + count, [this](const cups_job_t& job) {
                          return job.id == id_;
                        });
-    if (count > 0) cupsFreeJobs(count, jobs);
+    if (count > 0) Cups().cupsFreeJobs(count, jobs);
     return waits;
   }
 
@@ -236,7 +358,7 @@ class CupsJob final : public JobOutput {
   void Cancel() {
     connection_.Close();
     const Connection cancel(kCancelAnswerTimeoutSeconds);
-    if (cancel.Valid()) cupsCancelJob2(cancel.get(), queue_.c_str(), id_, 0);
+    if (cancel.Valid()) Cups().cupsCancelJob2(cancel.get(), queue_.c_str(), id_, 0);
   }
 
   std::string queue_;
@@ -267,7 +389,7 @@ std::vector<PrinterModel> CupsPrinters() {
   const Connection connection;
   if (!connection.Valid()) return printers;
   DestList list;
-  list.count = cupsGetDests2(connection.get(), &list.dests);
+  list.count = Cups().cupsGetDests2(connection.get(), &list.dests);
   for (int i = 0; i < list.count; ++i) {
     const cups_dest_t& dest = list.dests[i];
     if (dest.instance != nullptr) continue;

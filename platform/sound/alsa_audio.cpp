@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/host_library.h"
 #include "platform/sound.h"
 
 namespace platform {
@@ -18,16 +19,44 @@ constexpr const char* kDevice = "default";
 constexpr unsigned kLatencyUs = 100000;
 constexpr snd_pcm_uframes_t kFramesPerWrite = 1024;
 
+// libasound, loaded when a sound is first played: a program that plays
+// none never maps it. Its calls keep the header's own types.
+// clang-format off
+#define LEXORA_ALSA_CALLS(call) \
+  call(snd_pcm_open) \
+  call(snd_pcm_close) \
+  call(snd_pcm_set_params) \
+  call(snd_pcm_drop) \
+  call(snd_pcm_drain) \
+  call(snd_pcm_writei) \
+  call(snd_pcm_recover) \
+  call(snd_lib_error_set_handler)
+// clang-format on
+
+class AlsaLibrary : public HostLibrary {
+ public:
+  LEXORA_ALSA_CALLS(LEXORA_HOST_CALL_POINTER)
+
+  AlsaLibrary() : HostLibrary("libasound.so.2") { LEXORA_ALSA_CALLS(LEXORA_HOST_CALL_FIND) }
+};
+
+#undef LEXORA_ALSA_CALLS
+
+const AlsaLibrary& Alsa() {
+  static const AlsaLibrary library;
+  return library;
+}
+
 // ALSA reports a missing card on stderr; a machine without sound is normal here.
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 class PcmHandle {
  public:
   explicit PcmHandle(int mode) {
-    if (snd_pcm_open(&pcm_, kDevice, SND_PCM_STREAM_PLAYBACK, mode) < 0) pcm_ = nullptr;
+    if (Alsa().snd_pcm_open(&pcm_, kDevice, SND_PCM_STREAM_PLAYBACK, mode) < 0) pcm_ = nullptr;
   }
   ~PcmHandle() {
-    if (pcm_ != nullptr) snd_pcm_close(pcm_);
+    if (pcm_ != nullptr) Alsa().snd_pcm_close(pcm_);
   }
   PcmHandle(const PcmHandle&) = delete;
   PcmHandle& operator=(const PcmHandle&) = delete;
@@ -59,15 +88,15 @@ class AlsaStream {
     const snd_pcm_format_t sampleFormat =
         format_.wBitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
     if (pcm.get() != nullptr &&
-        snd_pcm_set_params(pcm.get(), sampleFormat, SND_PCM_ACCESS_RW_INTERLEAVED,
-                           format_.nChannels, format_.nSamplesPerSec, 1, kLatencyUs) >= 0) {
+        Alsa().snd_pcm_set_params(pcm.get(), sampleFormat, SND_PCM_ACCESS_RW_INTERLEAVED,
+                                  format_.nChannels, format_.nSamplesPerSec, 1, kLatencyUs) >= 0) {
       for (uint32_t pass = 0; !stop_ && (repeats_ == 0 || pass < repeats_); ++pass) {
         WriteAll(pcm.get());
       }
       if (stop_) {
-        snd_pcm_drop(pcm.get());
+        Alsa().snd_pcm_drop(pcm.get());
       } else {
-        snd_pcm_drain(pcm.get());
+        Alsa().snd_pcm_drain(pcm.get());
       }
     }
     done_ = true;
@@ -79,8 +108,9 @@ class AlsaStream {
     snd_pcm_uframes_t written = 0;
     while (!stop_ && written < frames) {
       const snd_pcm_uframes_t chunk = std::min(kFramesPerWrite, frames - written);
-      snd_pcm_sframes_t result = snd_pcm_writei(pcm, samples_.data() + written * frameBytes, chunk);
-      if (result < 0) result = snd_pcm_recover(pcm, static_cast<int>(result), 1);
+      snd_pcm_sframes_t result =
+          Alsa().snd_pcm_writei(pcm, samples_.data() + written * frameBytes, chunk);
+      if (result < 0) result = Alsa().snd_pcm_recover(pcm, static_cast<int>(result), 1);
       if (result < 0) return;
       written += static_cast<snd_pcm_uframes_t>(result);
     }
@@ -124,7 +154,8 @@ class AlsaBackend : public AudioBackend {
 }  // namespace
 
 std::unique_ptr<AudioBackend> OpenAlsaBackend() {
-  snd_lib_error_set_handler(&IgnoreAlsaError);
+  if (!Alsa().Loaded()) return nullptr;
+  Alsa().snd_lib_error_set_handler(&IgnoreAlsaError);
   const PcmHandle probe(SND_PCM_NONBLOCK);
   if (probe.get() == nullptr) return nullptr;
   return std::make_unique<AlsaBackend>();

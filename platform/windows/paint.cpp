@@ -271,7 +271,17 @@ WindowDCHandle WindowDC(HWND window, const Region* area, const char* call) {
   Region clip = IsLockedOutLocked(*record) ? Region() : VisibleAreaLocked(*record);
   const POINT origin = OriginInTopLocked(*record);
   if (area != nullptr) clip = And(std::move(clip), Moved(*area, origin));
-  const HDC surface = SurfaceLocked(TopOfLocked(*record));
+  WindowRecord& top = TopOfLocked(*record);
+  // A top-level window never shown has no image yet, and gets none for
+  // DCs that measure text while it is made (or prints with no window
+  // shown): they draw nothing, on a pixel of their own, and the window
+  // is painted whole when it shows.
+  UniqueDC nowhere;
+  if (!Visible(top) && !top.surface) {
+    nowhere = CreateImageDC(1, 1);
+    clip = Region();
+  }
+  const HDC surface = nowhere ? nowhere.get() : SurfaceLocked(top);
   if ((record->classStyle & CS_OWNDC) == 0) {
     UniqueDC made = CreateViewDC(surface, origin, clip.Rects());
     const HDC dc = made.get();

@@ -182,6 +182,22 @@ TEST_F(ProgramDisplayTest, TextTypedAndSavedInTheOwnFormatIsThereAfterAStartAgai
   EXPECT_EQ(WaitForExit(), 0);
 }
 
+// With no print server to answer, the program shown on a document holds
+// none of the print server's client library (with its TLS, Kerberos and
+// D-Bus libraries) in its memory: its printer is the built-in one.
+TEST_F(ProgramDisplayTest, NoPrintServerLibraryIsLoadedWhenNoPrintServerAnswers) {
+  fs::create_directories(Home());
+  std::ofstream(Home() / "memo.txt", std::ios::binary) << "abc";
+  ASSERT_TRUE(StartProgram(Home() / "memo.txt"));
+  const std::optional<unsigned long> window = WaitForWindow(std::string("memo.txt") + kTitleSuffix);
+  ASSERT_TRUE(window) << "the document window never showed";
+  const std::string maps = ReadFile("/proc/" + std::to_string(program_) + "/maps");
+  ASSERT_FALSE(maps.empty());
+  EXPECT_EQ(maps.find("libcups"), std::string::npos);
+  SendDeleteWindow(*window);
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
 // Shift held while the program starts opens the rescue menu before the
 // main window; left with Escape, the start goes on.
 TEST_F(ProgramDisplayTest, ShiftHeldAtTheStartOpensTheRescueMenuFirst) {
