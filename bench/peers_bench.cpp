@@ -197,13 +197,32 @@ class Process {
 
   // Waits for the process to end by itself.
   Ended Wait() { return Reap(false); }
-  // Ends the process now.
+  // Ends the process now. Its peak is its own, read while it runs: the
+  // maximum that wait4 answers also holds this tool's own resident size,
+  // which the exec of a process spawned from it carries over.
   Ended Stop() {
+    const double ownPeakMb = OwnPeakMb();
     kill(pid_, SIGKILL);
-    return Reap(true);
+    Ended ended = Reap(true);
+    if (ownPeakMb > 0) ended.peakMb = ownPeakMb;
+    return ended;
   }
 
  private:
+  // The process's own maximum resident set so far (VmHWM); 0 when unknown.
+  double OwnPeakMb() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    std::string field;
+    while (in >> field) {
+      if (field == "VmHWM:") {
+        double kb = 0;
+        in >> kb;
+        return kb / kKbPerMb;
+      }
+    }
+    return 0;
+  }
+
   Ended Reap(bool stopped) {
     Ended ended;
     int status = 0;
