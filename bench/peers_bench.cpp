@@ -25,6 +25,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -153,9 +154,12 @@ struct Ended {
 
 // A process of the tool's, started with the given environment, its
 // output thrown away; it is ended with the object when still running.
+// One whose own peak memory is asked for is traced to be stopped as it
+// ends, while its memory is still there to be read.
 class Process {
  public:
-  Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+  Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+          bool ownPeakAtEnd = false) {
     std::vector<std::string> arguments = argv;
     std::vector<std::string> variables = environment;
     std::vector<char*> args;
@@ -171,6 +175,7 @@ class Process {
     startedNs_ = NowNs();
     if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
+    if (ownPeakAtEnd && pid_ > 0) ptrace(PTRACE_SEIZE, pid_, nullptr, PTRACE_O_TRACEEXIT);
   }
   ~Process() {
     if (pid_ > 0) Stop();
@@ -197,24 +202,55 @@ class Process {
 
   // Waits for the process to end by itself.
   Ended Wait() { return Reap(false); }
-  // Ends the process now.
+  // Ends the process now. Its peak is its own, read while it runs: the
+  // maximum that wait4 answers also holds this tool's own resident size,
+  // which the exec of a process spawned from it carries over.
   Ended Stop() {
+    const double ownPeakMb = OwnPeakMb();
     kill(pid_, SIGKILL);
-    return Reap(true);
+    Ended ended = Reap(true);
+    if (ownPeakMb > 0) ended.peakMb = ownPeakMb;
+    return ended;
   }
 
  private:
+  // The process's own maximum resident set so far (VmHWM); 0 when unknown.
+  double OwnPeakMb() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    std::string field;
+    while (in >> field) {
+      if (field == "VmHWM:") {
+        double kb = 0;
+        in >> kb;
+        return kb / kKbPerMb;
+      }
+    }
+    return 0;
+  }
+
+  // A traced process stops only at its end, where its own peak is read,
+  // and for a signal, which it is given on.
   Ended Reap(bool stopped) {
     Ended ended;
     int status = 0;
     rusage usage{};
-    if (pid_ <= 0 || wait4(pid_, &status, 0, &usage) != pid_) return ended;
+    double ownPeakMb = 0;
+    for (;;) {
+      if (pid_ <= 0 || wait4(pid_, &status, 0, &usage) != pid_) return ended;
+      if (!WIFSTOPPED(status)) break;
+      const int event = status >> kEventShift;
+      if (event == PTRACE_EVENT_EXIT) ownPeakMb = OwnPeakMb();
+      ptrace(PTRACE_CONT, pid_, nullptr, event != 0 ? 0 : WSTOPSIG(status));
+    }
     pid_ = 0;
     ended.endedNs = NowNs();
     ended.ok = stopped || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ended.peakMb = static_cast<double>(usage.ru_maxrss) / kKbPerMb;
+    ended.peakMb = ownPeakMb > 0 ? ownPeakMb : static_cast<double>(usage.ru_maxrss) / kKbPerMb;
     return ended;
   }
+
+  // Where a stop's ptrace event sits in the status wait4 answers.
+  static constexpr int kEventShift = 16;
 
   pid_t pid_ = 0;
   int64_t startedNs_ = 0;
@@ -477,10 +513,10 @@ class PeersBench {
 
   // With an empty display name the program runs without one.
   std::unique_ptr<Process> StartProgram(const std::vector<std::string>& arguments,
-                                        const std::string& display) {
+                                        const std::string& display, bool ownPeakAtEnd = false) {
     std::vector<std::string> argv = {program_};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    auto process = std::make_unique<Process>(argv, home_.Environment(display));
+    auto process = std::make_unique<Process>(argv, home_.Environment(display), ownPeakAtEnd);
     return process->Running() ? std::move(process) : nullptr;
   }
 
@@ -500,7 +536,7 @@ class PeersBench {
     for (int run = 0; run <= runs_; ++run) {
       std::error_code error;
       fs::remove(pdf, error);
-      const std::unique_ptr<Process> process = StartProgram({"/p", Text().string()}, "");
+      const std::unique_ptr<Process> process = StartProgram({"/p", Text().string()}, "", true);
       if (process == nullptr) return Complain("the program could not be started");
       const Ended ended = process->Wait();
       figures_.printedPages = PdfPages(pdf);
