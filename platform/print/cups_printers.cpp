@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/desktop.h"
 #include "platform/host_library.h"
 #include "platform/sjis.h"
 
@@ -128,6 +129,9 @@ bool PrintServerMayAnswer() {
 
 class CupsLibrary : public HostLibrary {
  public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kPrintServerLibrary;
+  static constexpr bool kInherited = true;
+
   LEXORA_CUPS_CALLS(LEXORA_HOST_CALL_POINTER)
 
   CupsLibrary() : HostLibrary("libcups.so.2") { LEXORA_CUPS_CALLS(LEXORA_HOST_CALL_FIND) }
@@ -135,10 +139,7 @@ class CupsLibrary : public HostLibrary {
 
 #undef LEXORA_CUPS_CALLS
 
-const CupsLibrary& Cups() {
-  static const CupsLibrary library;
-  return library;
-}
+const CupsLibrary& Cups() { return Desktop::Current().Get<CupsLibrary>(); }
 
 // A connection of our own to the server, every wait on it bounded.
 class Connection {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/desktop.h"
 #include "platform/host_library.h"
 #include "platform/sound.h"
 
@@ -35,6 +36,9 @@ constexpr snd_pcm_uframes_t kFramesPerWrite = 1024;
 
 class AlsaLibrary : public HostLibrary {
  public:
+  static constexpr DesktopSlot kSlot = DesktopSlot::kSoundLibrary;
+  static constexpr bool kInherited = true;
+
   LEXORA_ALSA_CALLS(LEXORA_HOST_CALL_POINTER)
 
   AlsaLibrary() : HostLibrary("libasound.so.2") { LEXORA_ALSA_CALLS(LEXORA_HOST_CALL_FIND) }
@@ -42,10 +46,7 @@ class AlsaLibrary : public HostLibrary {
 
 #undef LEXORA_ALSA_CALLS
 
-const AlsaLibrary& Alsa() {
-  static const AlsaLibrary library;
-  return library;
-}
+const AlsaLibrary& Alsa() { return Desktop::Current().Get<AlsaLibrary>(); }
 
 // ALSA reports a missing card on stderr; a machine without sound is normal here.
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}

@@ -89,6 +89,10 @@ enum class DesktopSlot : std::size_t {
   kTempFiles,
   kScreenResolution,
   kSystemFolders,
+  // Host libraries loaded on first need, kept for the process (the
+  // outermost desktop holds them: nothing unloads a library).
+  kSoundLibrary,
+  kPrintServerLibrary,
   // The program's own process-wide tables, kept here so that a test's
   // desktop starts without them as well.
   kFontTables,
