@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 #include "model/page_format.h"
 #include "model/text_formats.h"
@@ -383,13 +385,24 @@ const char* CLineComposer::DisplayTag(uint16_t code) {
 }
 
 void CLineComposer::UsualTag(uint16_t code, char out[2]) {
-  if (!IsControlCode(code)) {
-    FoldChar(code, out);
-    return;
-  }
-  const char* tag = DisplayTag(code);
-  out[0] = tag[0];
-  out[1] = tag[1];
+  // Asked for at every reading and writing of a cell record, so worked out
+  // once for every code.
+  using Tag = std::array<char, 2>;
+  static const std::vector<Tag> kTags = [] {
+    std::vector<Tag> tags(size_t{std::numeric_limits<uint16_t>::max()} + 1);
+    for (size_t c = 0; c < tags.size(); ++c) {
+      const auto at = static_cast<uint16_t>(c);
+      if (IsControlCode(at)) {
+        const char* tag = DisplayTag(at);
+        tags[c] = {tag[0], tag[1]};
+      } else {
+        FoldChar(at, tags[c].data());
+      }
+    }
+    return tags;
+  }();
+  out[0] = kTags[code][0];
+  out[1] = kTags[code][1];
 }
 
 bool CLineComposer::IsSqueezable(uint16_t code) {

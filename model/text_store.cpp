@@ -138,6 +138,10 @@ const CellList::RareCell& CellList::RareOf(NodeHandle node) const {
 
 void CellList::SetRareSpacing(NodeHandle node, StoredCell& record, int32_t cellWidth,
                               int32_t adjustment) {
+  if (record.rare != 0) {
+    const CellWidths& kept = RareOf(node).widths;
+    if (kept.cell == cellWidth && kept.adjustment == adjustment) return;
+  }
   CharCell cell;
   Read(node, &cell);
   cell.cellWidth = cellWidth;
