@@ -4,6 +4,7 @@
 
 #include "platform/desktop.h"
 
+// Null in a program without the controls.
 extern "C" [[gnu::weak]] void LexoraReadFocusedWindow(platform::HWND window);
 
 namespace platform {

@@ -1,5 +1,6 @@
 #include "platform/system_classes.h"
 
+// Null in a program without that library.
 extern "C" {
 [[gnu::weak]] std::vector<platform::WNDCLASS> LexoraMenuClasses();
 [[gnu::weak]] std::vector<platform::WNDCLASS> LexoraControlClasses();
