@@ -4,16 +4,14 @@
 # thread_local) and so is state no desktop owns. Read-only data, constant
 # tables that only need relocating, guard variables, vtables and typeinfo
 # are not counted. Fails when there are more than the allowance below;
-# lower it as state moves onto the desktop, never raise it.
+# never raise it: state goes on the desktop.
 #
 #   tools/check-mutable-data.sh OBJDUMP LIBRARY...
 set -euo pipefail
 
-# The owner pointers in desktop.cpp (the current desktop and each thread's
-# link to its state on it), and what is left to move: the marks and tables
-# the menus and controls lend the window system as they are linked (7) and
-# the printer's empty-font counter (1). The aim is 2.
-allowance=10
+# The owner pointers in desktop.cpp: the current desktop and each thread's
+# link to its state on it.
+allowance=2
 
 objdump=$1
 shift

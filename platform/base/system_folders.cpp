@@ -29,9 +29,7 @@ struct HostSettings {
   static constexpr DesktopSlot kSlot = DesktopSlot::kSystemFolders;
   static constexpr bool kInherited = true;
   std::mutex mutex;
-  uint32_t major = kDefaultMajor;
-  uint32_t minor = kDefaultMinor;
-  uint32_t platformId = VER_PLATFORM_WIN32_NT;
+  WindowsVersion version{kDefaultMajor, kDefaultMinor, VER_PLATFORM_WIN32_NT};
   std::optional<std::string> windowsDirectory;
 };
 
@@ -39,16 +37,35 @@ namespace {
 
 HostSettings& State() { return Desktop::Current().Get<HostSettings>(); }
 
+WindowsVersion VersionOf(HostSettings& settings) {
+  std::lock_guard lock(settings.mutex);
+  return settings.version;
+}
+
+void SetVersion(HostSettings& settings, WindowsVersion version) {
+  std::lock_guard lock(settings.mutex);
+  settings.version = version;
+}
+
+std::optional<std::string> WindowsDirectoryOf(HostSettings& settings) {
+  std::lock_guard lock(settings.mutex);
+  return settings.windowsDirectory;
+}
+
+void SetWindowsDirectory(HostSettings& settings, std::optional<std::string> folder) {
+  std::lock_guard lock(settings.mutex);
+  settings.windowsDirectory = std::move(folder);
+}
+
 }  // namespace
 
 bool GetVersionExA(OSVERSIONINFOA* info) {
   if (info == nullptr || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) return false;
-  HostSettings& state = State();
-  std::lock_guard lock(state.mutex);
-  info->dwMajorVersion = state.major;
-  info->dwMinorVersion = state.minor;
+  const WindowsVersion version = VersionOf(State());
+  info->dwMajorVersion = version.major;
+  info->dwMinorVersion = version.minor;
   info->dwBuildNumber = 0;
-  info->dwPlatformId = state.platformId;
+  info->dwPlatformId = version.platformId;
   info->szCSDVersion[0] = '\0';
   return true;
 }
@@ -63,12 +80,7 @@ std::string ProgramFolder() {
 }
 
 uint32_t GetWindowsDirectoryA(char* buffer, uint32_t size) {
-  std::string folder;
-  {
-    HostSettings& state = State();
-    std::lock_guard lock(state.mutex);
-    if (state.windowsDirectory) folder = *state.windowsDirectory;
-  }
+  std::string folder = WindowsDirectoryOf(State()).value_or(std::string());
   if (folder.empty()) {
     const std::string host = ProgramFolder();
     folder = Utf8ToSjis(host).value_or(host);
@@ -83,42 +95,14 @@ uint32_t GetSystemDirectoryA(char* buffer, uint32_t size) {
   return GetWindowsDirectoryA(buffer, size);
 }
 
-ScopedWindowsVersion::ScopedWindowsVersion(uint32_t major, uint32_t minor, uint32_t platformId) {
-  {
-    HostSettings& inherited = State();
-    std::lock_guard lock(inherited.mutex);
-    previousMajor_ = inherited.major;
-    previousMinor_ = inherited.minor;
-    previousPlatformId_ = inherited.platformId;
-  }
-  place_ = &Desktop::Current().Own<HostSettings>();
-  std::lock_guard lock(place_->mutex);
-  place_->major = major;
-  place_->minor = minor;
-  place_->platformId = platformId;
-}
+ScopedWindowsVersion::ScopedWindowsVersion(uint32_t major, uint32_t minor, uint32_t platformId)
+    : version_(WindowsVersion{major, minor, platformId}, VersionOf, SetVersion) {}
 
-ScopedWindowsVersion::~ScopedWindowsVersion() {
-  std::lock_guard lock(place_->mutex);
-  place_->major = previousMajor_;
-  place_->minor = previousMinor_;
-  place_->platformId = previousPlatformId_;
-}
+ScopedWindowsVersion::~ScopedWindowsVersion() = default;
 
-ScopedWindowsDirectory::ScopedWindowsDirectory(std::string folder) {
-  {
-    HostSettings& inherited = State();
-    std::lock_guard lock(inherited.mutex);
-    previous_ = inherited.windowsDirectory;
-  }
-  place_ = &Desktop::Current().Own<HostSettings>();
-  std::lock_guard lock(place_->mutex);
-  place_->windowsDirectory = std::move(folder);
-}
+ScopedWindowsDirectory::ScopedWindowsDirectory(std::string folder)
+    : folder_(std::move(folder), WindowsDirectoryOf, SetWindowsDirectory) {}
 
-ScopedWindowsDirectory::~ScopedWindowsDirectory() {
-  std::lock_guard lock(place_->mutex);
-  place_->windowsDirectory = std::move(previous_);
-}
+ScopedWindowsDirectory::~ScopedWindowsDirectory() = default;
 
 }  // namespace platform

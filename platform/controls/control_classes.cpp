@@ -87,10 +87,10 @@ std::vector<WNDCLASS> ControlClasses() {
 
 }  // namespace platform
 
-// Linking the controls lends the window system their classes; the
-// library's link option names this mark, so every program that has the
+// The controls lend the window system their classes. The window system
+// refers to this weakly (a program without the controls goes without), and
+// the library's link option names it, so every program that has the
 // controls has their classes.
-extern "C" {
-extern const bool LexoraControlClassesLent;
-const bool LexoraControlClassesLent = platform::AddSystemClassList(platform::ControlClasses);
+extern "C" std::vector<platform::WNDCLASS> LexoraControlClasses() {
+  return platform::ControlClasses();
 }

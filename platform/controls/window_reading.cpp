@@ -459,10 +459,10 @@ void ReportCaretMoved(HWND edit, std::string_view atCaret) {
 
 }  // namespace platform
 
-// Linking the controls lends the window system the reading of the window
-// the focus lands on; the library's link option names this mark, so every
-// program that has the controls has it.
-extern "C" {
-extern const bool LexoraFocusReadingLent;
-const bool LexoraFocusReadingLent = platform::LendFocusReading(platform::ReadFocusedWindow);
+// The controls lend the window system the reading of the window the focus
+// lands on. The window system refers to this weakly (a program without the
+// controls reads nothing), and the library's link option names it, so
+// every program that has the controls has it.
+extern "C" void LexoraReadFocusedWindow(platform::HWND window) {
+  platform::ReadFocusedWindow(window);
 }

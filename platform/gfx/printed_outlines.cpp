@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "platform/desktop.h"
+
 namespace platform {
 
 namespace {
@@ -13,14 +15,19 @@ namespace {
 constexpr double kEmptyFontSize = 1.0;
 constexpr double kEmptyFontSizeStep = 1.0 / 4096;
 
-// The next empty font's size. cairo's pool of released fonts is the
+// The empty fonts made so far. cairo's pool of released fonts is the
 // process's, so a font made for one document must not come back for the
 // next: taken out of the pool and released again, it would push nothing
-// out.
-double NextEmptyFontSize() {
-  static std::atomic<int64_t> made{0};
-  return kEmptyFontSize + static_cast<double>(made++) * kEmptyFontSizeStep;
-}
+// out. Inherited like the host fonts the empty fonts are made from, so
+// that a test's desktop does not make again the sizes its parent's faces
+// already had.
+struct EmptyFonts {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kEmptyFonts;
+  static constexpr bool kInherited = true;
+  std::atomic<int64_t> made{0};
+
+  double NextSize() { return kEmptyFontSize + static_cast<double>(made++) * kEmptyFontSizeStep; }
+};
 
 }  // namespace
 
@@ -50,12 +57,13 @@ void PrintedOutlines::DocumentDone() { ReleaseWhenShown(1); }
 void PrintedOutlines::ReleaseWhenShown(int32_t newGlyphs) {
   if (newGlyphs_ < newGlyphs || face_ == nullptr) return;
   newGlyphs_ = 0;
+  EmptyFonts& emptyFonts = Desktop::Current().Get<EmptyFonts>();
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
   // One more than cairo keeps, so that the last font that drew goes too.
   for (int32_t i = 0; i <= kReleasedFontsKept; ++i) {
-    const double size = NextEmptyFontSize();
+    const double size = emptyFonts.NextSize();
     cairo_matrix_t matrix;
     cairo_matrix_init_scale(&matrix, size, size);
     cairo_scaled_font_destroy(cairo_scaled_font_create(face_, &matrix, &identity, options));

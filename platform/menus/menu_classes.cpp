@@ -24,12 +24,22 @@ std::vector<WNDCLASS> MenuClasses() {
 
 }  // namespace platform
 
-// Linking the menus lends the window system their classes and the menu
-// keys' and context menu's default handling; the library's link option
-// names this mark, so every program that has the menus has them.
+// What the menus lend the window system: their classes and the menu keys'
+// and context menu's default handling. The window system refers to these
+// weakly (a program without the menus goes without), and the library's
+// link option names them, so every program that has the menus has them.
 extern "C" {
-extern const bool LexoraMenusLent;
-const bool LexoraMenusLent =
-    platform::AddSystemClassList(platform::MenuClasses) &&
-    platform::LendMenuDefaults({platform::DefaultMenuKeys, platform::DefaultContextMenu});
+
+std::vector<platform::WNDCLASS> LexoraMenuClasses() { return platform::MenuClasses(); }
+
+platform::LRESULT LexoraMenuKeys(platform::HWND window, platform::UINT message,
+                                 platform::WPARAM wParam, platform::LPARAM lParam) {
+  return platform::DefaultMenuKeys(window, message, wParam, lParam);
 }
+
+platform::LRESULT LexoraContextMenu(platform::HWND window, platform::UINT message,
+                                    platform::WPARAM wParam, platform::LPARAM lParam) {
+  return platform::DefaultContextMenu(window, message, wParam, lParam);
+}
+
+}  // extern "C"

@@ -4,6 +4,9 @@
 
 #include "platform/desktop.h"
 
+// Null in a program without the controls.
+extern "C" [[gnu::weak]] void LexoraReadFocusedWindow(platform::HWND window);
+
 namespace platform {
 
 namespace {
@@ -13,8 +16,6 @@ struct ReaderChannel {
   static constexpr DesktopSlot kSlot = DesktopSlot::kReaderChannel;
   std::atomic<reader::ReadWindowFn> reader{nullptr};
 };
-
-std::atomic<FocusReading> focusReading{nullptr};
 
 std::atomic<reader::ReadWindowFn>& WindowReader() {
   return Desktop::Current().Get<ReaderChannel>().reader;
@@ -35,14 +36,8 @@ void ReportInputMethodText(std::string_view text) {
 
 void ReportMenuText(std::string_view text) { TellReader(std::string(text), reader::kReadFocus); }
 
-bool LendFocusReading(FocusReading reading) {
-  focusReading.store(reading);
-  return true;
-}
-
 void ReportFocusMoved(HWND window) {
-  const FocusReading reading = focusReading.load();
-  if (reading != nullptr) reading(window);
+  if (LexoraReadFocusedWindow != nullptr) LexoraReadFocusedWindow(window);
 }
 
 }  // namespace platform

@@ -1,40 +1,18 @@
 #include "platform/system_classes.h"
 
-#include <mutex>
+// Null in a program without that library.
+extern "C" {
+[[gnu::weak]] std::vector<platform::WNDCLASS> LexoraMenuClasses();
+[[gnu::weak]] std::vector<platform::WNDCLASS> LexoraControlClasses();
+}
 
 namespace platform {
 
-namespace {
-
-struct ClassLists {
-  std::mutex mutex;
-  std::vector<SystemClassList> lists;
-};
-
-ClassLists& Lists() {
-  static ClassLists lists;
-  return lists;
-}
-
-}  // namespace
-
-bool AddSystemClassList(SystemClassList list) {
-  ClassLists& lists = Lists();
-  std::lock_guard lock(lists.mutex);
-  lists.lists.push_back(list);
-  return true;
-}
-
 std::vector<WNDCLASS> SystemClasses() {
-  std::vector<SystemClassList> lists;
-  {
-    ClassLists& all = Lists();
-    std::lock_guard lock(all.mutex);
-    lists = all.lists;
-  }
   std::vector<WNDCLASS> classes;
-  for (const SystemClassList list : lists) {
-    const std::vector<WNDCLASS> lent = list();
+  for (const auto lender : {LexoraMenuClasses, LexoraControlClasses}) {
+    if (lender == nullptr) continue;
+    const std::vector<WNDCLASS> lent = lender();
     classes.insert(classes.end(), lent.begin(), lent.end());
   }
   return classes;

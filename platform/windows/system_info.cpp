@@ -26,6 +26,15 @@ namespace {
 
 SystemSettings& State() { return Desktop::Current().Get<SystemSettings>(); }
 
+SIZE ScreenSizeOf(SystemSettings& settings) {
+  return SIZE{settings.screenWidth.load(), settings.screenHeight.load()};
+}
+
+void SetScreenSize(SystemSettings& settings, SIZE size) {
+  settings.screenWidth = size.cx;
+  settings.screenHeight = size.cy;
+}
+
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kSilver = 0xC0C0C0;
@@ -155,16 +164,8 @@ BOOL SystemParametersInfo(UINT action, UINT, void* buffer, UINT) {
 }
 
 ScopedScreenSize::ScopedScreenSize(int width, int height)
-    : previousWidth_(State().screenWidth.load()),
-      previousHeight_(State().screenHeight.load()),
-      place_(&Desktop::Current().Own<SystemSettings>()) {
-  place_->screenWidth = width;
-  place_->screenHeight = height;
-}
+    : size_(SIZE{width, height}, ScreenSizeOf, SetScreenSize) {}
 
-ScopedScreenSize::~ScopedScreenSize() {
-  place_->screenWidth = previousWidth_;
-  place_->screenHeight = previousHeight_;
-}
+ScopedScreenSize::~ScopedScreenSize() = default;
 
 }  // namespace platform

@@ -19,6 +19,14 @@
 #include "platform/timers.h"
 #include "platform/window_tree.h"
 
+// Null in a program without the menus.
+extern "C" {
+[[gnu::weak]] platform::LRESULT LexoraMenuKeys(platform::HWND, platform::UINT, platform::WPARAM,
+                                               platform::LPARAM);
+[[gnu::weak]] platform::LRESULT LexoraContextMenu(platform::HWND, platform::UINT, platform::WPARAM,
+                                                  platform::LPARAM);
+}
+
 namespace platform {
 
 namespace {
@@ -429,11 +437,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
     case WM_SYSCOMMAND:
-      return MenuDefault(LentMenuDefaults().keys, window, message, wParam, lParam);
+      return MenuDefault(LexoraMenuKeys, window, message, wParam, lParam);
     case WM_RBUTTONUP:
     case WM_KEYUP:
     case WM_CONTEXTMENU:
-      return MenuDefault(LentMenuDefaults().contextMenu, window, message, wParam, lParam);
+      return MenuDefault(LexoraContextMenu, window, message, wParam, lParam);
     case WM_IME_CHAR:
       DefaultImeChar(window, wParam);
       return 0;

@@ -66,6 +66,7 @@ enum class DesktopSlot : std::size_t {
   kRegistryKeys,
   kHostFonts,
   kFontService,
+  kEmptyFonts,
   kStockObjects,
   kSystemMetrics,
   kSound,

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/scoped_setting.h"
+
 namespace platform {
 
 struct OSVERSIONINFOA {
@@ -39,6 +41,13 @@ std::string ProgramFolder();
 
 struct HostSettings;
 
+// The version GetVersionExA reports.
+struct WindowsVersion {
+  uint32_t major = 0;
+  uint32_t minor = 0;
+  uint32_t platformId = VER_PLATFORM_WIN32_NT;
+};
+
 // Test hooks: the version and the Windows directory the process reports
 // while the guard lives.
 class ScopedWindowsVersion {
@@ -49,10 +58,7 @@ class ScopedWindowsVersion {
   ScopedWindowsVersion& operator=(const ScopedWindowsVersion&) = delete;
 
  private:
-  uint32_t previousMajor_;
-  uint32_t previousMinor_;
-  uint32_t previousPlatformId_;
-  HostSettings* place_;
+  ScopedSetting<HostSettings, WindowsVersion> version_;
 };
 
 class ScopedWindowsDirectory {
@@ -63,8 +69,7 @@ class ScopedWindowsDirectory {
   ScopedWindowsDirectory& operator=(const ScopedWindowsDirectory&) = delete;
 
  private:
-  std::optional<std::string> previous_;
-  HostSettings* place_;
+  ScopedSetting<HostSettings, std::optional<std::string>> folder_;
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // A window's default handling of the menu keys and of the context menu
 // (platform/menu_session.h), which the menus library lends DefWindowProc
-// as it is linked in; a program without menus answers those messages 0.
+// through the entry points below, pulled into every program that links it.
+// The window system refers to them weakly: a program without the menus
+// answers those messages 0.
 #pragma once
 
 #include "platform/window_message.h"
@@ -10,15 +12,13 @@ namespace platform {
 // wParam the command (its low four bits are the system's own).
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 
-struct MenuDefaults {
-  // WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR and WM_SYSCOMMAND.
-  WNDPROC keys = nullptr;
-  // WM_RBUTTONUP, WM_KEYUP and WM_CONTEXTMENU.
-  WNDPROC contextMenu = nullptr;
-};
-
-// Answers true so that the menus library can keep the answer as its mark.
-bool LendMenuDefaults(MenuDefaults defaults);
-MenuDefaults LentMenuDefaults();
-
 }  // namespace platform
+
+extern "C" {
+// WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR and WM_SYSCOMMAND.
+platform::LRESULT LexoraMenuKeys(platform::HWND window, platform::UINT message,
+                                 platform::WPARAM wParam, platform::LPARAM lParam);
+// WM_RBUTTONUP, WM_KEYUP and WM_CONTEXTMENU.
+platform::LRESULT LexoraContextMenu(platform::HWND window, platform::UINT message,
+                                    platform::WPARAM wParam, platform::LPARAM lParam);
+}

@@ -1,7 +1,8 @@
 // The way from our windows to the loaded screen reader module: the module's
 // entry point, the texts the menus and the input method hand it, and the
 // reading of the window the focus lands on, which the controls' window
-// reading (platform/window_reading.h) lends as it is linked in.
+// reading (platform/window_reading.h) lends through the entry point below,
+// pulled into every program that links the controls.
 #pragma once
 
 #include <string>
@@ -25,12 +26,12 @@ void ReportInputMethodText(std::string_view text);
 // stopping what is being said.
 void ReportMenuText(std::string_view text);
 
-// What is read when the focus has stayed on a window.
-using FocusReading = void (*)(HWND window);
-// Answers true so that the lending library can keep the answer as its mark.
-bool LendFocusReading(FocusReading reading);
 // Called by SetFocus once the focus has stayed on `window` (kNoWindow
 // when no window has it): reads it through the lent reading, if any.
 void ReportFocusMoved(HWND window);
 
 }  // namespace platform
+
+// What is read when the focus has stayed on a window. The window system
+// refers to it weakly: a program without the controls reads nothing.
+extern "C" void LexoraReadFocusedWindow(platform::HWND window);

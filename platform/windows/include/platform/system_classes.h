@@ -1,24 +1,27 @@
 // The window classes every process has from the start. The window system
 // owns none of its own: each library of windows (the controls, the menus)
-// lends its classes as it is linked in. They cannot be unregistered, and a
-// reset of the window system keeps them. Internal to the window system.
+// lends its classes through an entry point it defines, which its link
+// option pulls into every program that links the library. They cannot be
+// unregistered, and a reset of the window system keeps them. Internal to
+// the window system.
 #pragma once
 
 #include <vector>
 
 #include "platform/window.h"
 
+// The lenders' entry points. The window system refers to them weakly: in a
+// program without the library, its entry is null and adds no classes.
+extern "C" {
+// The pop-up menu and the menu bar (platform/menu_classes.h).
+std::vector<platform::WNDCLASS> LexoraMenuClasses();
+// The controls, dialogs and message boxes (platform/control_classes.h).
+std::vector<platform::WNDCLASS> LexoraControlClasses();
+}
+
 namespace platform {
 
-// A library's classes, made when a window tree asks for them.
-using SystemClassList = std::vector<WNDCLASS> (*)();
-
-// Adds a library's classes to those every window tree starts with. Made
-// as the library is loaded, before the program makes its first window;
-// answers true so that a library can keep the answer as its mark.
-bool AddSystemClassList(SystemClassList list);
-
-// Every class lent so far.
+// Every class the linked libraries lend, made when a window tree asks.
 std::vector<WNDCLASS> SystemClasses();
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 
 #include "platform/gdi.h"
 #include "platform/paths.h"  // HostPath, for the callers that find it here
+#include "platform/scoped_setting.h"
 #include "platform/system_folders.h"
 
 namespace platform {
@@ -105,9 +106,7 @@ class ScopedScreenSize {
   ScopedScreenSize& operator=(const ScopedScreenSize&) = delete;
 
  private:
-  int previousWidth_;
-  int previousHeight_;
-  SystemSettings* place_;
+  ScopedSetting<SystemSettings, SIZE> size_;
 };
 
 }  // namespace platform
