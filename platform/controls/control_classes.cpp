@@ -91,6 +91,7 @@ std::vector<WNDCLASS> ControlClasses() {
 // refers to this weakly (a program without the controls goes without), and
 // the library's link option names it, so every program that has the
 // controls has their classes.
-extern "C" std::vector<platform::WNDCLASS> LexoraControlClasses() {
-  return platform::ControlClasses();
+extern "C" void LexoraControlClasses(std::vector<platform::WNDCLASS>& classes) {
+  const std::vector<platform::WNDCLASS> controls = platform::ControlClasses();
+  classes.insert(classes.end(), controls.begin(), controls.end());
 }

@@ -30,7 +30,10 @@ std::vector<WNDCLASS> MenuClasses() {
 // link option names them, so every program that has the menus has them.
 extern "C" {
 
-std::vector<platform::WNDCLASS> LexoraMenuClasses() { return platform::MenuClasses(); }
+void LexoraMenuClasses(std::vector<platform::WNDCLASS>& classes) {
+  const std::vector<platform::WNDCLASS> menus = platform::MenuClasses();
+  classes.insert(classes.end(), menus.begin(), menus.end());
+}
 
 platform::LRESULT LexoraMenuKeys(platform::HWND window, platform::UINT message,
                                  platform::WPARAM wParam, platform::LPARAM lParam) {

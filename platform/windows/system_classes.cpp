@@ -2,8 +2,8 @@
 
 // Null in a program without that library.
 extern "C" {
-[[gnu::weak]] std::vector<platform::WNDCLASS> LexoraMenuClasses();
-[[gnu::weak]] std::vector<platform::WNDCLASS> LexoraControlClasses();
+[[gnu::weak]] void LexoraMenuClasses(std::vector<platform::WNDCLASS>& classes);
+[[gnu::weak]] void LexoraControlClasses(std::vector<platform::WNDCLASS>& classes);
 }
 
 namespace platform {
@@ -11,9 +11,7 @@ namespace platform {
 std::vector<WNDCLASS> SystemClasses() {
   std::vector<WNDCLASS> classes;
   for (const auto lender : {LexoraMenuClasses, LexoraControlClasses}) {
-    if (lender == nullptr) continue;
-    const std::vector<WNDCLASS> lent = lender();
-    classes.insert(classes.end(), lent.begin(), lent.end());
+    if (lender != nullptr) lender(classes);
   }
   return classes;
 }

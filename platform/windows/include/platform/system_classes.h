@@ -10,13 +10,15 @@
 
 #include "platform/window.h"
 
-// The lenders' entry points. The window system refers to them weakly: in a
-// program without the library, its entry is null and adds no classes.
+// The lenders' entry points, each adding its classes to the list (an
+// out-parameter: a C-linkage entry point cannot return a C++ type). The
+// window system refers to them weakly: in a program without the library,
+// its entry is null and adds no classes.
 extern "C" {
 // The pop-up menu and the menu bar (platform/menu_classes.h).
-std::vector<platform::WNDCLASS> LexoraMenuClasses();
+void LexoraMenuClasses(std::vector<platform::WNDCLASS>& classes);
 // The controls, dialogs and message boxes (platform/control_classes.h).
-std::vector<platform::WNDCLASS> LexoraControlClasses();
+void LexoraControlClasses(std::vector<platform::WNDCLASS>& classes);
 }
 
 namespace platform {
