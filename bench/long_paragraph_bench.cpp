@@ -7,7 +7,8 @@
 // punctuation and English words as pasted (the lines after the caret
 // never do). The two documents of a load hold the same characters; the
 // long one has no paragraph end but its last; a text file that is one
-// paragraph, each way, opened to its first painted page. Sizes are the
+// paragraph, each way, opened to its first painted page, and a key typed
+// right after that page showed. Sizes are the
 // plain text's length in MiB.
 #include <benchmark/benchmark.h>
 
@@ -301,6 +302,42 @@ void BM_OpenOneParagraphToFirstPage(benchmark::State& state) {
   state.counters["pages"] = engine.Pages();
 }
 
+// A key typed right after the first page of a text file that is one
+// paragraph showed, to the page painted again with it: what the window
+// thread does once that page is painted (one idle step, or the whole
+// rest where the rest goes in at once), the key, and the page's paint.
+// The counter `rest_ms` is what the idle steps then spend putting the
+// rest in.
+void BM_KeyRightAfterFirstPage(benchmark::State& state) {
+  const auto writing = static_cast<Writing>(state.range(1));
+  std::string text = OneParagraph(state.range(0), writing);
+  BenchEngine engine(BenchStyle(environment->FaceName()));
+  auto image = platform::CreateImageDC(kPaperPixelsX, kPaperPixelsY, 96, 96);
+  double restMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine.engine().DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr);
+    if (!LoadPlainText(engine, text)) state.SkipWithError("the load failed");
+    PaintPage(engine, image.get(), 1);
+    state.ResumeTiming();
+    engine.engine().DocumentCommand(WPC_CONTINUE_LAYOUT, 0, nullptr);
+    engine.Type(kTypedChar);
+    PaintPage(engine, image.get(), 1);
+    state.PauseTiming();
+    const auto restStart = std::chrono::steady_clock::now();
+    while (engine.engine().DocumentCommand(WPC_CONTINUE_LAYOUT, 0, nullptr) != 0) {
+    }
+    restMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - restStart)
+            .count();
+    state.ResumeTiming();
+  }
+  state.counters["rest_ms"] = restMs / static_cast<double>(state.iterations());
+  if (engine.PlainText() != kTypedChar + text) state.SkipWithError("the text is not all in");
+  state.SetLabel(std::string(WritingName(writing)) + " " + environment->FontLabel());
+  state.counters["pages"] = engine.Pages();
+}
+
 void LoadSizes(benchmark::internal::Benchmark* benchmark) {
   for (const int64_t mebibytes : {1, 5, 20}) {
     for (const Shape shape : {Shape::kParagraphs, Shape::kOneParagraph}) {
@@ -347,6 +384,10 @@ BENCHMARK(BM_TypeCharAtParagraphStart)
 BENCHMARK(BM_OpenOneParagraphToFirstPage)
     ->Apply(OpeningSizes)
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyRightAfterFirstPage)
+    ->Apply(OpeningSizes)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -784,8 +784,18 @@ int CTextEngine::LoadPlainText(platform::CArchive& archive, EditResult* out) {
   if (CTextTransfer::CheckPlainText(&text) == 0 || text.empty()) return -1;
   CharCell cellTemplate;
   if (!InsertTemplate(text, &cellTemplate)) return -1;
+  loadTemplate_ = cellTemplate;
+  loadedPlainText_ = true;
   const CVedTextPos caret = CaretPosition();
   return editor_.InsertText(&caret, text, cellTemplate, out) == 1 ? 1 : -1;
+}
+
+int CTextEngine::AppendLoadedText(std::string_view text, EditResult* out) {
+  if (!Built() || !loadedPlainText_ || out == nullptr) return 0;
+  std::string checked(text);
+  if (CTextTransfer::CheckPlainText(&checked) == 0 || checked.size() != text.size()) return 0;
+  const CVedTextPos end = OrEnd(nullptr);
+  return editor_.InsertText(&end, checked, loadTemplate_, out) == 1 ? 1 : 0;
 }
 
 int CTextEngine::SerializeRange(platform::CArchive& archive, int tag, int /*mode*/,
