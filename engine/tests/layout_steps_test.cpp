@@ -308,16 +308,7 @@ TEST_F(LayoutStepsTest, AOneParagraphFileShowsItsStartFirstAndIsLaidOutInSteps) 
   // Past the size a text opens in two steps from.
   const std::string text = EnglishParagraph(200'000);
   CVedWpCtrl whole;
-  LoadWhole(whole, "");
-  {
-    std::string bytes = text;
-    platform::CMemFile file(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
-    platform::CArchive archive(&file, platform::CArchive::kLoad);
-    ASSERT_EQ(
-        whole.DocumentCommand(WPC_INSERT_BARE_CONTENT, CDocBunsObj::kStreamPlainText, &archive),
-        kWpcOk);
-  }
-  whole.EditCommand(WPC_MOVE, kMoveDocumentStart, 0);
+  LoadWholeAtOnce(whole, text);
   const int pages = PagesOf(whole);
 
   ASSERT_EQ(LoadIn(engine, text), kWpcOk);
