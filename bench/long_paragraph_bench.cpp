@@ -7,7 +7,8 @@
 // punctuation and English words as pasted (the lines after the caret
 // never do). The two documents of a load hold the same characters; the
 // long one has no paragraph end but its last; a text file that is one
-// paragraph, each way, opened to its first painted page. Sizes are the
+// paragraph, each way, opened to its first painted page, and a key typed
+// right after that page showed. Sizes are the
 // plain text's length in MiB.
 #include <benchmark/benchmark.h>
 
@@ -273,32 +274,82 @@ void PaintPage(BenchEngine& engine, platform::HDC dc, int32_t number) {
   engine.engine().DisplayCommand(WPC_PAINT_PAGE, reinterpret_cast<intptr_t>(dc), &page);
 }
 
+// The wall time of `work`, in milliseconds.
+template <typename Work>
+double MillisecondsOf(Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// A text file that is one paragraph, written as the benchmark's second
+// argument asks, with an engine to open it in and a page to paint.
+struct OneParagraphFile {
+  explicit OneParagraphFile(const benchmark::State& state)
+      : writing(static_cast<Writing>(state.range(1))),
+        text(OneParagraph(state.range(0), writing)) {}
+  void Describe(benchmark::State& state) {
+    state.SetLabel(std::string(WritingName(writing)) + " " + environment->FontLabel());
+    state.counters["pages"] = engine.Pages();
+  }
+  Writing writing;
+  std::string text;
+  BenchEngine engine{BenchStyle(environment->FaceName())};
+  platform::UniqueDC image = platform::CreateImageDC(kPaperPixelsX, kPaperPixelsY, 96, 96);
+};
+
 // A text file that is one paragraph opened to its first painted page; the
 // counter `rest_ms` is what the window thread then spends putting the
 // whole text in once that page shows (before the next key is taken).
 void BM_OpenOneParagraphToFirstPage(benchmark::State& state) {
-  const auto writing = static_cast<Writing>(state.range(1));
-  std::string text = OneParagraph(state.range(0), writing);
-  BenchEngine engine(BenchStyle(environment->FaceName()));
-  auto image = platform::CreateImageDC(kPaperPixelsX, kPaperPixelsY, 96, 96);
+  OneParagraphFile file(state);
+  BenchEngine& engine = file.engine;
   double restMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     engine.engine().DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr);
     state.ResumeTiming();
-    if (!LoadPlainText(engine, text)) state.SkipWithError("the load failed");
-    PaintPage(engine, image.get(), 1);
+    if (!LoadPlainText(engine, file.text)) state.SkipWithError("the load failed");
+    PaintPage(engine, file.image.get(), 1);
     state.PauseTiming();
-    const auto restStart = std::chrono::steady_clock::now();
-    engine.engine().DocumentCommand(WPC_FINISH_OPENING, 0, nullptr);
     restMs +=
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - restStart)
-            .count();
+        MillisecondsOf([&] { engine.engine().DocumentCommand(WPC_FINISH_OPENING, 0, nullptr); });
     state.ResumeTiming();
   }
   state.counters["rest_ms"] = restMs / static_cast<double>(state.iterations());
-  state.SetLabel(std::string(WritingName(writing)) + " " + environment->FontLabel());
-  state.counters["pages"] = engine.Pages();
+  file.Describe(state);
+}
+
+// A key typed right after the first page of a text file that is one
+// paragraph showed, to the page painted again with it: what the window
+// thread does once that page is painted (one idle step, or the whole
+// rest where the rest goes in at once), the key, and the page's paint.
+// The counter `rest_ms` is what the idle steps then spend putting the
+// rest in.
+void BM_KeyRightAfterFirstPage(benchmark::State& state) {
+  OneParagraphFile file(state);
+  BenchEngine& engine = file.engine;
+  double restMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine.engine().DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr);
+    if (!LoadPlainText(engine, file.text)) state.SkipWithError("the load failed");
+    PaintPage(engine, file.image.get(), 1);
+    state.ResumeTiming();
+    engine.engine().DocumentCommand(WPC_CONTINUE_LAYOUT, 0, nullptr);
+    engine.Type(kTypedChar);
+    PaintPage(engine, file.image.get(), 1);
+    state.PauseTiming();
+    restMs += MillisecondsOf([&] {
+      while (engine.engine().DocumentCommand(WPC_CONTINUE_LAYOUT, 0, nullptr) != 0) {
+      }
+    });
+    state.ResumeTiming();
+  }
+  state.counters["rest_ms"] = restMs / static_cast<double>(state.iterations());
+  if (engine.PlainText() != kTypedChar + file.text) state.SkipWithError("the text is not all in");
+  file.Describe(state);
 }
 
 void LoadSizes(benchmark::internal::Benchmark* benchmark) {
@@ -347,6 +398,10 @@ BENCHMARK(BM_TypeCharAtParagraphStart)
 BENCHMARK(BM_OpenOneParagraphToFirstPage)
     ->Apply(OpeningSizes)
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyRightAfterFirstPage)
+    ->Apply(OpeningSizes)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,10 +25,11 @@ enum WpCommand : int {
   WPC_INSERT_BARE_CONTENT = 2007,
   WPC_WRITE_BARE_CONTENT = 2008,
   WPC_HAS_DOCUMENT = 2009,
-  // The rest of a long text whose first part the load put in.
+  // The rest of a long text whose first part the load put in, at once.
   WPC_FINISH_OPENING = 2010,
-  // One idle step of the layout a long paragraph's edit left for later:
-  // answers 1 while some is still left.
+  // One idle step of the layout a long paragraph's edit left for later,
+  // or, with none left, of the rest of a long text being opened: answers
+  // 1 while some of either is still left.
   WPC_CONTINUE_LAYOUT = 2011,
 
   // Caret, editing and queries

@@ -88,7 +88,6 @@ int CVedWpCtrl::Start() {
 int CVedWpCtrl::Stop() {
   int result = 1;
   openingText_.clear();
-  deferredSettings_.clear();
   if (root_ != nullptr) {
     if (root_->Clear() == 0) result = 0;
     root_.reset();
@@ -119,9 +118,8 @@ platform::LRESULT CVedWpCtrl::Notify(platform::UINT message, platform::WPARAM wP
 
 int CVedWpCtrl::EditCommand(int code, intptr_t arg, intptr_t value) {
   std::lock_guard lock(commandLock_);
-  if (DeferWhileOpening(code, arg, value)) return 0;
   if (code != WPC_FIND && code != WPC_FIND_NEXT) SettleDeferredRecords();
-  FinishOpeningFor(code);
+  FinishOpeningFor(code, arg);
   FinishLayoutFor(code, arg);
   RunningScope running(*this, kTextEditGroup, code);
   return RunLayingOutNearCaret(code, arg, value);
@@ -130,7 +128,7 @@ int CVedWpCtrl::EditCommand(int code, intptr_t arg, intptr_t value) {
 intptr_t CVedWpCtrl::TableCommand(int code, int arg, intptr_t value) {
   std::lock_guard lock(commandLock_);
   SettleDeferredRecords();
-  FinishOpeningFor(code);
+  FinishOpeningFor(code, 0);
   FinishLayoutFor(code, 0);
   RunningScope running(*this, kTableEditGroup, code);
   return HandleTableCommand(code, arg, value);

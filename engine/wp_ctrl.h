@@ -309,25 +309,35 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
 
   // ---- A long text opened in two steps (wp_ctrl_opening.cpp)
   // Its first pages show at once: the load puts in only the text's first
-  // part and keeps the whole, which goes in, laid out as any load lays it
-  // out, once the window has painted that part, or before any command
-  // that needs more of the document than the part holds.
+  // part and keeps the whole. Once the window has painted that part, the
+  // rest goes in at the document's end a piece at a time while the window
+  // is idle, as the load would have put it in; before any command that
+  // needs more of the document than what went in, the rest goes in at once.
   int OpenPlainText(int flags, platform::CArchive& archive);
   // The whole-document load of the text's first `length` bytes.
   int LoadWholeText(int flags, std::string& bytes, size_t length);
+  bool OpeningLeft() const { return !openingText_.empty(); }
+  // The rest of the text at once.
   int FinishOpening();
+  // About `bytes` more of the rest (0: all of it), laid out and paginated;
+  // answers whether it went in. A piece that cannot go in leaves the
+  // document read-only: saved over the file, it would cut the file short.
+  bool PutInOpeningPiece(size_t bytes);
+  // One idle step's piece.
+  void ContinueOpening();
   // Whether a command runs on the opening part alone: it paints or
   // measures only what the window shows of it.
   static bool RunsOnOpeningPart(int code);
   // What every dispatcher does first: the rest of the text goes in unless
-  // the command runs on the opening part. Answers how that went.
-  int FinishOpeningFor(int code);
+  // the command reads no more than the lines near the caret; before such a
+  // command, enough goes in for the caret's moves to stay within what is
+  // in. Answers how that went.
+  int FinishOpeningFor(int code, intptr_t arg);
+  // Whether fewer pages than the window and a page move may need follow
+  // the caret's.
+  bool OpeningShortAheadOfCaret();
   // The window hears once, after its first paint, that the rest awaits.
   void PostOpeningShown();
-  // Keeps a setting the application makes right after a load, while only
-  // the opening part is in, for when the whole text is: the load it
-  // follows is the whole text's. Answers whether it was kept.
-  bool DeferWhileOpening(int code, intptr_t arg, intptr_t value);
 
   // ---- A long paragraph laid out in steps (wp_ctrl_layout.cpp)
   // Typing, deleting and the short caret moves lay out only the lines
@@ -431,17 +441,11 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   bool snapshotDeferred_ = false;
   bool deferredCaretJustMeasured_ = false;
 
-  // ---- Opening in two steps: the whole text and its load's flags while
-  // only its first part is in.
+  // ---- Opening in two steps: the whole text while some of it is still to
+  // go in, and how many of its bytes went in.
   std::string openingText_;
-  int openingFlags_ = 0;
+  size_t openingPutIn_ = 0;
   bool openingShownPosted_ = false;
-  struct DeferredSetting {
-    int code;
-    intptr_t arg;
-    CharFormat format;
-  };
-  std::vector<DeferredSetting> deferredSettings_;
 
   // ---- Layout in steps: set while a command that lays out near the
   // caret runs, and once the window was told of layout left for later.

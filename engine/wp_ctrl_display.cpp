@@ -77,7 +77,7 @@ int CVedWpCtrl::GetCaretRects(int32_t page, const platform::RECT** out) {
 int CVedWpCtrl::DisplayCommand(int code, intptr_t value, void* record) {
   std::lock_guard lock(commandLock_);
   SettleDeferredRecords();
-  FinishOpeningFor(code);
+  FinishOpeningFor(code, 0);
   FinishLayoutFor(code, 0);
   const bool mayPaint = notifier_.GetRedrawGate() != 0 && painting_ == 0;
   switch (code) {

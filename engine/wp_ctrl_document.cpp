@@ -244,11 +244,11 @@ int CVedWpCtrl::DocumentCommand(int code, int flags, platform::CArchive* archive
   std::lock_guard lock(commandLock_);
   SettleDeferredRecords();
   DocumentRunning running(editRunning_);
-  const int opened = FinishOpeningFor(code);
+  FinishOpeningFor(code, 0);
   FinishLayoutFor(code, 0);
   switch (code) {
     case WPC_FINISH_OPENING:
-      return opened;
+      return FinishOpening();
     case WPC_CONTINUE_LAYOUT:
       return ContinueLayout();
     case WPC_NEW_DOCUMENT:

@@ -116,7 +116,7 @@ int CVedWpCtrl::HandleFormatCommand(int code, intptr_t arg, intptr_t value) {
 
 int CVedWpCtrl::FeedbackCommand(int code, int arg, void* record) {
   std::lock_guard lock(commandLock_);
-  FinishOpeningFor(code);
+  FinishOpeningFor(code, 0);
   FinishLayoutFor(code, 0);
   constexpr int kDefaultPlayFlags = 2;
   switch (code) {

@@ -75,6 +75,10 @@ bool CVedWpCtrl::RunsOnPartialLayout(int code, intptr_t arg) const {
     case WPC_HIT_TEST:
     case WPC_GET_SPEECH_OPTIONS:
     case WPC_PLAY_CUE:
+    // What the application sets right after a load: the typing format and
+    // the modified flag.
+    case WPC_SET_DEFAULT_CHARFORMAT:
+    case WPC_SET_MODIFIED:
       return true;
     case WPC_MOVE:
     case WPC_MOVE_EXTEND:
@@ -121,15 +125,18 @@ void CVedWpCtrl::KeepLayoutAhead() {
 }
 
 int CVedWpCtrl::ContinueLayout() {
-  if (root_ == nullptr || root_->HasLaterLayout() == 0) {
-    layoutLeftPosted_ = false;
-    return 0;
+  if (root_ == nullptr) return 0;
+  if (root_->HasLaterLayout() != 0) {
+    // What went in is laid out before more goes in.
+    EditResult laidOut;
+    if (root_->ContinueLayout(kPagesPerStep * std::max(appliedStyle_.textHeight, 1), &laidOut) !=
+        0) {
+      ApplyLaidOutLines(laidOut);
+    }
+  } else if (OpeningLeft()) {
+    ContinueOpening();
   }
-  EditResult laidOut;
-  if (root_->ContinueLayout(kPagesPerStep * std::max(appliedStyle_.textHeight, 1), &laidOut) != 0) {
-    ApplyLaidOutLines(laidOut);
-  }
-  const bool more = root_->HasLaterLayout() != 0;
+  const bool more = root_->HasLaterLayout() != 0 || OpeningLeft();
   if (!more) layoutLeftPosted_ = false;
   return more ? 1 : 0;
 }

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/wp_ctrl.h"
 #include "model/text_engine.h"
@@ -19,6 +18,12 @@ namespace {
 constexpr size_t kOpeningPartBytes = 32 * 1024;
 // A shorter text is laid out so soon that it goes in whole at once.
 constexpr size_t kTwoStepTextBytes = 4 * kOpeningPartBytes;
+// What of the rest one idle step puts in: a few milliseconds' work, so a
+// key pressed meanwhile waits no longer than a frame.
+constexpr size_t kOpeningStepBytes = 48 * 1024;
+// Pages of text kept in below the caret's while the rest goes in: more
+// than the window shows at any zoom, and more than a page move goes.
+constexpr int32_t kOpeningPagesAhead = 10;
 
 std::string ReadWholeText(platform::CArchive& archive) {
   platform::CFile* file = archive.GetFile();
@@ -38,6 +43,17 @@ size_t OpeningPartEnd(std::string_view text) {
   }
   size_t at = 0;
   while (at < kOpeningPartBytes) at += platform::CharLengthAt(text, at);
+  return at;
+}
+
+// Where the piece of the rest from `from` that is about `bytes` long
+// ends: after a whole character, and never between the CR and LF that end
+// one line.
+size_t PieceEnd(std::string_view text, size_t from, size_t bytes) {
+  if (text.size() - from <= bytes) return text.size();
+  size_t at = from;
+  while (at < from + bytes) at += platform::CharLengthAt(text, at);
+  if (at < text.size() && text[at - 1] == '\r' && text[at] == '\n') ++at;
   return at;
 }
 
@@ -71,57 +87,57 @@ int CVedWpCtrl::OpenPlainText(int flags, platform::CArchive& archive) {
   const int result = LoadWholeText(flags, text, part.value_or(text.size()));
   if (result == kWpcOk && part) {
     openingText_ = std::move(text);
-    openingFlags_ = flags;
+    openingPutIn_ = *part;
     openingShownPosted_ = false;
   }
   return result;
 }
 
 int CVedWpCtrl::FinishOpening() {
-  if (openingText_.empty()) return kWpcOk;
-  std::string text = std::move(openingText_);
-  openingText_.clear();
-  const std::vector<DeferredSetting> settings = std::move(deferredSettings_);
-  deferredSettings_.clear();
-  int result = kWpcStreamFailed;
-  {
-    // The window hears of the whole document once, with the settings in.
-    ScopedQuietNotifier quiet(notifier_, kCaretAndContentBits);
-    const int wasOn = root_->SetSpeechEnabled(0);
-    try {
-      result = LoadWholeText(openingFlags_, text, text.size());
-    } catch (const platform::CException&) {
-      result = kWpcStreamFailed;
-    } catch (const std::bad_alloc&) {
-      result = kWpcStreamFailed;
-    }
-    for (const DeferredSetting& setting : settings) {
-      HandleEditCommand(setting.code, setting.arg, reinterpret_cast<intptr_t>(&setting.format));
-    }
-    root_->SetSpeechEnabled(wasOn);
+  if (!OpeningLeft()) return kWpcOk;
+  // The rest goes on from lines laid out to the end of what went in.
+  FinishLayout();
+  return PutInOpeningPiece(0) ? kWpcOk : kWpcStreamFailed;
+}
+
+bool CVedWpCtrl::PutInOpeningPiece(size_t bytes) {
+  const std::string_view text = openingText_;
+  const size_t end = bytes == 0 ? text.size() : PieceEnd(text, openingPutIn_, bytes);
+  // The rest goes in as the load's own: silently, not an edit.
+  const int32_t modified = root_->IsModified();
+  const int wasOn = root_->SetSpeechEnabled(0);
+  EditResult appended;
+  int done = 0;
+  try {
+    done = root_->AppendLoadedText(text.substr(openingPutIn_, end - openingPutIn_), &appended);
+  } catch (const std::bad_alloc&) {
+    done = 0;
   }
-  if (result != kWpcOk) {
-    // Only the text's first part is in: saved over the file, it would cut
-    // the file short.
+  root_->SetSpeechEnabled(wasOn);
+  root_->SetModified(modified);
+  openingPutIn_ = end;
+  if (done == 0 || end == text.size()) {
+    openingText_.clear();
+    openingText_.shrink_to_fit();
+  }
+  if (appended.changed != 0) ApplyLaidOutLines(appended);
+  if (done == 0) {
     root_->SetReadOnly(1);
     root_->Feedback().Cue(kCueError, kCueInterrupt, kCueAsync);
   }
-  NotifyWholeDocument();
-  return result;
+  return done != 0;
 }
 
-bool CVedWpCtrl::DeferWhileOpening(int code, intptr_t arg, intptr_t value) {
-  if (openingText_.empty()) return false;
-  DeferredSetting setting{code, arg, CharFormat{}};
-  if (code == WPC_SET_DEFAULT_CHARFORMAT) {
-    const auto* format = reinterpret_cast<const CharFormat*>(value);
-    if (format == nullptr) return false;
-    setting.format = *format;
-  } else if (code != WPC_SET_MODIFIED) {
-    return false;
-  }
-  deferredSettings_.push_back(setting);
-  return true;
+void CVedWpCtrl::ContinueOpening() { PutInOpeningPiece(kOpeningStepBytes); }
+
+bool CVedWpCtrl::OpeningShortAheadOfCaret() {
+  // Lines left for later lie below the ones laid out ahead of the caret.
+  if (root_->HasLaterLayout() != 0) return false;
+  CVedTextPos caret;
+  if (root_->GetCursor(&caret) == 0) return true;
+  int32_t page = 0;
+  if (pageTable_->FindPage(&caret, &page) == nullptr) return true;
+  return pageTable_->GetCount() - page < kOpeningPagesAhead;
 }
 
 bool CVedWpCtrl::RunsOnOpeningPart(int code) {
@@ -155,9 +171,15 @@ bool CVedWpCtrl::RunsOnOpeningPart(int code) {
   }
 }
 
-int CVedWpCtrl::FinishOpeningFor(int code) {
-  if (openingText_.empty() || RunsOnOpeningPart(code)) return kWpcOk;
-  return FinishOpening();
+int CVedWpCtrl::FinishOpeningFor(int code, intptr_t arg) {
+  if (!OpeningLeft() || RunsOnOpeningPart(code)) return kWpcOk;
+  // An undo or redo replays its steps at page points, which may lie
+  // anywhere.
+  if (replayState_ != kReplayIdle || !RunsOnPartialLayout(code, arg)) return FinishOpening();
+  while (OpeningLeft() && OpeningShortAheadOfCaret()) {
+    if (!PutInOpeningPiece(kOpeningStepBytes)) return kWpcStreamFailed;
+  }
+  return kWpcOk;
 }
 
 void CVedWpCtrl::PostOpeningShown() {

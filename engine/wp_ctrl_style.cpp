@@ -31,7 +31,7 @@ int CVedWpCtrl::CheckDocStyle(const DocStyle& style) {
 intptr_t CVedWpCtrl::StyleCommand(int code, void* pointer, DocStyle* style) {
   std::lock_guard lock(commandLock_);
   SettleDeferredRecords();
-  FinishOpeningFor(code);
+  FinishOpeningFor(code, 0);
   FinishLayoutFor(code, 0);
   switch (code) {
     case WPC_SET_REFDC:

@@ -146,6 +146,8 @@ class CDocObjContainer : public CDocObject {
   int HasLaterLayout() override;
   int ContinueLayout(int32_t height, EditResult* out) override;
   int LayOutNear(const CVedTextPos* pos, int32_t height, EditResult* out) override;
+  // The text goes to the last child.
+  int AppendLoadedText(std::string_view text, EditResult* out) override;
   // Where a position (null = the cursor) stands in its child. With the flag
   // the start answers 1 for any position not after it, the end for any
   // position not before it.

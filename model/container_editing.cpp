@@ -451,6 +451,16 @@ int CDocObjContainer::LayOutNear(const CVedTextPos* pos, int32_t height, EditRes
   return 1;
 }
 
+int CDocObjContainer::AppendLoadedText(std::string_view text, EditResult* out) {
+  const int32_t last = children_.GetCount() - 1;
+  CDocObject* child = children_.GetAt(last);
+  EditResult result;
+  if (child == nullptr || child->AppendLoadedText(text, &result) == 0) return 0;
+  FinishChildEdit(*this, last, &result);
+  *out = result;
+  return 1;
+}
+
 // ---- Typing and deleting a unit ----
 
 int CDocObjContainer::InsertSilently(std::string_view text, EditResult* out) {

@@ -315,6 +315,13 @@ class CDocObject : public platform::CObject {
   virtual int LayOutNear(const CVedTextPos* /*pos*/, int32_t /*height*/, EditResult* /*out*/) {
     return 0;
   }
+
+  // ---- A plain text read in by pieces
+  // Puts `text` at the end of the document, as the load of a plain text
+  // that went on with it would have put it in: the cells the load made,
+  // nothing logged for undo and the caret where it stands. 0 when it could
+  // not go in whole, or no plain text was loaded.
+  virtual int AppendLoadedText(std::string_view /*text*/, EditResult* /*out*/) { return 0; }
 };
 
 // Exchanges the two paths when the object orders `a` after `b`, so that `a`

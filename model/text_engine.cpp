@@ -791,6 +791,8 @@ int CTextEngine::LoadPlainText(platform::CArchive& archive, EditResult* out) {
   }
   CharCell cellTemplate;
   if (!InsertTemplate(text, &cellTemplate)) return -1;
+  loadTemplate_ = cellTemplate;
+  loadedPlainText_ = true;
   const CVedTextPos caret = CaretPosition();
   return editor_.InsertText(&caret, text, cellTemplate, out) == 1 ? 1 : -1;
 }
@@ -803,6 +805,14 @@ std::string_view CTextEngine::InPlaceText(platform::CFile* file, uint64_t length
   if (!CTextTransfer::IsCleanPlainText(text)) return {};
   memory->Seek(static_cast<int64_t>(length), platform::CFile::kCurrent);
   return text;
+}
+
+int CTextEngine::AppendLoadedText(std::string_view text, EditResult* out) {
+  if (!Built() || !loadedPlainText_ || out == nullptr) return 0;
+  std::string checked(text);
+  if (CTextTransfer::CheckPlainText(&checked) == 0 || checked.size() != text.size()) return 0;
+  const CVedTextPos end = OrEnd(nullptr);
+  return editor_.InsertText(&end, checked, loadTemplate_, out) == 1 ? 1 : 0;
 }
 
 int CTextEngine::SerializeRange(platform::CArchive& archive, int tag, int /*mode*/,

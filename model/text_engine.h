@@ -107,6 +107,7 @@ class CTextEngine : public CDocObject {
   int HasLaterLayout() override { return editor_.HasLaterLayout() ? 1 : 0; }
   int ContinueLayout(int32_t height, EditResult* out) override;
   int LayOutNear(const CVedTextPos* pos, int32_t height, EditResult* out) override;
+  int AppendLoadedText(std::string_view text, EditResult* out) override;
 
   int WriteTextBlock(const CVedTextPos* from, const CVedTextPos* to, platform::CMemFile& file);
   int ReadTextBlock(platform::CMemFile& file, const CVedTextPos* pos, EditResult* out);
@@ -193,4 +194,9 @@ class CTextEngine : public CDocObject {
   // the text after it goes on with the same paragraph, and joining the two
   // again adds no paragraph end.
   bool endContinuesInNext_ = false;
+  // The cell the last plain-text load made its characters from, which the
+  // rest of that text read in later takes too, whatever the typing format
+  // became meanwhile.
+  CharCell loadTemplate_;
+  bool loadedPlainText_ = false;
 };

@@ -200,7 +200,8 @@ platform::LRESULT CVedWpView::OnContentLoaded(platform::WPARAM, platform::LPARAM
 }
 
 platform::LRESULT CVedWpView::OnOpeningShown(platform::WPARAM, platform::LPARAM) {
-  if (engine_ != nullptr) engine_->DocumentCommand(WPC_FINISH_OPENING, 0, nullptr);
+  // The rest of the text goes in by the same idle steps as the layout.
+  platform::SetTimer(m_hWnd, kLayoutStepTimer, 0, nullptr);
   return 0;
 }
 

@@ -1,13 +1,13 @@
 // A long text opened from the command line shows its first page before
-// the rest is laid out; by the time the program waits for the user the
-// whole text is in, unchanged, and the user heard what a short text's
-// opening says.
+// the rest is in; while the program waits for the user the whole text
+// goes in, unchanged, and the user heard what a short text's opening says.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/wp_ctrl.h"
+#include "framework/framework_ids.h"
 #include "program_fixture.h"
 
 namespace apptest {
@@ -51,6 +51,15 @@ class LongTextOpenTest : public ProgramTest {
     return std::vector<std::string>(spoken.begin() + static_cast<std::ptrdiff_t>(before),
                                     spoken.end());
   }
+  // The program waits for keys until what it shows no longer grows.
+  void WaitWhileTheRestGoesIn() {
+    constexpr int kWaitLimit = 200;
+    int shown = -1;
+    for (int i = 0; i < kWaitLimit && shown != Edit(WPC_GET_SHOWN_PAGE_COUNT); ++i) {
+      shown = Edit(WPC_GET_SHOWN_PAGE_COUNT);
+      driver_.RunFor(kIdleMs);
+    }
+  }
 };
 
 TEST_F(LongTextOpenTest, TheWholeTextIsInWhenTheProgramWaitsAndIsHeardAsAShortOne) {
@@ -63,7 +72,8 @@ TEST_F(LongTextOpenTest, TheWholeTextIsInWhenTheProgramWaitsAndIsHeardAsAShortOn
   const std::vector<std::string> longOpening = SpokenOpening(text);
   EXPECT_EQ(longOpening, shortOpening);
   // Before anything needs the whole text, the window already shows its
-  // pages.
+  // pages, the rest having gone in while the program waited.
+  WaitWhileTheRestGoesIn();
   const int pages = Edit(WPC_GET_SHOWN_PAGE_COUNT);
   EXPECT_EQ(Text(), text);
   EXPECT_EQ(Edit(WPC_GET_PAGE_COUNT), pages);
@@ -73,11 +83,10 @@ TEST_F(LongTextOpenTest, TheWholeTextIsInWhenTheProgramWaitsAndIsHeardAsAShortOn
 
 // English as pasted, one paragraph of many pages: a key typed at its
 // start moves every line after it by a character.
-std::string EnglishParagraph() {
+std::string EnglishParagraph(size_t bytes = 60'000) {
   static constexpr char kWords[] = "the quick brown fox jumps over the lazy dog ";
-  constexpr size_t kBytes = 60'000;
   std::string text;
-  while (text.size() < kBytes) text += kWords;
+  while (text.size() < bytes) text += kWords;
   return text;
 }
 
@@ -99,6 +108,32 @@ TEST_F(LongTextOpenTest, AKeyAtALongParagraphsStartIsLaidOutWholeWhileTheProgram
   // What the window shows meanwhile is all of it, a line more at its end.
   EXPECT_EQ(Edit(WPC_GET_SHOWN_PAGE_COUNT), pages);
   EXPECT_EQ(Text(), "xyz" + text);
+}
+
+// A text file that is one paragraph of a few MiB: a key typed right after
+// its first page shows goes in at once, the rest of the file following
+// while the program waits for the next; a save meanwhile writes it all.
+TEST_F(LongTextOpenTest, AKeyTypedRightAfterAOneParagraphFileShowsGoesInBeforeTheRest) {
+  constexpr size_t kFileBytes = 2 << 20;
+  const std::string text = EnglishParagraph(kFileBytes);
+  WriteFile(Home() / "para.txt", text);
+  ASSERT_TRUE(Start("\"C:\\para.txt\""));
+  Type("xyz");
+  const int shownAtTheKey = Edit(WPC_GET_SHOWN_PAGE_COUNT);
+  WaitWhileTheRestGoesIn();
+  const int pages = Edit(WPC_GET_SHOWN_PAGE_COUNT);
+  EXPECT_LT(shownAtTheKey, pages / 10) << "the key did not wait for the rest";
+  EXPECT_EQ(Edit(WPC_GET_PAGE_COUNT), pages);
+  EXPECT_EQ(Text(), "xyz" + text);
+  Quit();
+
+  ASSERT_TRUE(Start("\"C:\\para.txt\""));
+  Type("xyz");
+  ASSERT_LT(Edit(WPC_GET_SHOWN_PAGE_COUNT), pages / 10);
+  Command(framework::ID_FILE_SAVE);
+  ExpectAllAnswered();
+  EXPECT_EQ(ReadFile(Home() / "para.txt"), "xyz" + text);
+  EXPECT_FALSE(ActiveDocument()->IsModified());
 }
 
 }  // namespace

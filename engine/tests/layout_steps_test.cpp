@@ -28,6 +28,8 @@ constexpr int32_t kPaperPixelsY = 1123;
 constexpr size_t kParagraphBytes = 60'000;
 // Steps are far more than one here: each lays out twenty-five pages.
 constexpr int kStepLimit = 1000;
+// A one-paragraph file whose rest goes in by many idle steps.
+constexpr size_t kFileBytes = 400'000;
 
 // One paragraph whose lines never fall back into place after a character
 // typed at its start: English words as pasted, or Japanese without the
@@ -39,13 +41,13 @@ std::string EnglishParagraph(size_t bytes = kParagraphBytes) {
   return text;
 }
 
-std::string UnpunctuatedParagraph() {
+std::string UnpunctuatedParagraph(size_t bytes = kParagraphBytes) {
   // 日本語の文章を書く
   static constexpr char kWords[] =
       "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8F\xCD\x82\xF0"
       "\x8F\x91\x82\xAD";
   std::string text;
-  while (text.size() < kParagraphBytes) text += kWords;
+  while (text.size() < bytes) text += kWords;
   return text;
 }
 
@@ -89,6 +91,16 @@ class LayoutStepsTest : public WpCtrlFixture {
     into.StyleCommand(WPC_SET_DOCSTYLE, nullptr, &style);
     EXPECT_EQ(into.DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr), kWpcOk);
     EXPECT_EQ(LoadIn(into, text), kWpcOk);
+  }
+  // A text put in whole by one insertion, the caret at its start.
+  static void LoadWholeAtOnce(CVedWpCtrl& into, std::string text) {
+    LoadWhole(into, "");
+    platform::CMemFile file(reinterpret_cast<uint8_t*>(text.data()), text.size());
+    platform::CArchive archive(&file, platform::CArchive::kLoad);
+    EXPECT_EQ(
+        into.DocumentCommand(WPC_INSERT_BARE_CONTENT, CDocBunsObj::kStreamPlainText, &archive),
+        kWpcOk);
+    into.EditCommand(WPC_MOVE, kMoveDocumentStart, 0);
   }
   bool LayoutLeft() { return root().HasLaterLayout() != 0; }
   // Idle steps until none is left; answers how many there were.
@@ -228,7 +240,8 @@ TEST_P(LayoutStepsWritingTest, ACommandThatReadsThePagesLaysTheRestOutFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Writings, LayoutStepsWritingTest,
                          ::testing::Values(Writing{"English", [] { return EnglishParagraph(); }},
-                                           Writing{"Unpunctuated", &UnpunctuatedParagraph}),
+                                           Writing{"Unpunctuated",
+                                                   [] { return UnpunctuatedParagraph(); }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Keys, deletions and the short caret moves between them, with no idle
@@ -295,16 +308,7 @@ TEST_F(LayoutStepsTest, AOneParagraphFileShowsItsStartFirstAndIsLaidOutInSteps) 
   // Past the size a text opens in two steps from.
   const std::string text = EnglishParagraph(200'000);
   CVedWpCtrl whole;
-  LoadWhole(whole, "");
-  {
-    std::string bytes = text;
-    platform::CMemFile file(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
-    platform::CArchive archive(&file, platform::CArchive::kLoad);
-    ASSERT_EQ(
-        whole.DocumentCommand(WPC_INSERT_BARE_CONTENT, CDocBunsObj::kStreamPlainText, &archive),
-        kWpcOk);
-  }
-  whole.EditCommand(WPC_MOVE, kMoveDocumentStart, 0);
+  LoadWholeAtOnce(whole, text);
   const int pages = PagesOf(whole);
 
   ASSERT_EQ(LoadIn(engine, text), kWpcOk);
@@ -320,6 +324,96 @@ TEST_F(LayoutStepsTest, AOneParagraphFileShowsItsStartFirstAndIsLaidOutInSteps) 
   EXPECT_EQ(DocumentText(), text);
   EXPECT_EQ(engine.EditCommand(WPC_IS_MODIFIED, 0, 0), 0);
   EXPECT_EQ(engine.EditCommand(WPC_CAN_UNDO, 0, 0), 0) << "opening is no edit";
+}
+
+// The rest of a one-paragraph file goes in a piece at a time while the
+// window is idle: a key typed right after the first page showed goes in
+// at once, and the steps end with the document a load puts in whole with
+// that key typed at its start, laid out and paged the same.
+TEST_F(LayoutStepsTest, AKeyTypedRightAfterTheFirstPageGoesInBeforeTheRestOfTheFile) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* typed;
+  };
+  const std::vector<Case> cases = {
+      {"English, a key typed", EnglishParagraph(kFileBytes), "a"},
+      {"unpunctuated Japanese, a key typed", UnpunctuatedParagraph(kFileBytes), "a"},
+      {"English, nothing typed", EnglishParagraph(kFileBytes), ""},
+  };
+  for (const Case& c : cases) {
+    CVedWpCtrl whole;
+    LoadWholeAtOnce(whole, c.text);
+    const bool typing = *c.typed != '\0';
+    if (typing) whole.EditCommand(WPC_INSERT_TEXT, 1, Text(c.typed));
+    whole.EditCommand(WPC_SET_MODIFIED, 0, 0);
+
+    ASSERT_EQ(LoadIn(engine, c.text), kWpcOk) << c.name;
+    Posted();
+    PaintedPage(engine, 1);
+    ASSERT_EQ(Posted(), std::vector<platform::UINT>{WM_WPC_OPENINGSHOWN}) << c.name;
+    if (typing) Type(c.typed);
+    engine.EditCommand(WPC_SET_MODIFIED, 0, 0);
+    window.Clear();
+    EXPECT_LT(engine.EditCommand(WPC_GET_SHOWN_PAGE_COUNT, 0, 0), PagesOf(whole) / 2)
+        << c.name << ": the rest is not in yet";
+    EXPECT_GT(RunSteps(), 5) << c.name << ": the rest goes in by pieces";
+    EXPECT_TRUE(window.Spoken().empty()) << c.name << ": the rest goes in silently";
+    EXPECT_EQ(engine.EditCommand(WPC_GET_SHOWN_PAGE_COUNT, 0, 0), PagesOf(whole)) << c.name;
+    EXPECT_EQ(LinesOf(engine), LinesOf(whole)) << c.name;
+    EXPECT_EQ(Content(), ContentOf(whole)) << c.name;
+    EXPECT_EQ(DocumentText(), c.typed + c.text) << c.name;
+    EXPECT_EQ(engine.EditCommand(WPC_IS_MODIFIED, 0, 0), 0) << c.name;
+    // The history holds the key alone: its undo leaves the file's text.
+    EXPECT_EQ(engine.EditCommand(WPC_CAN_UNDO, 0, 0), typing ? 1 : 0) << c.name;
+    engine.EditCommand(WPC_UNDO, 0, 0);
+    EXPECT_EQ(DocumentText(), c.text) << c.name;
+    EXPECT_EQ(engine.EditCommand(WPC_CAN_UNDO, 0, 0), 0) << c.name;
+  }
+}
+
+// While the rest of a one-paragraph file goes in, whatever reads more of
+// it than the lines near the caret puts the rest in first: a save writes
+// the whole file, and the caret's moves meet no end the file does not
+// have.
+TEST_F(LayoutStepsTest, WhatNeedsMoreThanTheFirstPagesWhileTheRestGoesInGetsTheWholeFile) {
+  const std::string text = EnglishParagraph(kFileBytes);
+  CVedWpCtrl whole;
+  LoadWholeAtOnce(whole, text);
+  whole.EditCommand(WPC_INSERT_TEXT, 1, Text("a"));
+  constexpr int kPageMoves = 40;
+  const auto pageDown = [](CVedWpCtrl& of) {
+    for (int i = 0; i < kPageMoves; ++i) of.EditCommand(WPC_MOVE, kMoveNextPage, 0);
+    LocationRecord record;
+    of.EditCommand(WPC_GET_LOCATION, 0, Pointer(&record));
+    return record.caret;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+  };
+  const std::vector<Case> cases = {
+      {"saving", [&] { EXPECT_EQ(PlainTextWrittenBy(WPC_SAVE_DOCUMENT), "a" + text); }},
+      {"moving to the end", [&] { EXPECT_EQ(EndOf(engine), EndOf(whole)); }},
+      {"counting the pages", [&] { EXPECT_EQ(PagesOf(engine), PagesOf(whole)); }},
+      {"undoing the key",
+       [&] {
+         engine.EditCommand(WPC_UNDO, 0, 0);
+         EXPECT_EQ(DocumentText(), text);
+         Type("a");
+       }},
+      {"paging down", [&] { EXPECT_EQ(pageDown(engine), pageDown(whole)); }},
+  };
+  for (const Case& c : cases) {
+    whole.EditCommand(WPC_MOVE, kMoveDocumentStart, 0);
+    ASSERT_EQ(LoadIn(engine, text), kWpcOk) << c.name;
+    PaintedPage(engine, 1);
+    Type("a");
+    ASSERT_EQ(engine.DocumentCommand(WPC_CONTINUE_LAYOUT, 0, nullptr), 1) << c.name;
+    ASSERT_LT(engine.EditCommand(WPC_GET_SHOWN_PAGE_COUNT, 0, 0), PagesOf(whole) / 2) << c.name;
+    c.command();
+    EXPECT_EQ(LinesOf(engine), LinesOf(whole)) << c.name;
+  }
 }
 
 }  // namespace

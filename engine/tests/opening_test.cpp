@@ -1,5 +1,5 @@
 // A long plain text opened in two steps: its first part shows, the whole
-// text goes in once the window has painted it, and nothing the user or
+// text goes in after the window has painted it, and nothing the user or
 // the application does in between meets a document cut short.
 #include <gtest/gtest.h>
 
@@ -109,7 +109,7 @@ TEST_F(OpeningTest, TheFirstPartShowsAndTheWholeTextGoesInOnceItIsPainted) {
   EXPECT_EQ(engine.EditCommand(WPC_IS_MODIFIED, 0, 0), 0);
   EXPECT_EQ(engine.EditCommand(WPC_CAN_UNDO, 0, 0), 0) << "opening is no edit";
   EXPECT_EQ(window.Count(WM_WPC_CONTENTCHANGED), 1u);
-  EXPECT_EQ(window.Count(WM_WPC_CARETMOVED), 1u);
+  EXPECT_EQ(window.Count(WM_WPC_CARETMOVED), 0u) << "the caret stays where it stood";
   EXPECT_TRUE(window.Spoken().empty()) << "the rest goes in silently";
   EXPECT_EQ(Finish(), kWpcOk) << "a second finish finds nothing left";
   EXPECT_EQ(Content(), whole.content);
@@ -133,7 +133,6 @@ TEST_F(OpeningTest, ACommandThatNeedsTheWholeDocumentPutsTheRestInFirst) {
          EXPECT_EQ(Location().caret.page, whole.pages);
        }},
       {"counting the pages for a print", [&] { EXPECT_EQ(Pages(), whole.pages); }},
-      {"typing", [&] { Type("a"); }},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Open(file), kWpcOk) << c.name;
@@ -141,7 +140,6 @@ TEST_F(OpeningTest, ACommandThatNeedsTheWholeDocumentPutsTheRestInFirst) {
     c.command();
     EXPECT_EQ(ShownPages(), whole.pages) << c.name;
   }
-  EXPECT_EQ(engine.EditCommand(WPC_IS_MODIFIED, 0, 0), 1) << "the typing case's edit stands";
 }
 
 // The application sets the typing size and the modified flag right after
