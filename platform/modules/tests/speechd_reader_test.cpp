@@ -61,6 +61,10 @@ constexpr const char* kEspeak = "/usr/bin/espeak-ng";
 constexpr int kUtteranceTimeoutMs = 30000;
 // How long the server may take to tell the reader a text ended.
 constexpr std::chrono::seconds kQuietPatience{10};
+// How long a server asked to end may take before it and its voices are
+// killed, as a desktop's service manager does: one closing a voice held
+// mid-text waits for that voice, which the test's gate holds.
+constexpr std::chrono::seconds kEndingPatience{2};
 // The server ends by itself this long after its last client, should the
 // test not get to end it.
 constexpr const char* kServerIdleSeconds = "30";
@@ -245,7 +249,8 @@ class PrivateSpeechServer {
     if (started_ && !Stop()) KillLeft();
   }
 
-  // Ends the server as a desktop's restart of its speech does, and waits
+  // Ends the server as a desktop's restart of its speech does (asked to
+  // end, then killed with its voices when it takes too long), and waits
   // until it is gone: no thread of it left, though it may wait to be
   // collected.
   bool Stop() {
@@ -258,11 +263,12 @@ class PrivateSpeechServer {
     const int ending = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     if (ending < 0) return errno == ESRCH;
     kill(pid, SIGTERM);
-    pollfd gone{ending, POLLIN, 0};
-    const bool ended =
-        poll(&gone, 1, static_cast<int>(std::chrono::milliseconds(kQuietPatience).count())) == 1;
+    bool ended = Ends(ending, kEndingPatience);
+    if (!ended) {
+      KillGroup(pid);
+      ended = Ends(ending, kQuietPatience);
+    }
     close(ending);
-    if (!ended) KillLeft();
     return ended;
   }
 
@@ -303,9 +309,20 @@ class PrivateSpeechServer {
   fs::path Socket() const { return SocketIn(folder_); }
   fs::path PidFile() const { return folder_ / "speechd.pid"; }
 
+  static bool Ends(int ending, std::chrono::milliseconds patience) {
+    pollfd gone{ending, POLLIN, 0};
+    return poll(&gone, 1, static_cast<int>(patience.count())) == 1;
+  }
+
+  // The server leads a session of its own, with its voice modules and the
+  // voices they run in its group.
+  static void KillGroup(pid_t pid) {
+    if (kill(-pid, SIGKILL) != 0) kill(pid, SIGKILL);
+  }
+
   void KillLeft() const {
     const std::string pidLine = ReadWhole(PidFile());
-    if (!pidLine.empty()) kill(std::stoi(pidLine), SIGKILL);
+    if (!pidLine.empty()) KillGroup(std::stoi(pidLine));
   }
 
   // The voice's script is given the text, the voice and the language.
