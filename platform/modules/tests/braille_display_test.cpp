@@ -25,6 +25,7 @@
 
 #include "platform/modules/kana_braille.h"
 #include "platform/reader_module.h"
+#include "scoped_environment.h"
 
 extern char** environ;
 
@@ -259,8 +260,8 @@ class ReaderBrailleTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
     // Speech goes nowhere: no speech server answers there.
-    setenv("SPEECHD_ADDRESS", ("unix_socket:" + (folder_ / "no-speechd.sock").string()).c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    environment_.Set("SPEECHD_ADDRESS", "unix_socket:" + (folder_ / "no-speechd.sock").string());
+    environment_.Set("XDG_CONFIG_HOME", (folder_ / "config").string());
   }
 
   void TearDown() override {
@@ -282,6 +283,7 @@ class ReaderBrailleTest : public ::testing::Test {
     ASSERT_NE(showLine_, nullptr);
   }
 
+  ScopedEnvironment environment_;
   fs::path folder_;
   void* module_ = nullptr;
   abi::ReadWindowFn readWindow_ = nullptr;
@@ -290,8 +292,8 @@ class ReaderBrailleTest : public ::testing::Test {
 
 // Without brltty the reader neither waits nor complains.
 TEST_F(ReaderBrailleTest, WithoutBrlttyTheReaderGoesOnAtOnce) {
-  setenv("BRLAPI_HOST",
-         (":" + std::to_string(kFirstApiNumber + kApiNumbers + getpid() % 1000)).c_str(), 1);
+  environment_.Set("BRLAPI_HOST",
+                   ":" + std::to_string(kFirstApiNumber + kApiNumbers + getpid() % 1000));
   ASSERT_NO_FATAL_FAILURE(LoadModule());
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 100; ++i) {
@@ -306,8 +308,8 @@ TEST_F(ReaderBrailleTest, ControlsAndTheCaretLineAppearInJapaneseBraille) {
   if (access(kApiFolder, W_OK) != 0) GTEST_SKIP() << kApiFolder << " takes no server of ours";
   PrivateBrltty brltty(folder_);
   ASSERT_TRUE(brltty.Ready()) << "brltty did not start; see " << folder_;
-  setenv("BRLAPI_HOST", brltty.Host().c_str(), 1);
-  setenv("BRLAPI_AUTH", brltty.Auth().c_str(), 1);
+  environment_.Set("BRLAPI_HOST", brltty.Host());
+  environment_.Set("BRLAPI_AUTH", brltty.Auth());
   ASSERT_NO_FATAL_FAILURE(LoadModule());
 
   // A brltty still settling after its start can keep its own message up

@@ -45,6 +45,7 @@
 #include "platform/sjis.h"
 #include "platform/window.h"
 #include "platform/window_reading.h"
+#include "scoped_environment.h"
 
 extern char** environ;
 
@@ -384,10 +385,8 @@ struct ReaderUnderTest {
       failure = "speech-dispatcher did not start; see " + folder.string();
       return;
     }
-    // The reader connects to this server and finds no settings of the
-    // user's: kanji are read as kana.
-    setenv("SPEECHD_ADDRESS", server->Address().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    ScopedEnvironment environment;
+    SetEnvironment(environment);
     module = dlopen(LEXORA_READER_MODULE, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
       failure = dlerror();
@@ -411,6 +410,15 @@ struct ReaderUnderTest {
   }
   ReaderUnderTest(const ReaderUnderTest&) = delete;
   ReaderUnderTest& operator=(const ReaderUnderTest&) = delete;
+
+  // The reader connects to this server and finds no settings or words of
+  // the user's: kanji are read as kana. Set while it connects and while
+  // each of its tests runs, so that it finds the same on a reconnect.
+  void SetEnvironment(ScopedEnvironment& environment) const {
+    environment.Set("SPEECHD_ADDRESS", server->Address());
+    environment.Set("XDG_CONFIG_HOME", (folder / "config").string());
+    environment.Set("XDG_DATA_HOME", (folder / "data").string());
+  }
 
   template <typename Fn>
   Fn Entry(const char* name) const {
@@ -444,6 +452,7 @@ class SpeechdReaderTest : public ::testing::Test {
   void SetUp() override {
     if (!reader_->missing.empty()) GTEST_SKIP() << reader_->missing;
     ASSERT_EQ(reader_->failure, "");
+    reader_->SetEnvironment(environment_);
   }
 
   PrivateSpeechServer& Server() const { return *reader_->server; }
@@ -463,6 +472,7 @@ class SpeechdReaderTest : public ::testing::Test {
   }
 
   static ReaderUnderTest* reader_;
+  ScopedEnvironment environment_;
 };
 
 ReaderUnderTest* SpeechdReaderTest::reader_ = nullptr;
@@ -879,9 +889,9 @@ class SpeechdSpeakerTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
     // No settings of the user's: kanji are read as kana.
-    setenv("SPEECHD_ADDRESS", PrivateSpeechServer::AddressIn(folder_).c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+    environment_.Set("SPEECHD_ADDRESS", PrivateSpeechServer::AddressIn(folder_));
+    environment_.Set("XDG_CONFIG_HOME", (folder_ / "config").string());
+    environment_.Set("XDG_DATA_HOME", (folder_ / "data").string());
     speaker_.emplace(LEXORA_PROGRAM_WORDS);
   }
 
@@ -924,6 +934,7 @@ class SpeechdSpeakerTest : public ::testing::Test {
 
   platform::FakeClock clock_;
   platform::ScopedClock scopedClock_{clock_};
+  ScopedEnvironment environment_;
   fs::path folder_;
   std::optional<PrivateSpeechServer> server_;
   std::optional<SpeechdSpeaker> speaker_;
