@@ -675,6 +675,52 @@ TEST_F(PaintTest, AWindowRegionClipsItsPaintingAndItsInvalidations) {
   EXPECT_FALSE(PtInRegion(update.get(), 30, 5)) << "nothing is invalidated outside the region";
 }
 
+// A child leaves to be painted again only what it showed of itself: a
+// hidden one nothing, one with a region the bounds of its region. The input
+// method's composition window spans the text area, hidden, then shows its
+// rows through a region; moving or closing it once exposed the whole text
+// area, and every typed key sent the whole window to the display.
+TEST_F(PaintTest, AChildMovedHiddenOrClosedExposesOnlyWhatItShowed) {
+  SetWindowLongPtr(top_, GWL_STYLE, WS_VISIBLE | WS_CLIPCHILDREN);
+  const RECT span{0, 0, 100, 80};
+  const RECT row{10, 20, 40, 30};  // the region, in the child's coordinates
+  struct Case {
+    const char* name;
+    bool hidden;
+    bool shaped;
+    void (*act)(HWND);
+    RECT exposed;  // in the parent; empty: nothing
+  };
+  const Case cases[] = {
+      {"hidden, moved", true, false, [](HWND w) { MoveWindow(w, 5, 40, 100, 80, false); }, {}},
+      {"hidden, closed", true, false, [](HWND w) { DestroyWindow(w); }, {}},
+      {"shaped, moved", false, true,
+       [](HWND w) {
+         SetWindowPos(w, kNoWindow, 5, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+       },
+       row},
+      {"shaped, hidden", false, true, [](HWND w) { ShowWindow(w, SW_HIDE); }, row},
+      {"shaped, closed", false, true, [](HWND w) { DestroyWindow(w); }, row},
+      {"plain, closed", false, false, [](HWND w) { DestroyWindow(w); }, span},
+  };
+  for (const Case& c : cases) {
+    const HWND child = ColourChild(top_, kGreen, span, c.hidden ? 0 : WS_VISIBLE);
+    if (c.hidden) ShowWindow(child, SW_HIDE);
+    if (c.shaped)
+      SetWindowRgn(child, CreateRectRgn(row.left, row.top, row.right, row.bottom), false);
+    Pump();
+    c.act(child);
+    RECT update{};
+    const bool any = GetUpdateRect(top_, &update, false);
+    EXPECT_EQ(any, !c.exposed.IsEmpty()) << c.name;
+    if (any) {
+      EXPECT_EQ(update, c.exposed) << c.name;
+    }
+    if (IsWindow(child)) DestroyWindow(child);
+    Pump();
+  }
+}
+
 TEST_F(PaintTest, SettingARegionWithRedrawExposesWhatTheWindowNoLongerCovers) {
   paintColour = kRed;
   SetWindowLongPtr(top_, GWL_STYLE, WS_VISIBLE | WS_CLIPCHILDREN);

@@ -91,6 +91,20 @@ bool VisibleLocked(const WindowRecord& record) {
   return true;
 }
 
+// Where a child covers its parent, in the parent's client coordinates:
+// nothing while it is hidden, and only the bounds of its region when it
+// has one (the input method's composition window spans the text area but
+// shows only its rows).
+RECT CoveredLocked(const WindowRecord& record) {
+  if (!VisibleLocked(record)) return RECT{};
+  if (!record.shape) return record.rect;
+  RECT box{};
+  if (GetRgnBox(record.shape.get(), &box) == ERROR) return record.rect;
+  const RECT placed{box.left + record.rect.left, box.top + record.rect.top,
+                    box.right + record.rect.left, box.bottom + record.rect.top};
+  return IntersectionOf(placed, record.rect);
+}
+
 void DestroyChildren(HWND window) {
   std::vector<HWND> children;
   {
@@ -204,7 +218,7 @@ bool Activates(int showCommand) {
 // A child's parent must paint again where the child was, and so must the
 // siblings the child covered there, with what lies in them.
 void ExposeIn(HWND parent, const RECT& where) {
-  if (parent != kNoWindow)
+  if (parent != kNoWindow && !where.IsEmpty())
     RedrawWindow(parent, &where, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -329,9 +343,9 @@ bool DestroyWindow(HWND window) {
       ReportMisuse(Misuse::kOtherThread, "DestroyWindow");
       return false;
     }
-    if ((record->style & WS_CHILD) != 0 && VisibleLocked(*record)) {
+    if ((record->style & WS_CHILD) != 0) {
       exposed = record->parent;
-      placed = record->rect;
+      placed = CoveredLocked(*record);
     }
   }
   if (!Destroy(window)) return false;
@@ -630,8 +644,8 @@ bool ShowWindow(HWND window, int command) {
   SendMessage(window, WM_SHOWWINDOW, show ? 1 : 0, 0);
   RECT placed;
   const bool topLevel = WithRecord(window, false, [show, &placed](WindowRecord& r) {
+    placed = CoveredLocked(r);
     r.style = show ? (r.style | WS_VISIBLE) : (r.style & ~WS_VISIBLE);
-    placed = r.rect;
     return (r.style & WS_CHILD) == 0;
   });
   if (topLevel) CurrentDisplay().ShowNativeWindow(window, show);
@@ -674,8 +688,10 @@ bool SetWindowPos(HWND window, HWND insertAfter, int32_t x, int32_t y, int32_t w
   bool topLevel = false;
   RECT placed;
   RECT before;
+  RECT covered;
   const bool found = WithCallersRecord(window, "SetWindowPos", false, [&](WindowRecord& r) {
     before = r.rect;
+    covered = CoveredLocked(r);
     if ((flags & SWP_NOMOVE) != 0 || (r.rect.left == x && r.rect.top == y)) {
       pos.flags |= SWP_NOMOVE;
       pos.x = r.rect.left;
@@ -697,7 +713,7 @@ bool SetWindowPos(HWND window, HWND insertAfter, int32_t x, int32_t y, int32_t w
   if ((flags & SWP_HIDEWINDOW) != 0) ShowWindow(window, SW_HIDE);
   if (topLevel) CurrentDisplay().MoveNativeWindow(window, placed);
   if (placed != before) {
-    ExposeUnder(window, before);
+    ExposeUnder(window, covered);
     InvalidateRect(window, nullptr, true);
   }
   SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
@@ -713,10 +729,10 @@ bool SetWindowRgn(HWND window, UniqueRegion region, bool redraw) {
   bool topLevel = false;
   const bool found = WithCallersRecord(window, "SetWindowRgn", false,
                                        [&region, &placed, &topLevel](WindowRecord& r) {
+                                         placed = CoveredLocked(r);
                                          r.shape = std::move(region);
                                          if (r.shape)
                                            r.update.Combine(*r.shape, Region::Operation::kAnd);
-                                         placed = r.rect;
                                          topLevel = (r.style & WS_CHILD) == 0;
                                          return true;
                                        });
