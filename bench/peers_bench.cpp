@@ -707,7 +707,11 @@ class PeersBench {
     const std::vector<std::pair<std::string, std::function<bool()>>> places = {
         {"start", [] { return Keys("key ctrl+Home"); }},
         {"middle", [this] { return JumpToMiddle(); }},
-        {"end", [] { return Keys("key ctrl+End"); }},
+        // The text ends with a line end: its last line is empty, and a
+        // character typed there lands in the caret's own (blanked) cell
+        // with nothing after it that moves, so typing at the end is timed
+        // at the end of the last line of text.
+        {"end", [] { return Keys("key ctrl+End Up End"); }},
     };
     bool all = true;
     for (const auto& [name, go] : places) {
