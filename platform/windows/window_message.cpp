@@ -189,9 +189,13 @@ bool KillTimer(HWND window, UINT_PTR id) { return CurrentTimers().Kill(window, i
 
 namespace {
 
-bool TakeMessage(MSG* msg, HWND window, UINT first, UINT last, bool removing) {
+bool TakeQueued(MSG* msg, HWND window, UINT first, UINT last, bool removing) {
   return CurrentQueue()->TakePosted(msg, window, first, last, removing) ||
-         TakeInput(msg, window, first, last, removing) || TakePaint(msg, window, first, last) ||
+         TakeInput(msg, window, first, last, removing);
+}
+
+bool TakeMessage(MSG* msg, HWND window, UINT first, UINT last, bool removing) {
+  return TakeQueued(msg, window, first, last, removing) || TakePaint(msg, window, first, last) ||
          CurrentTimers().TakeDue(msg, window, first, last, removing);
 }
 
@@ -200,10 +204,12 @@ bool TakeMessage(MSG* msg, HWND window, UINT first, UINT last, bool removing) {
 bool PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
   DeliverSentMessages();
   const bool removing = (remove & PM_REMOVE) != 0;
-  if (TakeMessage(msg, window, first, last, removing)) return true;
-  // The display may hold events it has already read, where its descriptor
-  // no longer shows them (a clipboard question answered while keys came
-  // in): a loop that never has to wait would otherwise never see them.
+  if (TakeQueued(msg, window, first, last, removing)) return true;
+  // Paints and timers are made only when nothing else waits, the display's
+  // events included: a timer that is always due again (the layout's idle
+  // steps) would otherwise keep a typed key unread. The display may also
+  // hold events it has already read, where its descriptor no longer shows
+  // them (a clipboard question answered while keys came in).
   CurrentDisplay().HandleEvents();
   return TakeMessage(msg, window, first, last, removing);
 }
