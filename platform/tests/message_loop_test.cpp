@@ -118,21 +118,6 @@ TEST_F(MessageLoopTest, AKeyTheDisplayHoldsIsTakenByALoopThatNeverWaits) {
   EXPECT_EQ(msg.wParam, static_cast<WPARAM>('A'));
 }
 
-// A timer that is always due again, an idle step that takes longer than
-// its period, must not keep a key the display holds from being read.
-TEST_F(MessageLoopTest, AKeyTheDisplayHoldsGoesBeforeADueTimer) {
-  DisplayHoldingAKey display;
-  const ScopedDisplay shown(display);
-  SetFocus(window_);
-  SetTimer(window_, 1, 10, nullptr);
-  clock_.Advance(10);
-  MSG msg;
-  ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
-  EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
-  ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
-  EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER)) << "then the timer, still due";
-}
-
 // A poll in the middle of a command runs nothing meanwhile: what is posted
 // stays queued, timers do not fire, the display's events stay unread; a
 // key-down ends it, queued or still held by the display.

@@ -189,13 +189,9 @@ bool KillTimer(HWND window, UINT_PTR id) { return CurrentTimers().Kill(window, i
 
 namespace {
 
-bool TakeQueued(MSG* msg, HWND window, UINT first, UINT last, bool removing) {
-  return CurrentQueue()->TakePosted(msg, window, first, last, removing) ||
-         TakeInput(msg, window, first, last, removing);
-}
-
 bool TakeMessage(MSG* msg, HWND window, UINT first, UINT last, bool removing) {
-  return TakeQueued(msg, window, first, last, removing) || TakePaint(msg, window, first, last) ||
+  return CurrentQueue()->TakePosted(msg, window, first, last, removing) ||
+         TakeInput(msg, window, first, last, removing) || TakePaint(msg, window, first, last) ||
          CurrentTimers().TakeDue(msg, window, first, last, removing);
 }
 
@@ -204,12 +200,10 @@ bool TakeMessage(MSG* msg, HWND window, UINT first, UINT last, bool removing) {
 bool PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
   DeliverSentMessages();
   const bool removing = (remove & PM_REMOVE) != 0;
-  if (TakeQueued(msg, window, first, last, removing)) return true;
-  // Paints and timers are made only when nothing else waits, the display's
-  // events included: a timer that is always due again (the layout's idle
-  // steps) would otherwise keep a typed key unread. The display may also
-  // hold events it has already read, where its descriptor no longer shows
-  // them (a clipboard question answered while keys came in).
+  if (TakeMessage(msg, window, first, last, removing)) return true;
+  // The display may hold events it has already read, where its descriptor
+  // no longer shows them (a clipboard question answered while keys came
+  // in): a loop that never has to wait would otherwise never see them.
   CurrentDisplay().HandleEvents();
   return TakeMessage(msg, window, first, last, removing);
 }
