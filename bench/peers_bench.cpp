@@ -18,9 +18,12 @@
 // program runs silent and prints to its built-in PDF printer.
 //
 // Run by hand (not a test), through bench/peers_bench.sh:
-//   peers_bench [RUNS [KEYS [open]]]
+//   peers_bench [RUNS [KEYS [open | paragraph [PROGRAM...]]]]
 // RUNS starts of each process (medians reported), KEYS keys at each place;
-// with "open" only the opening is measured.
+// with "open" only the opening is measured; with "paragraph" only typing
+// at the start of a 10 MiB text that is one paragraph of English words,
+// whose lines after the caret are laid out again in idle steps after
+// every key, by this program and each PROGRAM given, in turns.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -74,6 +77,8 @@ constexpr platform::RECT kScreen{0, 0, kScreenWidth, kScreenHeight};
 
 constexpr char kTextName[] = "long.txt";
 constexpr char kEmptyName[] = "empty.txt";
+constexpr char kParagraphName[] = "paragraph.txt";
+constexpr int64_t kParagraphBytes = int64_t{10} << 20;
 constexpr char kLibreOfficeName[] = "libreoffice.txt";
 // The main window's title: the document's name, then the program's (UTF-8).
 constexpr char kTitleSuffix[] = " - Lexora\xE2\x85\xA2";
@@ -321,6 +326,12 @@ void WriteTexts(const fs::path& folder) {
   std::ofstream(folder / kEmptyName, std::ios::binary);
 }
 
+void WriteParagraph(const fs::path& path) {
+  static constexpr char kWords[] = "the quick brown fox jumps over the lazy dog ";
+  std::ofstream out(path, std::ios::binary);
+  for (int64_t written = 0; written < kParagraphBytes; written += sizeof(kWords) - 1) out << kWords;
+}
+
 // The pages of a PDF file: its page objects, counted.
 int PdfPages(const fs::path& pdf) {
   std::ifstream in(pdf, std::ios::binary);
@@ -467,16 +478,51 @@ class PeersBench {
   PeersBench(std::string program, int runs, int keys, bool openOnly)
       : program_(std::move(program)), runs_(runs), keys_(keys), openOnly_(openOnly) {}
 
-  int Run() {
-    if (!home_.Made()) return Failed("no temporary folder");
+  bool StartServer() {
+    if (!home_.Made()) return Complain("no temporary folder");
     home_.Prepare();
-    WriteTexts(home_.Folder());
     std::printf("load average at the start: %s\n", LoadAverage().c_str());
     server_ = platform::x11::Xvfb::Start(ScreenSpec().c_str());
-    if (server_ == nullptr) return Failed("Xvfb could not be started");
+    if (server_ == nullptr) return Complain("Xvfb could not be started");
     observer_ = ServerObserver::Open(server_->name());
-    if (observer_ == nullptr) return Failed("no connection to the X server");
+    if (observer_ == nullptr) return Complain("no connection to the X server");
     setenv("DISPLAY", server_->name().c_str(), 1);
+    return true;
+  }
+
+  // Typing at the start of the one-paragraph text, each program started
+  // once a run, in turns, so that they share the machine's load.
+  int RunParagraph(std::vector<std::string> others) {
+    if (!StartServer()) return EXIT_FAILURE;
+    const fs::path text = home_.Folder() / kParagraphName;
+    WriteParagraph(text);
+    others.insert(others.begin(), program_);
+    // Of each program, the keys typed as soon as its window shows, while
+    // the rest of the text goes in, and those typed once it settled.
+    std::vector<Figures::Place> places(2 * others.size());
+    for (int run = 1; run <= runs_; ++run) {
+      for (size_t which = 0; which < others.size(); ++which) {
+        program_ = others[which];
+        places[2 * which].name = program_ + ", as it opens";
+        places[2 * which + 1].name = program_ + ", settled";
+        if (!TypeAtStartOf(text, places[2 * which], places[2 * which + 1]))
+          return Failed("the program's window did not show");
+      }
+    }
+    std::printf("load average at the end: %s\n", LoadAverage().c_str());
+    for (const Figures::Place& place : places) {
+      std::printf(
+          "%s: key to the screen at the start, %zu keys: median %.2f ms, p99 %.2f ms, "
+          "slowest %.2f ms, %d never shown\n",
+          place.name.c_str(), place.keyMs.size(), Median(place.keyMs),
+          Percentile(place.keyMs, kHighPercentile), Slowest(place.keyMs), place.unchanged);
+    }
+    return EXIT_SUCCESS;
+  }
+
+  int Run() {
+    if (!StartServer()) return EXIT_FAILURE;
+    WriteTexts(home_.Folder());
     const bool opened = MeasureOpening();
     if (openOnly_) {
       std::printf(
@@ -662,16 +708,26 @@ class PeersBench {
     return false;
   }
 
-  void TypeAt(const Process& program, Figures::Place& place) {
+  // The caret's band on the settled screen; none when no caret shows.
+  std::optional<Band> CaretBand() {
     const Pixels settled = SettledPixels(*observer_, kScreen);
     const std::optional<platform::RECT> caret = settled.empty() ? std::nullopt : CaretCell(settled);
-    if (!caret) {
+    if (!caret) return std::nullopt;
+    return Band{{0, std::max(0, caret->top - kBandMargin), kScreenWidth,
+                 std::min(kScreenHeight, caret->bottom + kBandMargin)},
+                *caret};
+  }
+
+  void TypeAt(const Process& program, Figures::Place& place) {
+    const std::optional<Band> band = CaretBand();
+    if (!band) {
       place.unchanged = keys_;
       return;
     }
-    const Band band{{0, std::max(0, caret->top - kBandMargin), kScreenWidth,
-                     std::min(kScreenHeight, caret->bottom + kBandMargin)},
-                    *caret};
+    TypeIn(program, *band, place);
+  }
+
+  void TypeIn(const Process& program, const Band& band, Figures::Place& place) {
     for (int key = 0; key < keys_; ++key) {
       const Pixels before = band.Grab(*observer_);
       const Process::CpuTimes cpuBefore = program.Cpu();
@@ -694,6 +750,25 @@ class PeersBench {
       observer_->Release(ServerObserver::Key::kBackSpace);
       if (!PollUntil(band, before, true)) ++place.unrestored;
     }
+  }
+
+  // Settled, the caret's band is found and typed in; then, in the program
+  // started again, the same band is typed in as soon as the window shows.
+  bool TypeAtStartOf(const fs::path& text, Figures::Place& early, Figures::Place& settled) {
+    std::optional<Band> band;
+    for (Figures::Place* place : {&settled, &early}) {
+      const std::unique_ptr<Process> process = StartProgram({text.string()}, Display());
+      const std::optional<unsigned long> window =
+          process != nullptr ? WaitForWindow(*observer_, text.filename().string() + kTitleSuffix)
+                             : std::nullopt;
+      if (!window) return false;
+      observer_->Focus(*window);
+      if (!band) band = CaretBand();
+      if (!band) return false;
+      TypeIn(*process, *band, *place);
+      process->Stop();
+    }
+    return true;
   }
 
   bool MeasureTyping() {
@@ -798,5 +873,9 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::kDefaultRuns;
   const int keys = argc > 2 ? std::max(1, std::atoi(argv[2])) : bench::kDefaultKeys;
   const bool openOnly = argc > 3 && std::string(argv[3]) == "open";
+  if (argc > 3 && std::string(argv[3]) == "paragraph") {
+    return bench::PeersBench(LEXORA_PROGRAM, runs, keys, false)
+        .RunParagraph(std::vector<std::string>(argv + 4, argv + argc));
+  }
   return bench::PeersBench(LEXORA_PROGRAM, runs, keys, openOnly).Run();
 }

@@ -3,7 +3,7 @@
 # Japanese text: opening to the first painted page, printing to PDF, peak
 # memory and a typed key's time to the screen, as a table. LibreOffice is
 # installed here for the comparison only; the program does not need it.
-#   bench/peers_bench.sh [RUNS [KEYS [open]]]
+#   bench/peers_bench.sh [RUNS [KEYS [open | paragraph [PROGRAM...]]]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

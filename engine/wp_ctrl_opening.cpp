@@ -18,9 +18,11 @@ namespace {
 constexpr size_t kOpeningPartBytes = 32 * 1024;
 // A shorter text is laid out so soon that it goes in whole at once.
 constexpr size_t kTwoStepTextBytes = 4 * kOpeningPartBytes;
-// What of the rest one idle step puts in: a few milliseconds' work, so a
-// key pressed meanwhile waits no longer than a frame.
+// What of the rest one idle step puts in: a few milliseconds' work, in
+// slices, after each of which the step gives way to a key pressed
+// meanwhile, which then waits a quarter of the step at most.
 constexpr size_t kOpeningStepBytes = 48 * 1024;
+constexpr size_t kOpeningSliceBytes = kOpeningStepBytes / 4;
 // Pages of text kept in below the caret's while the rest goes in: more
 // than the window shows at any zoom, and more than a page move goes.
 constexpr int32_t kOpeningPagesAhead = 10;
@@ -128,7 +130,12 @@ bool CVedWpCtrl::PutInOpeningPiece(size_t bytes) {
   return done != 0;
 }
 
-void CVedWpCtrl::ContinueOpening() { PutInOpeningPiece(kOpeningStepBytes); }
+void CVedWpCtrl::ContinueOpening() {
+  for (size_t put = 0; put < kOpeningStepBytes && OpeningLeft(); put += kOpeningSliceBytes) {
+    if (!PutInOpeningPiece(kOpeningSliceBytes)) return;
+    if (platform::KeyDownWaiting(platform::kNoWindow)) return;
+  }
+}
 
 bool CVedWpCtrl::OpeningShortAheadOfCaret() {
   // Lines left for later lie below the ones laid out ahead of the caret.

@@ -416,5 +416,22 @@ TEST_F(LayoutStepsTest, WhatNeedsMoreThanTheFirstPagesWhileTheRestGoesInGetsTheW
   }
 }
 
+// A key pressed while a step puts the rest of a one-paragraph file in is
+// read after a slice of the step rather than after all of it: the steps
+// then come in smaller pieces, and end in the same document.
+TEST_F(LayoutStepsTest, AnOpeningStepGivesWayToAWaitingKey) {
+  const std::string text = EnglishParagraph(kFileBytes);
+  ASSERT_EQ(LoadIn(engine, text), kWpcOk);
+  const int alone = RunSteps();
+  ASSERT_EQ(LoadIn(engine, text), kWpcOk);
+  Posted();
+  ASSERT_TRUE(platform::PostMessage(window.handle(), platform::WM_KEYDOWN, 'A', 0));
+  const int withKey = RunSteps();
+  EXPECT_GT(withKey, 2 * alone) << "steps alone " << alone;
+  EXPECT_EQ(DocumentText(), text);
+  EXPECT_EQ(Posted(), std::vector<platform::UINT>{platform::WM_KEYDOWN})
+      << "the key is left for the window to read";
+}
+
 }  // namespace
 }  // namespace doc_root_test
