@@ -2,17 +2,16 @@
 // against bytes written by hand, and the dialog that adds and deletes its
 // entries worked by keys, with what the screen reader heard.
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <poll.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <future>
 #include <sstream>
 #include <string>
@@ -43,33 +42,34 @@ const SYSTEMTIME kToday{2027, 3, 5, 5, 10, 0, 0, 0};
 // The header of a file made on kToday: no zero before the month and day.
 std::string Header() { return kHeaderTitle + "\r\n" + Sjis(" // 作成日2027/3/5 LexoraⅢ") + "\r\n"; }
 
-// Whether a request to lock the file is blocked behind a lock held on it:
-// the kernel lists such a request in /proc/locks after "->", naming the
-// file by its device and inode.
-bool LockRequestWaitsOn(const std::string& path) {
-  struct stat file {};
-  if (::stat(path.c_str(), &file) != 0) return false;
-  char inode[64];
-  std::snprintf(inode, sizeof inode, " %02x:%02x:%lu ", major(file.st_dev), minor(file.st_dev),
-                static_cast<unsigned long>(file.st_ino));
-  std::ifstream locks("/proc/locks");
-  for (std::string line; std::getline(locks, line);) {
-    if (line.find(" -> ") != std::string::npos && line.find(inode) != std::string::npos) {
-      return true;
+// The opens of one file, as the kernel reports them: another party about
+// to ask for a lock first opens the lock file.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& path) : fd_(inotify_init1(IN_CLOEXEC)) {
+    if (fd_ >= 0 && inotify_add_watch(fd_, path.c_str(), IN_OPEN) < 0) {
+      close(fd_);
+      fd_ = -1;
     }
   }
-  return false;
-}
-
-// Looks again every millisecond, for at most a few seconds.
-bool WaitUntil(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ~OpenWatch() {
+    if (fd_ >= 0) close(fd_);
   }
-  return true;
-}
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+
+  // Whether the file is opened before the patience runs out.
+  bool Opened() const {
+    pollfd wait{fd_, POLLIN, 0};
+    if (fd_ < 0 || poll(&wait, 1, kPatienceMs) != 1) return false;
+    alignas(inotify_event) char events[sizeof(inotify_event) + NAME_MAX + 1];
+    return read(fd_, events, sizeof events) > 0;
+  }
+
+ private:
+  static constexpr int kPatienceMs = 10000;
+  int fd_;
+};
 
 // Each test keeps its dictionary in a folder of its own.
 class ReadingDictTest : public dialog_test::DialogTest {
@@ -385,14 +385,13 @@ TEST_F(ReadingDictTest, DeletingWaitsForARegistrationUnderWay) {
     registration = std::thread([this, &locked, &deletionWaited] {
       const std::string lockPath = HostFile() + kReadingDictLockSuffix;
       const FileLock lock(lockPath);
+      const OpenWatch lockOpens(lockPath);
       const std::string read = ReadDictionary();
       locked.set_value();
-      // The registration ends once the deletion is seen waiting on its lock,
-      // or once the deletion wrote without waiting.
-      WaitUntil([&] {
-        deletionWaited = LockRequestWaitsOn(lockPath);
-        return deletionWaited || ReadDictionary() != read;
-      });
+      // The deletion opens the lock file just before it asks for the lock
+      // held here: it waits if, once it got there, it has written nothing
+      // while the registration still holds the lock.
+      deletionWaited = lockOpens.Opened() && ReadDictionary() == read;
       WriteFileAtomically(HostFile(), read + "late,entry\r\n", 0644);
     });
     locked.get_future().wait();
