@@ -1,9 +1,11 @@
 #include "logging_speech_server.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,16 +150,16 @@ bool LoggingSpeechServer::TakesConnections() const {
 
 void LoggingSpeechServer::Stop() {
   if (pid_ == 0) return;
+  // Taken before the signal, so that the wait wakes the moment the server
+  // ends rather than on a poll of its state.
+  const int ending = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
   kill(pid_, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + kEndPatience;
-  while (waitpid(pid_, nullptr, WNOHANG) != pid_) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      break;
-    }
-    std::this_thread::sleep_for(kPoll);
-  }
+  pollfd gone{ending, POLLIN, 0};
+  const int patienceMs =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kEndPatience).count());
+  if (ending < 0 || poll(&gone, 1, patienceMs) != 1) kill(pid_, SIGKILL);
+  if (ending >= 0) close(ending);
+  waitpid(pid_, nullptr, 0);
   pid_ = 0;
 }
 
