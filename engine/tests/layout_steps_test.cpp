@@ -77,11 +77,6 @@ std::vector<std::string> LinesOf(CVedWpCtrl& engine) {
 
 class LayoutStepsTest : public WpCtrlFixture {
  protected:
-  static int LoadIn(CVedWpCtrl& into, std::string bytes) {
-    platform::CMemFile file(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
-    platform::CArchive archive(&file, platform::CArchive::kLoad);
-    return into.DocumentCommand(WPC_LOAD_DOCUMENT, CDocBunsObj::kStreamPlainText, &archive);
-  }
   // The present text in a second engine that lays every line out at once:
   // a load lays out whole.
   void LoadReference() { LoadWhole(reference_, DocumentText()); }
@@ -90,7 +85,7 @@ class LayoutStepsTest : public WpCtrlFixture {
     DocStyle style = TestStyle();
     into.StyleCommand(WPC_SET_DOCSTYLE, nullptr, &style);
     EXPECT_EQ(into.DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr), kWpcOk);
-    EXPECT_EQ(LoadIn(into, text), kWpcOk);
+    EXPECT_EQ(LoadPlainTextIn(into, text), kWpcOk);
   }
   // A text put in whole by one insertion, the caret at its start.
   static void LoadWholeAtOnce(CVedWpCtrl& into, std::string text) {
@@ -157,7 +152,7 @@ class LayoutStepsTest : public WpCtrlFixture {
   // A long paragraph loaded, the caret at its start, the window's queue
   // and records empty.
   void LoadParagraph(const std::string& text) {
-    ASSERT_EQ(LoadIn(engine, text), kWpcOk);
+    ASSERT_EQ(LoadPlainTextIn(engine, text), kWpcOk);
     ASSERT_FALSE(LayoutLeft());
     original_ = LinesOf(engine);
     Posted();
@@ -311,7 +306,7 @@ TEST_F(LayoutStepsTest, AOneParagraphFileShowsItsStartFirstAndIsLaidOutInSteps) 
   LoadWholeAtOnce(whole, text);
   const int pages = PagesOf(whole);
 
-  ASSERT_EQ(LoadIn(engine, text), kWpcOk);
+  ASSERT_EQ(LoadPlainTextIn(engine, text), kWpcOk);
   const int shown = engine.EditCommand(WPC_GET_SHOWN_PAGE_COUNT, 0, 0);
   EXPECT_GT(shown, 1);
   EXPECT_LT(shown, pages / 2) << "only the start is in";
@@ -348,7 +343,7 @@ TEST_F(LayoutStepsTest, AKeyTypedRightAfterTheFirstPageGoesInBeforeTheRestOfTheF
     if (typing) whole.EditCommand(WPC_INSERT_TEXT, 1, Text(c.typed));
     whole.EditCommand(WPC_SET_MODIFIED, 0, 0);
 
-    ASSERT_EQ(LoadIn(engine, c.text), kWpcOk) << c.name;
+    ASSERT_EQ(LoadPlainTextIn(engine, c.text), kWpcOk) << c.name;
     Posted();
     PaintedPage(engine, 1);
     ASSERT_EQ(Posted(), std::vector<platform::UINT>{WM_WPC_OPENINGSHOWN}) << c.name;
@@ -406,7 +401,7 @@ TEST_F(LayoutStepsTest, WhatNeedsMoreThanTheFirstPagesWhileTheRestGoesInGetsTheW
   };
   for (const Case& c : cases) {
     whole.EditCommand(WPC_MOVE, kMoveDocumentStart, 0);
-    ASSERT_EQ(LoadIn(engine, text), kWpcOk) << c.name;
+    ASSERT_EQ(LoadPlainTextIn(engine, text), kWpcOk) << c.name;
     PaintedPage(engine, 1);
     Type("a");
     ASSERT_EQ(engine.DocumentCommand(WPC_CONTINUE_LAYOUT, 0, nullptr), 1) << c.name;
@@ -421,9 +416,9 @@ TEST_F(LayoutStepsTest, WhatNeedsMoreThanTheFirstPagesWhileTheRestGoesInGetsTheW
 // then come in smaller pieces, and end in the same document.
 TEST_F(LayoutStepsTest, AnOpeningStepGivesWayToAWaitingKey) {
   const std::string text = EnglishParagraph(kFileBytes);
-  ASSERT_EQ(LoadIn(engine, text), kWpcOk);
+  ASSERT_EQ(LoadPlainTextIn(engine, text), kWpcOk);
   const int alone = RunSteps();
-  ASSERT_EQ(LoadIn(engine, text), kWpcOk);
+  ASSERT_EQ(LoadPlainTextIn(engine, text), kWpcOk);
   Posted();
   ASSERT_TRUE(platform::PostMessage(window.handle(), platform::WM_KEYDOWN, 'A', 0));
   const int withKey = RunSteps();

@@ -39,10 +39,7 @@ std::string LongTextFile(uint32_t characters = kLongTextCharacters) {
 class OpeningTest : public WpCtrlFixture {
  protected:
   static int OpenIn(CVedWpCtrl& into, std::string bytes) {
-    platform::CMemFile file(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
-    platform::CArchive archive(&file, platform::CArchive::kLoad);
-    return into.DocumentCommand(WPC_LOAD_DOCUMENT,
-                                kLoadRestoreCaret | CDocBunsObj::kStreamPlainText, &archive);
+    return LoadPlainTextIn(into, std::move(bytes), kLoadRestoreCaret);
   }
   int Open(std::string bytes) { return OpenIn(engine, std::move(bytes)); }
   static int FinishIn(CVedWpCtrl& engine) {

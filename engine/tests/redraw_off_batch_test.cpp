@@ -96,10 +96,7 @@ class RedrawOffBatchTest : public WpCtrlFixture {
   }
 
   static void Load(CVedWpCtrl& into, std::string text) {
-    platform::CMemFile file(reinterpret_cast<uint8_t*>(text.data()), text.size());
-    platform::CArchive archive(&file, platform::CArchive::kLoad);
-    ASSERT_EQ(into.DocumentCommand(WPC_LOAD_DOCUMENT, CDocBunsObj::kStreamPlainText, &archive),
-              kWpcOk);
+    ASSERT_EQ(LoadPlainTextIn(into, std::move(text)), kWpcOk);
     into.EditCommand(WPC_MOVE, kMoveDocumentStart, 1);
   }
 

@@ -37,10 +37,7 @@ class UndoLineBreakTest : public WpCtrlFixture {
   }
 
   void LoadPlainText(std::string text) {
-    platform::CMemFile file(reinterpret_cast<uint8_t*>(text.data()), text.size());
-    platform::CArchive archive(&file, platform::CArchive::kLoad);
-    ASSERT_EQ(engine.DocumentCommand(WPC_LOAD_DOCUMENT, CDocBunsObj::kStreamPlainText, &archive),
-              kWpcOk);
+    ASSERT_EQ(LoadPlainTextIn(engine, std::move(text)), kWpcOk);
   }
 
   // Selects the first character of a line, as a user going to the line

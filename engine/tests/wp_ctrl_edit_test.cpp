@@ -117,12 +117,7 @@ TEST_F(WpCtrlEditTest, EveryKindOfLineEndInPlainTextEndsAParagraph) {
       {"a\n\nb\n", "a\r\n\r\nb\r\n"}, {"a\r\n\nb", "a\r\n\r\nb"},
   };
   for (const Case& c : cases) {
-    std::string bytes = c.text;
-    platform::CMemFile file(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
-    platform::CArchive archive(&file, platform::CArchive::kLoad);
-    ASSERT_EQ(engine.DocumentCommand(WPC_LOAD_DOCUMENT, CDocBunsObj::kStreamPlainText, &archive),
-              kWpcOk)
-        << c.text;
+    ASSERT_EQ(LoadPlainTextIn(engine, c.text), kWpcOk) << c.text;
     EXPECT_EQ(DocumentText(), c.document) << c.text;
 
     const std::vector<uint8_t> saved = Content();

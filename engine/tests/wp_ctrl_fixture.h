@@ -76,6 +76,14 @@ class WpCtrlFixture : public ::testing::Test {
     return reinterpret_cast<intptr_t>(record);
   }
 
+  // Plain text loaded into an engine as a text file is (`flags` beside the
+  // plain-text stream's); the command's answer.
+  static int LoadPlainTextIn(CVedWpCtrl& into, std::string bytes, int flags = 0) {
+    platform::CMemFile file(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    platform::CArchive archive(&file, platform::CArchive::kLoad);
+    return into.DocumentCommand(WPC_LOAD_DOCUMENT, flags | CDocBunsObj::kStreamPlainText, &archive);
+  }
+
   // The whole document as plain Shift-JIS text, written by the engine.
   std::string DocumentText() { return PlainTextWrittenBy(WPC_WRITE_BARE_CONTENT); }
   // The plain text a writing command (a save, a write) stores.
