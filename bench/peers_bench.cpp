@@ -110,11 +110,14 @@ constexpr double kKbPerMb = 1024.0;
 // A pixel that changed between samples of a settled screen.
 constexpr unsigned long kUnsteady = ~0UL;
 constexpr unsigned long kBlack = 0;
-// Targets: opening to first paint, printing against LibreOffice,
-// peak memory, the 99th percentile of a key to the screen.
+// Targets: opening to first paint, printing (its time and against
+// LibreOffice), peak memory opened and printed, the 99th percentile of a
+// key to the screen.
 constexpr double kOpenTargetMs = 150;
-constexpr double kPrintTargetFactor = 10;
-constexpr double kMemoryTargetMb = 100;
+constexpr double kPrintTargetMs = 500;
+constexpr double kPrintTargetFactor = 40;
+constexpr double kOpenedMemoryTargetMb = 50;
+constexpr double kPrintedMemoryTargetMb = 45;
 constexpr double kKeyTargetMs = 16;
 
 int64_t NowNs() {
@@ -825,17 +828,19 @@ class PeersBench {
     std::printf("%-50s %12.1f\n", "  of it on a CPU (ms)", Median(figures_.openCpuMs));
     std::printf("%-50s %12.1f\n", "  of it waiting for a CPU (ms)", Median(figures_.openWaitMs));
     if (office > 0) {
-      std::printf("%-50s %12.0f %12.0f  %.0fx faster: %s (%.1fx)\n", "print to PDF (ms)", print,
-                  office, kPrintTargetFactor, Met(print * kPrintTargetFactor <= office).c_str(),
-                  office / print);
+      std::printf("%-50s %12.0f %12.0f  <= %.0f ms: %s, %.0fx faster: %s (%.1fx)\n",
+                  "print to PDF (ms)", print, office, kPrintTargetMs,
+                  Met(print <= kPrintTargetMs).c_str(), kPrintTargetFactor,
+                  Met(print * kPrintTargetFactor <= office).c_str(), office / print);
     } else {
-      std::printf("%-50s %12.0f %12s\n", "print to PDF (ms)", print, "-");
+      std::printf("%-50s %12.0f %12s  <= %.0f ms: %s\n", "print to PDF (ms)", print, "-",
+                  kPrintTargetMs, Met(print <= kPrintTargetMs).c_str());
     }
-    std::printf("%-50s %12.1f %12s  < %.0f MB: %s\n", "peak memory, opened (MB)", openPeak, "-",
-                kMemoryTargetMb, Met(openPeak < kMemoryTargetMb).c_str());
-    std::printf("%-50s %12.1f %12.1f  < %.0f MB: %s\n", "peak memory, printed (MB)", printPeak,
-                Median(figures_.officePeakMb), kMemoryTargetMb,
-                Met(printPeak < kMemoryTargetMb).c_str());
+    std::printf("%-50s %12.1f %12s  <= %.0f MB: %s\n", "peak memory, opened (MB)", openPeak, "-",
+                kOpenedMemoryTargetMb, Met(openPeak <= kOpenedMemoryTargetMb).c_str());
+    std::printf("%-50s %12.1f %12.1f  <= %.0f MB: %s\n", "peak memory, printed (MB)", printPeak,
+                Median(figures_.officePeakMb), kPrintedMemoryTargetMb,
+                Met(printPeak <= kPrintedMemoryTargetMb).c_str());
     std::printf("%-50s %12.1f %12s\n", "peak memory, typed into (MB)", figures_.typingPeakMb, "-");
     for (const Figures::Place& place : figures_.places) {
       const double p99 = Percentile(place.keyMs, kHighPercentile);
