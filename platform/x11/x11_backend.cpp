@@ -197,6 +197,8 @@ struct X11Backend::State {
   bool hasShape = false;
   KeyboardLayout layout = KeyboardLayout::kUs;
   unsigned numLockMask = 0;
+  // The keyboard extension's event type; 0 without the extension.
+  int keyboardEvent = 0;
   std::unique_ptr<ClipboardSelection> selection;
   std::unique_ptr<XdndTarget> drops;
   std::unique_ptr<XdndSource> dragOut;
@@ -314,10 +316,13 @@ struct X11Backend::State {
   std::optional<long> RootCardinal(Atom property) const;
   std::optional<long> FirstLongOf(Window window, Atom property, Atom type, long length) const;
   void ReadWorkArea();
+  void ReadKeyboard();
+  bool KeyboardChanged(const XEvent& event);
 };
 
 void X11Backend::State::Handle(const XEvent& event) {
   if (selection->Handle(event) || drops->Handle(event) || dragOut->Handle(event)) return;
+  if (KeyboardChanged(event)) return;
   if (event.type == PropertyNotify && event.xproperty.window == RootWindow(display, screen)) {
     if (event.xproperty.atom == netWorkArea || event.xproperty.atom == netCurrentDesktop)
       ReadWorkArea();
@@ -355,6 +360,29 @@ void X11Backend::State::Handle(const XEvent& event) {
     default:
       break;
   }
+}
+
+// A layout set after the program started (a session script, the user
+// switching) must give its own keys, not the ones read at the start.
+bool X11Backend::State::KeyboardChanged(const XEvent& event) {
+  if (event.type == MappingNotify) {
+    XMappingEvent mapping = event.xmapping;
+    XRefreshKeyboardMapping(&mapping);
+  } else if (keyboardEvent == 0 || event.type != keyboardEvent) {
+    return false;
+  } else {
+    XkbEvent changed{};
+    changed.core = event;
+    if (changed.any.xkb_type == XkbMapNotify) XkbRefreshKeyboardMapping(&changed.map);
+  }
+  ReadKeyboard();
+  return true;
+}
+
+void X11Backend::State::ReadKeyboard() {
+  layout = LayoutOf(display);
+  numLockMask = XkbKeysymToModifiers(display, XK_Num_Lock);
+  SetKeyboardLayout(layout);
 }
 
 void X11Backend::State::Exposed(HWND window, const XExposeEvent& event) {
@@ -632,9 +660,18 @@ std::unique_ptr<X11Backend> X11Backend::Connect(const char* displayName) {
   // counts them as repeats rather than as new presses.
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(display, True, &detectable);
-  state->layout = LayoutOf(display);
-  state->numLockMask = XkbKeysymToModifiers(display, XK_Num_Lock);
-  SetKeyboardLayout(state->layout);
+  int keyboardOpcode = 0;
+  int keyboardError = 0;
+  int major = XkbMajorVersion;
+  int minor = XkbMinorVersion;
+  if (XkbQueryExtension(display, &keyboardOpcode, &state->keyboardEvent, &keyboardError, &major,
+                        &minor) == True) {
+    constexpr unsigned kChanges = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+    XkbSelectEvents(display, XkbUseCoreKbd, kChanges, kChanges);
+  } else {
+    state->keyboardEvent = 0;
+  }
+  state->ReadKeyboard();
   int shapeEvent = 0;
   int shapeError = 0;
   state->hasShape = XShapeQueryExtension(display, &shapeEvent, &shapeError) == True;

@@ -216,6 +216,21 @@ TEST_F(RealDisplayTest, TypedTextArrivesAsKeysAndCharacters) {
   EXPECT_EQ(keys, (std::vector<WPARAM>{'A', 'B', VK_SHIFT, 'C'}));
 }
 
+// A desktop that sets its keyboard after the program started (a session
+// script, the user switching layouts): the keys are the new layout's, the
+// input method's key among them.
+TEST_F(RealDisplayTest, AKeyboardChangedWhileRunningGivesTheNewLayoutsKeys) {
+  ShowFrameWithChild();
+  ASSERT_TRUE(Focus());
+  ASSERT_TRUE(Run("setxkbmap -display " + server_->name() + " jp"));
+  ASSERT_TRUE(Run("xdotool key Zenkaku_Hankaku"));
+  EXPECT_TRUE(PumpUntil([&] {
+    const auto keys = ReceivedOf(WM_KEYDOWN);
+    return std::any_of(keys.begin(), keys.end(),
+                       [](const auto& each) { return each.wParam == VK_KANJI; });
+  }));
+}
+
 TEST_F(RealDisplayTest, AModifierHeldWhileAwayIsDownWhenTheFocusComes) {
   ShowFrameWithChild();
   ASSERT_TRUE(WaitUntilViewable());
