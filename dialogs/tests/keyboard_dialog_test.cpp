@@ -250,6 +250,9 @@ TEST_F(KeyboardDialogTest, EveryControlIsWorkedByKeysAndARefusedNumberIsShownBee
   constexpr int kValue = reader::kReadValue;
   EXPECT_EQ(Heard(), (std::vector<std::string>{
                          Reading("印刷 ダイアログ 部数(C): エディット 1", kFocus),
+                         // The field opened with its number selected: Home
+                         // leaves the selection for the number's start.
+                         Reading("1", kValue),
                          Reading("空白", kValue),
                          Reading("空白", kValue),
                          Echo("1"),

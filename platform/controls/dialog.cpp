@@ -98,6 +98,14 @@ HWND ControlHolding(HWND dialog, HWND window) {
   return kNoWindow;
 }
 
+// The dialog moving the keyboard to a field selects its text first, so
+// that what is typed there replaces it and the field is read whole.
+void FocusFromDialog(HWND control) {
+  if ((SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0)
+    SendMessage(control, EM_SETSEL, 0, -1);
+  SetFocus(control);
+}
+
 bool IsAutoRadio(HWND control) {
   return SendMessage(control, WM_GETDLGCODE, 0, 0) == (DLGC_BUTTON | DLGC_RADIOBUTTON);
 }
@@ -273,12 +281,15 @@ void DialogWindow::NextControl(WPARAM wParam, LPARAM lParam) {
     const HWND current = ControlHolding(window_, GetFocus());
     target = ChoiceOfGroup(window_, GetNextDlgTabItem(window_, current, wParam != kNextTabStop));
   }
-  if (target != kNoWindow && IsChild(window_, target)) SetFocus(target);
+  if (target != kNoWindow && IsChild(window_, target)) FocusFromDialog(target);
 }
 
 void DialogWindow::FocusFirst() {
   const HWND first = ChoiceOfGroup(window_, GetNextDlgTabItem(window_, kNoWindow, false));
-  SetFocus(first != kNoWindow ? first : window_);
+  if (first != kNoWindow)
+    FocusFromDialog(first);
+  else
+    SetFocus(window_);
 }
 
 LRESULT DialogWindow::Colours(WPARAM wParam) const {
@@ -411,7 +422,7 @@ class DialogKeys {
       for (HWND next = GetWindow(control, GW_HWNDNEXT); next != kNoWindow;
            next = GetWindow(next, GW_HWNDNEXT)) {
         if ((StyleOf(next) & WS_TABSTOP) != 0 && IsEnabledAndVisible(next)) {
-          SetFocus(next);
+          FocusFromDialog(next);
           return;
         }
       }

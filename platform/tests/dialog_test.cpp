@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -381,6 +382,81 @@ TEST_F(DialogTest, ALabelsMnemonicFocusesTheControlAfterIt) {
         }});
   EXPECT_EQ(focus, kArrowsControl);
 }
+
+// Two fields already holding text, as a dialog opened on earlier values.
+constexpr int32_t kFieldsDialog = 503;
+constexpr int32_t kFirstField = 601;
+constexpr int32_t kSecondField = 602;
+
+DialogTemplate FieldsTemplate() {
+  return DialogTemplate{
+      kFieldsDialog,
+      "欄",
+      120,
+      60,
+      "",
+      9,
+      {{IDC_STATIC, kStaticClass, SS_LEFT, "&First:", 4, 4, 40, 10},
+       {kFirstField, kEditClass, ES_AUTOHSCROLL | kGroupTab, "one", 48, 4, 60, 12},
+       {IDC_STATIC, kStaticClass, SS_LEFT, "&Second:", 4, 20, 40, 10},
+       {kSecondField, kEditClass, ES_AUTOHSCROLL | kGroupTab, "two", 48, 20, 60, 12},
+       {IDOK, kButtonClass, BS_DEFPUSHBUTTON | kGroupTab, "OK", 4, 40, 40, 14}}};
+}
+
+struct FieldCase {
+  const char* name;
+  // Run when the dialog first waits, before 'X' is typed.
+  std::function<void(HWND)> reach;
+  std::string first;
+  std::string second;
+};
+
+void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.name; }
+
+class DialogFieldTest : public DialogTest, public ::testing::WithParamInterface<FieldCase> {};
+
+// A field the dialog moves the keyboard to has its text replaced by what
+// is typed; one the program focuses itself keeps it.
+TEST_P(DialogFieldTest, TypingIntoAFieldTheDialogMovedToReplacesItsText) {
+  const FieldCase& c = GetParam();
+  ASSERT_TRUE(RegisterDialogTemplate(FieldsTemplate()));
+  std::string first;
+  std::string second;
+  driver_.AnswerDialog(kFieldsDialog, [&c](HWND dialog) {
+    c.reach(dialog);
+    Press('X');
+  });
+  driver_.AnswerDialog(kFieldsDialog, [&](HWND dialog) {
+    first = GetWindowText(GetDlgItem(dialog, kFirstField));
+    second = GetWindowText(GetDlgItem(dialog, kSecondField));
+    Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(DialogBox(kFieldsDialog, owner_, RecordingProc), IDCANCEL);
+  EXPECT_EQ(first, c.first);
+  EXPECT_EQ(second, c.second);
+}
+
+void PressWithAlt(BYTE vk) {
+  keybd_event(VK_MENU, 0, 0, 0);
+  Press(vk);
+  keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DialogFieldTest,
+    ::testing::Values(
+        FieldCase{"TheFirstFieldAsTheDialogOpens", [](HWND) {}, "x", "two"},
+        FieldCase{"TheNextFieldByTab", [](HWND) { Press(VK_TAB); }, "one", "x"},
+        FieldCase{"TheFieldBeforeByShiftTab",
+                  [](HWND) {
+                    Press(VK_TAB);
+                    PressWithShift(VK_TAB);
+                  },
+                  "x", "two"},
+        FieldCase{"TheFieldAfterALabelsMnemonic", [](HWND) { PressWithAlt('S'); }, "one", "x"},
+        FieldCase{"AFieldTheProgramFocusedKeepsItsText",
+                  [](HWND dialog) { SetFocus(GetDlgItem(dialog, kSecondField)); }, "one", "xtwo"}),
+    [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, InitDialogAnsweringFalseKeepsTheFocusItChose) {
   initAnswer = 0;

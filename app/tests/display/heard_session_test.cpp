@@ -363,6 +363,22 @@ TEST_F(HeardSessionTest, TheSaveDialogSaysItsFolderAndEachKeyTypedIntoTheName) {
   Quit(Changes::kNone);
 }
 
+// The name field opens holding the document's name, selected: the name
+// typed over it is the one the file is saved under.
+TEST_F(HeardSessionTest, ANameTypedIntoTheSaveDialogIsTheSavedFilesName) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  size_t mark = Mark();
+  ASSERT_TRUE(Keys("F12"));
+  ASSERT_TRUE(WaitToHear("なまえをつけてほぞん ダイアログ", mark)) << HeardSince(mark);
+  ASSERT_TRUE(Type("memo"));
+  mark = Mark();
+  ASSERT_TRUE(Keys("Return"));
+  ASSERT_TRUE(WaitToHear("セーブ おわり", mark)) << HeardSince(mark);
+  EXPECT_TRUE(fs::exists(Home() / "memo.lxc"));
+  EXPECT_FALSE(fs::exists(Home() / "memo新規.lxc"));
+  Quit(Changes::kNone);
+}
+
 // ---- Moving and reading.
 
 // End and Home say where the caret is; a kanji moved onto alone is read
