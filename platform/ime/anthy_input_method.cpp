@@ -528,6 +528,14 @@ bool AnthyInputMethod::SetCompositionString(HIMC context, DWORD index, const std
 
 WordDictionary* AnthyInputMethod::Dictionary() { return &dictionary_; }
 
+void AnthyInputMethod::ShowComposition(HIMC context, bool shown) {
+  const std::optional<Composition> composition = CurrentComposition(context);
+  if (shown && composition)
+    composition_.Show(context, *composition);
+  else
+    composition_.Hide();
+}
+
 void AnthyInputMethod::Closed(HIMC context) {
   const auto found = sessions_.find(context);
   if (found == sessions_.end()) return;

@@ -1,7 +1,9 @@
 #include "platform/candidate_window.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "ime_popup.h"
 #include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/paint.h"
@@ -19,31 +21,22 @@ constexpr int32_t kFontPoints = 12;
 constexpr int32_t kPadding = 3;
 constexpr int32_t kFrame = 1;
 
-bool RegisterCandidateClass(WNDPROC proc) {
-  WNDCLASS known;
-  if (GetClassInfo(kCandidateClass, &known)) return true;
-  WNDCLASS windowClass;
-  windowClass.lpfnWndProc = proc;
-  windowClass.lpszClassName = kCandidateClass;
-  return RegisterClass(windowClass) != 0;
-}
-
 // Where the context's window asked the list to stand, in its client
-// coordinates: its candidate form, else its composition form.
-POINT AskedPlace(HIMC context, DWORD index) {
+// coordinates: its candidate form.
+std::optional<POINT> AskedPlace(HIMC context, DWORD index) {
   CANDIDATEFORM candidate;
   if (ImmGetCandidateWindow(context, index, &candidate) && candidate.dwStyle != CFS_DEFAULT)
     return candidate.ptCurrentPos;
+  return std::nullopt;
+}
+
+// Where the window types, in its client coordinates: its composition
+// form, else its corner.
+POINT TypingPlace(HIMC context) {
   COMPOSITIONFORM composition;
   if (ImmGetCompositionWindow(context, &composition) && composition.dwStyle != CFS_DEFAULT)
     return composition.ptCurrentPos;
   return POINT{};
-}
-
-POINT OnScreen(POINT at, SIZE size) {
-  const int32_t right = GetSystemMetrics(SM_CXSCREEN) - size.cx;
-  const int32_t bottom = GetSystemMetrics(SM_CYSCREEN) - size.cy;
-  return POINT{std::max(0, std::min(at.x, right)), std::max(0, std::min(at.y, bottom))};
 }
 
 }  // namespace
@@ -58,10 +51,6 @@ LRESULT CandidateWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_PAINT:
       if (self != nullptr) self->Paint();
       return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_MOUSEACTIVATE:
-      return MA_NOACTIVATE;
     case WM_NCDESTROY:
       // Gone with its owner: the next list makes a new one.
       if (self != nullptr) self->window_ = kNoWindow;
@@ -69,16 +58,14 @@ LRESULT CandidateWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM l
     default:
       break;
   }
+  LRESULT answer = 0;
+  if (ime_popup::CommonAnswer(message, &answer)) return answer;
   return DefWindowProc(window, message, wParam, lParam);
 }
 
 bool CandidateWindow::Create(HWND owner) {
-  if (!RegisterCandidateClass(Proc)) return false;
-  window_ =
-      CreateWindowEx(WS_EX_TOPMOST, kCandidateClass, "", WS_POPUP, 0, 0, 1, 1, owner, 0, nullptr);
-  if (window_ == kNoWindow) return false;
-  SetWindowLongPtr(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  return true;
+  window_ = ime_popup::Create(kCandidateClass, Proc, owner, this);
+  return window_ != kNoWindow;
 }
 
 SIZE CandidateWindow::LayOut(const CandidateList& list) {
@@ -109,14 +96,20 @@ SIZE CandidateWindow::LayOut(const CandidateList& list) {
 void CandidateWindow::Show(HIMC context, DWORD index, const CandidateList& list) {
   const HWND user = ContextWindow(context);
   if (!IsWindow(user)) return;
-  if (!IsWindow(window_) && !Create(GetAncestor(user, GA_ROOT))) return;
+  if (!IsWindow(window_) && !Create(user)) return;
   const SIZE size = LayOut(list);
-  POINT at = AskedPlace(context, index);
-  ClientToScreen(user, &at);
-  at = OnScreen(at, size);
-  SetWindowPos(window_, kNoWindow, at.x, at.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-  InvalidateRect(window_, nullptr, false);
-  if (!IsWindowVisible(window_)) ShowWindow(window_, SW_SHOWNOACTIVATE);
+  if (const std::optional<POINT> asked = AskedPlace(context, index)) {
+    ime_popup::ShowAt(window_, user, *asked, size);
+    return;
+  }
+  const HWND composition = composition_ != nullptr ? composition_->Window() : kNoWindow;
+  if (IsWindow(composition) && IsWindowVisible(composition)) {
+    RECT below;
+    GetWindowRect(composition, &below);
+    ime_popup::ShowOnScreen(window_, POINT{below.left, below.bottom}, size);
+    return;
+  }
+  ime_popup::ShowAt(window_, user, TypingPlace(context), size);
 }
 
 void CandidateWindow::Hide() {

@@ -156,11 +156,12 @@ class AnthyCandidateWindowTest : public CandidateWindowTest {
       DispatchMessage(&msg);
     }
   }
-  // The input method's own window: the one popup the test did not make.
-  HWND CandidatePopup() const {
+  // The input method's list, apart from its composition window.
+  static HWND CandidatePopup() {
     for (HWND window = GetTopWindow(kNoWindow); window != kNoWindow;
          window = GetNextWindow(window, GW_HWNDNEXT)) {
-      if (window != user_ && (GetWindowLong(window, GWL_STYLE) & WS_POPUP) != 0) return window;
+      std::string className;
+      if (GetClassName(window, &className) && className == "LexoraCandidateWindow") return window;
     }
     return kNoWindow;
   }

@@ -34,6 +34,10 @@ struct InputContext {
   std::array<CANDIDATEFORM, kCandidateLists> candidateForms{};
   LOGFONTA font;
   uint8_t processedKey = 0;
+  // Whether the window last given the keyboard lets the input method show
+  // the composition (WM_IME_SETCONTEXT's ISC_SHOWUICOMPOSITIONWINDOW, kept
+  // as that window hands it to DefWindowProc).
+  bool showsComposition = true;
 };
 
 // Contexts belong to the desktop: a window of any thread may be given one.
@@ -513,12 +517,52 @@ bool ProcessKeyOfWindow(HWND window, const ImeKey& key) {
   return true;
 }
 
-bool DefImeMessage(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+namespace {
+
+// The context the window types through, if it has one, without making one
+// or making the window the one it types into.
+HIMC ExistingContextOf(HWND window) {
+  std::lock_guard lock(Table().mutex);
+  const auto found = Table().associated.find(window);
+  return found != Table().associated.end() ? found->second : Table().ExistingDefaultOf(window);
+}
+
+// A window that leaves the composition to the input method has it shown
+// while it runs and has text, wherever the window types.
+void ShowDefaultComposition(HWND window) {
+  InputMethod* method = Installed();
+  const HIMC context = ExistingContextOf(window);
+  if (method == nullptr || context == kNoInputContext) return;
+  const bool shown = WithContext(context, false, [](const InputContext& c) {
+    return c.showsComposition && c.composing && !c.composition.text.empty();
+  });
+  method->ShowComposition(context, shown);
+}
+
+}  // namespace
+
+bool DefImeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message != WM_IME_COMPOSITION && message != WM_IME_STARTCOMPOSITION &&
       message != WM_IME_ENDCOMPOSITION && message != WM_IME_NOTIFY &&
       message != WM_IME_SETCONTEXT && message != WM_IME_REQUEST)
     return false;
   *result = 0;
+  if (message == WM_IME_SETCONTEXT && wParam != 0) {
+    HIMC context = kNoInputContext;
+    {
+      // Made now if need be, so that a window that draws the composition
+      // itself is known as one before it first types.
+      std::lock_guard lock(Table().mutex);
+      context = Table().ContextOf(window);
+    }
+    WithContext(context, false, [lParam](InputContext& c) {
+      c.showsComposition = (lParam & ISC_SHOWUICOMPOSITIONWINDOW) != 0;
+      return true;
+    });
+  }
+  if (message == WM_IME_STARTCOMPOSITION || message == WM_IME_COMPOSITION ||
+      message == WM_IME_ENDCOMPOSITION)
+    ShowDefaultComposition(window);
   if (message != WM_IME_COMPOSITION || (lParam & GCS_RESULTSTR) == 0) return true;
   const HIMC context = ImmGetContext(window);
   std::string text(static_cast<size_t>(

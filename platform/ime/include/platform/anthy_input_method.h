@@ -20,6 +20,7 @@
 
 #include "platform/anthy_word_dictionary.h"
 #include "platform/candidate_window.h"
+#include "platform/composition_window.h"
 #include "platform/input_method.h"
 
 namespace platform {
@@ -47,6 +48,7 @@ class AnthyInputMethod : public InputMethod {
   bool SetCompositionString(HIMC context, DWORD index, const std::string& text,
                             const std::string& reading) override;
   void Closed(HIMC context) override;
+  void ShowComposition(HIMC context, bool shown) override;
   // Anthy's private dictionary.
   WordDictionary* Dictionary() override;
 
@@ -54,8 +56,10 @@ class AnthyInputMethod : public InputMethod {
 
  private:
   Session& SessionOf(HIMC context);
-  // Declared before the sessions that point to it, so that it outlives them.
-  CandidateWindow candidates_;
+  // Declared before the sessions that point to them, so that they outlive
+  // them; the list stands below the composition.
+  CompositionWindow composition_;
+  CandidateWindow candidates_{&composition_};
   std::map<HIMC, std::unique_ptr<Session>> sessions_;
   AnthyWordDictionary dictionary_;
 };

@@ -1,14 +1,17 @@
 // The input method's candidate window: a popup listing the page of a
 // candidate list that holds the selected entry, that entry marked. It
 // stands where the context's window asked (ImmSetCandidateWindow, else
-// its composition window's place), in that window's client coordinates,
-// pulled back onto the screen, and never takes the focus or the
-// activation. The input method shows, changes and hides it.
+// its composition window's place), in that window's client coordinates;
+// where the window asked for no place, below the input method's own
+// composition window while that shows; pulled back onto the screen. It
+// never takes the focus or the activation. The input method shows,
+// changes and hides it.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/composition_window.h"
 #include "platform/input_method.h"
 #include "platform/windef.h"
 
@@ -23,7 +26,10 @@ class CandidateWindow {
     bool selected = false;
   };
 
-  CandidateWindow() = default;
+  // The composition window the list stands below where the window asked
+  // for no place (none: at the window's corner).
+  explicit CandidateWindow(const CompositionWindow* composition = nullptr)
+      : composition_(composition) {}
   ~CandidateWindow();
   CandidateWindow(const CandidateWindow&) = delete;
   CandidateWindow& operator=(const CandidateWindow&) = delete;
@@ -45,6 +51,7 @@ class CandidateWindow {
   SIZE LayOut(const CandidateList& list);
 
   HWND window_ = kNoWindow;
+  const CompositionWindow* composition_;
   std::vector<Row> rows_;
 };
 

@@ -59,6 +59,11 @@ class InputMethod {
                                     const std::string& reading) = 0;
   // A context closed (or about to go) ends its composition.
   virtual void Closed(HIMC context) = 0;
+  // The window typing through the context leaves the composition's display
+  // to the input method (its composition messages reach DefWindowProc):
+  // shows the composition where the window types, or (false) takes it
+  // away. None by default.
+  virtual void ShowComposition(HIMC /*context*/, bool /*shown*/) {}
   // The user dictionary words are registered in; none by default.
   virtual WordDictionary* Dictionary() { return nullptr; }
 };

@@ -1,0 +1,42 @@
+// The input method's composition window, for a window that leaves the
+// composition's display to the input method (a dialog's field): a popup
+// at the place the window types, showing the composition with its clause
+// being converted marked. It stands at the window's composition form when
+// one was set (ImmSetCompositionWindow), else at the window's caret, else
+// at its client area's corner, pulled back onto the screen, and never
+// takes the focus or the activation.
+#pragma once
+
+#include <string>
+
+#include "platform/input_method.h"
+#include "platform/windef.h"
+
+namespace platform {
+
+class CompositionWindow {
+ public:
+  CompositionWindow() = default;
+  ~CompositionWindow();
+  CompositionWindow(const CompositionWindow&) = delete;
+  CompositionWindow& operator=(const CompositionWindow&) = delete;
+
+  // Shows the context's composition as it is now, or moves and redraws it
+  // when it shows already.
+  void Show(HIMC context, const Composition& composition);
+  void Hide();
+
+  // No window until the first composition shows, and after its owner went.
+  HWND Window() const { return window_; }
+  const std::string& Text() const { return composition_.text; }
+
+ private:
+  static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  bool Create(HWND owner);
+  void Paint();
+
+  HWND window_ = kNoWindow;
+  Composition composition_;
+};
+
+}  // namespace platform
