@@ -11,12 +11,16 @@
 #include "platform/display_backend.h"
 #include "platform/input.h"
 #include "platform/message_driver.h"
+#include "platform/paint.h"
 #include "platform/window.h"
+#include "window_test_support.h"
 
 namespace {
 
 using namespace platform;
 using ::testing::ElementsAre;
+
+constexpr char kPaintedClass[] = "MessageLoopPainted";
 
 std::vector<UINT_PTR> fired;
 void RecordTimer(HWND, UINT, UINT_PTR id, DWORD) { fired.push_back(id); }
@@ -116,6 +120,32 @@ TEST_F(MessageLoopTest, AKeyTheDisplayHoldsIsTakenByALoopThatNeverWaits) {
   ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
   EXPECT_EQ(msg.wParam, static_cast<WPARAM>('A'));
+}
+
+// Timers come last: one that is always due again (a step that takes
+// longer than its period) must not keep the display's events unread. The
+// display is read once the paints are done, though: a window's first
+// paint may be what readies it for keys (the word processor's view hands
+// its editing surface the document then).
+TEST_F(MessageLoopTest, TheDisplayIsReadAfterThePaintsAndBeforeADueTimer) {
+  DisplayHoldingAKey display;
+  const ScopedDisplay shown(display);
+  RegisterTestClass(kPaintedClass, DefWindowProc);
+  const HWND painted =
+      CreateWindowEx(0, kPaintedClass, "", WS_VISIBLE, 0, 0, 10, 10, kNoWindow, 0, nullptr);
+  SetFocus(window_);
+  SetTimer(window_, 1, 10, nullptr);
+  clock_.Advance(10);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_PAINT));
+  EXPECT_TRUE(display.holding()) << "the display is read once the paints are done";
+  ValidateRect(painted, nullptr);
+  ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN)) << "the key goes before the due timer";
+  ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER)) << "then the timer, still due";
+  DestroyWindow(painted);
 }
 
 // A poll in the middle of a command runs nothing meanwhile: what is posted

@@ -189,9 +189,13 @@ bool KillTimer(HWND window, UINT_PTR id) { return CurrentTimers().Kill(window, i
 
 namespace {
 
-bool TakeMessage(MSG* msg, HWND window, UINT first, UINT last, bool removing) {
+bool TakeBeforeTimers(MSG* msg, HWND window, UINT first, UINT last, bool removing) {
   return CurrentQueue()->TakePosted(msg, window, first, last, removing) ||
-         TakeInput(msg, window, first, last, removing) || TakePaint(msg, window, first, last) ||
+         TakeInput(msg, window, first, last, removing) || TakePaint(msg, window, first, last);
+}
+
+bool TakeMessage(MSG* msg, HWND window, UINT first, UINT last, bool removing) {
+  return TakeBeforeTimers(msg, window, first, last, removing) ||
          CurrentTimers().TakeDue(msg, window, first, last, removing);
 }
 
@@ -200,10 +204,14 @@ bool TakeMessage(MSG* msg, HWND window, UINT first, UINT last, bool removing) {
 bool PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
   DeliverSentMessages();
   const bool removing = (remove & PM_REMOVE) != 0;
-  if (TakeMessage(msg, window, first, last, removing)) return true;
-  // The display may hold events it has already read, where its descriptor
-  // no longer shows them (a clipboard question answered while keys came
-  // in): a loop that never has to wait would otherwise never see them.
+  if (TakeBeforeTimers(msg, window, first, last, removing)) return true;
+  // The display's events are read before a due timer is handed out: a step
+  // that outlasts its timer's period leaves the timer due at once, and the
+  // keys typed meanwhile would wait for all the steps. Not before the
+  // paints, though: a window's first paint may be what readies it for keys
+  // (the word processor's view attaches its editing surface then). The
+  // display may also hold events already read, where its descriptor no
+  // longer shows them (a clipboard question answered while keys came in).
   CurrentDisplay().HandleEvents();
   return TakeMessage(msg, window, first, last, removing);
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display_fixture.h"
@@ -229,6 +230,45 @@ TEST_F(RealDisplayTest, AKeyboardChangedWhileRunningGivesTheNewLayoutsKeys) {
     return std::any_of(keys.begin(), keys.end(),
                        [](const auto& each) { return each.wParam == VK_KANJI; });
   }));
+}
+
+// A step run from a timer that takes longer than the timer's period
+// leaves the timer due again as soon as it ends (the opening's layout
+// steps, a reader poll); a key typed meanwhile is still read from the
+// server and handled before the timer's next turn.
+TEST_F(RealDisplayTest, AKeyTypedDuringASlowTimerStepGoesBeforeItsNextTurn) {
+  constexpr UINT_PTR kStepTimer = 1;
+  constexpr UINT kStepPeriodMs = 10;
+  constexpr int kTurnsToWait = 5;
+  ShowFrameWithChild();
+  ASSERT_TRUE(Focus());
+  SetTimer(frame_, kStepTimer, kStepPeriodMs, nullptr);
+  bool typed = false;
+  int turnsAfterTheKey = 0;
+  while (!HasReceived(WM_KEYDOWN) && turnsAfterTheKey < kTurnsToWait) {
+    MSG msg;
+    if (!PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE)) {
+      WaitMessageFor(kStepPeriodMs);
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+    if (msg.message != WM_TIMER) continue;
+    if (typed) {
+      ++turnsAfterTheKey;
+    } else {
+      // Typed during the step, and on our connection before it ends.
+      ASSERT_TRUE(Run("xdotool key a"));
+      ASSERT_TRUE(WaitUntilWithoutHandling([&] { return backend_->KeyPressWaiting(); }));
+      typed = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kStepPeriodMs));
+  }
+  KillTimer(frame_, kStepTimer);
+  EXPECT_EQ(turnsAfterTheKey, 0) << "the timer's turns the key waited behind";
+  const std::vector<Received> keys = ReceivedOf(WM_KEYDOWN);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys.front().wParam, static_cast<WPARAM>('A'));
 }
 
 TEST_F(RealDisplayTest, AModifierHeldWhileAwayIsDownWhenTheFocusComes) {
