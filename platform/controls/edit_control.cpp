@@ -472,7 +472,10 @@ void Edit::MoveCaretTo(size_t position, bool extend) {
   text_.MoveCaret(position, extend);
   ScrollCaretIntoView();
   if (text_.anchor() != anchor || text_.caret() != caret) Redraw();
-  if (text_.caret() != caret) {
+  // A move that only lets go of the selection (End with the text
+  // selected) still tells where the caret stands.
+  const bool letGo = anchor != caret && !extend;
+  if (text_.caret() != caret || letGo) {
     const size_t at = text_.caret();
     ReportCaretMoved(window_,
                      std::string_view(text_.text()).substr(at, text_.NextCharacter(at) - at));
