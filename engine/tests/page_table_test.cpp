@@ -1138,7 +1138,8 @@ std::ostream& operator<<(std::ostream& out, const LongParagraphCase& c) { return
 
 constexpr int kLongParagraphPages = 30;
 constexpr int kLinesPerLongPage = 4;
-// Lines an edit lays out at once and one later step lays out, in steps.
+// Where the layout goes in steps: the height of lines an edit lays out at
+// once and the height each later step lays out.
 constexpr int32_t kLaidOutAtOnce = 2 * HeightFor(kLinesPerLongPage);
 constexpr int32_t kLaidOutPerStep = 3 * HeightFor(kLinesPerLongPage);
 
@@ -1257,7 +1258,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The records a key at the paragraph's start has checked against their
 // lines: as many whether the paragraph goes on for 30 pages after the
-// caret or for 480, when the key lays out a few pages of lines at once.
+// caret or for about 480, when the key lays out a few pages of lines at
+// once.
 class LongParagraphWorkTest : public PageTableTest, public ::testing::WithParamInterface<Writing> {
  protected:
   LongParagraphWorkTest() {
