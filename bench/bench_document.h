@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sjis.h"
+
 namespace bench {
 
 inline constexpr int32_t kCharsPerLine = 40;
@@ -154,5 +156,71 @@ class JapaneseTextMaker {
 
   std::mt19937 random_;
 };
+
+// The generated text of about `bytes` bytes, each paragraph followed by
+// `end`.
+inline std::string JapaneseText(int64_t bytes, uint32_t seed, const std::string& end) {
+  // A sample whose bytes per page scale to the wanted size.
+  constexpr int32_t kSamplePages = 50;
+  const BenchDocument sample = JapaneseTextMaker(seed).Make(kSamplePages);
+  const auto pages = static_cast<int32_t>((bytes * kSamplePages + sample.bytes - 1) / sample.bytes);
+  const BenchDocument document = JapaneseTextMaker(seed).Make(pages > 1 ? pages : 1);
+  std::string text;
+  text.reserve(static_cast<size_t>(bytes) * 2);
+  for (const std::string& paragraph : document.paragraphs) {
+    text += paragraph;
+    text += end;
+  }
+  return text;
+}
+
+// How a text that is one paragraph is written: Japanese with its
+// punctuation (the lines after an edit at its start soon fall back into
+// place), the same without punctuation and English words as pasted (the
+// lines after the edit never do).
+enum class Writing { kPunctuated, kUnpunctuated, kEnglish };
+
+inline const char* WritingName(Writing writing) {
+  switch (writing) {
+    case Writing::kPunctuated:
+      return "punctuated";
+    case Writing::kUnpunctuated:
+      return "unpunctuated";
+    default:
+      return "english";
+  }
+}
+
+// Whether the character at `at` is one of the marks of the generated text
+// that the line-breaking rules act on: 、。「」（）.
+inline bool IsBreakingMark(const std::string& text, size_t at) {
+  static constexpr const char* kMarks[] = {kComma,      kFullStop,  kOpenQuote,
+                                           kCloseQuote, "\x81\x69", "\x81\x6A"};
+  for (const char* mark : kMarks) {
+    if (text.compare(at, 2, mark) == 0) return true;
+  }
+  return false;
+}
+
+// One paragraph of about `bytes` bytes written as asked, the Japanese one
+// from the text of `seed`.
+inline std::string OneParagraph(int64_t bytes, Writing writing, uint32_t seed) {
+  if (writing == Writing::kEnglish) {
+    static constexpr char kWords[] = "the quick brown fox jumps over the lazy dog ";
+    std::string text;
+    while (static_cast<int64_t>(text.size()) < bytes) text += kWords;
+    return text;
+  }
+  const std::string punctuated = JapaneseText(bytes, seed, "");
+  if (writing == Writing::kPunctuated) return punctuated;
+  std::string text;
+  text.reserve(punctuated.size());
+  for (size_t at = 0; at < punctuated.size();) {
+    const size_t length = platform::CharLengthAt(punctuated, at);
+    if (!IsBreakingMark(punctuated, at)) text.append(punctuated, at, length);
+    at += length;
+  }
+  return text;
+}
 
 }  // namespace bench

@@ -31,27 +31,11 @@ namespace {
 BenchEnvironment* environment = nullptr;
 
 constexpr int64_t kMebibyte = 1 << 20;
-// A sample whose bytes per page scale to the wanted size.
-constexpr int32_t kSamplePages = 50;
 constexpr uint32_t kSeed = 20240611u;
 // "あ", typed and taken back again.
 constexpr char kTypedChar[] = "\x82\xA0";
 
 enum class Shape { kParagraphs, kOneParagraph };
-
-// How a one-paragraph text is written.
-enum class Writing { kPunctuated, kUnpunctuated, kEnglish };
-
-const char* WritingName(Writing writing) {
-  switch (writing) {
-    case Writing::kPunctuated:
-      return "punctuated";
-    case Writing::kUnpunctuated:
-      return "unpunctuated";
-    default:
-      return "english";
-  }
-}
 
 const char* ShapeName(Shape shape) {
   return shape == Shape::kParagraphs ? "paragraphs" : "one_paragraph";
@@ -59,53 +43,12 @@ const char* ShapeName(Shape shape) {
 
 // The plain text of about `mebibytes` MiB, paragraphs ended by CR LF.
 std::string PlainText(int64_t mebibytes, Shape shape) {
-  const int64_t wanted = mebibytes * kMebibyte;
-  const BenchDocument sample = JapaneseTextMaker(kSeed).Make(kSamplePages);
-  const auto pages =
-      static_cast<int32_t>((wanted * kSamplePages + sample.bytes - 1) / sample.bytes);
-  const BenchDocument document = JapaneseTextMaker(kSeed).Make(std::max(pages, 1));
-  std::string text;
-  text.reserve(static_cast<size_t>(wanted) * 2);
-  for (const std::string& paragraph : document.paragraphs) {
-    text += paragraph;
-    if (shape == Shape::kParagraphs) text += "\r\n";
-  }
-  return text;
-}
-
-// The marks of the generated text that the line-breaking rules act on:
-// 、。「」（）.
-bool IsPunctuation(const std::string& text, size_t at) {
-  static constexpr const char* kMarks[] = {"\x81\x41", "\x81\x42", "\x81\x75",
-                                           "\x81\x76", "\x81\x69", "\x81\x6A"};
-  for (const char* mark : kMarks) {
-    if (text.compare(at, 2, mark) == 0) return true;
-  }
-  return false;
-}
-
-bool IsLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+  return JapaneseText(mebibytes * kMebibyte, kSeed, shape == Shape::kParagraphs ? "\r\n" : "");
 }
 
 // One paragraph of about `mebibytes` MiB written as asked.
 std::string OneParagraph(int64_t mebibytes, Writing writing) {
-  if (writing == Writing::kEnglish) {
-    static constexpr char kWords[] = "the quick brown fox jumps over the lazy dog ";
-    std::string text;
-    while (static_cast<int64_t>(text.size()) < mebibytes * kMebibyte) text += kWords;
-    return text;
-  }
-  const std::string punctuated = PlainText(mebibytes, Shape::kOneParagraph);
-  if (writing == Writing::kPunctuated) return punctuated;
-  std::string text;
-  text.reserve(punctuated.size());
-  for (size_t at = 0; at < punctuated.size();) {
-    const size_t length = IsLeadByte(static_cast<unsigned char>(punctuated[at])) ? 2 : 1;
-    if (!IsPunctuation(punctuated, at)) text.append(punctuated, at, length);
-    at += length;
-  }
-  return text;
+  return bench::OneParagraph(mebibytes * kMebibyte, writing, kSeed);
 }
 
 struct Prepared {

@@ -21,9 +21,10 @@
 //   peers_bench [RUNS [KEYS [open | paragraph [PROGRAM...]]]]
 // RUNS starts of each process (medians reported), KEYS keys at each place;
 // with "open" only the opening is measured; with "paragraph" only typing
-// at the start of a 10 MiB text that is one paragraph of English words,
-// whose lines after the caret are laid out again in idle steps after
-// every key, by this program and each PROGRAM given, in turns.
+// at the start of a 10 MiB text that is one paragraph, written as Japanese
+// with and without punctuation and as English words, whose lines after
+// the caret are laid out again in idle steps after every key, by this
+// program and each PROGRAM given, in turns.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -79,6 +80,7 @@ constexpr char kTextName[] = "long.txt";
 constexpr char kEmptyName[] = "empty.txt";
 constexpr char kParagraphName[] = "paragraph.txt";
 constexpr int64_t kParagraphBytes = int64_t{10} << 20;
+constexpr Writing kWritings[] = {Writing::kPunctuated, Writing::kUnpunctuated, Writing::kEnglish};
 constexpr char kLibreOfficeName[] = "libreoffice.txt";
 // The main window's title: the document's name, then the program's (UTF-8).
 constexpr char kTitleSuffix[] = " - Lexora\xE2\x85\xA2";
@@ -329,10 +331,8 @@ void WriteTexts(const fs::path& folder) {
   std::ofstream(folder / kEmptyName, std::ios::binary);
 }
 
-void WriteParagraph(const fs::path& path) {
-  static constexpr char kWords[] = "the quick brown fox jumps over the lazy dog ";
-  std::ofstream out(path, std::ios::binary);
-  for (int64_t written = 0; written < kParagraphBytes; written += sizeof(kWords) - 1) out << kWords;
+void WriteParagraph(const fs::path& path, Writing writing) {
+  std::ofstream(path, std::ios::binary) << OneParagraph(kParagraphBytes, writing, kSeed);
 }
 
 // The pages of a PDF file: its page objects, counted.
@@ -493,23 +493,31 @@ class PeersBench {
     return true;
   }
 
-  // Typing at the start of the one-paragraph text, each program started
+  // Typing at the start of each one-paragraph text, each program started
   // once a run, in turns, so that they share the machine's load.
   int RunParagraph(std::vector<std::string> others) {
     if (!StartServer()) return EXIT_FAILURE;
     const fs::path text = home_.Folder() / kParagraphName;
-    WriteParagraph(text);
     others.insert(others.begin(), program_);
-    // Of each program, the keys typed as soon as its window shows, while
-    // the rest of the text goes in, and those typed once it settled.
-    std::vector<Figures::Place> places(2 * others.size());
-    for (int run = 1; run <= runs_; ++run) {
-      for (size_t which = 0; which < others.size(); ++which) {
-        program_ = others[which];
-        places[2 * which].name = program_ + ", as it opens";
-        places[2 * which + 1].name = program_ + ", settled";
-        if (!TypeAtStartOf(text, places[2 * which], places[2 * which + 1]))
-          return Failed("the program's window did not show");
+    // Of each program and writing, the keys typed as soon as its window
+    // shows, while the rest of the text goes in, and those typed once it
+    // settled.
+    std::vector<Figures::Place> places;
+    for (const Writing writing : kWritings) {
+      WriteParagraph(text, writing);
+      const size_t first = places.size();
+      places.resize(first + 2 * others.size());
+      for (int run = 1; run <= runs_; ++run) {
+        for (size_t which = 0; which < others.size(); ++which) {
+          program_ = others[which];
+          Figures::Place& early = places[first + 2 * which];
+          Figures::Place& settled = places[first + 2 * which + 1];
+          early.name = program_ + ", " + WritingName(writing) + ", as it opens";
+          settled.name = program_ + ", " + WritingName(writing) + ", settled";
+          if (!TypeAtStartOf(text, early, settled)) {
+            return Failed("the program's window did not show");
+          }
+        }
       }
     }
     std::printf("load average at the end: %s\n", LoadAverage().c_str());

@@ -121,7 +121,7 @@ std::string Wide(int count) {
 
 // Text height that holds exactly `lines` lines: the last line's gap may
 // hang below the text area.
-int32_t HeightFor(int lines) { return lines * kLinePitch - kGapBelow; }
+constexpr int32_t HeightFor(int lines) { return lines * kLinePitch - kGapBelow; }
 
 class PageTableTest : public ::testing::Test {
  protected:
@@ -1106,6 +1106,241 @@ TEST_F(PageTableTest, ARebuildStartedDuringARebuildDoesNothing) {
   EXPECT_EQ(table.GetCount(), 2);
   EXPECT_FALSE(CVedPageTable::IsRebuilding());
 }
+
+// --- One long paragraph ------------------------------------------------------
+
+// How the one paragraph is written: Japanese with punctuation (the lines
+// after an edit soon begin where they began), the same without it and
+// English words (the lines after an edit never do).
+enum class Writing { kPunctuated, kUnpunctuated, kEnglish };
+
+const char* WritingName(Writing writing) {
+  switch (writing) {
+    case Writing::kPunctuated:
+      return "Punctuated";
+    case Writing::kUnpunctuated:
+      return "Unpunctuated";
+    case Writing::kEnglish:
+      return "English";
+  }
+  return "";
+}
+
+struct LongParagraphCase {
+  const char* name;
+  Writing writing;
+  // Whether each edit lays out a few pages of lines and the rest in steps
+  // after it, as the window has it done, or the whole paragraph at once.
+  bool inSteps;
+};
+
+std::ostream& operator<<(std::ostream& out, const LongParagraphCase& c) { return out << c.name; }
+
+constexpr int kLongParagraphPages = 30;
+constexpr int kLinesPerLongPage = 4;
+// Where the layout goes in steps: the height of lines an edit lays out at
+// once and the height each later step lays out.
+constexpr int32_t kLaidOutAtOnce = 2 * HeightFor(kLinesPerLongPage);
+constexpr int32_t kLaidOutPerStep = 3 * HeightFor(kLinesPerLongPage);
+
+// About `lines` lines of one paragraph, written as asked.
+std::string LongParagraph(Writing writing, int lines) {
+  std::string text;
+  switch (writing) {
+    case Writing::kPunctuated:
+      // Nine characters a sentence, ten a line.
+      while (static_cast<int>(text.size()) < lines * 2 * kWideCharsPerLine) {
+        text += kPunctuatedSentence;
+      }
+      return text;
+    case Writing::kUnpunctuated:
+      return Wide(lines * kWideCharsPerLine);
+    case Writing::kEnglish:
+      while (static_cast<int>(text.size()) < lines * 2 * kWideCharsPerLine) {
+        text += "the quick brown fox jumps over the lazy dog ";
+      }
+      return text;
+  }
+  return text;
+}
+
+class LongParagraphTest : public PageTableTest,
+                          public ::testing::WithParamInterface<LongParagraphCase> {
+ protected:
+  LongParagraphTest() {
+    SetTextHeight(HeightFor(kLinesPerLongPage));
+    doc.TypeIntoFirst(LongParagraph(GetParam().writing, kLongParagraphPages * kLinesPerLongPage));
+    table.FirstPage();
+  }
+
+  // Where an edit goes: the paragraph's start, the start of its middle
+  // line, its end.
+  enum class Place { kStart, kMiddle, kEnd };
+
+  CVedTextPos PlaceOf(Place place) {
+    if (place == Place::kStart) return LineStart(0);
+    if (place == Place::kMiddle) return LineStart(LaidOutLineCount() / 2);
+    const CVedTextPos last = LineStart(LaidOutLineCount() - 1);
+    const MoveParams still{0, 0, 1};
+    CVedTextPos end;
+    EXPECT_EQ(root().MoveCursor(kMoveLineEnd, &still, &last, &end), kMoveDone);
+    return end;
+  }
+
+  const char* Typed() const { return GetParam().writing == Writing::kEnglish ? "a" : kWideChar; }
+
+  // Types or deletes at the place, re-paginates after the edit and after
+  // each step of the lines it left for later, and checks the table against
+  // the pages the layout rule makes of the lines at each of those points.
+  void EditAt(Place place, bool type, const std::string& when) {
+    const CVedTextPos at = PlaceOf(place);
+    ASSERT_EQ(root().SetCursor(&at), 1) << when;
+    if (GetParam().inSteps) root().SetLayoutReach(kLaidOutAtOnce);
+    EditResult result;
+    if (type) {
+      root().InsertText(Typed(), &result);
+    } else {
+      root().DeleteChar(place == Place::kEnd ? kDeleteBeforeCaret : kDeleteAtCaret, &result);
+    }
+    root().SetLayoutReach(0);
+    ASSERT_NE(result.changed, 0) << when;
+    ChangeRecord change = ChangeOf(result);
+    ASSERT_EQ(table.Repaginate(&change), 1) << when;
+    ExpectLaidOut(when);
+    for (int step = 1; root().HasLaterLayout() != 0; ++step) {
+      EditResult laidOut;
+      ASSERT_NE(root().ContinueLayout(kLaidOutPerStep, &laidOut), 0) << when;
+      change = ChangeOf(laidOut);
+      table.Repaginate(&change);
+      ExpectLaidOut(when + ", step " + std::to_string(step));
+      if (HasFailure()) return;
+    }
+    ExpectSameAsRebuild();
+  }
+};
+
+// Typing and deleting at the start, in the middle and at the end of the
+// paragraph: after each edit, and after each later step of its layout,
+// the pages are those a fresh pagination of the lines makes.
+TEST_P(LongParagraphTest, EditsLeaveThePagesAFreshPaginationMakes) {
+  const struct {
+    const char* name;
+    Place place;
+    bool type;
+  } kEdits[] = {
+      {"typed at the start", Place::kStart, true},
+      {"typed in the middle", Place::kMiddle, true},
+      {"typed at the end", Place::kEnd, true},
+      {"deleted at the start", Place::kStart, false},
+      {"deleted in the middle", Place::kMiddle, false},
+      {"deleted at the end", Place::kEnd, false},
+      // A second key at the start, with the lines the first one moved now
+      // laid out again.
+      {"typed at the start again", Place::kStart, true},
+      {"typed at the start a third time", Place::kStart, true},
+  };
+  for (const auto& edit : kEdits) {
+    EditAt(edit.place, edit.type, edit.name);
+    if (HasFailure()) return;
+  }
+  ExpectOnlyPageStartsAnchored(LaidOutLineCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writings, LongParagraphTest,
+    ::testing::Values(LongParagraphCase{"Punctuated", Writing::kPunctuated, false},
+                      LongParagraphCase{"Unpunctuated", Writing::kUnpunctuated, false},
+                      LongParagraphCase{"English", Writing::kEnglish, false},
+                      LongParagraphCase{"PunctuatedInSteps", Writing::kPunctuated, true},
+                      LongParagraphCase{"UnpunctuatedInSteps", Writing::kUnpunctuated, true},
+                      LongParagraphCase{"EnglishInSteps", Writing::kEnglish, true}),
+    [](const ::testing::TestParamInfo<LongParagraphCase>& info) { return info.param.name; });
+
+// The records a key at the paragraph's start has checked against their
+// lines: as many whether the paragraph goes on for 30 pages after the
+// caret or for about 480, when the key lays out a few pages of lines at
+// once.
+class LongParagraphWorkTest : public PageTableTest, public ::testing::WithParamInterface<Writing> {
+ protected:
+  LongParagraphWorkTest() {
+    SetTextHeight(HeightFor(kLinesPerLongPage));
+    doc.TypeIntoFirst(LongParagraph(GetParam(), kLongParagraphPages * kLinesPerLongPage));
+    table.FirstPage();
+  }
+
+  // The lines whose metrics the record checks read for each of `keys`
+  // keys typed at the paragraph's start, each key's layout left
+  // unfinished as the next one comes; the keys are then taken back.
+  std::vector<int> LinesCheckedByKeysAtStart(int keys) {
+    std::vector<int> checked;
+    for (int key = 0; key < keys; ++key) {
+      root().SetLayoutReach(kLaidOutAtOnce);
+      const EditResult result = EditAtStart(true);
+      root().SetLayoutReach(0);
+      EXPECT_NE(root().HasLaterLayout(), 0);
+      const ChangeRecord change = ChangeOf(result);
+      root().looked = 0;
+      EXPECT_EQ(table.Repaginate(&change), 1);
+      checked.push_back(root().looked);
+    }
+    FinishLayout();
+    for (int key = 0; key < keys; ++key) {
+      const ChangeRecord change = ChangeOf(EditAtStart(false));
+      table.Repaginate(&change);
+    }
+    return checked;
+  }
+
+  // The paragraph goes on for `pages` more pages.
+  void Lengthen(int pages) {
+    const CVedTextPos last = LineStart(LaidOutLineCount() - 1);
+    const MoveParams still{0, 0, 1};
+    CVedTextPos end;
+    ASSERT_EQ(root().MoveCursor(kMoveLineEnd, &still, &last, &end), kMoveDone);
+    ASSERT_EQ(root().SetCursor(&end), 1);
+    EditResult result;
+    root().InsertText(LongParagraph(GetParam(), pages * kLinesPerLongPage), &result);
+    const ChangeRecord change = ChangeOf(result);
+    table.Repaginate(&change);
+  }
+
+ private:
+  EditResult EditAtStart(bool type) {
+    const CVedTextPos start = LineStart(0);
+    EXPECT_EQ(root().SetCursor(&start), 1);
+    EditResult result;
+    if (type) {
+      root().InsertText(kWideChar, &result);
+    } else {
+      root().DeleteChar(kDeleteAtCaret, &result);
+    }
+    return result;
+  }
+
+  // Lays out what the keys left for later, as the idle window does.
+  void FinishLayout() {
+    EditResult laidOut;
+    if (root().ContinueLayout(0, &laidOut) == 0) return;
+    const ChangeRecord change = ChangeOf(laidOut);
+    table.Repaginate(&change);
+  }
+};
+
+TEST_P(LongParagraphWorkTest, KeysAtTheStartCheckNoMoreRecordsInALongerParagraph) {
+  constexpr int kKeys = 3;
+  const std::vector<int> shorter = LinesCheckedByKeysAtStart(kKeys);
+  Lengthen(15 * kLongParagraphPages);
+  ASSERT_GE(table.GetCount(), 10 * kLongParagraphPages);
+  EXPECT_EQ(LinesCheckedByKeysAtStart(kKeys), shorter);
+  ExpectLaidOut("the keys taken back");
+}
+
+INSTANTIATE_TEST_SUITE_P(Writings, LongParagraphWorkTest,
+                         ::testing::Values(Writing::kPunctuated, Writing::kUnpunctuated,
+                                           Writing::kEnglish),
+                         [](const ::testing::TestParamInfo<Writing>& info) {
+                           return WritingName(info.param);
+                         });
 
 // --- Repaint marking -----------------------------------------------------------
 
