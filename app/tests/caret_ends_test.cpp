@@ -1,0 +1,92 @@
+// A blind writer working at the ends of lines by keys, the whole program
+// headless with the recording reader and the free caret on, as the
+// settings have it by default: the place F9 says is where the next key
+// types, after a BackSpace in the blank beyond a line's end as after any
+// move. What a key typed does is judged by the file Ctrl+S saves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/imm.h"
+#include "platform/sjis.h"
+#include "program_fixture.h"
+
+namespace apptest {
+namespace {
+
+using speech_test::Hex;
+
+constexpr char kFileName[] = "lines.txt";
+constexpr char kTwoLines[] = "abc\r\ndef\r\n";
+constexpr platform::BYTE kF9 = platform::VK_F1 + 8;
+
+// "1の1の4": page, line and column, as F9 says them.
+std::string Place(int page, int line, int column) {
+  const std::string of = platform::Utf8ToSjis("の").value();
+  return std::to_string(page) + of + std::to_string(line) + of + std::to_string(column);
+}
+
+class CaretEndsTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    WriteFile(Home() / kFileName, kTwoLines);
+    ASSERT_TRUE(Start(std::string("\"C:\\") + kFileName + "\""));
+    // The input method is on from the start, as the settings have it; the
+    // writer closes it to type letters.
+    if (platform::ImmGetOpenStatus(platform::ImmGetContext(platform::GetFocus())))
+      Key(platform::VK_KANJI);
+    SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
+    Heard();
+  }
+
+  void Key(platform::BYTE vk, platform::BYTE modifier = 0) {
+    if (modifier != 0) platform::keybd_event(modifier, 0, 0, 0);
+    platform::keybd_event(vk, 0, 0, 0);
+    platform::keybd_event(vk, 0, platform::KEYEVENTF_KEYUP, 0);
+    if (modifier != 0) platform::keybd_event(modifier, 0, platform::KEYEVENTF_KEYUP, 0);
+    TakeMessagesAsTheLoopDoes();
+  }
+  // Every reader call since the last step.
+  std::vector<std::string> Heard() {
+    const std::vector<std::string> calls = reader_.Calls();
+    std::vector<std::string> heard(calls.begin() + static_cast<std::ptrdiff_t>(heardUpTo_),
+                                   calls.end());
+    heardUpTo_ = calls.size();
+    return heard;
+  }
+  // The place F9 says.
+  std::string PlaceHeard() {
+    Heard();
+    Key(kF9);
+    for (const std::string& call : Heard()) {
+      if (call.rfind("VXTRPRead ", 0) == 0) return call;
+    }
+    return {};
+  }
+  static std::string Said(const std::string& sjis) { return "VXTRPRead " + Hex(sjis) + " 4 1"; }
+  // The document saved by Ctrl+S, as it is on disk.
+  std::string Saved() {
+    Key('S', platform::VK_CONTROL);
+    return ReadFile(Home() / kFileName);
+  }
+
+  size_t heardUpTo_ = 0;
+};
+
+// BackSpace in the blank beyond a line's end deletes nothing and moves
+// the caret back a column: F9 says the column it moved to.
+TEST_F(CaretEndsTest, BackSpaceInTheBlankBeyondALinesEndIsSaidWhereItLeftTheCaret) {
+  Key(platform::VK_END);
+  Key(platform::VK_RIGHT);
+  Key(platform::VK_RIGHT);
+  EXPECT_EQ(PlaceHeard(), Said(Place(1, 1, 7)));
+  Key(platform::VK_BACK);
+  EXPECT_EQ(PlaceHeard(), Said(Place(1, 1, 6)));
+  Type("x");
+  EXPECT_EQ(Saved(), "abc  x\r\ndef\r\n");
+}
+
+}  // namespace
+}  // namespace apptest
