@@ -1,10 +1,13 @@
 // A blind writer working at the ends of lines by keys, the whole program
 // headless with the recording reader and the free caret on, as the
-// settings have it by default: the place F9 says is where the next key
-// types, after a BackSpace in the blank beyond a line's end as after any
-// move. What a key typed does is judged by the file Ctrl+S saves.
+// settings have it by default: a selection taken over a line's break
+// reads that break, Escape leaves the caret on it, and the place F9 says
+// is where the next key types, after an Escape or a BackSpace in the
+// blank beyond a line's end as after any move. What a key typed does is
+// judged by the file Ctrl+S saves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,11 @@ using speech_test::Hex;
 constexpr char kFileName[] = "lines.txt";
 constexpr char kTwoLines[] = "abc\r\ndef\r\n";
 constexpr platform::BYTE kF9 = platform::VK_F1 + 8;
+
+// What the reader is handed of the line break the caret reads, and of the
+// blank cue played where no character stands.
+const std::string kLineBreakRead = "VXTRCGuide " + Hex("\r") + " 0";
+const std::string kBlankCue = "VXTRBeep 2 15 0";
 
 // "1の1の4": page, line and column, as F9 says them.
 std::string Place(int page, int line, int column) {
@@ -56,6 +64,9 @@ class CaretEndsTest : public ProgramTest {
     heardUpTo_ = calls.size();
     return heard;
   }
+  static bool Holds(const std::vector<std::string>& heard, const std::string& call) {
+    return std::find(heard.begin(), heard.end(), call) != heard.end();
+  }
   // The place F9 says.
   std::string PlaceHeard() {
     Heard();
@@ -74,6 +85,32 @@ class CaretEndsTest : public ProgramTest {
 
   size_t heardUpTo_ = 0;
 };
+
+// From the start of "abc", a selection taken to the next line's start:
+// its last character is the break of "abc", read as such, and Escape
+// leaves the caret on it, where the next key types and F9 says it is.
+TEST_F(CaretEndsTest, ASelectionOverALinesBreakReadsItAndEscapeLeavesTheCaretOnIt) {
+  struct Case {
+    const char* keys;
+    platform::BYTE vk;
+  };
+  for (const Case& step :
+       {Case{"Shift+End", platform::VK_END}, Case{"Shift+Down", platform::VK_DOWN}}) {
+    SCOPED_TRACE(step.keys);
+    Key(platform::VK_HOME, platform::VK_CONTROL);
+    Heard();
+    Key(step.vk, platform::VK_SHIFT);
+    const std::vector<std::string> heard = Heard();
+    EXPECT_TRUE(Holds(heard, kLineBreakRead));
+    EXPECT_FALSE(Holds(heard, kBlankCue));
+    Key(platform::VK_ESCAPE);
+    EXPECT_EQ(PlaceHeard(), Said(Place(1, 1, 4)));
+    Type("x");
+    EXPECT_EQ(Saved(), "abcx\r\ndef\r\n");
+    Key('Z', platform::VK_CONTROL);
+    EXPECT_EQ(Saved(), kTwoLines);
+  }
+}
 
 // BackSpace in the blank beyond a line's end deletes nothing and moves
 // the caret back a column: F9 says the column it moved to.
