@@ -49,11 +49,16 @@ class CaretEndsTest : public ProgramTest {
     Heard();
   }
 
-  void Key(platform::BYTE vk, platform::BYTE modifier = 0) {
-    if (modifier != 0) platform::keybd_event(modifier, 0, 0, 0);
-    platform::keybd_event(vk, 0, 0, 0);
-    platform::keybd_event(vk, 0, platform::KEYEVENTF_KEYUP, 0);
-    if (modifier != 0) platform::keybd_event(modifier, 0, platform::KEYEVENTF_KEYUP, 0);
+  // A key, with Shift held when asked, and what it set off taken as the
+  // program's loop takes it.
+  void Key(platform::BYTE vk, bool shift = false) {
+    Press(vk, shift);
+    TakeMessagesAsTheLoopDoes();
+  }
+  void CtrlKey(platform::BYTE vk) {
+    platform::keybd_event(platform::VK_CONTROL, 0, 0, 0);
+    Press(vk);
+    platform::keybd_event(platform::VK_CONTROL, 0, platform::KEYEVENTF_KEYUP, 0);
     TakeMessagesAsTheLoopDoes();
   }
   // Every reader call since the last step.
@@ -79,7 +84,7 @@ class CaretEndsTest : public ProgramTest {
   static std::string Said(const std::string& sjis) { return "VXTRPRead " + Hex(sjis) + " 4 1"; }
   // The document saved by Ctrl+S, as it is on disk.
   std::string Saved() {
-    Key('S', platform::VK_CONTROL);
+    CtrlKey('S');
     return ReadFile(Home() / kFileName);
   }
 
@@ -97,9 +102,9 @@ TEST_F(CaretEndsTest, ASelectionOverALinesBreakReadsItAndEscapeLeavesTheCaretOnI
   for (const Case& step :
        {Case{"Shift+End", platform::VK_END}, Case{"Shift+Down", platform::VK_DOWN}}) {
     SCOPED_TRACE(step.keys);
-    Key(platform::VK_HOME, platform::VK_CONTROL);
+    CtrlKey(platform::VK_HOME);
     Heard();
-    Key(step.vk, platform::VK_SHIFT);
+    Key(step.vk, true);
     const std::vector<std::string> heard = Heard();
     EXPECT_TRUE(Holds(heard, kLineBreakRead));
     EXPECT_FALSE(Holds(heard, kBlankCue));
@@ -107,7 +112,7 @@ TEST_F(CaretEndsTest, ASelectionOverALinesBreakReadsItAndEscapeLeavesTheCaretOnI
     EXPECT_EQ(PlaceHeard(), Said(Place(1, 1, 4)));
     Type("x");
     EXPECT_EQ(Saved(), "abcx\r\ndef\r\n");
-    Key('Z', platform::VK_CONTROL);
+    CtrlKey('Z');
     EXPECT_EQ(Saved(), kTwoLines);
   }
 }
