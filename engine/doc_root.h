@@ -789,6 +789,9 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   // Where a unit's text is read from: the caret, or with a character-wise
   // selection extended forward the last selected character.
   CVedTextPos MovingPosition();
+  // The character a forward selection took in last, one step back from
+  // the caret.
+  CVedTextPos LastSelectedCharacter();
   int MoveFrom(int code, const CVedTextPos* from, CVedTextPos* out);
   int32_t lastAnnouncedColumn_ = 0;
   int32_t lastAnnouncedTable_ = -1;  // the table's child index; -1 none

@@ -376,8 +376,7 @@ int CDocBunsObj::CancelSelection() {
   if (order > 0 && plain && IsTextPosition(&caret_)) {
     // The caret of a forward selection stands after the last selected
     // character; Escape leaves it on that character.
-    CVedTextPos last;
-    if (MoveResolved(kMovePrevChar, kNoCursorSet, &caret_, &last)) target = last;
+    target = LastSelectedCharacter();
     SetCursor(&target);
   }
   snapshot_.caret = CVedTextPos{};

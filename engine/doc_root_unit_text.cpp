@@ -98,8 +98,16 @@ CVedTextPos CDocBunsObj::MovingPosition() {
   if (!HasPlainSelection() || rangeMarking_ != 0 || selectionUnit_ != 1 || selectionOrder_ < 0) {
     return caret_;
   }
+  return LastSelectedCharacter();
+}
+
+CVedTextPos CDocBunsObj::LastSelectedCharacter() {
   CVedTextPos last;
   MoveFrom(kMovePrevChar, &caret_, &last);
+  // With the free cursor the step back from a line's start stops in the
+  // margin of the line before, where no character stands: the one taken
+  // in last is that line's break.
+  if (!(InTextZone(last) == last)) PreviousCharPosition(&caret_, &last, 0);
   return last;
 }
 

@@ -259,7 +259,8 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   // ---- The 7000s (wp_ctrl_tables.cpp)
   intptr_t HandleTableCommand(int code, int direction, intptr_t value);
   // The editing pattern: a change runs the after-edit step with the
-  // command's undo direction.
+  // command's undo direction; a caret that moved without one, the step of
+  // a move.
   void FinishEdit(ChangeRecord& change, int changed, int direction);
 
   // ---- Page style (wp_ctrl_style.cpp)

@@ -25,7 +25,18 @@ int LayoutOperation(int code) {
 }  // namespace
 
 void CVedWpCtrl::FinishEdit(ChangeRecord& change, int changed, int direction) {
-  if (changed != 0 && change.changed != 0) AfterEdit(&change, 0, direction, 1, 1, 1);
+  if (changed != 0 && change.changed != 0) {
+    AfterEdit(&change, 0, direction, 1, 1, 1);
+    return;
+  }
+  // An Escape that drops a selection, a BackSpace in blank space or an
+  // Enter that only goes on to the next line moves the caret and changes
+  // nothing: the caret's records and the window follow it as after a move.
+  CVedTextRange now;
+  root_->GetCaretAndAnchor(now);
+  if (!(now.start == selection_.start && now.end == selection_.end)) {
+    AfterEdit(nullptr, 0, 0, 0, 1, 0);
+  }
 }
 
 intptr_t CVedWpCtrl::HandleTableCommand(int code, int direction, intptr_t value) {
