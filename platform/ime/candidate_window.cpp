@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "ime_popup.h"
 #include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/paint.h"
@@ -15,7 +14,6 @@ namespace platform {
 
 namespace {
 
-constexpr char kCandidateClass[] = "LexoraCandidateWindow";
 constexpr int32_t kFontPoints = 12;
 // Around each entry, and the frame round the whole list.
 constexpr int32_t kPadding = 3;
@@ -40,33 +38,6 @@ POINT TypingPlace(HIMC context) {
 }
 
 }  // namespace
-
-CandidateWindow::~CandidateWindow() {
-  if (IsWindow(window_)) DestroyWindow(window_);
-}
-
-LRESULT CandidateWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CandidateWindow*>(GetWindowLongPtr(window, GWLP_USERDATA));
-  switch (message) {
-    case WM_PAINT:
-      if (self != nullptr) self->Paint();
-      return 0;
-    case WM_NCDESTROY:
-      // Gone with its owner: the next list makes a new one.
-      if (self != nullptr) self->window_ = kNoWindow;
-      break;
-    default:
-      break;
-  }
-  LRESULT answer = 0;
-  if (ime_popup::CommonAnswer(message, &answer)) return answer;
-  return DefWindowProc(window, message, wParam, lParam);
-}
-
-bool CandidateWindow::Create(HWND owner) {
-  window_ = ime_popup::Create(kCandidateClass, Proc, owner, this);
-  return window_ != kNoWindow;
-}
 
 SIZE CandidateWindow::LayOut(const CandidateList& list) {
   rows_.clear();
@@ -95,32 +66,23 @@ SIZE CandidateWindow::LayOut(const CandidateList& list) {
 
 void CandidateWindow::Show(HIMC context, DWORD index, const CandidateList& list) {
   const HWND user = ContextWindow(context);
-  if (!IsWindow(user)) return;
-  if (!IsWindow(window_) && !Create(user)) return;
+  if (!IsWindow(user) || !MadeFor(user)) return;
   const SIZE size = LayOut(list);
   if (const std::optional<POINT> asked = AskedPlace(context, index)) {
-    ime_popup::ShowAt(window_, user, *asked, size);
+    ShowAt(user, *asked, size);
     return;
   }
   const HWND composition = composition_ != nullptr ? composition_->Window() : kNoWindow;
   if (IsWindow(composition) && IsWindowVisible(composition)) {
     RECT below;
     GetWindowRect(composition, &below);
-    ime_popup::ShowOnScreen(window_, POINT{below.left, below.bottom}, size);
+    ShowOnScreen(POINT{below.left, below.bottom}, size);
     return;
   }
-  ime_popup::ShowAt(window_, user, TypingPlace(context), size);
+  ShowAt(user, TypingPlace(context), size);
 }
 
-void CandidateWindow::Hide() {
-  if (IsWindow(window_)) ShowWindow(window_, SW_HIDE);
-}
-
-void CandidateWindow::Paint() {
-  PAINTSTRUCT paint;
-  const HDC dc = BeginPaint(window_, &paint);
-  RECT client;
-  GetClientRect(window_, &client);
+void CandidateWindow::Paint(HDC dc, const RECT& client) const {
   FillRect(dc, client, GetSysColorBrush(COLOR_WINDOWFRAME));
   const UniqueFont font = CreateUiFont(kFontPoints);
   const HFONT old = SelectObject(dc, font.get());
@@ -132,7 +94,6 @@ void CandidateWindow::Paint() {
                 static_cast<int32_t>(row.text.size()), nullptr);
   }
   SelectObject(dc, old);
-  EndPaint(window_, &paint);
 }
 
 }  // namespace platform

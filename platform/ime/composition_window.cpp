@@ -4,7 +4,6 @@
 #include <string_view>
 #include <utility>
 
-#include "ime_popup.h"
 #include "platform/caret.h"
 #include "platform/imm.h"
 #include "platform/paint.h"
@@ -16,7 +15,6 @@ namespace platform {
 
 namespace {
 
-constexpr char kCompositionClass[] = "LexoraCompositionWindow";
 constexpr int32_t kFontPoints = 12;
 // Around the text, and the frame round it.
 constexpr int32_t kPadding = 2;
@@ -50,39 +48,11 @@ std::pair<size_t, size_t> TargetOf(const Composition& composition) {
 
 }  // namespace
 
-CompositionWindow::~CompositionWindow() {
-  if (IsWindow(window_)) DestroyWindow(window_);
-}
-
-LRESULT CompositionWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CompositionWindow*>(GetWindowLongPtr(window, GWLP_USERDATA));
-  switch (message) {
-    case WM_PAINT:
-      if (self != nullptr) self->Paint();
-      return 0;
-    case WM_NCDESTROY:
-      // Gone with its owner: the next composition makes a new one.
-      if (self != nullptr) self->window_ = kNoWindow;
-      break;
-    default:
-      break;
-  }
-  LRESULT answer = 0;
-  if (ime_popup::CommonAnswer(message, &answer)) return answer;
-  return DefWindowProc(window, message, wParam, lParam);
-}
-
-bool CompositionWindow::Create(HWND owner) {
-  window_ = ime_popup::Create(kCompositionClass, Proc, owner, this);
-  return window_ != kNoWindow;
-}
-
 void CompositionWindow::Show(HIMC context, const Composition& composition) {
   const HWND user = ContextWindow(context);
-  if (!IsWindow(user)) return;
-  if (!IsWindow(window_) && !Create(user)) return;
+  if (!IsWindow(user) || !MadeFor(user)) return;
   composition_ = composition;
-  SetWindowText(window_, composition_.text.c_str());
+  SetWindowText(Window(), composition_.text.c_str());
   const UniqueDC dc = CreateImageDC(1, 1);
   const UniqueFont font = CreateUiFont(kFontPoints);
   const HFONT old = SelectObject(dc.get(), font.get());
@@ -91,18 +61,10 @@ void CompositionWindow::Show(HIMC context, const Composition& composition) {
   const SIZE size{TextWidth(dc.get(), composition_.text) + 2 * (kPadding + kFrame),
                   metrics.tmHeight + kUnderline + 2 * (kPadding + kFrame)};
   SelectObject(dc.get(), old);
-  ime_popup::ShowAt(window_, user, TypingPlace(context, user), size);
+  ShowAt(user, TypingPlace(context, user), size);
 }
 
-void CompositionWindow::Hide() {
-  if (IsWindow(window_)) ShowWindow(window_, SW_HIDE);
-}
-
-void CompositionWindow::Paint() {
-  PAINTSTRUCT paint;
-  const HDC dc = BeginPaint(window_, &paint);
-  RECT client;
-  GetClientRect(window_, &client);
+void CompositionWindow::Paint(HDC dc, const RECT& client) const {
   FillRect(dc, client, GetSysColorBrush(COLOR_WINDOWFRAME));
   RECT inside{client.left + kFrame, client.top + kFrame, client.right - kFrame,
               client.bottom - kFrame};
@@ -134,7 +96,6 @@ void CompositionWindow::Paint() {
   const int32_t baseline = top + metrics.tmHeight;
   FillRect(dc, RECT{left, baseline, x, baseline + kUnderline}, GetSysColorBrush(COLOR_WINDOWTEXT));
   SelectObject(dc, old);
-  EndPaint(window_, &paint);
 }
 
 }  // namespace platform

@@ -1,18 +1,17 @@
-#include "ime_popup.h"
+#include "platform/ime_popup.h"
 
 #include <algorithm>
 
 #include "platform/input.h"
 #include "platform/paint.h"
 #include "platform/system_info.h"
-#include "platform/window.h"
 #include "platform/window_message.h"
 
-namespace platform::ime_popup {
+namespace platform {
 
 namespace {
 
-bool RegisterPopupClass(const char* className, WNDPROC proc) {
+bool Registered(const char* className, WNDPROC proc) {
   WNDCLASS known;
   if (GetClassInfo(className, &known)) return true;
   WNDCLASS windowClass;
@@ -29,37 +28,60 @@ POINT OnScreen(POINT at, SIZE size) {
 
 }  // namespace
 
-HWND Create(const char* className, WNDPROC proc, HWND owner, void* self) {
-  if (!RegisterPopupClass(className, proc)) return kNoWindow;
-  const HWND popup = CreateWindowEx(WS_EX_TOPMOST, className, "", WS_POPUP, 0, 0, 1, 1,
-                                    GetAncestor(owner, GA_ROOT), 0, nullptr);
-  if (popup != kNoWindow) SetWindowLongPtr(popup, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  return popup;
+ImePopup::~ImePopup() {
+  if (IsWindow(window_)) DestroyWindow(window_);
 }
 
-void ShowAt(HWND popup, HWND user, POINT clientPoint, SIZE size) {
+void ImePopup::Hide() {
+  if (IsWindow(window_)) ShowWindow(window_, SW_HIDE);
+}
+
+bool ImePopup::MadeFor(HWND user) {
+  if (IsWindow(window_)) return true;
+  if (!Registered(className_, Proc)) return false;
+  window_ = CreateWindowEx(WS_EX_TOPMOST, className_, "", WS_POPUP, 0, 0, 1, 1,
+                           GetAncestor(user, GA_ROOT), 0, nullptr);
+  if (window_ == kNoWindow) return false;
+  SetWindowLongPtr(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  return true;
+}
+
+void ImePopup::ShowAt(HWND user, POINT clientPoint, SIZE size) {
   ClientToScreen(user, &clientPoint);
-  ShowOnScreen(popup, clientPoint, size);
+  ShowOnScreen(clientPoint, size);
 }
 
-void ShowOnScreen(HWND popup, POINT screenPoint, SIZE size) {
+void ImePopup::ShowOnScreen(POINT screenPoint, SIZE size) {
   const POINT at = OnScreen(screenPoint, size);
-  SetWindowPos(popup, kNoWindow, at.x, at.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-  InvalidateRect(popup, nullptr, false);
-  if (!IsWindowVisible(popup)) ShowWindow(popup, SW_SHOWNOACTIVATE);
+  SetWindowPos(window_, kNoWindow, at.x, at.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(window_, nullptr, false);
+  if (!IsWindowVisible(window_)) ShowWindow(window_, SW_SHOWNOACTIVATE);
 }
 
-bool CommonAnswer(UINT message, LRESULT* result) {
+LRESULT ImePopup::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<ImePopup*>(GetWindowLongPtr(window, GWLP_USERDATA));
   switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      const HDC dc = BeginPaint(window, &paint);
+      RECT client;
+      GetClientRect(window, &client);
+      if (self != nullptr) self->Paint(dc, client);
+      EndPaint(window, &paint);
+      return 0;
+    }
     case WM_ERASEBKGND:
-      *result = 1;
-      return true;
+      return 1;
     case WM_MOUSEACTIVATE:
-      *result = MA_NOACTIVATE;
-      return true;
+      return MA_NOACTIVATE;
+    case WM_NCDESTROY:
+      // Gone with its owner: the next showing makes a new one.
+      if (self != nullptr) self->window_ = kNoWindow;
+      break;
     default:
-      return false;
+      break;
   }
+  return DefWindowProc(window, message, wParam, lParam);
 }
 
-}  // namespace platform::ime_popup
+}  // namespace platform

@@ -18,6 +18,7 @@
 #include "platform/sjis.h"
 #include "platform/system_info.h"
 #include "platform/tests/anthy_for_test.h"
+#include "platform/tests/window_test_support.h"
 #include "platform/window.h"
 
 namespace {
@@ -147,15 +148,7 @@ TEST_F(CandidateWindowTest, AWindowGoneWithItsOwnerIsMadeAnew) {
 class AnthyCandidateWindowTest : public CandidateWindowTest {
  protected:
   void SetUp() override { ASSERT_TRUE(anthyForTest_.Started()); }
-  void Key(BYTE vk) {
-    keybd_event(vk, 0, 0, 0);
-    keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
-    MSG msg;
-    while (PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
+  static void Key(BYTE vk) { PressAndHandle(vk); }
   // The input method's list, apart from its composition window.
   static HWND CandidatePopup() {
     for (HWND window = GetTopWindow(kNoWindow); window != kNoWindow;

@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/sjis.h"
 #include "platform/tests/anthy_for_test.h"
+#include "platform/tests/window_test_support.h"
 #include "platform/window.h"
 
 namespace {
@@ -59,10 +60,7 @@ class CompositionWindowTest : public ::testing::TestWithParam<PlaceCase> {
     ASSERT_TRUE(anthyForTest_.Started());
     drawsItself = GetParam().drawsItself;
     imeChars.clear();
-    WNDCLASS windowClass;
-    windowClass.lpfnWndProc = UserProc;
-    windowClass.lpszClassName = "CompositionUser";
-    RegisterClass(windowClass);
+    RegisterTestClass("CompositionUser", UserProc);
     user_ = CreateWindowEx(0, "CompositionUser", "", WS_VISIBLE, kUserRect.left, kUserRect.top,
                            kUserRect.Width(), kUserRect.Height(), 0, 0, nullptr);
     SetFocus(user_);
@@ -83,15 +81,7 @@ class CompositionWindowTest : public ::testing::TestWithParam<PlaceCase> {
     drawsItself = false;
   }
 
-  void Key(BYTE vk) {
-    keybd_event(vk, 0, 0, 0);
-    keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
-    MSG msg;
-    while (PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
+  static void Key(BYTE vk) { PressAndHandle(vk); }
   // The input method's popup of the class that shows, if one does.
   static HWND Shown(const char* popupClass = kCompositionClass) {
     for (HWND window = GetTopWindow(kNoWindow); window != kNoWindow;

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "platform/composition_window.h"
+#include "platform/ime_popup.h"
 #include "platform/input_method.h"
 #include "platform/windef.h"
 
 namespace platform {
 
-class CandidateWindow {
+class CandidateWindow : public ImePopup {
  public:
   // What one row shows, and where in the window.
   struct Row {
@@ -29,28 +30,19 @@ class CandidateWindow {
   // The composition window the list stands below where the window asked
   // for no place (none: at the window's corner).
   explicit CandidateWindow(const CompositionWindow* composition = nullptr)
-      : composition_(composition) {}
-  ~CandidateWindow();
-  CandidateWindow(const CandidateWindow&) = delete;
-  CandidateWindow& operator=(const CandidateWindow&) = delete;
+      : ImePopup("LexoraCandidateWindow"), composition_(composition) {}
 
   // Shows candidate list `index` of the context as it is now, or moves
   // and redraws it when it shows already.
   void Show(HIMC context, DWORD index, const CandidateList& list);
-  void Hide();
 
-  // No window until the first list shows, and after its owner went.
-  HWND Window() const { return window_; }
   const std::vector<Row>& Rows() const { return rows_; }
 
  private:
-  static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  bool Create(HWND owner);
-  void Paint();
+  void Paint(HDC dc, const RECT& client) const override;
   // The rows of the list's page in the UI font; the size they need.
   SIZE LayOut(const CandidateList& list);
 
-  HWND window_ = kNoWindow;
   const CompositionWindow* composition_;
   std::vector<Row> rows_;
 };

@@ -9,33 +9,24 @@
 
 #include <string>
 
+#include "platform/ime_popup.h"
 #include "platform/input_method.h"
-#include "platform/windef.h"
 
 namespace platform {
 
-class CompositionWindow {
+class CompositionWindow : public ImePopup {
  public:
-  CompositionWindow() = default;
-  ~CompositionWindow();
-  CompositionWindow(const CompositionWindow&) = delete;
-  CompositionWindow& operator=(const CompositionWindow&) = delete;
+  CompositionWindow() : ImePopup("LexoraCompositionWindow") {}
 
   // Shows the context's composition as it is now, or moves and redraws it
   // when it shows already.
   void Show(HIMC context, const Composition& composition);
-  void Hide();
 
-  // No window until the first composition shows, and after its owner went.
-  HWND Window() const { return window_; }
   const std::string& Text() const { return composition_.text; }
 
  private:
-  static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  bool Create(HWND owner);
-  void Paint();
+  void Paint(HDC dc, const RECT& client) const override;
 
-  HWND window_ = kNoWindow;
   Composition composition_;
 };
 
