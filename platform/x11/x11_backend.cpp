@@ -373,7 +373,9 @@ bool X11Backend::State::KeyboardChanged(const XEvent& event) {
   } else {
     XkbEvent changed{};
     changed.core = event;
-    if (changed.any.xkb_type == XkbMapNotify) XkbRefreshKeyboardMapping(&changed.map);
+    const int kind = changed.any.xkb_type;
+    if (kind != XkbNewKeyboardNotify && kind != XkbMapNotify) return false;
+    if (kind == XkbMapNotify) XkbRefreshKeyboardMapping(&changed.map);
   }
   ReadKeyboard();
   return true;
