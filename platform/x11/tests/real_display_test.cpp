@@ -14,10 +14,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "display_fixture.h"
+#include "platform/clock.h"
 #include "platform/gdi.h"
 #include "platform/input.h"
 #include "platform/paint.h"
@@ -242,6 +242,10 @@ TEST_F(RealDisplayTest, AKeyTypedDuringASlowTimerStepGoesBeforeItsNextTurn) {
   constexpr int kTurnsToWait = 5;
   ShowFrameWithChild();
   ASSERT_TRUE(Focus());
+  // The step's time passes on a clock of the test's own: the timer is due
+  // again as the step ends without the test waiting for it.
+  FakeClock clock;
+  ScopedClock scopedClock(clock);
   SetTimer(frame_, kStepTimer, kStepPeriodMs, nullptr);
   bool typed = false;
   int turnsAfterTheKey = 0;
@@ -262,7 +266,7 @@ TEST_F(RealDisplayTest, AKeyTypedDuringASlowTimerStepGoesBeforeItsNextTurn) {
       ASSERT_TRUE(WaitUntilWithoutHandling([&] { return backend_->KeyPressWaiting(); }));
       typed = true;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kStepPeriodMs));
+    Sleep(2 * kStepPeriodMs);
   }
   KillTimer(frame_, kStepTimer);
   EXPECT_EQ(turnsAfterTheKey, 0) << "the timer's turns the key waited behind";
