@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
@@ -15,7 +16,6 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 extern char** environ;
@@ -29,7 +29,9 @@ namespace {
 constexpr const char* kSpeechServer = "/usr/bin/speech-dispatcher";
 constexpr const char* kGenericVoiceModule = "/usr/lib/speech-dispatcher-modules/sd_generic";
 constexpr auto kPatience = std::chrono::seconds(10);
-constexpr auto kPoll = std::chrono::milliseconds(10);
+// The server says in its log, in the folder it is given, that it listens.
+constexpr const char* kServerLog = "speech-dispatcher.log";
+constexpr const char* kListening = "waiting for clients";
 // The server ends within a tenth of a second of being told to, but now
 // and then waits for ever for its voice's answer to its last request:
 // it is killed then, as a service manager does after its patience.
@@ -106,6 +108,8 @@ bool LoggingSpeechServer::Start() {
                                      "-P",          (folder_ / "speechd.pid").string(),
                                      "-L",          folder_.string(),
                                      "-t",          kIdleSeconds};
+  // A restart's server says it listens in a log of its own.
+  fs::remove(folder_ / kServerLog, error);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -121,17 +125,35 @@ bool LoggingSpeechServer::Start() {
     pid_ = 0;
     return false;
   }
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      pid_ = 0;
-      return false;
-    }
-    if (TakesConnections()) return true;
-    std::this_thread::sleep_for(kPoll);
-  }
+  if (WaitUntilListening() && TakesConnections()) return true;
   Stop();
   return false;
+}
+
+// Woken by the log folder's changes and by the server's end, never by the
+// time alone: true once the server's log says it listens.
+bool LoggingSpeechServer::WaitUntilListening() const {
+  const int changes = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  const int ending = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  bool listening = false;
+  if (changes >= 0 && ending >= 0 &&
+      inotify_add_watch(changes, folder_.c_str(), IN_CREATE | IN_MODIFY) >= 0) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!(listening = ReadWhole(folder_ / kServerLog).find(kListening) != std::string::npos)) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd waits[] = {{changes, POLLIN, 0}, {ending, POLLIN, 0}};
+      if (left.count() <= 0 || poll(waits, 2, static_cast<int>(left.count())) <= 0 ||
+          (waits[1].revents & POLLIN) != 0)
+        break;
+      char events[4096];
+      while (read(changes, events, sizeof events) > 0) {
+      }
+    }
+  }
+  if (changes >= 0) close(changes);
+  if (ending >= 0) close(ending);
+  return listening;
 }
 
 bool LoggingSpeechServer::TakesConnections() const {

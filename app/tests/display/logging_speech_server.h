@@ -46,6 +46,7 @@ class LoggingSpeechServer {
 
  private:
   void WriteConfiguration() const;
+  bool WaitUntilListening() const;
   bool TakesConnections() const;
   std::filesystem::path Log() const { return folder_ / "heard.log"; }
 
