@@ -129,6 +129,13 @@ class ProgramDisplayTest : public apptest::ProgramDisplayFixture {
  protected:
   fs::path Program() const override { return LEXORA_PROGRAM; }
 
+  // The program started on the file of that name in the home folder; its
+  // document window once it shows, nothing when it never does.
+  std::optional<unsigned long> StartShowing(const std::string& name) {
+    if (!StartProgram(Home() / name)) return std::nullopt;
+    return WaitForWindow(name + kTitleSuffix);
+  }
+
   // The save dialog asked for with F12, answered with the name typed over
   // the one it proposes, then Enter; true once the main window carries
   // the new name.
@@ -155,8 +162,7 @@ TEST_F(ProgramDisplayTest, TextTypedAndSavedInTheOwnFormatIsThereAfterAStartAgai
   fs::create_directories(Home());
   std::ofstream(Home() / "memo.txt", std::ios::binary) << "abc";
 
-  ASSERT_TRUE(StartProgram(Home() / "memo.txt"));
-  const std::optional<unsigned long> first = WaitForWindow(std::string("memo.txt") + kTitleSuffix);
+  const std::optional<unsigned long> first = StartShowing("memo.txt");
   ASSERT_TRUE(first) << "the document window never showed";
   FocusOnServer(*first);
   // Japanese input is on from the start; Alt+` turns it off for Latin
@@ -172,8 +178,7 @@ TEST_F(ProgramDisplayTest, TextTypedAndSavedInTheOwnFormatIsThereAfterAStartAgai
   SendDeleteWindow(*first);
   EXPECT_EQ(WaitForExit(), 0);
 
-  ASSERT_TRUE(StartProgram(Home() / "memo.lxc"));
-  const std::optional<unsigned long> second = WaitForWindow(std::string("memo.lxc") + kTitleSuffix);
+  const std::optional<unsigned long> second = StartShowing("memo.lxc");
   ASSERT_TRUE(second) << "the saved document did not open";
   FocusOnServer(*second);
   ASSERT_TRUE(SaveAs("back.txt"));
@@ -188,8 +193,7 @@ TEST_F(ProgramDisplayTest, TextTypedAndSavedInTheOwnFormatIsThereAfterAStartAgai
 TEST_F(ProgramDisplayTest, NoPrintServerLibraryIsLoadedWhenNoPrintServerAnswers) {
   fs::create_directories(Home());
   std::ofstream(Home() / "memo.txt", std::ios::binary) << "abc";
-  ASSERT_TRUE(StartProgram(Home() / "memo.txt"));
-  const std::optional<unsigned long> window = WaitForWindow(std::string("memo.txt") + kTitleSuffix);
+  const std::optional<unsigned long> window = StartShowing("memo.txt");
   ASSERT_TRUE(window) << "the document window never showed";
   const std::string maps = ReadFile("/proc/" + std::to_string(program_) + "/maps");
   ASSERT_FALSE(maps.empty());
@@ -261,8 +265,7 @@ TEST_F(ProgramDisplayTest, TheCloseButtonWhilePrintingLeavesTheProgramPrinting) 
     std::ofstream text(Home() / "long.txt", std::ios::binary);
     for (int line = 0; line < kLongTextLines; ++line) text << "line of a long text\r\n";
   }
-  ASSERT_TRUE(StartProgram(Home() / "long.txt"));
-  const std::optional<unsigned long> window = WaitForWindow(std::string("long.txt") + kTitleSuffix);
+  const std::optional<unsigned long> window = StartShowing("long.txt");
   ASSERT_TRUE(window);
   FocusOnServer(*window);
   ASSERT_TRUE(Keys("ctrl+p") && WaitForWindow(kPrintDialogTitle));
@@ -283,8 +286,7 @@ TEST_F(ProgramDisplayTest, AWholeSessionByKeysIsSavedPrintedAndOpenedAgainFromTh
   if (!UseJapaneseKeyboard()) GTEST_SKIP() << "no Japanese keyboard layout for the server";
   fs::create_directories(Home());
   std::ofstream(Home() / "memo.txt", std::ios::binary) << "abc";
-  ASSERT_TRUE(StartProgram(Home() / "memo.txt"));
-  const std::optional<unsigned long> first = WaitForWindow(std::string("memo.txt") + kTitleSuffix);
+  const std::optional<unsigned long> first = StartShowing("memo.txt");
   ASSERT_TRUE(first) << "the document window never showed";
   FocusOnServer(*first);
 
