@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcairo2-dev libfreetype-dev libfontconfig1-dev fontconfig fonts-ipafont-gothic
   adwaita-icon-theme hicolor-icon-theme
-  fonts-ipafont-mincho
+  fonts-ipafont-mincho fonts-dejavu-core fonts-urw-base35
   libasound2-dev libspeechd-dev
   libx11-dev libxext-dev libxfixes-dev libxtst-dev xvfb xdotool xclip x11-xkb-utils
   uim-xim uim-anthy xfonts-base locales openbox
