@@ -166,6 +166,7 @@ std::string FontFile(std::vector<OutputTable> tables) {
   PutU16(file, 10, static_cast<uint16_t>((count - searchEntries) * kTableRecordSize));
 
   size_t headOffset = 0;
+  uint32_t fileChecksum = 0;
   for (size_t i = 0; i < tables.size(); ++i) {
     const OutputTable& table = tables[i];
     const size_t offset = file.size();
@@ -173,13 +174,15 @@ std::string FontFile(std::vector<OutputTable> tables) {
     file.resize(offset + Padded(table.bytes.size()), '\0');
     const size_t record = kOffsetTableSize + i * kTableRecordSize;
     PutU32(file, record, table.tag);
-    PutU32(file, record + kRecordChecksum, Checksum(&file[offset], file.size() - offset));
+    const uint32_t checksum = Checksum(&file[offset], file.size() - offset);
+    fileChecksum += checksum;
+    PutU32(file, record + kRecordChecksum, checksum);
     PutU32(file, record + kRecordOffset, static_cast<uint32_t>(offset));
     PutU32(file, record + kRecordLength, static_cast<uint32_t>(table.bytes.size()));
     if (table.tag == Tag("head")) headOffset = offset;
   }
-  PutU32(file, headOffset + kHeadChecksumAdjustment,
-         kFileChecksum - Checksum(file.data(), file.size()));
+  fileChecksum += Checksum(file.data(), directorySize);
+  PutU32(file, headOffset + kHeadChecksumAdjustment, kFileChecksum - fileChecksum);
   return file;
 }
 
@@ -326,8 +329,13 @@ std::string TrueTypeFont::Subset(std::span<const uint16_t> glyphs) const {
   const std::vector<bool> kept = KeptGlyphs(glyphs);
   const uint16_t count = facts_.glyphCount;
 
+  size_t glyfSize = 0;
+  for (uint16_t glyph = 0; glyph < count; ++glyph) {
+    if (kept[glyph]) glyfSize += Padded(GlyphData(glyph).size());
+  }
   std::string loca((count + 1u) * 4u, '\0');
   std::string glyf;
+  glyf.reserve(glyfSize);
   for (uint16_t glyph = 0; glyph < count; ++glyph) {
     if (kept[glyph]) {
       const std::span<const uint8_t> data = GlyphData(glyph);

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -187,6 +188,8 @@ struct SubsetCase {
   std::u32string shown;
   bool withNestedComposite;
 };
+
+void PrintTo(const SubsetCase& c, std::ostream* os) { *os << c.name; }
 
 class ShownGlyphsTest : public TrueTypeSubsetTest,
                         public ::testing::WithParamInterface<SubsetCase> {};
@@ -420,6 +423,8 @@ const Damage kDamages[] = {
      },
      false},
 };
+
+void PrintTo(const Damage& damage, std::ostream* os) { *os << damage.name; }
 
 class DamagedFontTest : public TrueTypeSubsetTest, public ::testing::WithParamInterface<Damage> {};
 
