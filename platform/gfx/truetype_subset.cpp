@@ -325,17 +325,18 @@ std::vector<bool> TrueTypeFont::KeptGlyphs(std::span<const uint16_t> glyphs) con
   return kept;
 }
 
-std::string TrueTypeFont::Subset(std::span<const uint16_t> glyphs) const {
-  const std::vector<bool> kept = KeptGlyphs(glyphs);
+// The kept glyphs' outlines, each padded to four bytes, and their long
+// offsets.
+void TrueTypeFont::CutOutlines(const std::vector<bool>& kept, std::string& glyf,
+                               std::string& loca) const {
   const uint16_t count = facts_.glyphCount;
-
   size_t glyfSize = 0;
   for (uint16_t glyph = 0; glyph < count; ++glyph) {
     if (kept[glyph]) glyfSize += Padded(GlyphData(glyph).size());
   }
-  std::string loca((count + 1u) * 4u, '\0');
-  std::string glyf;
+  glyf.clear();
   glyf.reserve(glyfSize);
+  loca.assign((count + 1u) * 4u, '\0');
   for (uint16_t glyph = 0; glyph < count; ++glyph) {
     if (kept[glyph]) {
       const std::span<const uint8_t> data = GlyphData(glyph);
@@ -344,15 +345,41 @@ std::string TrueTypeFont::Subset(std::span<const uint16_t> glyphs) const {
     }
     PutU32(loca, (glyph + 1u) * 4u, static_cast<uint32_t>(glyf.size()));
   }
+}
+
+// The face's 'hmtx' laid out the same, with the metrics of the glyphs left
+// out zeroed: the table then packs as small as the outlines do. The last
+// long metric stays whole, for its advance is every later glyph's. Side
+// bearings a short table leaves out are read as zero.
+std::string TrueTypeFont::CutMetrics(const std::vector<bool>& kept) const {
+  const size_t count = facts_.glyphCount;
+  const size_t shortMetrics = count - std::min<size_t>(count, longMetrics_);
+  const size_t sideBearingsAt = longMetrics_ * kLongMetricSize;
+  std::string hmtx(sideBearingsAt + shortMetrics * kSideBearingSize, '\0');
+  auto copy = [&](size_t at, size_t size) {
+    if (at + size <= hmtx_.size) std::copy_n(hmtx_.data + at, size, hmtx.begin() + at);
+  };
+  copy((longMetrics_ - 1u) * kLongMetricSize, kLongMetricSize);
+  for (size_t glyph = 0; glyph < count; ++glyph) {
+    if (!kept[glyph]) continue;
+    if (glyph < longMetrics_) {
+      copy(glyph * kLongMetricSize, kLongMetricSize);
+    } else {
+      copy(sideBearingsAt + (glyph - longMetrics_) * kSideBearingSize, kSideBearingSize);
+    }
+  }
+  return hmtx;
+}
+
+std::string TrueTypeFont::Subset(std::span<const uint16_t> glyphs) const {
+  const std::vector<bool> kept = KeptGlyphs(glyphs);
+  std::string glyf, loca;
+  CutOutlines(kept, glyf, loca);
+  const std::string hmtx = CutMetrics(kept);
 
   std::string head(reinterpret_cast<const char*>(head_.data), kHeadSize);
   PutU32(head, kHeadChecksumAdjustment, 0);
   PutU16(head, kHeadIndexToLocFormat, kLongLoca);
-
-  // Side bearings a short table leaves out are read as zero.
-  const size_t shortMetrics = count - std::min<size_t>(count, longMetrics_);
-  std::string hmtx(longMetrics_ * kLongMetricSize + shortMetrics * kSideBearingSize, '\0');
-  std::copy_n(hmtx_.data, std::min(hmtx.size(), hmtx_.size), hmtx.begin());
 
   auto bytes = [](const Table& table) {
     return std::string_view(reinterpret_cast<const char*>(table.data), table.size);

@@ -242,11 +242,12 @@ TEST_P(ShownGlyphsTest, SubsetDrawsShownGlyphsAsTheFaceDoes) {
   EXPECT_LT(subset.size(), ReadFile(c.path).size() / 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faces, ShownGlyphsTest,
-                         ::testing::Values(SubsetCase{"IpaGothic", kIpaGothic,
-                                                      U"日本語の漢字、かなカナＡ鬱A", false},
-                                           SubsetCase{"DejaVuSans", kDejaVuSans, U"AéǺ", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faces, ShownGlyphsTest,
+    ::testing::Values(SubsetCase{"IpaGothic", kIpaGothic, U"日本語の漢字、かなカナＡ鬱A", false},
+                      SubsetCase{"DejaVuSans", kDejaVuSans, U"AéǺ", true},
+                      SubsetCase{"DejaVuSansMono", kDejaVuSansMono, U"Ab", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The descriptor's facts and the widths are the face's own.
 TEST_F(TrueTypeSubsetTest, FactsAndAdvancesAreTheFacesOwn) {

@@ -44,11 +44,12 @@ class TrueTypeFont {
   // one; 0 past the glyph count.
   uint16_t AdvanceOf(uint16_t glyph) const;
 
-  // A font file for embedding, with the same glyph ids: the outlines of
-  // `glyphs`, of every component of a composite among them (recursively)
-  // and of glyph 0 (.notdef), and empty glyphs elsewhere. Tables head (long
-  // 'loca' offsets), hhea, maxp, hmtx, loca, glyf, and cvt, fpgm and prep
-  // when the face has them. Ids past the glyph count are ignored.
+  // A font file for embedding, with the same glyph ids: the outlines and
+  // metrics of `glyphs`, of every component of a composite among them
+  // (recursively) and of glyph 0 (.notdef), and empty glyphs with zero
+  // metrics elsewhere. Tables head (long 'loca' offsets), hhea, maxp, hmtx,
+  // loca, glyf, and cvt, fpgm and prep when the face has them. Ids past the
+  // glyph count are ignored.
   std::string Subset(std::span<const uint16_t> glyphs) const;
 
  private:
@@ -64,6 +65,8 @@ class TrueTypeFont {
   bool ReadFace(size_t offsetTable);
   std::span<const uint8_t> GlyphData(uint16_t glyph) const;
   std::vector<bool> KeptGlyphs(std::span<const uint16_t> glyphs) const;
+  void CutOutlines(const std::vector<bool>& kept, std::string& glyf, std::string& loca) const;
+  std::string CutMetrics(const std::vector<bool>& kept) const;
 
   const uint8_t* file_;
   size_t fileSize_;
