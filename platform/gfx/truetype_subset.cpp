@@ -30,6 +30,9 @@ constexpr size_t kCollectionFaceOffsets = 12;
 // The offset table and the table directory after it.
 constexpr size_t kOffsetTableSize = 12;
 constexpr size_t kTableCount = 4;
+constexpr size_t kSearchRange = 6;
+constexpr size_t kEntrySelector = 8;
+constexpr size_t kRangeShift = 10;
 constexpr size_t kTableRecordSize = 16;
 constexpr size_t kRecordChecksum = 4;
 constexpr size_t kRecordOffset = 8;
@@ -140,51 +143,76 @@ void ForEachComponent(std::span<const uint8_t> glyph, Visit visit) {
   }
 }
 
-// One table of the subset, in its directory's order.
-struct OutputTable {
-  uint32_t tag;
-  std::string_view bytes;
-};
-
-// Lays the tables out behind their directory, each padded to four bytes,
-// with their checksums and the file's checksum adjustment in 'head'.
-std::string FontFile(std::vector<OutputTable> tables) {
-  std::sort(tables.begin(), tables.end(),
-            [](const OutputTable& a, const OutputTable& b) { return a.tag < b.tag; });
-  const auto count = static_cast<uint16_t>(tables.size());
-  const size_t directorySize = kOffsetTableSize + count * kTableRecordSize;
-  size_t fileSize = directorySize;
-  for (const OutputTable& table : tables) fileSize += Padded(table.bytes.size());
-
-  std::string file(directorySize, '\0');
-  file.reserve(fileSize);
-  const auto searchEntries = static_cast<uint16_t>(std::bit_floor(count));
-  PutU32(file, 0, kTrueTypeOutlines);
-  PutU16(file, kTableCount, count);
-  PutU16(file, 6, static_cast<uint16_t>(searchEntries * kTableRecordSize));
-  PutU16(file, 8, static_cast<uint16_t>(std::bit_width(searchEntries) - 1));
-  PutU16(file, 10, static_cast<uint16_t>((count - searchEntries) * kTableRecordSize));
-
-  size_t headOffset = 0;
-  uint32_t fileChecksum = 0;
-  for (size_t i = 0; i < tables.size(); ++i) {
-    const OutputTable& table = tables[i];
-    const size_t offset = file.size();
-    file.append(table.bytes);
-    file.resize(offset + Padded(table.bytes.size()), '\0');
-    const size_t record = kOffsetTableSize + i * kTableRecordSize;
-    PutU32(file, record, table.tag);
-    const uint32_t checksum = Checksum(&file[offset], file.size() - offset);
-    fileChecksum += checksum;
-    PutU32(file, record + kRecordChecksum, checksum);
-    PutU32(file, record + kRecordOffset, static_cast<uint32_t>(offset));
-    PutU32(file, record + kRecordLength, static_cast<uint32_t>(table.bytes.size()));
-    if (table.tag == Tag("head")) headOffset = offset;
+// A font file written table by table behind its directory, each table at
+// four-byte alignment and padded, with the checksums the directory and
+// 'head' carry. The tables may come in any order; the directory is sorted.
+class FontFileWriter {
+ public:
+  // `tablesSize`: the padded tables' bytes, for the file is large.
+  FontFileWriter(uint16_t tableCount, size_t tablesSize)
+      : directorySize_(kOffsetTableSize + tableCount * kTableRecordSize) {
+    file_.reserve(directorySize_ + tablesSize);
+    file_.resize(directorySize_, '\0');
+    const auto searchEntries = static_cast<uint16_t>(std::bit_floor(tableCount));
+    PutU32(file_, 0, kTrueTypeOutlines);
+    PutU16(file_, kTableCount, tableCount);
+    PutU16(file_, kSearchRange, static_cast<uint16_t>(searchEntries * kTableRecordSize));
+    PutU16(file_, kEntrySelector, static_cast<uint16_t>(std::bit_width(searchEntries) - 1));
+    PutU16(file_, kRangeShift,
+           static_cast<uint16_t>((tableCount - searchEntries) * kTableRecordSize));
   }
-  fileChecksum += Checksum(file.data(), directorySize);
-  PutU32(file, headOffset + kHeadChecksumAdjustment, kFileChecksum - fileChecksum);
-  return file;
-}
+
+  void Add(uint32_t tag, std::string_view bytes) {
+    Begin();
+    Append(bytes);
+    End(tag);
+  }
+
+  // A table written in pieces, each appended and padded between the two.
+  void Begin() { start_ = file_.size(); }
+  void Append(std::span<const uint8_t> bytes) {
+    file_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  void Append(std::string_view bytes) { file_.append(bytes); }
+  void Pad() { file_.resize(Padded(file_.size()), '\0'); }
+  void End(uint32_t tag) {
+    const size_t length = file_.size() - start_;
+    Pad();
+    const uint32_t checksum = Checksum(&file_[start_], file_.size() - start_);
+    records_.push_back(
+        {tag, checksum, static_cast<uint32_t>(start_), static_cast<uint32_t>(length)});
+  }
+
+  std::string Finish() && {
+    std::sort(records_.begin(), records_.end(),
+              [](const Record& a, const Record& b) { return a.tag < b.tag; });
+    uint32_t fileChecksum = 0;
+    size_t headOffset = 0;
+    for (size_t i = 0; i < records_.size(); ++i) {
+      const Record& table = records_[i];
+      const size_t record = kOffsetTableSize + i * kTableRecordSize;
+      PutU32(file_, record, table.tag);
+      PutU32(file_, record + kRecordChecksum, table.checksum);
+      PutU32(file_, record + kRecordOffset, table.offset);
+      PutU32(file_, record + kRecordLength, table.length);
+      fileChecksum += table.checksum;
+      if (table.tag == Tag("head")) headOffset = table.offset;
+    }
+    fileChecksum += Checksum(file_.data(), directorySize_);
+    PutU32(file_, headOffset + kHeadChecksumAdjustment, kFileChecksum - fileChecksum);
+    return std::move(file_);
+  }
+
+ private:
+  struct Record {
+    uint32_t tag, checksum, offset, length;
+  };
+
+  const size_t directorySize_;
+  std::string file_;
+  size_t start_ = 0;
+  std::vector<Record> records_;
+};
 
 }  // namespace
 
@@ -325,26 +353,17 @@ std::vector<bool> TrueTypeFont::KeptGlyphs(std::span<const uint16_t> glyphs) con
   return kept;
 }
 
-// The kept glyphs' outlines, each padded to four bytes, and their long
-// offsets.
-void TrueTypeFont::CutOutlines(const std::vector<bool>& kept, std::string& glyf,
-                               std::string& loca) const {
+// The long 'loca' offsets of the kept glyphs' outlines, each padded to
+// four bytes; the others empty.
+std::string TrueTypeFont::CutLoca(const std::vector<bool>& kept) const {
   const uint16_t count = facts_.glyphCount;
-  size_t glyfSize = 0;
+  std::string loca((count + 1u) * 4u, '\0');
+  size_t end = 0;
   for (uint16_t glyph = 0; glyph < count; ++glyph) {
-    if (kept[glyph]) glyfSize += Padded(GlyphData(glyph).size());
+    if (kept[glyph]) end += Padded(GlyphData(glyph).size());
+    PutU32(loca, (glyph + 1u) * 4u, static_cast<uint32_t>(end));
   }
-  glyf.clear();
-  glyf.reserve(glyfSize);
-  loca.assign((count + 1u) * 4u, '\0');
-  for (uint16_t glyph = 0; glyph < count; ++glyph) {
-    if (kept[glyph]) {
-      const std::span<const uint8_t> data = GlyphData(glyph);
-      glyf.append(reinterpret_cast<const char*>(data.data()), data.size());
-      glyf.resize(Padded(glyf.size()), '\0');
-    }
-    PutU32(loca, (glyph + 1u) * 4u, static_cast<uint32_t>(glyf.size()));
-  }
+  return loca;
 }
 
 // The face's 'hmtx' laid out the same, with the metrics of the glyphs left
@@ -373,10 +392,8 @@ std::string TrueTypeFont::CutMetrics(const std::vector<bool>& kept) const {
 
 std::string TrueTypeFont::Subset(std::span<const uint16_t> glyphs) const {
   const std::vector<bool> kept = KeptGlyphs(glyphs);
-  std::string glyf, loca;
-  CutOutlines(kept, glyf, loca);
+  const std::string loca = CutLoca(kept);
   const std::string hmtx = CutMetrics(kept);
-
   std::string head(reinterpret_cast<const char*>(head_.data), kHeadSize);
   PutU32(head, kHeadChecksumAdjustment, 0);
   PutU16(head, kHeadIndexToLocFormat, kLongLoca);
@@ -384,15 +401,31 @@ std::string TrueTypeFont::Subset(std::span<const uint16_t> glyphs) const {
   auto bytes = [](const Table& table) {
     return std::string_view(reinterpret_cast<const char*>(table.data), table.size);
   };
-  std::vector<OutputTable> tables = {{Tag("head"), head},         {Tag("hhea"), bytes(hhea_)},
-                                     {Tag("maxp"), bytes(maxp_)}, {Tag("hmtx"), hmtx},
-                                     {Tag("loca"), loca},         {Tag("glyf"), glyf}};
+  std::vector<std::pair<uint32_t, std::string_view>> tables = {{Tag("head"), head},
+                                                               {Tag("hhea"), bytes(hhea_)},
+                                                               {Tag("maxp"), bytes(maxp_)},
+                                                               {Tag("hmtx"), hmtx},
+                                                               {Tag("loca"), loca}};
   const std::pair<uint32_t, const Table*> hinting[] = {
       {Tag("cvt "), &cvt_}, {Tag("fpgm"), &fpgm_}, {Tag("prep"), &prep_}};
   for (const auto& [tag, table] : hinting) {
-    if (table->data != nullptr) tables.push_back({tag, bytes(*table)});
+    if (table->data != nullptr) tables.emplace_back(tag, bytes(*table));
   }
-  return FontFile(std::move(tables));
+
+  // The outlines, the bulk of the file, go straight from the face into it.
+  const size_t glyfSize = U32(reinterpret_cast<const uint8_t*>(&loca[facts_.glyphCount * 4u]));
+  size_t tablesSize = glyfSize;
+  for (const auto& [tag, table] : tables) tablesSize += Padded(table.size());
+  FontFileWriter file(static_cast<uint16_t>(tables.size() + 1), tablesSize);
+  for (const auto& [tag, table] : tables) file.Add(tag, table);
+  file.Begin();
+  for (uint16_t glyph = 0; glyph < facts_.glyphCount; ++glyph) {
+    if (!kept[glyph]) continue;
+    file.Append(GlyphData(glyph));
+    file.Pad();
+  }
+  file.End(Tag("glyf"));
+  return std::move(file).Finish();
 }
 
 }  // namespace platform

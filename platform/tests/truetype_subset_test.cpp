@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/tests/temp_folder.h"
 
 namespace platform {
@@ -29,10 +29,7 @@ constexpr char kDejaVuSansOblique[] = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 constexpr char kCffFont[] = "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf";
 constexpr char kType1Font[] = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadFile(const std::string& path) { return ReadWholeFile(path).value_or(""); }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
@@ -60,11 +57,11 @@ struct TableRecord {
   uint32_t checksum, offset, length;
 };
 
-std::vector<TableRecord> Directory(const std::string& file, size_t offsetTable = 0) {
+std::vector<TableRecord> Directory(const std::string& file) {
   std::vector<TableRecord> records;
-  const size_t count = U16At(file, offsetTable + 4);
+  const size_t count = U16At(file, 4);
   for (size_t i = 0; i < count; ++i) {
-    const size_t at = offsetTable + 12 + i * 16;
+    const size_t at = 12 + i * 16;
     records.push_back(
         {at, file.substr(at, 4), U32At(file, at + 4), U32At(file, at + 8), U32At(file, at + 12)});
   }
@@ -346,6 +343,23 @@ struct Damage {
   bool refused;  // else the font may open, and then cuts a sound font
 };
 
+// Calls `change` for each composite among the first glyphs of a face with
+// long 'loca' offsets, with the composite's place in the file and its
+// 'loca' entry's.
+void ChangeComposites(
+    std::string& f,
+    const std::function<void(unsigned glyph, size_t start, size_t locaEntry)>& change) {
+  const size_t loca = RecordOf(f, "loca").offset;
+  const size_t glyf = RecordOf(f, "glyf").offset;
+  for (unsigned glyph = 0; glyph < 2000; ++glyph) {
+    const size_t locaEntry = loca + glyph * 4;
+    const size_t start = glyf + U32At(f, locaEntry);
+    if (U32At(f, locaEntry + 4) > U32At(f, locaEntry) && (U16At(f, start) & 0x8000)) {
+      change(glyph, start, locaEntry);
+    }
+  }
+}
+
 const Damage kDamages[] = {
     {"Empty", [](std::string& f) { f.clear(); }, true},
     {"ElevenBytes", [](std::string& f) { f.resize(11); }, true},
@@ -398,29 +412,16 @@ const Damage kDamages[] = {
      false},
     {"CompositesNameThemselves",
      [](std::string& f) {
-       const size_t loca = RecordOf(f, "loca").offset;
-       const size_t glyf = RecordOf(f, "glyf").offset;
-       for (unsigned glyph = 0; glyph < 2000; ++glyph) {
-         const size_t start = glyf + U32At(f, loca + glyph * 4);
-         if (U32At(f, loca + glyph * 4 + 4) > U32At(f, loca + glyph * 4) &&
-             (U16At(f, start) & 0x8000)) {
-           PutU16At(f, start + 12, glyph);
-         }
-       }
+       ChangeComposites(
+           f, [&](unsigned glyph, size_t start, size_t) { PutU16At(f, start + 12, glyph); });
      },
      false},
     {"CompositesClaimMoreComponents",
      [](std::string& f) {
-       const size_t loca = RecordOf(f, "loca").offset;
-       const size_t glyf = RecordOf(f, "glyf").offset;
-       for (unsigned glyph = 0; glyph < 2000; ++glyph) {
-         const size_t start = glyf + U32At(f, loca + glyph * 4);
-         const size_t end = glyf + U32At(f, loca + glyph * 4 + 4);
-         if (end > start && (U16At(f, start) & 0x8000)) {
-           PutU16At(f, start + 10, U16At(f, start + 10) | 0x0020);
-           PutU32At(f, loca + glyph * 4 + 4, U32At(f, loca + glyph * 4) + 15);
-         }
-       }
+       ChangeComposites(f, [&](unsigned, size_t start, size_t locaEntry) {
+         PutU16At(f, start + 10, U16At(f, start + 10) | 0x0020);
+         PutU32At(f, locaEntry + 4, U32At(f, locaEntry) + 15);
+       });
      },
      false},
 };

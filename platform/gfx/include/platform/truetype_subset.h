@@ -65,7 +65,7 @@ class TrueTypeFont {
   bool ReadFace(size_t offsetTable);
   std::span<const uint8_t> GlyphData(uint16_t glyph) const;
   std::vector<bool> KeptGlyphs(std::span<const uint16_t> glyphs) const;
-  void CutOutlines(const std::vector<bool>& kept, std::string& glyf, std::string& loca) const;
+  std::string CutLoca(const std::vector<bool>& kept) const;
   std::string CutMetrics(const std::vector<bool>& kept) const;
 
   const uint8_t* file_;
