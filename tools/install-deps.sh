@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libcairo2-dev libfreetype-dev libfontconfig1-dev fontconfig fonts-ipafont-gothic
+  libcairo2-dev libdeflate-dev libfreetype-dev libfontconfig1-dev fontconfig fonts-ipafont-gothic
   adwaita-icon-theme hicolor-icon-theme
   fonts-ipafont-mincho fonts-dejavu-core fonts-urw-base35
   libasound2-dev libspeechd-dev

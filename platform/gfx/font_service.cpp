@@ -1,12 +1,11 @@
 #include "platform/font_service.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <atomic>
 
 #include "platform/desktop.h"
 #include "platform/host_fonts.h"
+#include "platform/painter.h"
 #include "platform/texts.h"
 
 namespace platform {
@@ -32,47 +31,47 @@ enum MarkCode : uint16_t {
   kMarkPageBreak = 0xC0,
 };
 
-void ArrowHead(cairo_t* cr, double tipX, double tipY, double dx, double dy) {
+void ArrowHead(Painter& painter, double tipX, double tipY, double dx, double dy) {
   // A filled triangle pointing along (dx, dy), a unit direction.
   const double length = 300;
   const double half = 200;
   const double baseX = tipX - dx * length;
   const double baseY = tipY - dy * length;
-  cairo_move_to(cr, tipX, tipY);
-  cairo_line_to(cr, baseX - dy * half, baseY + dx * half);
-  cairo_line_to(cr, baseX + dy * half, baseY - dx * half);
-  cairo_close_path(cr);
-  cairo_fill(cr);
+  painter.MoveTo(tipX, tipY);
+  painter.LineTo(baseX - dy * half, baseY + dx * half);
+  painter.LineTo(baseX + dy * half, baseY - dx * half);
+  painter.ClosePath();
+  painter.Fill();
 }
 
-void DrawMarkShape(cairo_t* cr, uint16_t code) {
-  cairo_set_line_width(cr, kMarkStroke);
+void DrawMarkShape(Painter& painter, uint16_t code) {
+  painter.SetLineWidth(kMarkStroke);
   switch (code) {
     case kMarkReturn:  // down, then left, to the arrow head
-      cairo_move_to(cr, 820, -1400);
-      cairo_line_to(cr, 820, -400);
-      cairo_line_to(cr, 350, -400);
-      cairo_stroke(cr);
-      ArrowHead(cr, 120, -400, -1, 0);
+      painter.MoveTo(820, -1400);
+      painter.LineTo(820, -400);
+      painter.LineTo(350, -400);
+      painter.Stroke();
+      ArrowHead(painter, 120, -400, -1, 0);
       break;
     case kMarkDownArrow:
-      cairo_move_to(cr, 512, -1400);
-      cairo_line_to(cr, 512, -350);
-      cairo_stroke(cr);
-      ArrowHead(cr, 512, -100, 0, 1);
+      painter.MoveTo(512, -1400);
+      painter.LineTo(512, -350);
+      painter.Stroke();
+      ArrowHead(painter, 512, -100, 0, 1);
       break;
     case kMarkEndOfText:
-      cairo_rectangle(cr, 200, -1000, 624, 624);
-      cairo_fill(cr);
+      painter.Rectangle(200, -1000, 624, 624);
+      painter.Fill();
       break;
     case kMarkPageBreak:  // two bars with a down arrow between them
-      cairo_rectangle(cr, 0, -1300, kMarkAdvance, kMarkStroke);
-      cairo_rectangle(cr, 0, -300, kMarkAdvance, kMarkStroke);
-      cairo_fill(cr);
-      cairo_move_to(cr, 512, -1150);
-      cairo_line_to(cr, 512, -700);
-      cairo_stroke(cr);
-      ArrowHead(cr, 512, -450, 0, 1);
+      painter.Rectangle(0, -1300, kMarkAdvance, kMarkStroke);
+      painter.Rectangle(0, -300, kMarkAdvance, kMarkStroke);
+      painter.Fill();
+      painter.MoveTo(512, -1150);
+      painter.LineTo(512, -700);
+      painter.Stroke();
+      ArrowHead(painter, 512, -450, 0, 1);
       break;
     default:
       break;
@@ -95,16 +94,16 @@ class MarkFace final : public FontFace {
     }
   }
 
-  void Draw(cairo_t* cr, const GlyphStyle& style,
+  void Draw(Painter& painter, const GlyphStyle& style,
             std::span<const PlacedGlyph> glyphs) const override {
     const double scale = style.emPixels / kMarkEm;
     for (const PlacedGlyph& glyph : glyphs) {
-      cairo_save(cr);
-      cairo_translate(cr, glyph.x, glyph.y);
-      cairo_rotate(cr, -style.angle);
-      cairo_scale(cr, scale * style.scaleX, scale);
-      DrawMarkShape(cr, glyph.code);
-      cairo_restore(cr);
+      painter.Save();
+      painter.Translate(glyph.x, glyph.y);
+      painter.Rotate(-style.angle);
+      painter.Scale(scale * style.scaleX, scale);
+      DrawMarkShape(painter, glyph.code);
+      painter.Restore();
     }
   }
 

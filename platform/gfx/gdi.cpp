@@ -1,6 +1,5 @@
 #include "platform/gdi.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -14,9 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "cairo_painter.h"
+#include "pdf_document.h"
+#include "pdf_painter.h"
 #include "platform/desktop.h"
 #include "platform/host_fonts.h"
-#include "platform/printed_outlines.h"
 #include "platform/region.h"
 #include "platform/sjis.h"
 
@@ -43,8 +44,8 @@ class Pen {
   bool visible = true;
   double width = 1;
   COLORREF colour = 0;
-  cairo_line_cap_t cap = CAIRO_LINE_CAP_ROUND;
-  cairo_line_join_t join = CAIRO_LINE_JOIN_ROUND;
+  LineCap cap = LineCap::kRound;
+  LineJoin join = LineJoin::kRound;
   std::vector<double> dashes;
 };
 
@@ -53,6 +54,11 @@ namespace {
 constexpr double kDefaultEmPixels = 16;
 constexpr int kPatternSize = 8;
 constexpr double kPointsPerInch = 72;
+
+struct PaperPoints {
+  double width = 0;
+  double height = 0;
+};
 
 // The screen's resolution as a test set it.
 struct ScreenResolution {
@@ -82,8 +88,8 @@ COLORREF FromPixel(uint32_t pixel) {
              static_cast<uint8_t>(pixel));
 }
 
-void SetSource(cairo_t* cr, COLORREF colour) {
-  cairo_set_source_rgb(cr, Red(colour), Green(colour), Blue(colour));
+void SetSource(Painter& painter, COLORREF colour) {
+  painter.SetColour(Red(colour), Green(colour), Blue(colour));
 }
 
 bool HatchBit(int hatch, int x, int y) {
@@ -156,13 +162,15 @@ TEXTMETRICA MetricsOf(const Font& font) {
 
 }  // namespace
 
-// What a DC draws on: an image (a window's, or a bitmap's) or a PDF
-// document. Shared by the DCs and bitmap handles that reach it, so either
-// may go first.
+// What a DC draws on: an image (a window's, or a bitmap's), or for a
+// printer only the paper's size. Shared by the DCs and bitmap handles that
+// reach it, so either may go first.
 class Canvas {
  public:
   Canvas(cairo_surface_t* surface, SIZE size) : surface(surface), size(size) {}
-  ~Canvas() { cairo_surface_destroy(surface); }
+  ~Canvas() {
+    if (surface != nullptr) cairo_surface_destroy(surface);
+  }
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
@@ -190,7 +198,7 @@ std::shared_ptr<Canvas> NewImageCanvas(int32_t width, int32_t height, COLORREF f
     return nullptr;
   }
   cairo_t* cr = cairo_create(surface);
-  SetSource(cr, fill);
+  cairo_set_source_rgb(cr, Red(fill), Green(fill), Blue(fill));
   cairo_paint(cr);
   cairo_destroy(cr);
   return std::make_shared<Canvas>(surface, SIZE{width, height});
@@ -278,11 +286,14 @@ class DeviceContext : public DcState {
                 SIZE printable = SIZE{})
       : kind_(kind), dpi_(dpi), offset_(offset), printable_(printable) {
     canvas = std::move(drawOn);
+    if (printer()) painter_ = std::make_unique<PdfPainter>(nullptr, PaperInPoints().height);
     Sync();
   }
 
   ~DeviceContext() {
-    cairo_destroy(cr_);
+    FinishDocument();
+    painter_.reset();
+    if (cr_ != nullptr) cairo_destroy(cr_);
     if (canvas->selectedInto == this) canvas->selectedInto = nullptr;
   }
 
@@ -319,11 +330,11 @@ class DeviceContext : public DcState {
     Sync();
   }
 
-  // The context to draw with: what it draws stays inside the clip, which
-  // is noted as drawn on.
-  cairo_t* cr() {
+  // What to draw with: what it draws stays inside the clip, which is
+  // noted as drawn on.
+  Painter& painter() {
     NoteDrawn();
-    return cr_;
+    return *painter_;
   }
   bool printer() const { return kind_ == Kind::kPrinter; }
   bool IsImage() const { return kind_ != Kind::kPrinter; }
@@ -379,36 +390,33 @@ class DeviceContext : public DcState {
     for (DcState& state : saved) state.canvas = drawOn;
     Sync();
   }
-  // A printer DC's document being written, and whether its writer failed.
-  // cairo hands the document over in many small pieces (a few dozen a
-  // page); they go to the writer together, at the latest when the page
-  // ends, so that a writer that fails still fails that page.
-  struct PdfOutput {
-    static constexpr size_t kHeldBytes = 64 * 1024;
-    PdfWriter writer;
-    bool failed = false;
-    std::vector<unsigned char> held;
-    PrintedOutlines outlines;
-
-    void Take(const unsigned char* data, unsigned int size) {
-      if (held.size() + size > kHeldBytes) Flush();
-      if (size >= kHeldBytes) {
-        Write(data, size);
-        return;
-      }
-      if (failed) return;
-      if (held.empty()) held.reserve(kHeldBytes);
-      held.insert(held.end(), data, data + size);
-    }
-    void Flush() {
-      if (!held.empty()) Write(held.data(), static_cast<unsigned int>(held.size()));
-      held.clear();
-    }
-    void Write(const unsigned char* data, unsigned int size) {
-      if (!failed && !writer(data, size)) failed = true;
-    }
-  };
-  std::unique_ptr<PdfOutput> pdfOutput;
+  // A printer DC's document: from now on its pages are drawn on it.
+  void StartDocument(std::unique_ptr<PdfDocument> document) {
+    pdf_ = std::move(document);
+    painter_ = std::make_unique<PdfPainter>(pdf_.get(), PaperInPoints().height);
+    Sync();
+  }
+  bool HasDocument() const { return pdf_ != nullptr; }
+  bool EndPage() {
+    if (pdf_ == nullptr) return printer();
+    Page().PageEnded();
+    return pdf_->EndPage();
+  }
+  // Writes out the rest of the document, if there is one; the DC then
+  // draws nowhere again.
+  bool FinishDocument() {
+    if (pdf_ == nullptr) return false;
+    Page().PageEnded();
+    const bool written = pdf_->Finish();
+    painter_ = std::make_unique<PdfPainter>(nullptr, PaperInPoints().height);
+    pdf_.reset();
+    Sync();
+    return written;
+  }
+  // The paper in points.
+  PaperPoints PaperInPoints() const {
+    return PaperPoints{size().cx * kPointsPerInch / dpi_.cx, size().cy * kPointsPerInch / dpi_.cy};
+  }
   SIZE size() const { return canvas->size; }
   cairo_surface_t* surface() const { return canvas->surface; }
   SIZE dpi() const { return dpi_; }
@@ -434,13 +442,14 @@ class DeviceContext : public DcState {
   // Brings the Cairo context in line with the canvas, the origins and the
   // clips; called after each change of them.
   void Sync() {
-    if (cr_ == nullptr || cairo_get_target(cr_) != surface()) {
+    if (IsImage() && (cr_ == nullptr || cairo_get_target(cr_) != surface())) {
       if (cr_ != nullptr) cairo_destroy(cr_);
       cr_ = cairo_create(surface());
       cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+      painter_ = std::make_unique<CairoPainter>(cr_);
     }
     clipInBase_ = ReachedInBase();
-    MapCairo();
+    MapPainter();
   }
 
   std::vector<DcState> saved;
@@ -460,22 +469,23 @@ class DeviceContext : public DcState {
     return reached;
   }
 
-  // Cairo's clip to what drawing reaches, its matrix to the logical mapping.
-  void MapCairo() {
-    cairo_identity_matrix(cr_);
-    cairo_reset_clip(cr_);
+  // The painter's clip to what drawing reaches, its transformation to the
+  // logical mapping.
+  void MapPainter() {
+    Painter& painter = *painter_;
+    painter.Reset();
     if (printer()) {
-      cairo_scale(cr_, kPointsPerInch / dpi_.cx, kPointsPerInch / dpi_.cy);
-      cairo_translate(cr_, offset_.x, offset_.y);
+      painter.Scale(kPointsPerInch / dpi_.cx, kPointsPerInch / dpi_.cy);
+      painter.Translate(offset_.x, offset_.y);
     }
-    cairo_new_path(cr_);
     for (const RECT& rect : clipInBase_.Rects()) {
-      cairo_rectangle(cr_, rect.left, rect.top, rect.Width(), rect.Height());
+      painter.Rectangle(rect.left, rect.top, rect.Width(), rect.Height());
     }
-    cairo_clip(cr_);
+    painter.Clip();
     const POINT d = LogicalToDevice();
-    cairo_translate(cr_, d.x + deviceOrigin_.x, d.y + deviceOrigin_.y);
+    painter.Translate(d.x + deviceOrigin_.x, d.y + deviceOrigin_.y);
   }
+  PdfPainter& Page() { return static_cast<PdfPainter&>(*painter_); }
 
   static RECT Normalised(const RECT& r) {
     return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
@@ -489,6 +499,8 @@ class DeviceContext : public DcState {
 
   Kind kind_;
   cairo_t* cr_ = nullptr;
+  std::unique_ptr<Painter> painter_;
+  std::unique_ptr<PdfDocument> pdf_;
   SIZE dpi_;
   POINT offset_;
   SIZE printable_;
@@ -541,83 +553,49 @@ bool ValidSetup(const PrinterSetup& setup) {
   return setup.dpiX > 0 && setup.dpiY > 0 && setup.paper.cx > 0 && setup.paper.cy > 0;
 }
 
-// A PDF surface of the paper's size in points, writing to `write`.
-std::shared_ptr<Canvas> NewPdfCanvas(SIZE paper, SIZE dpi, cairo_write_func_t write,
-                                     void* closure) {
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
-      write, closure, paper.cx * kPointsPerInch / dpi.cx, paper.cy * kPointsPerInch / dpi.cy);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return nullptr;
-  }
-  return std::make_shared<Canvas>(surface, paper);
+// The paper alone: a printer draws on no surface of its own.
+std::shared_ptr<Canvas> PaperCanvas(SIZE paper) { return std::make_shared<Canvas>(nullptr, paper); }
+
+std::unique_ptr<PdfDocument> NewDocument(const DeviceContext& dc, PdfDocument::Sink sink) {
+  const PaperPoints paper = dc.PaperInPoints();
+  return std::make_unique<PdfDocument>(std::move(sink), paper.width, paper.height);
 }
 
-cairo_status_t WriteToOutput(void* closure, const unsigned char* data, unsigned int size) {
-  auto* output = static_cast<DeviceContext::PdfOutput*>(closure);
-  output->Take(data, size);
-  return output->failed ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+UniqueDC NewPrinterDC(const PrinterSetup& setup) {
+  return UniqueDC(new DeviceContext(PaperCanvas(setup.paper), DeviceContext::Kind::kPrinter,
+                                    SIZE{setup.dpiX, setup.dpiY}, setup.physicalOffset,
+                                    setup.printable));
 }
 
 }  // namespace
 
 UniqueDC CreatePdfDC(const std::string& path, const PrinterSetup& setup) {
   if (!ValidSetup(setup)) return nullptr;
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create(path.c_str(), setup.paper.cx * kPointsPerInch / setup.dpiX,
-                               setup.paper.cy * kPointsPerInch / setup.dpiY);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return nullptr;
-  }
-  return UniqueDC(new DeviceContext(std::make_shared<Canvas>(surface, setup.paper),
-                                    DeviceContext::Kind::kPrinter, SIZE{setup.dpiX, setup.dpiY},
-                                    setup.physicalOffset, setup.printable));
+  std::shared_ptr<FILE> file(std::fopen(path.c_str(), "wb"), [](FILE* f) {
+    if (f != nullptr) std::fclose(f);
+  });
+  if (file == nullptr) return nullptr;
+  UniqueDC dc = NewPrinterDC(setup);
+  dc->StartDocument(NewDocument(*dc, [file](const unsigned char* data, unsigned int size) {
+    return std::fwrite(data, 1, size, file.get()) == size && std::fflush(file.get()) == 0;
+  }));
+  return dc;
 }
 
 UniqueDC CreatePrinterIC(const PrinterSetup& setup) {
   if (!ValidSetup(setup)) return nullptr;
-  const SIZE dpi{setup.dpiX, setup.dpiY};
-  auto canvas = NewPdfCanvas(setup.paper, dpi, nullptr, nullptr);
-  if (canvas == nullptr) return nullptr;
-  return UniqueDC(new DeviceContext(std::move(canvas), DeviceContext::Kind::kPrinter, dpi,
-                                    setup.physicalOffset, setup.printable));
+  return NewPrinterDC(setup);
 }
 
 bool StartPdfDocument(HDC dc, PdfWriter writer) {
-  if (dc == nullptr || !dc->printer() || dc->pdfOutput != nullptr || !writer) return false;
-  auto output = std::make_unique<DeviceContext::PdfOutput>();
-  output->writer = std::move(writer);
-  auto canvas = NewPdfCanvas(dc->size(), dc->dpi(), WriteToOutput, output.get());
-  if (canvas == nullptr) return false;
-  dc->pdfOutput = std::move(output);
-  dc->Retarget(canvas);
+  if (dc == nullptr || !dc->printer() || dc->HasDocument() || !writer) return false;
+  dc->StartDocument(NewDocument(*dc, std::move(writer)));
   return true;
 }
 
-bool NextPdfPage(HDC dc) {
-  if (dc == nullptr || !dc->printer()) return false;
-  cairo_show_page(dc->cr());
-  if (dc->pdfOutput != nullptr) {
-    dc->pdfOutput->Flush();
-    dc->pdfOutput->outlines.PageDone();
-  }
-  return cairo_surface_status(dc->surface()) == CAIRO_STATUS_SUCCESS &&
-         (dc->pdfOutput == nullptr || !dc->pdfOutput->failed);
-}
+bool NextPdfPage(HDC dc) { return dc != nullptr && dc->printer() && dc->EndPage(); }
 
-bool FinishPdfDocument(HDC dc) {
-  if (dc == nullptr || !dc->printer() || dc->pdfOutput == nullptr) return false;
-  dc->pdfOutput->outlines.DocumentDone();
-  cairo_surface_finish(dc->surface());
-  dc->pdfOutput->Flush();
-  const bool written =
-      cairo_surface_status(dc->surface()) == CAIRO_STATUS_SUCCESS && !dc->pdfOutput->failed;
-  auto nowhere = NewPdfCanvas(dc->size(), dc->dpi(), nullptr, nullptr);
-  if (nowhere != nullptr) dc->Retarget(nowhere);
-  dc->pdfOutput.reset();
-  return written;
-}
+bool FinishPdfDocument(HDC dc) { return dc != nullptr && dc->printer() && dc->FinishDocument(); }
 
 HDC GetDesktopDC() { return DeviceContext::DesktopDC(); }
 
@@ -681,12 +659,8 @@ std::optional<ImagePixels> ReadImagePixels(HDC image) {
 
 namespace {
 
-// A Cairo surface over the picture's words; the picture must outlive it.
-cairo_surface_t* SurfaceOver(const ArgbImage& image) {
-  return cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels.data())),
-      CAIRO_FORMAT_ARGB32, image.size.cx, image.size.cy,
-      image.size.cx * static_cast<int>(sizeof(uint32_t)));
+ArgbPixels PixelsOf(const ArgbImage& image) {
+  return ArgbPixels{image.pixels.data(), image.size.cx, image.size.cy, image.size.cx};
 }
 
 bool Usable(const ArgbImage& image) {
@@ -695,29 +669,13 @@ bool Usable(const ArgbImage& image) {
              static_cast<size_t>(image.size.cx) * static_cast<size_t>(image.size.cy);
 }
 
-// Paints `source` scaled into a width x height box at (x, y) of `cr`.
-void PaintScaled(cairo_t* cr, cairo_surface_t* source, SIZE from, double x, double y, int32_t width,
-                 int32_t height) {
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_scale(cr, static_cast<double>(width) / from.cx, static_cast<double>(height) / from.cy);
-  cairo_set_source_surface(cr, source, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
-  cairo_rectangle(cr, 0, 0, from.cx, from.cy);
-  cairo_fill(cr);
-  cairo_restore(cr);
-}
-
 }  // namespace
 
 bool DrawArgbImage(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height,
                    const ArgbImage& image) {
   if (dc == nullptr || width <= 0 || height <= 0 || !Usable(image)) return false;
-  cairo_surface_t* source = SurfaceOver(image);
-  const bool made = cairo_surface_status(source) == CAIRO_STATUS_SUCCESS;
-  if (made) PaintScaled(dc->cr(), source, image.size, x, y, width, height);
-  cairo_surface_destroy(source);
-  return made;
+  dc->painter().DrawImage(PixelsOf(image), x, y, width, height, true);
+  return true;
 }
 
 std::optional<ArgbImage> ReadPngImage(const std::string& path, int32_t width, int32_t height) {
@@ -727,11 +685,16 @@ std::optional<ArgbImage> ReadPngImage(const std::string& path, int32_t width, in
   if (cairo_surface_status(file) == CAIRO_STATUS_SUCCESS) {
     read = ArgbImage{SIZE{width, height},
                      std::vector<uint32_t>(static_cast<size_t>(width) * height, 0)};
-    cairo_surface_t* target = SurfaceOver(*read);
+    cairo_surface_t* target = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(read->pixels.data()), CAIRO_FORMAT_ARGB32, width, height,
+        width * static_cast<int>(sizeof(uint32_t)));
     cairo_t* cr = cairo_create(target);
-    PaintScaled(cr, file,
-                SIZE{cairo_image_surface_get_width(file), cairo_image_surface_get_height(file)}, 0,
-                0, width, height);
+    cairo_surface_flush(file);
+    const ArgbPixels pixels{
+        reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(file)),
+        cairo_image_surface_get_width(file), cairo_image_surface_get_height(file),
+        cairo_image_surface_get_stride(file) / static_cast<int>(sizeof(uint32_t))};
+    CairoPainter(cr).DrawImage(pixels, 0, 0, width, height, true);
     cairo_destroy(cr);
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
@@ -983,29 +946,28 @@ bool ExtTextOutA(HDC dc, int32_t x, int32_t y, uint32_t options, const RECT* cli
     penX += dirX * advance;
     penY += dirY * advance;
   });
-  cairo_t* cr = dc->cr();
-  cairo_save(cr);
+  Painter& painter = dc->painter();
+  painter.Save();
   if ((options & ETO_CLIPPED) != 0 && clip != nullptr) {
-    cairo_rectangle(cr, clip->left, clip->top, clip->Width(), clip->Height());
-    cairo_clip(cr);
+    painter.Rectangle(clip->left, clip->top, clip->Width(), clip->Height());
+    painter.Clip();
   }
   if (dc->bkMode == OPAQUE) {
     // The cells behind the run take the background colour.
-    cairo_save(cr);
-    cairo_translate(cr, startX, startY);
-    cairo_rotate(cr, -angle);
+    painter.Save();
+    painter.Translate(startX, startY);
+    painter.Rotate(-angle);
     const double length = std::hypot(penX - startX, penY - startY);
-    cairo_rectangle(cr, 0, -tm.tmAscent, length, tm.tmHeight);
-    SetSource(cr, dc->bkColour);
-    cairo_fill(cr);
-    cairo_restore(cr);
+    painter.Rectangle(0, -tm.tmAscent, length, tm.tmHeight);
+    SetSource(painter, dc->bkColour);
+    painter.Fill();
+    painter.Restore();
   }
-  SetSource(cr, dc->textColour);
+  SetSource(painter, dc->textColour);
   const GlyphStyle style{scale.em, scale.scaleX, angle, font.logFont.lfWeight >= FW_BOLD,
                          font.logFont.lfItalic != 0};
-  font.face->Draw(cr, style, glyphs);
-  if (dc->pdfOutput != nullptr) dc->pdfOutput->outlines.Shown(CairoFaceOf(*font.face), glyphs);
-  cairo_restore(cr);
+  font.face->Draw(painter, style, glyphs);
+  painter.Restore();
   return true;
 }
 
@@ -1051,42 +1013,29 @@ std::optional<COLORREF> BrushColourAt(const DeviceContext& dc, const Brush& brus
   return std::nullopt;
 }
 
-// The brush as a cairo source, tiled from the brush origin.
-cairo_pattern_t* BrushSource(const DeviceContext& dc, const Brush& brush) {
+// Fills the painter's path with the brush, tiled from the brush origin.
+void FillWithBrush(DeviceContext& dc, const Brush& brush) {
+  Painter& painter = dc.painter();
   if (brush.kind == Brush::Kind::kSolid) {
-    return cairo_pattern_create_rgb(Red(brush.colour), Green(brush.colour), Blue(brush.colour));
+    SetSource(painter, brush.colour);
+    painter.Fill();
+    return;
   }
-  cairo_surface_t* tile =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPatternSize, kPatternSize);
-  cairo_surface_flush(tile);
-  auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(tile));
-  const int stride = cairo_image_surface_get_stride(tile) / 4;
+  std::array<uint32_t, kPatternSize * kPatternSize> tile;
   for (int py = 0; py < kPatternSize; ++py) {
     for (int px = 0; px < kPatternSize; ++px) {
       const auto colour = BrushColourAt(dc, brush, px, py);
-      data[py * stride + px] = colour ? ToPixel(*colour) : 0;
+      tile[py * kPatternSize + px] = colour ? ToPixel(*colour) : 0;
     }
   }
-  cairo_surface_mark_dirty(tile);
-  cairo_pattern_t* source = cairo_pattern_create_for_surface(tile);
-  cairo_surface_destroy(tile);
-  cairo_pattern_set_extend(source, CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(source, CAIRO_FILTER_NEAREST);
   // The tiles line up with the device's pixels, whatever the origins.
   const POINT toDevice = dc.LogicalToDevice();
-  cairo_matrix_t matrix;
-  cairo_matrix_init_translate(&matrix, toDevice.x - dc.brushOrigin.x,
-                              toDevice.y - dc.brushOrigin.y);
-  cairo_pattern_set_matrix(source, &matrix);
-  return source;
+  painter.SetTile(ArgbPixels{tile.data(), kPatternSize, kPatternSize, kPatternSize},
+                  dc.brushOrigin.x - toDevice.x, dc.brushOrigin.y - toDevice.y);
+  painter.Fill();
 }
 
-void FillWithBrush(DeviceContext& dc, const Brush& brush) {
-  cairo_pattern_t* source = BrushSource(dc, brush);
-  cairo_set_source(dc.cr(), source);
-  cairo_pattern_destroy(source);
-  cairo_fill(dc.cr());
-}
+void FillWithBrushSelected(DeviceContext& dc) { FillWithBrush(dc, dc.brush); }
 
 // The parts of a logical rectangle that drawing may reach, in base
 // coordinates.
@@ -1118,35 +1067,34 @@ bool IsKnownRop(uint32_t rop) {
 }
 
 void StrokeWithPen(DeviceContext& dc) {
-  cairo_t* cr = dc.cr();
+  Painter& painter = dc.painter();
   const Pen& pen = dc.pen;
   if (!pen.visible) {
-    cairo_new_path(cr);
+    painter.NewPath();
     return;
   }
-  SetSource(cr, pen.colour);
-  cairo_set_line_width(cr, std::max(pen.width, 1.0));
-  cairo_set_line_cap(cr, pen.cap);
-  cairo_set_line_join(cr, pen.join);
-  cairo_set_dash(cr, pen.dashes.data(), static_cast<int>(pen.dashes.size()), 0);
-  cairo_stroke(cr);
+  SetSource(painter, pen.colour);
+  painter.SetLineWidth(std::max(pen.width, 1.0));
+  painter.SetLineCap(pen.cap);
+  painter.SetLineJoin(pen.join);
+  painter.SetDash(pen.dashes);
+  painter.Stroke();
 }
 
 // Strokes run through pixel centres, so a one-pixel line covers one row.
 constexpr double kPixelCentre = 0.5;
 
-void AddStep(cairo_t* cr, const PathStep& step) {
+void AddStep(Painter& painter, const PathStep& step) {
   switch (step.kind) {
     case PathStep::kMove:
-      cairo_move_to(cr, step.x[0] + kPixelCentre, step.y[0] + kPixelCentre);
+      painter.MoveTo(step.x[0] + kPixelCentre, step.y[0] + kPixelCentre);
       break;
     case PathStep::kLine:
-      cairo_line_to(cr, step.x[0] + kPixelCentre, step.y[0] + kPixelCentre);
+      painter.LineTo(step.x[0] + kPixelCentre, step.y[0] + kPixelCentre);
       break;
     case PathStep::kCurve:
-      cairo_curve_to(cr, step.x[0] + kPixelCentre, step.y[0] + kPixelCentre,
-                     step.x[1] + kPixelCentre, step.y[1] + kPixelCentre, step.x[2] + kPixelCentre,
-                     step.y[2] + kPixelCentre);
+      painter.CurveTo(step.x[0] + kPixelCentre, step.y[0] + kPixelCentre, step.x[1] + kPixelCentre,
+                      step.y[1] + kPixelCentre, step.x[2] + kPixelCentre, step.y[2] + kPixelCentre);
       break;
   }
 }
@@ -1165,7 +1113,7 @@ bool PatBlt(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, uint32_
   }
   if (dc->printer()) {
     if (rop != PATCOPY) return false;
-    cairo_rectangle(dc->cr(), x, y, width, height);
+    dc->painter().Rectangle(x, y, width, height);
     FillWithBrush(*dc, dc->brush);
     return true;
   }
@@ -1191,7 +1139,7 @@ bool PatBlt(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, uint32_
 
 bool FillRect(HDC dc, const RECT& rect, HBRUSH brush) {
   if (dc == nullptr || brush == nullptr) return false;
-  cairo_rectangle(dc->cr(), rect.left, rect.top, rect.Width(), rect.Height());
+  dc->painter().Rectangle(rect.left, rect.top, rect.Width(), rect.Height());
   FillWithBrush(*dc, *brush);
   return true;
 }
@@ -1211,13 +1159,13 @@ UniquePen ExtCreatePen(uint32_t style, uint32_t width, const LOGBRUSH& brush, ui
   pen->width = std::max<uint32_t>(width, 1);
   pen->colour = brush.lbColor;
   const uint32_t cap = style & 0xF00;
-  pen->cap = cap == PS_ENDCAP_FLAT     ? CAIRO_LINE_CAP_BUTT
-             : cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
-                                       : CAIRO_LINE_CAP_ROUND;
+  pen->cap = cap == PS_ENDCAP_FLAT     ? LineCap::kButt
+             : cap == PS_ENDCAP_SQUARE ? LineCap::kSquare
+                                       : LineCap::kRound;
   const uint32_t join = style & 0xF000;
-  pen->join = join == PS_JOIN_MITER   ? CAIRO_LINE_JOIN_MITER
-              : join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
-                                      : CAIRO_LINE_JOIN_ROUND;
+  pen->join = join == PS_JOIN_MITER   ? LineJoin::kMiter
+              : join == PS_JOIN_BEVEL ? LineJoin::kBevel
+                                      : LineJoin::kRound;
   const uint32_t kind = style & 0xF;
   pen->visible = kind != PS_NULL;
   if (kind == PS_USERSTYLE) {
@@ -1264,8 +1212,8 @@ bool EndPath(HDC dc) {
 
 bool StrokePath(HDC dc) {
   if (dc == nullptr || dc->inPath || dc->path.empty()) return false;
-  cairo_new_path(dc->cr());
-  for (const PathStep& step : dc->path) AddStep(dc->cr(), step);
+  dc->painter().NewPath();
+  for (const PathStep& step : dc->path) AddStep(dc->painter(), step);
   dc->path.clear();
   StrokeWithPen(*dc);
   return true;
@@ -1292,9 +1240,9 @@ bool LineTo(HDC dc, int32_t x, int32_t y) {
     dc->path.push_back(line);
     return true;
   }
-  cairo_new_path(dc->cr());
-  AddStep(dc->cr(), start);
-  AddStep(dc->cr(), line);
+  dc->painter().NewPath();
+  AddStep(dc->painter(), start);
+  AddStep(dc->painter(), line);
   StrokeWithPen(*dc);
   return true;
 }
@@ -1320,30 +1268,29 @@ bool PolyBezierTo(HDC dc, const POINT* points, uint32_t count) {
 
 bool Polygon(HDC dc, const POINT* points, int32_t count) {
   if (dc == nullptr || points == nullptr || count < 2) return false;
-  cairo_t* cr = dc->cr();
-  cairo_new_path(cr);
-  for (int32_t i = 0; i < count; ++i) {
-    if (i == 0) {
-      cairo_move_to(cr, points[i].x + kPixelCentre, points[i].y + kPixelCentre);
-    } else {
-      cairo_line_to(cr, points[i].x + kPixelCentre, points[i].y + kPixelCentre);
+  // Filled, then outlined along the same path.
+  for (const auto finish : {&FillWithBrushSelected, &StrokeWithPen}) {
+    Painter& painter = dc->painter();
+    painter.NewPath();
+    for (int32_t i = 0; i < count; ++i) {
+      if (i == 0) {
+        painter.MoveTo(points[i].x + kPixelCentre, points[i].y + kPixelCentre);
+      } else {
+        painter.LineTo(points[i].x + kPixelCentre, points[i].y + kPixelCentre);
+      }
     }
+    painter.ClosePath();
+    finish(*dc);
   }
-  cairo_close_path(cr);
-  cairo_path_t* outline = cairo_copy_path(cr);
-  FillWithBrush(*dc, dc->brush);
-  cairo_append_path(cr, outline);
-  cairo_path_destroy(outline);
-  StrokeWithPen(*dc);
   return true;
 }
 
 namespace {
 
-void AddRegionPath(cairo_t* cr, const Region& region) {
-  cairo_new_path(cr);
+void AddRegionPath(Painter& painter, const Region& region) {
+  painter.NewPath();
   for (const RECT& rect : region.Rects()) {
-    cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
+    painter.Rectangle(rect.left, rect.top, rect.Width(), rect.Height());
   }
 }
 
@@ -1374,7 +1321,7 @@ Region BorderOf(const Region& region, int32_t width, int32_t height) {
 
 bool FillRgn(HDC dc, HRGN region, HBRUSH brush) {
   if (dc == nullptr || region == nullptr || brush == nullptr) return false;
-  AddRegionPath(dc->cr(), *region);
+  AddRegionPath(dc->painter(), *region);
   FillWithBrush(*dc, *brush);
   return true;
 }
@@ -1418,14 +1365,14 @@ bool ExtFloodFill(HDC dc, int32_t x, int32_t y, COLORREF colour, uint32_t type) 
   Region area(runs);
   const RECT origin = dc->LogicalToBase(RECT{0, 0, 1, 1});
   area.Offset(-origin.left, -origin.top);
-  AddRegionPath(dc->cr(), area);
+  AddRegionPath(dc->painter(), area);
   FillWithBrush(*dc, dc->brush);
   return true;
 }
 
 bool PaintRgn(HDC dc, HRGN region) {
   if (dc == nullptr || region == nullptr) return false;
-  AddRegionPath(dc->cr(), *region);
+  AddRegionPath(dc->painter(), *region);
   FillWithBrush(*dc, dc->brush);
   return true;
 }
@@ -1434,20 +1381,19 @@ bool FrameRgn(HDC dc, HRGN region, HBRUSH brush, int32_t width, int32_t height) 
   if (dc == nullptr || region == nullptr || brush == nullptr || width <= 0 || height <= 0) {
     return false;
   }
-  AddRegionPath(dc->cr(), BorderOf(*region, width, height));
+  AddRegionPath(dc->painter(), BorderOf(*region, width, height));
   FillWithBrush(*dc, *brush);
   return true;
 }
 
 bool InvertRgn(HDC dc, HRGN region) {
   if (dc == nullptr || region == nullptr) return false;
-  cairo_t* cr = dc->cr();
-  cairo_save(cr);
-  AddRegionPath(cr, *region);
-  cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  Painter& painter = dc->painter();
+  painter.Save();
+  AddRegionPath(painter, *region);
+  painter.SetInverting();
+  painter.Fill();
+  painter.Restore();
   return true;
 }
 
@@ -1712,18 +1658,17 @@ bool CopyToImage(HDC destination, const RECT& to, HDC source, POINT from,
 }
 
 bool CopyToPrinter(HDC destination, const RECT& to, HDC source, POINT from) {
-  cairo_surface_flush(source->surface());
   const RECT sourceBase =
       source->LogicalToBase(RECT{from.x, from.y, from.x + to.Width(), from.y + to.Height()});
-  cairo_t* cr = destination->cr();
-  cairo_save(cr);
-  cairo_set_source_surface(cr, source->surface(), to.left - sourceBase.left,
-                           to.top - sourceBase.top);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, to.left, to.top, to.Width(), to.Height());
-  cairo_fill(cr);
-  cairo_restore(cr);
+  const RECT part = IntersectionOf(sourceBase, RECT{0, 0, source->size().cx, source->size().cy});
+  if (part.IsEmpty()) return true;
+  int stride = 0;
+  const uint32_t* pixels = source->ReadPixels(&stride);
+  const ArgbPixels copied{pixels + part.top * stride + part.left, part.Width(), part.Height(),
+                          stride};
+  destination->painter().DrawImage(copied, to.left + part.left - sourceBase.left,
+                                   to.top + part.top - sourceBase.top, part.Width(), part.Height(),
+                                   false);
   return true;
 }
 

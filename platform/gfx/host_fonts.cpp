@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "platform/desktop.h"
+#include "platform/painter.h"
 #include "platform/sjis.h"
 #include "platform/texts.h"
 
@@ -75,9 +76,16 @@ char32_t UnicodeOf(uint16_t code) {
   return utf8 ? FirstCodePoint(*utf8) : 0;
 }
 
+struct FontFile {
+  std::string path;
+  int index = 0;
+  int score = 0;  // how close to an upright regular weight; lower is closer
+};
+
 class HostFace final : public FontFace {
  public:
-  explicit HostFace(std::shared_ptr<FtFaceHolder> holder) : holder_(std::move(holder)) {
+  HostFace(std::shared_ptr<FtFaceHolder> holder, const FontFile& file)
+      : holder_(std::move(holder)) {
     const FT_Face face = holder_->face;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     metrics_.emSquare = face->units_per_EM;
@@ -85,6 +93,19 @@ class HostFace final : public FontFace {
     metrics_.descent = os2 != nullptr ? -os2->sTypoDescender : -face->descender;
     metrics_.avgCharWidth = os2 != nullptr ? os2->xAvgCharWidth : face->units_per_EM / 2;
     metrics_.maxCharWidth = face->max_advance_width;
+    program_.path = file.path;
+    program_.index = file.index;
+    const char* postscript = FT_Get_Postscript_Name(face);
+    program_.postscriptName = postscript != nullptr ? postscript : "";
+    program_.unitsPerEm = face->units_per_EM;
+    program_.xMin = static_cast<int32_t>(face->bbox.xMin);
+    program_.yMin = static_cast<int32_t>(face->bbox.yMin);
+    program_.xMax = static_cast<int32_t>(face->bbox.xMax);
+    program_.yMax = static_cast<int32_t>(face->bbox.yMax);
+    program_.ascent = face->ascender;
+    program_.descent = face->descender;
+    program_.capHeight = face->ascender;
+    program_.fixedPitch = FT_IS_FIXED_WIDTH(face);
   }
 
   ~HostFace() override {
@@ -100,7 +121,7 @@ class HostFace final : public FontFace {
     const auto cached = boxes_.find(code);
     if (cached != boxes_.end()) return cached->second;
     std::optional<GlyphBox> box;
-    const FT_UInt index = GlyphIndex(code);
+    const FT_UInt index = GlyphOf(code).index;
     if (index != 0 && FT_Load_Glyph(holder_->face, index, FT_LOAD_NO_SCALE) == 0) {
       const FT_Glyph_Metrics& m = holder_->face->glyph->metrics;
       box = GlyphBox{static_cast<int32_t>(m.horiAdvance), static_cast<int32_t>(m.horiBearingX),
@@ -110,43 +131,18 @@ class HostFace final : public FontFace {
     return box;
   }
 
-  void Draw(cairo_t* cr, const GlyphStyle& style,
+  void Draw(Painter& painter, const GlyphStyle& style,
             std::span<const PlacedGlyph> glyphs) const override {
-    std::vector<cairo_glyph_t> run;
+    std::vector<FaceGlyph> run;
     run.reserve(glyphs.size());
     for (const PlacedGlyph& glyph : glyphs) {
-      const FT_UInt index = GlyphIndex(glyph.code);
-      if (index != 0) run.push_back(cairo_glyph_t{index, glyph.x, glyph.y});
+      const GlyphEntry& entry = GlyphOf(glyph.code);
+      if (entry.index == 0) continue;
+      run.push_back(FaceGlyph{entry.index, entry.unicode, AdvanceOf(glyph.code), glyph.x, glyph.y});
     }
     if (run.empty()) return;
-    cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, style.emPixels * style.scaleX, 0,
-                      style.italic ? -kObliqueSlant * style.emPixels : 0, style.emPixels, 0, 0);
-    cairo_matrix_t rotation;
-    cairo_matrix_init_rotate(&rotation, -style.angle);
-    cairo_matrix_multiply(&matrix, &matrix, &rotation);
-
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
-    cairo_set_font_face(cr, CairoFace());
-    cairo_set_font_matrix(cr, &matrix);
     // Shown as glyphs, so that a printed file keeps the text itself.
-    cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
-    if (!style.bold) return;
-    // Faces have no bold design of their own: the outlines are thickened
-    // by a line drawn round the glyphs just shown.
-    cairo_save(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-    cairo_new_path(cr);
-    cairo_glyph_path(cr, run.data(), static_cast<int>(run.size()));
-    cairo_set_line_width(cr, style.emPixels * kEmboldenWidth);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-    cairo_restore(cr);
+    painter.ShowGlyphs(GlyphRun{&program_, CairoFace(), style, run});
   }
 
   cairo_font_face_t* CairoFace() const {
@@ -159,40 +155,40 @@ class HostFace final : public FontFace {
   }
 
  private:
-  static constexpr double kObliqueSlant = 0.2;
-  static constexpr double kEmboldenWidth = 1.0 / 32;
-
+  // A code's glyph and the character it stands for.
+  struct GlyphEntry {
+    FT_UInt index = 0;
+    char32_t unicode = 0;
+    bool lookedUp = false;
+  };
   // Looked up for every glyph drawn: kept in pages of one lead byte, so
-  // that a code's index is two array steps away.
+  // that a code's glyph is two array steps away.
   static constexpr size_t kPageSize = 256;
-  static constexpr FT_UInt kNotLookedUp = ~FT_UInt{0};
-  using IndexPage = std::array<FT_UInt, kPageSize>;
+  using GlyphPage = std::array<GlyphEntry, kPageSize>;
 
-  FT_UInt GlyphIndex(uint16_t code) const {
-    std::unique_ptr<IndexPage>& page = indexes_[code / kPageSize];
-    if (page == nullptr) {
-      page = std::make_unique<IndexPage>();
-      page->fill(kNotLookedUp);
+  const GlyphEntry& GlyphOf(uint16_t code) const {
+    std::unique_ptr<GlyphPage>& page = glyphs_[code / kPageSize];
+    if (page == nullptr) page = std::make_unique<GlyphPage>();
+    GlyphEntry& entry = (*page)[code % kPageSize];
+    if (!entry.lookedUp) {
+      entry.lookedUp = true;
+      entry.unicode = UnicodeOf(code);
+      entry.index = entry.unicode == 0 ? 0 : FT_Get_Char_Index(holder_->face, entry.unicode);
     }
-    FT_UInt& index = (*page)[code % kPageSize];
-    if (index == kNotLookedUp) {
-      const char32_t unicode = UnicodeOf(code);
-      index = unicode == 0 ? 0 : FT_Get_Char_Index(holder_->face, unicode);
-    }
-    return index;
+    return entry;
+  }
+
+  int32_t AdvanceOf(uint16_t code) const {
+    const auto box = Glyph(code);
+    return box ? box->advance : 0;
   }
 
   std::shared_ptr<FtFaceHolder> holder_;
   DesignMetrics metrics_;
+  FaceProgram program_;
   mutable std::unordered_map<uint16_t, std::optional<GlyphBox>> boxes_;
-  mutable std::array<std::unique_ptr<IndexPage>, (1 << 16) / kPageSize> indexes_;
+  mutable std::array<std::unique_ptr<GlyphPage>, (1 << 16) / kPageSize> glyphs_;
   mutable cairo_font_face_t* cairoFace_ = nullptr;
-};
-
-struct FontFile {
-  std::string path;
-  int index = 0;
-  int score = 0;  // how close to an upright regular weight; lower is closer
 };
 
 struct HostFamily {
@@ -344,7 +340,7 @@ class HostFontServiceImpl final : public FontService {
       holder->face = nullptr;
       return nullptr;
     }
-    auto face = std::make_shared<const HostFace>(std::move(holder));
+    auto face = std::make_shared<const HostFace>(std::move(holder), file->second);
     opened_.emplace(key, face);
     return face;
   }
@@ -380,10 +376,5 @@ struct HostFonts {
 }  // namespace
 
 FontService& HostFontService() { return Desktop::Current().Get<HostFonts>().service; }
-
-cairo_font_face_t* CairoFaceOf(const FontFace& face) {
-  const auto* host = dynamic_cast<const HostFace*>(&face);
-  return host != nullptr ? host->CairoFace() : nullptr;
-}
 
 }  // namespace platform

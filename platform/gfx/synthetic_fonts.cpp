@@ -1,7 +1,6 @@
 #include "platform/synthetic_fonts.h"
 
-#include <cairo.h>
-
+#include "platform/painter.h"
 #include "platform/sjis.h"
 
 namespace platform {
@@ -66,21 +65,21 @@ class SyntheticFace final : public FontFace {
     return Box(layout_ == Layout::kProportional ? ProportionalSingle(code) : kHalf);
   }
 
-  void Draw(cairo_t* cr, const GlyphStyle& style,
+  void Draw(Painter& painter, const GlyphStyle& style,
             std::span<const PlacedGlyph> glyphs) const override {
     const double scale = style.emPixels / kSyntheticEm;
     for (const PlacedGlyph& glyph : glyphs) {
       const auto box = Glyph(glyph.code);
       if (!box || glyph.code == ' ' || glyph.code == kFullWidthSpace) continue;
       const double advance = box->advance;
-      cairo_save(cr);
-      cairo_translate(cr, glyph.x, glyph.y);
-      cairo_rotate(cr, -style.angle);
-      cairo_scale(cr, scale * style.scaleX, scale);
-      cairo_rectangle(cr, advance / 8, -kSyntheticAscent * 3.0 / 4, advance * 3 / 4,
-                      kSyntheticAscent * 3.0 / 4);
-      cairo_fill(cr);
-      cairo_restore(cr);
+      painter.Save();
+      painter.Translate(glyph.x, glyph.y);
+      painter.Rotate(-style.angle);
+      painter.Scale(scale * style.scaleX, scale);
+      painter.Rectangle(advance / 8, -kSyntheticAscent * 3.0 / 4, advance * 3 / 4,
+                        kSyntheticAscent * 3.0 / 4);
+      painter.Fill();
+      painter.Restore();
     }
   }
 

@@ -214,6 +214,61 @@ class FontFileWriter {
   std::vector<Record> records_;
 };
 
+void AddU16(std::string& out, uint16_t value) {
+  out.push_back(static_cast<char>(value >> 8));
+  out.push_back(static_cast<char>(value & 0xFF));
+}
+
+// A 'cmap' of one Windows Unicode (BMP) subtable in segment format, a
+// segment a character: readers find the glyphs of simple fonts through it.
+std::string CharacterMap(std::span<const CharacterGlyph> characters) {
+  constexpr uint16_t kWindows = 3;
+  constexpr uint16_t kUnicodeBmp = 1;
+  constexpr uint16_t kSegmentFormat = 4;
+  constexpr uint16_t kHeaderSize = 12;
+  constexpr uint16_t kSegmentHeaderSize = 14;
+  constexpr uint16_t kLastCode = 0xFFFF;
+  std::vector<CharacterGlyph> mapped;
+  for (const CharacterGlyph& c : characters) {
+    if (c.unicode > 0 && c.unicode < kLastCode) mapped.push_back(c);
+  }
+  std::ranges::sort(mapped, {}, &CharacterGlyph::unicode);
+  const auto same = std::ranges::unique(mapped, {}, &CharacterGlyph::unicode);
+  mapped.erase(same.begin(), same.end());
+  const auto segments = static_cast<uint16_t>(mapped.size() + 1);
+  uint16_t searchRange = 2;
+  uint16_t entrySelector = 0;
+  while (searchRange <= segments) {
+    searchRange *= 2;
+    ++entrySelector;
+  }
+  std::string table;
+  AddU16(table, 0);
+  AddU16(table, 1);
+  AddU16(table, kWindows);
+  AddU16(table, kUnicodeBmp);
+  AddU16(table, 0);
+  AddU16(table, kHeaderSize);
+  AddU16(table, kSegmentFormat);
+  AddU16(table, static_cast<uint16_t>(kSegmentHeaderSize + 2 + segments * 8));
+  AddU16(table, 0);
+  AddU16(table, static_cast<uint16_t>(segments * 2));
+  AddU16(table, searchRange);
+  AddU16(table, entrySelector);
+  AddU16(table, static_cast<uint16_t>(segments * 2 - searchRange));
+  for (const CharacterGlyph& c : mapped) AddU16(table, static_cast<uint16_t>(c.unicode));
+  AddU16(table, kLastCode);
+  AddU16(table, 0);
+  for (const CharacterGlyph& c : mapped) AddU16(table, static_cast<uint16_t>(c.unicode));
+  AddU16(table, kLastCode);
+  for (const CharacterGlyph& c : mapped) {
+    AddU16(table, static_cast<uint16_t>(c.glyph - c.unicode));
+  }
+  AddU16(table, 1);
+  for (uint16_t i = 0; i < segments; ++i) AddU16(table, 0);
+  return table;
+}
+
 }  // namespace
 
 TrueTypeFont::TrueTypeFont(const uint8_t* file, size_t fileSize)
@@ -390,7 +445,8 @@ std::string TrueTypeFont::CutMetrics(const std::vector<bool>& kept) const {
   return hmtx;
 }
 
-std::string TrueTypeFont::Subset(std::span<const uint16_t> glyphs) const {
+std::string TrueTypeFont::Subset(std::span<const uint16_t> glyphs,
+                                 std::span<const CharacterGlyph> characters) const {
   const std::vector<bool> kept = KeptGlyphs(glyphs);
   const std::string loca = CutLoca(kept);
   const std::string hmtx = CutMetrics(kept);
@@ -411,6 +467,8 @@ std::string TrueTypeFont::Subset(std::span<const uint16_t> glyphs) const {
   for (const auto& [tag, table] : hinting) {
     if (table->data != nullptr) tables.emplace_back(tag, bytes(*table));
   }
+  const std::string cmap = characters.empty() ? std::string() : CharacterMap(characters);
+  if (!cmap.empty()) tables.emplace_back(Tag("cmap"), cmap);
 
   // The outlines, the bulk of the file, go straight from the face into it.
   const size_t glyfSize = U32(reinterpret_cast<const uint8_t*>(&loca[facts_.glyphCount * 4u]));

@@ -66,7 +66,6 @@ enum class DesktopSlot : std::size_t {
   kRegistryKeys,
   kHostFonts,
   kFontService,
-  kEmptyFonts,
   kStockObjects,
   kSystemMetrics,
   kSound,

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-struct _cairo;
-
 namespace platform {
+
+class Painter;
 
 inline constexpr uint8_t ANSI_CHARSET = 0;
 inline constexpr uint8_t DEFAULT_CHARSET = 1;
@@ -86,9 +86,9 @@ class FontFace {
   virtual const DesignMetrics& Metrics() const = 0;
   // nullopt when the face has no glyph for the code.
   virtual std::optional<GlyphBox> Glyph(uint16_t code) const = 0;
-  // Draws with the cairo context's current source; glyphs the face lacks
-  // are skipped.
-  virtual void Draw(_cairo* cr, const GlyphStyle& style,
+  // Draws with the painter's current source; glyphs the face lacks are
+  // skipped.
+  virtual void Draw(Painter& painter, const GlyphStyle& style,
                     std::span<const PlacedGlyph> glyphs) const = 0;
 };
 

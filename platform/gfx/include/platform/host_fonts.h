@@ -14,14 +14,8 @@
 
 #include "platform/font_service.h"
 
-struct _cairo_font_face;
-
 namespace platform {
 
 FontService& HostFontService();
-
-// The cairo face a host face shows its glyphs with; null for a face of
-// another service, which draws no glyphs through cairo's fonts.
-_cairo_font_face* CairoFaceOf(const FontFace& face);
 
 }  // namespace platform

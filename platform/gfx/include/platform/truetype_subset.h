@@ -24,6 +24,12 @@ struct TrueTypeFacts {
   uint16_t glyphCount = 0;  // maxp
 };
 
+// A character and the glyph that shows it.
+struct CharacterGlyph {
+  char32_t unicode = 0;
+  uint16_t glyph = 0;
+};
+
 // A TrueType-outline face ('glyf'). The file is mapped, not copied: a
 // Japanese face is 5-20 MB, most of which a document never shows.
 class TrueTypeFont {
@@ -50,7 +56,10 @@ class TrueTypeFont {
   // metrics elsewhere. Tables head (long 'loca' offsets), hhea, maxp, hmtx,
   // loca, glyf, and cvt, fpgm and prep when the face has them. Ids past the
   // glyph count are ignored.
-  std::string Subset(std::span<const uint16_t> glyphs) const;
+  // With `characters`, a 'cmap' also maps them to their glyphs (the Basic
+  // Multilingual Plane's; others are left out).
+  std::string Subset(std::span<const uint16_t> glyphs,
+                     std::span<const CharacterGlyph> characters = {}) const;
 
  private:
   // A table's bytes inside the mapped file.

@@ -1,0 +1,564 @@
+#include "pdf_document.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "platform/truetype_subset.h"
+
+namespace platform {
+
+namespace {
+
+// Fixed objects: the catalogue, the page tree and the resources every page
+// shares (written last, when every font and image is known).
+constexpr int kCatalogue = 1;
+constexpr int kPageTree = 2;
+constexpr int kResources = 3;
+
+// Pieces go to the sink in blocks of about this size.
+constexpr size_t kHeldBytes = 64 * 1024;
+// Fast and still small: page content is mostly glyph numbers.
+constexpr int kCompressionLevel = 4;
+// Entries of one block of a ToUnicode map.
+constexpr size_t kMapBlock = 100;
+// PDF font widths are in thousandths of the em.
+constexpr double kWidthUnits = 1000;
+
+constexpr std::string_view kVersion = "%PDF-1.5\n";
+// A comment of bytes above 127 marks the file as binary to programs that
+// look.
+constexpr unsigned char kBinaryMark[] = {'%', 0xE2, 0xE3, 0xCF, 0xD3, '\n'};
+
+void AppendInt(std::string& out, int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+void AppendHex4(std::string& out, uint32_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
+}
+
+void AppendRef(std::string& out, int object) {
+  AppendInt(out, object);
+  out += " 0 R";
+}
+
+// The name as PDF names allow it.
+std::string NameOf(std::string_view text) {
+  std::string name;
+  for (const char c : text) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_' || c == '.' || c == '+';
+    if (plain) name.push_back(c);
+  }
+  return name;
+}
+
+// UTF-16 (big-endian) hex of a character.
+void AppendUtf16Hex(std::string& out, char32_t c) {
+  if (c >= 0x10000) {
+    const char32_t v = c - 0x10000;
+    AppendHex4(out, 0xD800 + (v >> 10));
+    AppendHex4(out, 0xDC00 + (v & 0x3FF));
+  } else {
+    AppendHex4(out, c);
+  }
+}
+
+// Font descriptor flags.
+constexpr int kFixedPitch = 1;
+constexpr int kSymbolic = 4;
+constexpr int kNonsymbolic = 32;
+
+int64_t Thousandths(const FaceProgram& program, int32_t design) {
+  const double unit = program.unitsPerEm > 0 ? kWidthUnits / program.unitsPerEm : 1;
+  return static_cast<int64_t>(std::lround(design * unit));
+}
+
+uint8_t Unpremultiplied(uint32_t channel, uint32_t alpha) {
+  return alpha == 0
+             ? 0
+             : static_cast<uint8_t>(std::min<uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
+}
+
+}  // namespace
+
+void AppendPdfNumber(std::string& out, double value) {
+  const double rounded = std::round(value * 1000) / 1000;
+  if (rounded == std::floor(rounded) && std::abs(rounded) < 1e15) {
+    AppendInt(out, static_cast<int64_t>(rounded));
+    return;
+  }
+  char digits[48];
+  auto end =
+      std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::fixed, 3).ptr;
+  while (end[-1] == '0') --end;
+  if (end[-1] == '.') --end;
+  out.append(digits, end);
+}
+
+// A font shown in the document: the face, and for each glyph shown the
+// character it stands for and its advance.
+struct PdfDocument::Font {
+  FaceProgram program;
+  int number = 0;
+  int object = 0;
+  struct Use {
+    bool shown = false;
+    char32_t unicode = 0;
+    int32_t advance = 0;
+  };
+  std::vector<Use> glyphs;
+  // The single-byte companion, if shown: its glyphs by code.
+  int latinNumber = 0;
+  int latinObject = 0;
+  std::array<uint16_t, kLastLatin - kFirstLatin + 1> latinGlyphs{};
+};
+
+PdfDocument::PdfDocument(Sink sink, double widthPoints, double heightPoints)
+    : sink_(std::move(sink)), width_(widthPoints), height_(heightPoints) {
+  compressor_ = libdeflate_alloc_compressor(kCompressionLevel);
+  offsets_.resize(kResources + 1, 0);
+  Write(kVersion);
+  Write(std::string_view(reinterpret_cast<const char*>(kBinaryMark), sizeof kBinaryMark));
+}
+
+PdfDocument::~PdfDocument() { libdeflate_free_compressor(compressor_); }
+
+int PdfDocument::NewObject() {
+  offsets_.push_back(0);
+  return static_cast<int>(offsets_.size() - 1);
+}
+
+void PdfDocument::BeginObject(int object) {
+  offsets_[object] = written_ + out_.size();
+  std::string head;
+  AppendInt(head, object);
+  head += " 0 obj\n";
+  Write(head);
+}
+
+void PdfDocument::Write(std::string_view bytes) {
+  out_.append(bytes);
+  if (out_.size() >= kHeldBytes) Flush();
+}
+
+void PdfDocument::Flush() {
+  if (out_.empty()) return;
+  if (!failed_ && sink_ != nullptr &&
+      !sink_(reinterpret_cast<const unsigned char*>(out_.data()),
+             static_cast<unsigned int>(out_.size()))) {
+    failed_ = true;
+  }
+  written_ += out_.size();
+  out_.clear();
+}
+
+void PdfDocument::WriteStream(int object, std::string_view dictionary, std::string_view data,
+                              bool compress) {
+  std::string_view body = data;
+  if (compress && compressor_ != nullptr) {
+    compressed_.resize(libdeflate_zlib_compress_bound(compressor_, data.size()));
+    const size_t size = libdeflate_zlib_compress(compressor_, data.data(), data.size(),
+                                                 compressed_.data(), compressed_.size());
+    if (size > 0) {
+      body = std::string_view(reinterpret_cast<const char*>(compressed_.data()), size);
+    } else {
+      compress = false;
+    }
+  }
+  BeginObject(object);
+  std::string head = "<< ";
+  head += dictionary;
+  if (compress) head += " /Filter /FlateDecode";
+  head += " /Length ";
+  AppendInt(head, static_cast<int64_t>(body.size()));
+  head += " >>\nstream\n";
+  Write(head);
+  Write(body);
+  Write("\nendstream\nendobj\n");
+}
+
+bool PdfDocument::EndPage() {
+  if (finished_) return !failed_;
+  const int contents = NewObject();
+  if (paperNeeded_) {
+    std::string paper = "q 1 1 1 rg 0 0 ";
+    AppendPdfNumber(paper, width_);
+    paper += ' ';
+    AppendPdfNumber(paper, height_);
+    paper += " re f Q\n";
+    content_.insert(0, paper);
+    paperNeeded_ = false;
+  }
+  WriteStream(contents, "", content_);
+  content_.clear();
+  const int page = NewObject();
+  BeginObject(page);
+  std::string dictionary = "<< /Type /Page /Parent ";
+  AppendRef(dictionary, kPageTree);
+  dictionary += " /MediaBox [0 0 ";
+  AppendPdfNumber(dictionary, width_);
+  dictionary += ' ';
+  AppendPdfNumber(dictionary, height_);
+  dictionary += "] /Contents ";
+  AppendRef(dictionary, contents);
+  dictionary += " /Resources ";
+  AppendRef(dictionary, kResources);
+  dictionary += " >>\nendobj\n";
+  Write(dictionary);
+  pages_.push_back(page);
+  pageDrawn_ = false;
+  Flush();
+  return !failed_;
+}
+
+int PdfDocument::AddResource(char kind, int object) {
+  const int number =
+      static_cast<int>(std::count_if(resources_.begin(), resources_.end(),
+                                     [kind](const Resource& r) { return r.kind == kind; })) +
+      1;
+  resources_.push_back(Resource{kind, number, object});
+  return number;
+}
+
+int PdfDocument::FontOf(const FaceProgram& program) {
+  for (const auto& font : fonts_) {
+    if (font->program.path == program.path && font->program.index == program.index) {
+      return font->number;
+    }
+  }
+  auto font = std::make_unique<Font>();
+  font->program = program;
+  font->object = NewObject();
+  font->number = AddResource('F', font->object);
+  fontOfNumber_.resize(font->number + 1, -1);
+  fontOfNumber_[font->number] = static_cast<int>(fonts_.size());
+  fonts_.push_back(std::move(font));
+  return fonts_.back()->number;
+}
+
+PdfDocument::Font& PdfDocument::FontNumbered(int number) { return *fonts_[fontOfNumber_[number]]; }
+
+int PdfDocument::LatinFontOf(int font) {
+  Font& companion = FontNumbered(font);
+  if (companion.latinNumber == 0) {
+    companion.latinObject = NewObject();
+    companion.latinNumber = AddResource('F', companion.latinObject);
+    fontOfNumber_.resize(companion.latinNumber + 1, -1);
+  }
+  return companion.latinNumber;
+}
+
+void PdfDocument::Shown(int font, const FaceGlyph& glyph) {
+  Font& shown = FontNumbered(font);
+  if (InLatinFont(glyph.unicode)) {
+    shown.latinGlyphs[glyph.unicode - kFirstLatin] = static_cast<uint16_t>(glyph.index);
+  }
+  if (glyph.index >= shown.glyphs.size()) shown.glyphs.resize(glyph.index + 1);
+  Font::Use& use = shown.glyphs[glyph.index];
+  if (use.shown) return;
+  use = Font::Use{true, glyph.unicode, glyph.advance};
+}
+
+int PdfDocument::WriteImage(ArgbPixels pixels) {
+  std::string colours;
+  std::string alphas;
+  colours.reserve(static_cast<size_t>(pixels.width) * pixels.height * 3);
+  alphas.reserve(static_cast<size_t>(pixels.width) * pixels.height);
+  bool opaque = true;
+  for (int32_t y = 0; y < pixels.height; ++y) {
+    for (int32_t x = 0; x < pixels.width; ++x) {
+      const uint32_t p = pixels.data[y * pixels.stride + x];
+      const uint32_t alpha = p >> 24;
+      colours.push_back(static_cast<char>(Unpremultiplied((p >> 16) & 0xFF, alpha)));
+      colours.push_back(static_cast<char>(Unpremultiplied((p >> 8) & 0xFF, alpha)));
+      colours.push_back(static_cast<char>(Unpremultiplied(p & 0xFF, alpha)));
+      alphas.push_back(static_cast<char>(alpha));
+      opaque = opaque && alpha == 0xFF;
+    }
+  }
+  std::string size = "/Type /XObject /Subtype /Image /Width ";
+  AppendInt(size, pixels.width);
+  size += " /Height ";
+  AppendInt(size, pixels.height);
+  size += " /BitsPerComponent 8";
+  const int image = NewObject();
+  std::string dictionary = size + " /ColorSpace /DeviceRGB";
+  int mask = 0;
+  if (!opaque) {
+    mask = NewObject();
+    dictionary += " /SMask ";
+    AppendRef(dictionary, mask);
+  }
+  WriteStream(image, dictionary, colours);
+  if (mask != 0) WriteStream(mask, size + " /ColorSpace /DeviceGray", alphas);
+  return image;
+}
+
+int PdfDocument::Image(ArgbPixels pixels) { return AddResource('I', WriteImage(pixels)); }
+
+int PdfDocument::Tiling(ArgbPixels tile, const double (&matrix)[6]) {
+  const int image = WriteImage(tile);
+  const int pattern = NewObject();
+  std::string dictionary = "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 ";
+  AppendInt(dictionary, tile.width);
+  dictionary += ' ';
+  AppendInt(dictionary, tile.height);
+  dictionary += "] /XStep ";
+  AppendInt(dictionary, tile.width);
+  dictionary += " /YStep ";
+  AppendInt(dictionary, tile.height);
+  dictionary += " /Matrix [";
+  for (const double value : matrix) {
+    AppendPdfNumber(dictionary, value);
+    dictionary += ' ';
+  }
+  dictionary += "] /Resources << /XObject << /I ";
+  AppendRef(dictionary, image);
+  dictionary += " >> >>";
+  // The tile's first row at the top, as its pixels run.
+  std::string content;
+  AppendInt(content, tile.width);
+  content += " 0 0 -";
+  AppendInt(content, tile.height);
+  content += " 0 ";
+  AppendInt(content, tile.height);
+  content += " cm /I Do";
+  WriteStream(pattern, dictionary, content, false);
+  return AddResource('P', pattern);
+}
+
+int PdfDocument::InvertingState() {
+  if (inverting_ != 0) return inverting_;
+  const int state = NewObject();
+  BeginObject(state);
+  Write("<< /Type /ExtGState /BM /Difference >>\nendobj\n");
+  inverting_ = AddResource('G', state);
+  return inverting_;
+}
+
+void PdfDocument::WriteFont(Font& font) {
+  const FaceProgram& program = font.program;
+  std::vector<uint16_t> shown;
+  uint64_t hash = 1469598103934665603ULL;
+  for (size_t glyph = 0; glyph < font.glyphs.size(); ++glyph) {
+    if (!font.glyphs[glyph].shown) continue;
+    shown.push_back(static_cast<uint16_t>(glyph));
+    hash = (hash ^ glyph) * 1099511628211ULL;
+  }
+  // A subset's name starts with six capitals of its own.
+  std::string name;
+  for (int i = 0; i < 6; ++i, hash /= 26) name.push_back(static_cast<char>('A' + hash % 26));
+  std::string postscript = NameOf(program.postscriptName);
+  if (postscript.empty()) postscript = "Font" + std::to_string(font.number);
+  name += "+" + postscript;
+
+  const int descendant = NewObject();
+  const int descriptor = NewObject();
+  const int toUnicode = NewObject();
+  int file = 0;
+  std::string subset;
+  std::vector<CharacterGlyph> latin;
+  for (char32_t c = kFirstLatin; c <= kLastLatin; ++c) {
+    const uint16_t glyph = font.latinGlyphs[c - kFirstLatin];
+    if (glyph != 0) latin.push_back(CharacterGlyph{c, glyph});
+  }
+  if (const auto face = TrueTypeFont::Open(program.path, program.index)) {
+    subset = face->Subset(shown, latin);
+    file = NewObject();
+  }
+
+  BeginObject(font.object);
+  std::string text = "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
+                     " /Encoding /Identity-H /DescendantFonts [";
+  AppendRef(text, descendant);
+  text += "] /ToUnicode ";
+  AppendRef(text, toUnicode);
+  text += " >>\nendobj\n";
+  Write(text);
+
+  BeginObject(descendant);
+  text = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+         " /CIDToGIDMap /Identity /FontDescriptor ";
+  AppendRef(text, descriptor);
+  text += " /W [";
+  for (size_t i = 0; i < shown.size();) {
+    // Consecutive glyphs share one list.
+    size_t end = i + 1;
+    while (end < shown.size() && shown[end] == shown[end - 1] + 1) ++end;
+    AppendInt(text, shown[i]);
+    text += " [";
+    for (size_t j = i; j < end; ++j) {
+      AppendInt(text, Thousandths(program, font.glyphs[shown[j]].advance));
+      text += j + 1 < end ? " " : "";
+    }
+    text += "] ";
+    i = end;
+  }
+  text += "] >>\nendobj\n";
+  Write(text);
+
+  WriteDescriptor(descriptor, program, name, kSymbolic, file);
+
+  std::string map =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  std::vector<uint16_t> mapped;
+  for (const uint16_t glyph : shown) {
+    if (font.glyphs[glyph].unicode != 0) mapped.push_back(glyph);
+  }
+  for (size_t i = 0; i < mapped.size(); i += kMapBlock) {
+    const size_t end = std::min(mapped.size(), i + kMapBlock);
+    AppendInt(map, static_cast<int64_t>(end - i));
+    map += " beginbfchar\n";
+    for (size_t j = i; j < end; ++j) {
+      map += '<';
+      AppendHex4(map, mapped[j]);
+      map += "> <";
+      AppendUtf16Hex(map, font.glyphs[mapped[j]].unicode);
+      map += ">\n";
+    }
+    map += "endbfchar\n";
+  }
+  map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  WriteStream(toUnicode, "", map);
+
+  if (font.latinObject != 0) WriteLatinFont(font, name, file);
+  if (file != 0) {
+    std::string length = "/Length1 ";
+    AppendInt(length, static_cast<int64_t>(subset.size()));
+    WriteStream(file, length, subset);
+  }
+}
+
+void PdfDocument::WriteDescriptor(int object, const FaceProgram& program, const std::string& name,
+                                  int flags, int file) {
+  BeginObject(object);
+  std::string text = "<< /Type /FontDescriptor /FontName /" + name + " /Flags ";
+  AppendInt(text, flags | (program.fixedPitch ? kFixedPitch : 0));
+  text += " /FontBBox [";
+  for (const int32_t value : {program.xMin, program.yMin, program.xMax, program.yMax}) {
+    AppendInt(text, Thousandths(program, value));
+    text += ' ';
+  }
+  text += "] /ItalicAngle 0 /Ascent ";
+  AppendInt(text, Thousandths(program, program.ascent));
+  text += " /Descent ";
+  AppendInt(text, Thousandths(program, program.descent));
+  text += " /CapHeight ";
+  AppendInt(text, Thousandths(program, program.capHeight));
+  text += " /StemV 80";
+  if (file != 0) {
+    text += " /FontFile2 ";
+    AppendRef(text, file);
+  }
+  text += " >>\nendobj\n";
+  Write(text);
+}
+
+void PdfDocument::WriteLatinFont(const Font& font, const std::string& name, int file) {
+  const int descriptor = NewObject();
+  BeginObject(font.latinObject);
+  std::string text = "<< /Type /Font /Subtype /TrueType /BaseFont /" + name + " /FirstChar ";
+  AppendInt(text, kFirstLatin);
+  text += " /LastChar ";
+  AppendInt(text, kLastLatin);
+  text += " /Widths [";
+  for (const uint16_t glyph : font.latinGlyphs) {
+    const int32_t advance =
+        glyph != 0 && glyph < font.glyphs.size() ? font.glyphs[glyph].advance : 0;
+    AppendInt(text, Thousandths(font.program, advance));
+    text += ' ';
+  }
+  text += "] /Encoding /WinAnsiEncoding /FontDescriptor ";
+  AppendRef(text, descriptor);
+  text += " >>\nendobj\n";
+  Write(text);
+  WriteDescriptor(descriptor, font.program, name, kNonsymbolic, file);
+}
+
+void PdfDocument::WriteResources() {
+  BeginObject(kResources);
+  std::string text = "<< /ProcSet [/PDF /Text /ImageC]";
+  const std::pair<char, std::string_view> kinds[] = {
+      {'F', "/Font"}, {'I', "/XObject"}, {'P', "/Pattern"}, {'G', "/ExtGState"}};
+  for (const auto& [kind, key] : kinds) {
+    std::string entries;
+    for (const Resource& resource : resources_) {
+      if (resource.kind != kind) continue;
+      entries += " /";
+      entries += kind;
+      AppendInt(entries, resource.number);
+      entries += ' ';
+      AppendRef(entries, resource.object);
+    }
+    if (entries.empty()) continue;
+    text += ' ';
+    text += key;
+    text += " <<" + entries + " >>";
+  }
+  text += " >>\nendobj\n";
+  Write(text);
+}
+
+void PdfDocument::WriteTrailer() {
+  BeginObject(kPageTree);
+  std::string text = "<< /Type /Pages /Kids [";
+  for (const int page : pages_) {
+    AppendRef(text, page);
+    text += ' ';
+  }
+  text += "] /Count ";
+  AppendInt(text, static_cast<int64_t>(pages_.size()));
+  text += " >>\nendobj\n";
+  Write(text);
+  BeginObject(kCatalogue);
+  text = "<< /Type /Catalog /Pages ";
+  AppendRef(text, kPageTree);
+  text += " >>\nendobj\n";
+  Write(text);
+
+  const uint64_t xref = written_ + out_.size();
+  text = "xref\n0 ";
+  AppendInt(text, static_cast<int64_t>(offsets_.size()));
+  text += "\n0000000000 65535 f \n";
+  for (size_t object = 1; object < offsets_.size(); ++object) {
+    char entry[24];
+    std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
+                  static_cast<unsigned long long>(offsets_[object]));
+    text += entry;
+  }
+  text += "trailer\n<< /Size ";
+  AppendInt(text, static_cast<int64_t>(offsets_.size()));
+  text += " /Root ";
+  AppendRef(text, kCatalogue);
+  text += " >>\nstartxref\n";
+  AppendInt(text, static_cast<int64_t>(xref));
+  text += "\n%%EOF\n";
+  Write(text);
+}
+
+bool PdfDocument::Finish() {
+  if (finished_) return !failed_;
+  if (pageDrawn_ || pages_.empty()) EndPage();
+  finished_ = true;
+  for (const auto& font : fonts_) WriteFont(*font);
+  WriteResources();
+  WriteTrailer();
+  Flush();
+  return !failed_;
+}
+
+}  // namespace platform

@@ -1,0 +1,383 @@
+#include "pdf_painter.h"
+
+#include <cmath>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// Faces without a slanted or bold design of their own are slanted and
+// thickened when drawn, as on the screen.
+constexpr double kObliqueSlant = 0.2;
+constexpr double kEmboldenWidth = 1.0 / 32;
+// Text render modes: fill, and fill then stroke (thickened).
+constexpr int kFillText = 0;
+constexpr int kFillAndStrokeText = 2;
+// How far, in ems, a glyph may sit off the run's baseline and still be
+// placed by an adjustment along it.
+constexpr double kOnBaseline = 1e-3;
+constexpr double kThousandths = 1000;
+
+void AppendGlyph(std::string& content, const FaceGlyph& glyph, bool latinText) {
+  if (latinText) {
+    const char c = static_cast<char>(glyph.unicode);
+    if (c == '(' || c == ')' || c == '\\') content += '\\';
+    content += c;
+    return;
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) content += kHex[(glyph.index >> shift) & 0xF];
+}
+
+void AppendNumbers(std::string& out, std::initializer_list<double> values) {
+  for (const double value : values) {
+    AppendPdfNumber(out, value);
+    out += ' ';
+  }
+}
+
+}  // namespace
+
+PdfPainter::PdfPainter(PdfDocument* document, double pageHeight)
+    : document_(document), pageHeight_(pageHeight) {
+  Reset();
+}
+
+PdfPainter::~PdfPainter() = default;
+
+void PdfPainter::PageEnded() {
+  if (document_ != nullptr && groupOpen_) document_->Content() += "Q\n";
+  groupOpen_ = false;
+  emittedClip_.reset();
+  emitted_ = Emitted{};
+}
+
+void PdfPainter::Reset() {
+  // Page coordinates run up from the paper's foot; the DC's down from its
+  // head.
+  state_.matrix = Matrix{1, 0, 0, -1, 0, pageHeight_};
+  state_.clip.reset();
+  path_.clear();
+}
+
+void PdfPainter::Save() { saved_.push_back(state_); }
+
+void PdfPainter::Restore() {
+  if (saved_.empty()) return;
+  state_ = std::move(saved_.back());
+  saved_.pop_back();
+}
+
+void PdfPainter::Translate(double x, double y) {
+  Matrix& m = state_.matrix;
+  m.x0 += m.xx * x + m.xy * y;
+  m.y0 += m.yx * x + m.yy * y;
+}
+
+void PdfPainter::Scale(double x, double y) {
+  Matrix& m = state_.matrix;
+  m.xx *= x;
+  m.yx *= x;
+  m.xy *= y;
+  m.yy *= y;
+}
+
+void PdfPainter::Rotate(double radians) {
+  Matrix& m = state_.matrix;
+  const double c = std::cos(radians);
+  const double s = std::sin(radians);
+  const Matrix r = m;
+  m.xx = r.xx * c + r.xy * s;
+  m.yx = r.yx * c + r.yy * s;
+  m.xy = -r.xx * s + r.xy * c;
+  m.yy = -r.yx * s + r.yy * c;
+}
+
+void PdfPainter::AppendPoint(double x, double y) {
+  const Matrix& m = state_.matrix;
+  AppendPdfNumber(path_, m.xx * x + m.xy * y + m.x0);
+  path_ += ' ';
+  AppendPdfNumber(path_, m.yx * x + m.yy * y + m.y0);
+  path_ += ' ';
+}
+
+void PdfPainter::MoveTo(double x, double y) {
+  AppendPoint(x, y);
+  path_ += "m ";
+}
+
+void PdfPainter::LineTo(double x, double y) {
+  AppendPoint(x, y);
+  path_ += "l ";
+}
+
+void PdfPainter::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+  AppendPoint(x1, y1);
+  AppendPoint(x2, y2);
+  AppendPoint(x3, y3);
+  path_ += "c ";
+}
+
+void PdfPainter::Rectangle(double x, double y, double width, double height) {
+  MoveTo(x, y);
+  LineTo(x + width, y);
+  LineTo(x + width, y + height);
+  LineTo(x, y + height);
+  ClosePath();
+}
+
+void PdfPainter::ClosePath() { path_ += "h "; }
+
+void PdfPainter::SetColour(double red, double green, double blue) {
+  state_.source = Source{Source::Kind::kColour, red, green, blue, 0};
+}
+
+void PdfPainter::SetTile(ArgbPixels tile, double x, double y) {
+  if (document_ == nullptr || tile.width <= 0 || tile.height <= 0) return;
+  const Matrix& m = state_.matrix;
+  const double matrix[6] = {
+      m.xx, m.yx, m.xy, m.yy, m.xx * x + m.xy * y + m.x0, m.yx * x + m.yy * y + m.y0};
+  state_.source = Source{Source::Kind::kTile, 0, 0, 0, document_->Tiling(tile, matrix)};
+}
+
+void PdfPainter::SetInverting() {
+  if (document_ == nullptr) return;
+  state_.source = Source{Source::Kind::kInverting, 1, 1, 1, document_->InvertingState()};
+}
+
+void PdfPainter::SetDash(std::span<const double> dashes) {
+  state_.dashes.assign(dashes.begin(), dashes.end());
+}
+
+double PdfPainter::LineScale() const {
+  const Matrix& m = state_.matrix;
+  return std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+}
+
+void PdfPainter::UseClip() {
+  if (groupOpen_ && emittedClip_ == state_.clip) return;
+  std::string& content = document_->Content();
+  if (groupOpen_) content += "Q\n";
+  content += "q\n";
+  std::vector<const ClipArea*> chain;
+  for (const ClipArea* area = state_.clip.get(); area != nullptr; area = area->parent.get()) {
+    chain.push_back(area);
+  }
+  for (auto area = chain.rbegin(); area != chain.rend(); ++area) {
+    content += (*area)->path.empty() ? "0 0 0 0 re " : (*area)->path;
+    content += "W n\n";
+  }
+  emittedClip_ = state_.clip;
+  groupOpen_ = true;
+  emitted_ = Emitted{};
+}
+
+std::string PdfPainter::ColourOperands(const Source& source) const {
+  std::string operands;
+  if (source.kind == Source::Kind::kTile) {
+    operands = "/P";
+    AppendPdfNumber(operands, source.pattern);
+    return operands;
+  }
+  AppendNumbers(operands, {source.red, source.green, source.blue});
+  return operands;
+}
+
+void PdfPainter::UseFillSource() {
+  const Source& source = state_.source;
+  std::string fill = source.kind == Source::Kind::kTile ? "/Pattern cs " : "";
+  fill += ColourOperands(source);
+  fill += source.kind == Source::Kind::kTile ? " scn\n" : "rg\n";
+  if (fill == emitted_.fill) return;
+  document_->Content() += fill;
+  emitted_.fill = std::move(fill);
+}
+
+void PdfPainter::UseStrokeColour(const Source& source) {
+  std::string stroke = source.kind == Source::Kind::kTile ? "/Pattern CS " : "";
+  stroke += ColourOperands(source);
+  stroke += source.kind == Source::Kind::kTile ? " SCN\n" : "RG\n";
+  if (stroke == emitted_.stroke) return;
+  document_->Content() += stroke;
+  emitted_.stroke = std::move(stroke);
+}
+
+void PdfPainter::UseLine(double width, LineCap cap, LineJoin join, std::span<const double> dashes) {
+  const double scale = LineScale();
+  std::string line;
+  AppendPdfNumber(line, width * scale);
+  line += " w ";
+  AppendPdfNumber(line, cap == LineCap::kButt ? 0 : cap == LineCap::kRound ? 1 : 2);
+  line += " J ";
+  AppendPdfNumber(line, join == LineJoin::kMiter ? 0 : join == LineJoin::kRound ? 1 : 2);
+  line += " j [";
+  for (const double dash : dashes) AppendNumbers(line, {dash * scale});
+  line += "] 0 d\n";
+  if (line == emitted_.line) return;
+  document_->Content() += line;
+  emitted_.line = std::move(line);
+}
+
+void PdfPainter::Clip() {
+  state_.clip = std::make_shared<const ClipArea>(ClipArea{state_.clip, std::move(path_)});
+  path_.clear();
+}
+
+void PdfPainter::Fill() {
+  if (document_ == nullptr || path_.empty()) {
+    path_.clear();
+    return;
+  }
+  UseClip();
+  std::string& content = document_->Content();
+  if (state_.source.kind == Source::Kind::kInverting) {
+    document_->NeedsPaper();
+    content += "q /G";
+    AppendPdfNumber(content, state_.source.pattern);
+    content += " gs 1 1 1 rg " + path_ + "f Q\n";
+  } else {
+    UseFillSource();
+    content += path_;
+    content += "f\n";
+  }
+  document_->Drawn();
+  path_.clear();
+}
+
+void PdfPainter::Stroke() {
+  if (document_ == nullptr || path_.empty()) {
+    path_.clear();
+    return;
+  }
+  UseClip();
+  UseStrokeColour(state_.source);
+  UseLine(state_.lineWidth, state_.cap, state_.join, state_.dashes);
+  std::string& content = document_->Content();
+  content += path_;
+  content += "S\n";
+  document_->Drawn();
+  path_.clear();
+}
+
+void PdfPainter::Paint() {
+  const Matrix kept = state_.matrix;
+  state_.matrix = Matrix{};
+  path_.clear();
+  Rectangle(0, 0, document_ != nullptr ? document_->Width() : 0, pageHeight_);
+  state_.matrix = kept;
+  Fill();
+}
+
+void PdfPainter::DrawImage(ArgbPixels image, double x, double y, double width, double height,
+                           bool) {
+  if (document_ == nullptr || image.width <= 0 || image.height <= 0) return;
+  UseClip();
+  const int number = document_->Image(image);
+  const Matrix& m = state_.matrix;
+  // The image's unit square, first row at the top of the rectangle.
+  std::string& content = document_->Content();
+  content += "q ";
+  AppendNumbers(content,
+                {m.xx * width, m.yx * width, -m.xy * height, -m.yy * height,
+                 m.xx * x + m.xy * (y + height) + m.x0, m.yx * x + m.yy * (y + height) + m.y0});
+  content += "cm /I";
+  AppendPdfNumber(content, number);
+  content += " Do Q\n";
+  document_->Drawn();
+}
+
+void PdfPainter::ShowGlyphs(const GlyphRun& run) {
+  if (document_ == nullptr || run.program == nullptr || run.glyphs.empty() ||
+      run.program->unitsPerEm <= 0) {
+    return;
+  }
+  UseClip();
+  UseFillSource();
+  const GlyphStyle& style = run.style;
+  std::string& content = document_->Content();
+  const int renderMode = style.bold ? kFillAndStrokeText : kFillText;
+  if (style.bold) {
+    UseStrokeColour(state_.source);
+    UseLine(style.emPixels * kEmboldenWidth, LineCap::kButt, LineJoin::kRound, {});
+  }
+  if (renderMode != emitted_.renderMode) {
+    AppendPdfNumber(content, renderMode);
+    content += " Tr\n";
+    emitted_.renderMode = renderMode;
+  }
+  const int font = document_->FontOf(*run.program);
+  // Glyph space (y up, an em a unit) to the page: the face's slant and
+  // stretch, the baseline's angle, then the DC's transformation.
+  const double em = style.emPixels;
+  const double slant = style.italic ? kObliqueSlant * em : 0;
+  const double c = std::cos(style.angle);
+  const double s = std::sin(style.angle);
+  const double ux = c * em * style.scaleX, uy = -s * em * style.scaleX;
+  const double vx = c * slant - s * em, vy = -s * slant - c * em;
+  const Matrix& m = state_.matrix;
+  const double a = m.xx * ux + m.xy * uy, b = m.yx * ux + m.yy * uy;
+  const double cc = m.xx * vx + m.xy * vy, d = m.yx * vx + m.yy * vy;
+  const double det = a * d - b * cc;
+  if (det == 0) return;
+  const double unitsPerEm = run.program->unitsPerEm;
+
+  content += "BT\n";
+  int inFont = 0;
+  bool inArray = false;
+  bool inLatin = false;
+  const auto closeArray = [&] {
+    if (!inArray) return;
+    content += inLatin ? ")] TJ\n" : ">] TJ\n";
+    inArray = false;
+  };
+  const auto openArray = [&](bool latinText) {
+    content += latinText ? "[(" : "[<";
+    inArray = true;
+    inLatin = latinText;
+  };
+  double startX = 0, startY = 0, pen = 0;
+  for (const FaceGlyph& glyph : run.glyphs) {
+    document_->Shown(font, glyph);
+    const bool latinText = PdfDocument::InLatinFont(glyph.unicode);
+    // Plain ASCII goes through the face's single-byte font, whose text
+    // survives being turned into PostScript on the way to a print queue.
+    const int wanted = latinText ? document_->LatinFontOf(font) : font;
+    const double px = m.xx * glyph.x + m.xy * glyph.y + m.x0;
+    const double py = m.yx * glyph.x + m.yy * glyph.y + m.y0;
+    const double dx = px - startX, dy = py - startY;
+    const double along = (d * dx - cc * dy) / det;
+    const double across = (-b * dx + a * dy) / det;
+    const bool placed = inFont != 0 && std::abs(across) <= kOnBaseline;
+    if (!placed || wanted != inFont) closeArray();
+    if (wanted != inFont) {
+      content += "/F";
+      AppendPdfNumber(content, wanted);
+      content += " 1 Tf\n";
+      inFont = wanted;
+    }
+    if (!placed) {
+      AppendNumbers(content, {a, b, cc, d, px, py});
+      content += "Tm\n";
+      startX = px;
+      startY = py;
+      pen = 0;
+    }
+    if (!inArray) openArray(latinText);
+    const double shift = placed ? std::round((pen - along) * kThousandths) : 0;
+    if (shift != 0) {
+      content += inLatin ? ')' : '>';
+      AppendPdfNumber(content, shift);
+      content += inLatin ? '(' : '<';
+      pen -= shift / kThousandths;
+    }
+    AppendGlyph(content, glyph, latinText);
+    // As wide as the font's width list says, which readers go by.
+    pen += std::round(glyph.advance * kThousandths / unitsPerEm) / kThousandths;
+  }
+  closeArray();
+  content += "ET\n";
+  document_->Drawn();
+}
+
+}  // namespace platform
