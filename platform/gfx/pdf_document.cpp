@@ -307,6 +307,14 @@ int PdfDocument::WriteImage(ArgbPixels pixels) {
 int PdfDocument::Image(ArgbPixels pixels) { return AddResource('I', WriteImage(pixels)); }
 
 int PdfDocument::Tiling(ArgbPixels tile, const double (&matrix)[6]) {
+  // A brush fills many shapes: each tiling is written once.
+  std::string key(reinterpret_cast<const char*>(matrix), sizeof matrix);
+  for (int32_t row = 0; row < tile.height; ++row) {
+    key.append(reinterpret_cast<const char*>(tile.data + row * tile.stride),
+               tile.width * sizeof(uint32_t));
+  }
+  const auto known = tilings_.find(key);
+  if (known != tilings_.end()) return known->second;
   const int image = WriteImage(tile);
   const int pattern = NewObject();
   std::string dictionary = "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 ";
@@ -334,7 +342,9 @@ int PdfDocument::Tiling(ArgbPixels tile, const double (&matrix)[6]) {
   AppendInt(content, tile.height);
   content += " cm /I Do";
   WriteStream(pattern, dictionary, content, false);
-  return AddResource('P', pattern);
+  const int number = AddResource('P', pattern);
+  tilings_.emplace(std::move(key), number);
+  return number;
 }
 
 int PdfDocument::InvertingState() {

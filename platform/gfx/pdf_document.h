@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,6 +105,7 @@ class PdfDocument {
   std::vector<int> fontOfNumber_;  // by resource number: index in fonts_, or -1
   std::vector<Resource> resources_;
   int inverting_ = 0;
+  std::map<std::string, int> tilings_;  // by matrix and pixels
   libdeflate_compressor* compressor_ = nullptr;
   std::vector<unsigned char> compressed_;
 };

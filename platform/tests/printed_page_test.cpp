@@ -15,29 +15,19 @@
 
 #include "platform/gdi.h"
 #include "platform/sjis.h"
+#include "platform/tests/private_cupsd.h"
 #include "platform/texts.h"
 
 namespace platform {
 namespace {
+
+using cups_test::RunTool;
 
 constexpr int32_t kWidth = 240;
 constexpr int32_t kHeight = 160;
 constexpr int32_t kDpi = 72;
 constexpr int kDark = 128;
 constexpr int kLightInk = 230;
-
-std::string RunTool(const std::string& command) {
-  std::string out;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::array<char, 4096> chunk;
-  size_t read = 0;
-  while ((read = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) {
-    out.append(chunk.data(), read);
-  }
-  pclose(pipe);
-  return out;
-}
 
 // Which pixels are dark, row by row.
 using Ink = std::vector<bool>;
