@@ -1,12 +1,16 @@
 #include "pdf_document.h"
 
+#include <ft2build.h>
 #include <libdeflate.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/truetype_subset.h"
@@ -29,6 +33,14 @@ constexpr int kCompressionLevel = 4;
 constexpr size_t kMapBlock = 100;
 // PDF font widths are in thousandths of the em.
 constexpr double kWidthUnits = 1000;
+// Printable ASCII, shown through a face's single-byte companion.
+constexpr char32_t kFirstLatin = 0x20;
+constexpr char32_t kLastLatin = 0x7E;
+// Glyphs of a font whose codes are a byte.
+constexpr uint32_t kCodesPerFont = 256;
+// FNV-1a, for the six letters that tell one subset from another.
+constexpr uint64_t kNameHashStart = 1469598103934665603ULL;
+constexpr uint64_t kNameHashFactor = 1099511628211ULL;
 
 constexpr std::string_view kVersion = "%PDF-1.5\n";
 // A comment of bytes above 127 marks the file as binary to programs that
@@ -105,22 +117,34 @@ void AppendPdfNumber(std::string& out, double value) {
   out.append(digits, end);
 }
 
-// A font shown in the document: the face, and for each glyph shown the
-// character it stands for and its advance.
+// A face shown in the document: for each glyph shown the character it
+// stands for and its advance, and the fonts that show them.
 struct PdfDocument::Font {
   FaceProgram program;
-  int number = 0;
-  int object = 0;
+  // Null for a face that is not TrueType: its glyphs are drawn from their
+  // outlines.
+  std::unique_ptr<TrueTypeFont> trueType;
   struct Use {
     bool shown = false;
     char32_t unicode = 0;
     int32_t advance = 0;
   };
   std::vector<Use> glyphs;
-  // The single-byte companion, if shown: its glyphs by code.
+  // The CID-keyed font and the single-byte companion, once shown.
+  int cidNumber = 0;
+  int cidObject = 0;
   int latinNumber = 0;
   int latinObject = 0;
   std::array<uint16_t, kLastLatin - kFirstLatin + 1> latinGlyphs{};
+  // Fonts of outlines, a byte's worth of glyphs each, and where each glyph
+  // went (font index * 256 + code).
+  struct OutlinePart {
+    int number = 0;
+    int object = 0;
+    std::vector<uint32_t> glyphs;  // by code
+  };
+  std::vector<OutlinePart> parts;
+  std::unordered_map<uint32_t, uint32_t> outlineCodes;
 };
 
 PdfDocument::PdfDocument(Sink sink, double widthPoints, double heightPoints)
@@ -230,43 +254,55 @@ int PdfDocument::AddResource(char kind, int object) {
   return number;
 }
 
-int PdfDocument::FontOf(const FaceProgram& program) {
-  for (const auto& font : fonts_) {
-    if (font->program.path == program.path && font->program.index == program.index) {
-      return font->number;
-    }
+int PdfDocument::FaceOf(const FaceProgram& program) {
+  for (size_t face = 0; face < fonts_.size(); ++face) {
+    const FaceProgram& known = fonts_[face]->program;
+    if (known.path == program.path && known.index == program.index) return static_cast<int>(face);
   }
   auto font = std::make_unique<Font>();
   font->program = program;
-  font->object = NewObject();
-  font->number = AddResource('F', font->object);
-  fontOfNumber_.resize(font->number + 1, -1);
-  fontOfNumber_[font->number] = static_cast<int>(fonts_.size());
+  font->trueType = TrueTypeFont::Open(program.path, program.index);
   fonts_.push_back(std::move(font));
-  return fonts_.back()->number;
+  return static_cast<int>(fonts_.size() - 1);
 }
 
-PdfDocument::Font& PdfDocument::FontNumbered(int number) { return *fonts_[fontOfNumber_[number]]; }
-
-int PdfDocument::LatinFontOf(int font) {
-  Font& companion = FontNumbered(font);
-  if (companion.latinNumber == 0) {
-    companion.latinObject = NewObject();
-    companion.latinNumber = AddResource('F', companion.latinObject);
-    fontOfNumber_.resize(companion.latinNumber + 1, -1);
-  }
-  return companion.latinNumber;
+int PdfDocument::NewFont(int& object) {
+  object = NewObject();
+  return AddResource('F', object);
 }
 
-void PdfDocument::Shown(int font, const FaceGlyph& glyph) {
-  Font& shown = FontNumbered(font);
-  if (InLatinFont(glyph.unicode)) {
-    shown.latinGlyphs[glyph.unicode - kFirstLatin] = static_cast<uint16_t>(glyph.index);
+PdfDocument::GlyphCode PdfDocument::Place(int face, const FaceGlyph& glyph) {
+  Font& font = *fonts_[face];
+  if (glyph.index >= font.glyphs.size()) font.glyphs.resize(glyph.index + 1);
+  Font::Use& use = font.glyphs[glyph.index];
+  if (!use.shown) use = Font::Use{true, glyph.unicode, glyph.advance};
+  if (font.trueType == nullptr) return OutlineCode(font, glyph.index);
+  if (glyph.unicode >= kFirstLatin && glyph.unicode <= kLastLatin) {
+    if (font.latinNumber == 0) font.latinNumber = NewFont(font.latinObject);
+    font.latinGlyphs[glyph.unicode - kFirstLatin] = static_cast<uint16_t>(glyph.index);
+    return GlyphCode{font.latinNumber, static_cast<uint16_t>(glyph.unicode), false};
   }
-  if (glyph.index >= shown.glyphs.size()) shown.glyphs.resize(glyph.index + 1);
-  Font::Use& use = shown.glyphs[glyph.index];
-  if (use.shown) return;
-  use = Font::Use{true, glyph.unicode, glyph.advance};
+  if (font.cidNumber == 0) font.cidNumber = NewFont(font.cidObject);
+  return GlyphCode{font.cidNumber, static_cast<uint16_t>(glyph.index), true};
+}
+
+PdfDocument::GlyphCode PdfDocument::OutlineCode(Font& font, uint32_t glyph) {
+  const auto known = font.outlineCodes.find(glyph);
+  if (known != font.outlineCodes.end()) {
+    const Font::OutlinePart& part = font.parts[known->second / kCodesPerFont];
+    return GlyphCode{part.number, static_cast<uint16_t>(known->second % kCodesPerFont), false};
+  }
+  if (font.parts.empty() || font.parts.back().glyphs.size() == kCodesPerFont) {
+    Font::OutlinePart part;
+    part.number = NewFont(part.object);
+    font.parts.push_back(std::move(part));
+  }
+  Font::OutlinePart& part = font.parts.back();
+  const auto code = static_cast<uint32_t>(part.glyphs.size());
+  part.glyphs.push_back(glyph);
+  font.outlineCodes.emplace(glyph,
+                            static_cast<uint32_t>((font.parts.size() - 1) * kCodesPerFont + code));
+  return GlyphCode{part.number, static_cast<uint16_t>(code), false};
 }
 
 int PdfDocument::WriteImage(ArgbPixels pixels) {
@@ -357,37 +393,194 @@ int PdfDocument::InvertingState() {
 }
 
 void PdfDocument::WriteFont(Font& font) {
-  const FaceProgram& program = font.program;
+  WriteOutlineFonts(font);
+  if (font.cidObject == 0 && font.latinObject == 0) return;
   std::vector<uint16_t> shown;
-  uint64_t hash = 1469598103934665603ULL;
+  uint64_t hash = kNameHashStart;
   for (size_t glyph = 0; glyph < font.glyphs.size(); ++glyph) {
     if (!font.glyphs[glyph].shown) continue;
     shown.push_back(static_cast<uint16_t>(glyph));
-    hash = (hash ^ glyph) * 1099511628211ULL;
+    hash = (hash ^ glyph) * kNameHashFactor;
   }
   // A subset's name starts with six capitals of its own.
   std::string name;
   for (int i = 0; i < 6; ++i, hash /= 26) name.push_back(static_cast<char>('A' + hash % 26));
-  std::string postscript = NameOf(program.postscriptName);
-  if (postscript.empty()) postscript = "Font" + std::to_string(font.number);
+  std::string postscript = NameOf(font.program.postscriptName);
+  if (postscript.empty()) postscript = "Font";
   name += "+" + postscript;
 
-  const int descendant = NewObject();
-  const int descriptor = NewObject();
-  const int toUnicode = NewObject();
-  int file = 0;
-  std::string subset;
   std::vector<CharacterGlyph> latin;
   for (char32_t c = kFirstLatin; c <= kLastLatin; ++c) {
     const uint16_t glyph = font.latinGlyphs[c - kFirstLatin];
     if (glyph != 0) latin.push_back(CharacterGlyph{c, glyph});
   }
-  if (const auto face = TrueTypeFont::Open(program.path, program.index)) {
-    subset = face->Subset(shown, latin);
-    file = NewObject();
+  const int file = NewObject();
+  if (font.cidObject != 0) WriteCidFont(font, name, shown, file);
+  if (font.latinObject != 0) WriteLatinFont(font, name, file);
+  const std::string subset = font.trueType->Subset(shown, latin);
+  std::string length = "/Length1 ";
+  AppendInt(length, static_cast<int64_t>(subset.size()));
+  WriteStream(file, length, subset);
+}
+
+namespace {
+
+// A face opened through FreeType for its outlines, closed when done.
+class OutlineFace {
+ public:
+  OutlineFace(const std::string& path, int index) {
+    if (FT_Init_FreeType(&library_) != 0) return;
+    if (FT_New_Face(library_, path.c_str(), index, &face_) != 0) face_ = nullptr;
+  }
+  ~OutlineFace() {
+    if (face_ != nullptr) FT_Done_Face(face_);
+    if (library_ != nullptr) FT_Done_FreeType(library_);
+  }
+  OutlineFace(const OutlineFace&) = delete;
+  OutlineFace& operator=(const OutlineFace&) = delete;
+
+  // The glyph as a PDF path in thousandths of the em, and its ink box; an
+  // empty path for a glyph without one.
+  std::string Path(uint32_t glyph, double unit, FT_BBox& box) const {
+    box = FT_BBox{};
+    if (face_ == nullptr ||
+        FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) !=
+            0 ||
+        face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+      return {};
+    }
+    FT_Outline& outline = face_->glyph->outline;
+    FT_Outline_Get_CBox(&outline, &box);
+    PathWriter writer{unit, {}, 0, 0};
+    const FT_Outline_Funcs steps{
+        &PathWriter::Move, &PathWriter::Line, &PathWriter::Conic, &PathWriter::Cubic, 0, 0};
+    FT_Outline_Decompose(&outline, &steps, &writer);
+    if (!writer.path.empty()) writer.path += "h ";
+    return writer.path;
   }
 
-  BeginObject(font.object);
+ private:
+  struct PathWriter {
+    double unit;
+    std::string path;
+    double x = 0, y = 0;
+
+    void Point(const FT_Vector* p) {
+      AppendPdfNumber(path, p->x * unit);
+      path += ' ';
+      AppendPdfNumber(path, p->y * unit);
+      path += ' ';
+    }
+    static PathWriter& Of(void* user) { return *static_cast<PathWriter*>(user); }
+    static int Move(const FT_Vector* to, void* user) {
+      PathWriter& w = Of(user);
+      if (!w.path.empty()) w.path += "h ";
+      w.Point(to);
+      w.path += "m ";
+      w.x = to->x;
+      w.y = to->y;
+      return 0;
+    }
+    static int Line(const FT_Vector* to, void* user) {
+      PathWriter& w = Of(user);
+      w.Point(to);
+      w.path += "l ";
+      w.x = to->x;
+      w.y = to->y;
+      return 0;
+    }
+    // A quadratic step as the cubic that traces it.
+    static int Conic(const FT_Vector* control, const FT_Vector* to, void* user) {
+      PathWriter& w = Of(user);
+      const FT_Vector c1{static_cast<FT_Pos>(std::lround(w.x + 2.0 / 3 * (control->x - w.x))),
+                         static_cast<FT_Pos>(std::lround(w.y + 2.0 / 3 * (control->y - w.y)))};
+      const FT_Vector c2{static_cast<FT_Pos>(std::lround(to->x + 2.0 / 3 * (control->x - to->x))),
+                         static_cast<FT_Pos>(std::lround(to->y + 2.0 / 3 * (control->y - to->y)))};
+      return Cubic(&c1, &c2, to, user);
+    }
+    static int Cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+      PathWriter& w = Of(user);
+      w.Point(c1);
+      w.Point(c2);
+      w.Point(to);
+      w.path += "c ";
+      w.x = to->x;
+      w.y = to->y;
+      return 0;
+    }
+  };
+
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+};
+
+}  // namespace
+
+void PdfDocument::WriteOutlineFonts(const Font& font) {
+  if (font.parts.empty()) return;
+  const FaceProgram& program = font.program;
+  const double unit = program.unitsPerEm > 0 ? kWidthUnits / program.unitsPerEm : 1;
+  const OutlineFace face(program.path, program.index);
+  for (const Font::OutlinePart& part : font.parts) {
+    std::vector<int> procedures;
+    std::string widths;
+    std::string names;
+    std::vector<std::pair<uint32_t, char32_t>> codes;
+    for (size_t code = 0; code < part.glyphs.size(); ++code) {
+      const uint32_t glyph = part.glyphs[code];
+      const int64_t advance = Thousandths(program, font.glyphs[glyph].advance);
+      FT_BBox box;
+      const std::string path = face.Path(glyph, unit, box);
+      // The outline takes the colour the text is drawn in.
+      std::string procedure;
+      AppendInt(procedure, advance);
+      procedure += " 0 ";
+      for (const FT_Pos value : {box.xMin, box.yMin, box.xMax, box.yMax}) {
+        AppendPdfNumber(procedure, value * unit);
+        procedure += ' ';
+      }
+      procedure += "d1\n";
+      if (!path.empty()) procedure += path + "f\n";
+      procedures.push_back(NewObject());
+      WriteStream(procedures.back(), "", procedure);
+      AppendInt(widths, advance);
+      widths += ' ';
+      names += " /g";
+      AppendInt(names, static_cast<int64_t>(code));
+      codes.emplace_back(static_cast<uint32_t>(code), font.glyphs[glyph].unicode);
+    }
+    const int toUnicode = NewObject();
+    WriteToUnicode(toUnicode, codes, false);
+    BeginObject(part.object);
+    std::string text = "<< /Type /Font /Subtype /Type3 /FontBBox [";
+    for (const int32_t value : {program.xMin, program.yMin, program.xMax, program.yMax}) {
+      AppendInt(text, Thousandths(program, value));
+      text += ' ';
+    }
+    text += "] /FontMatrix [0.001 0 0 0.001 0 0] /Resources << >> /CharProcs <<";
+    for (size_t code = 0; code < procedures.size(); ++code) {
+      text += " /g";
+      AppendInt(text, static_cast<int64_t>(code));
+      text += ' ';
+      AppendRef(text, procedures[code]);
+    }
+    text += " >> /Encoding << /Type /Encoding /Differences [0" + names + "] >> /FirstChar 0";
+    text += " /LastChar ";
+    AppendInt(text, static_cast<int64_t>(procedures.size() - 1));
+    text += " /Widths [" + widths + "] /ToUnicode ";
+    AppendRef(text, toUnicode);
+    text += " >>\nendobj\n";
+    Write(text);
+  }
+}
+
+void PdfDocument::WriteCidFont(const Font& font, const std::string& name,
+                               const std::vector<uint16_t>& shown, int file) {
+  const FaceProgram& program = font.program;
+  const int descendant = NewObject();
+  const int descriptor = NewObject();
+  const int toUnicode = NewObject();
+  BeginObject(font.cidObject);
   std::string text = "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
                      " /Encoding /Identity-H /DescendantFonts [";
   AppendRef(text, descendant);
@@ -417,17 +610,25 @@ void PdfDocument::WriteFont(Font& font) {
   }
   text += "] >>\nendobj\n";
   Write(text);
-
   WriteDescriptor(descriptor, program, name, kSymbolic, file);
 
+  std::vector<std::pair<uint32_t, char32_t>> codes;
+  for (const uint16_t glyph : shown) codes.emplace_back(glyph, font.glyphs[glyph].unicode);
+  WriteToUnicode(toUnicode, codes, true);
+}
+
+void PdfDocument::WriteToUnicode(int object,
+                                 const std::vector<std::pair<uint32_t, char32_t>>& codes,
+                                 bool wide) {
   std::string map =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-  std::vector<uint16_t> mapped;
-  for (const uint16_t glyph : shown) {
-    if (font.glyphs[glyph].unicode != 0) mapped.push_back(glyph);
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n";
+  map += wide ? "<0000> <FFFF>\n" : "<00> <FF>\n";
+  map += "endcodespacerange\n";
+  std::vector<std::pair<uint32_t, char32_t>> mapped;
+  for (const auto& entry : codes) {
+    if (entry.second != 0) mapped.push_back(entry);
   }
   for (size_t i = 0; i < mapped.size(); i += kMapBlock) {
     const size_t end = std::min(mapped.size(), i + kMapBlock);
@@ -435,22 +636,17 @@ void PdfDocument::WriteFont(Font& font) {
     map += " beginbfchar\n";
     for (size_t j = i; j < end; ++j) {
       map += '<';
-      AppendHex4(map, mapped[j]);
+      std::string code;
+      AppendHex4(code, mapped[j].first);
+      map += wide ? code : code.substr(2);
       map += "> <";
-      AppendUtf16Hex(map, font.glyphs[mapped[j]].unicode);
+      AppendUtf16Hex(map, mapped[j].second);
       map += ">\n";
     }
     map += "endbfchar\n";
   }
   map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-  WriteStream(toUnicode, "", map);
-
-  if (font.latinObject != 0) WriteLatinFont(font, name, file);
-  if (file != 0) {
-    std::string length = "/Length1 ";
-    AppendInt(length, static_cast<int64_t>(subset.size()));
-    WriteStream(file, length, subset);
-  }
+  WriteStream(object, "", map);
 }
 
 void PdfDocument::WriteDescriptor(int object, const FaceProgram& program, const std::string& name,

@@ -20,10 +20,6 @@ namespace platform {
 
 class PdfDocument {
  public:
-  // Printable ASCII.
-  static constexpr char32_t kFirstLatin = 0x20;
-  static constexpr char32_t kLastLatin = 0x7E;
-
   // Takes each piece of the document; false fails the document.
   using Sink = std::function<bool(const unsigned char* data, unsigned int size)>;
 
@@ -50,15 +46,23 @@ class PdfDocument {
   bool Finish();
   bool Failed() const { return failed_; }
 
-  // Resource numbers, named /F<n>, /I<n>, /P<n> and /G<n> in content.
-  int FontOf(const FaceProgram& program);
-  // A font's single-byte companion, which shows the characters below in
-  // the standard Windows encoding: text in it survives conversion to
-  // PostScript, which a print queue's filters may make.
-  int LatinFontOf(int font);
-  static bool InLatinFont(char32_t c) { return c >= kFirstLatin && c <= kLastLatin; }
-  // Notes a glyph shown in a font, for its width and the text it shows.
-  void Shown(int font, const FaceGlyph& glyph);
+  // Where a glyph goes in content: the font resource (/F<n>) and its code
+  // in that font, two bytes or one.
+  struct GlyphCode {
+    int font = 0;
+    uint16_t code = 0;
+    bool wide = false;
+  };
+  // The document's own handle of a face.
+  int FaceOf(const FaceProgram& program);
+  // Notes a glyph shown in a face and says how to show it. A TrueType face
+  // shows its glyphs through a CID-keyed font cut down to them, printable
+  // ASCII through a single-byte companion in the standard Windows encoding
+  // (text in it survives conversion to PostScript, which a print queue's
+  // filters may make); another face draws them from its outlines.
+  GlyphCode Place(int face, const FaceGlyph& glyph);
+
+  // Resource numbers, named /I<n>, /P<n> and /G<n> in content.
   int Image(ArgbPixels pixels);
   // A tiling of the pixels; `matrix` maps its pixels to the page (PDF's
   // a b c d e f).
@@ -81,11 +85,17 @@ class PdfDocument {
                    bool compress = true);
   int WriteImage(ArgbPixels pixels);
   int AddResource(char kind, int object);
+  int NewFont(int& object);
+  GlyphCode OutlineCode(Font& font, uint32_t glyph);
   void WriteFont(Font& font);
+  void WriteCidFont(const Font& font, const std::string& name, const std::vector<uint16_t>& shown,
+                    int file);
   void WriteLatinFont(const Font& font, const std::string& name, int file);
+  void WriteOutlineFonts(const Font& font);
+  void WriteToUnicode(int object, const std::vector<std::pair<uint32_t, char32_t>>& codes,
+                      bool wide);
   void WriteDescriptor(int object, const FaceProgram& program, const std::string& name, int flags,
                        int file);
-  Font& FontNumbered(int number);
   void WriteResources();
   void WriteTrailer();
 
@@ -102,7 +112,6 @@ class PdfDocument {
   std::vector<uint64_t> offsets_;  // by object number; [0] unused
   std::vector<int> pages_;
   std::vector<std::unique_ptr<Font>> fonts_;
-  std::vector<int> fontOfNumber_;  // by resource number: index in fonts_, or -1
   std::vector<Resource> resources_;
   int inverting_ = 0;
   std::map<std::string, int> tilings_;  // by matrix and pixels

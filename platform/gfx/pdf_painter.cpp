@@ -19,15 +19,22 @@ constexpr int kFillAndStrokeText = 2;
 constexpr double kOnBaseline = 1e-3;
 constexpr double kThousandths = 1000;
 
-void AppendGlyph(std::string& content, const FaceGlyph& glyph, bool latinText) {
-  if (latinText) {
-    const char c = static_cast<char>(glyph.unicode);
-    if (c == '(' || c == ')' || c == '\\') content += '\\';
-    content += c;
+// A glyph's code: two bytes in a hex string, one in a literal string.
+void AppendCode(std::string& content, const PdfDocument::GlyphCode& glyph) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  if (glyph.wide) {
+    for (int shift = 12; shift >= 0; shift -= 4) content += kHex[(glyph.code >> shift) & 0xF];
     return;
   }
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) content += kHex[(glyph.index >> shift) & 0xF];
+  const auto c = static_cast<char>(glyph.code);
+  if (glyph.code < 0x20 || glyph.code > 0x7E) {
+    content += '\\';
+    for (int shift = 6; shift >= 0; shift -= 3)
+      content += static_cast<char>('0' + ((glyph.code >> shift) & 7));
+    return;
+  }
+  if (c == '(' || c == ')' || c == '\\') content += '\\';
+  content += c;
 }
 
 void AppendNumbers(std::string& out, std::initializer_list<double> values) {
@@ -306,7 +313,7 @@ void PdfPainter::ShowGlyphs(const GlyphRun& run) {
     content += " Tr\n";
     emitted_.renderMode = renderMode;
   }
-  const int font = document_->FontOf(*run.program);
+  const int face = document_->FaceOf(*run.program);
   // Glyph space (y up, an em a unit) to the page: the face's slant and
   // stretch, the baseline's angle, then the DC's transformation.
   const double em = style.emPixels;
@@ -325,24 +332,22 @@ void PdfPainter::ShowGlyphs(const GlyphRun& run) {
   content += "BT\n";
   int inFont = 0;
   bool inArray = false;
-  bool inLatin = false;
+  bool inNarrow = false;
   const auto closeArray = [&] {
     if (!inArray) return;
-    content += inLatin ? ")] TJ\n" : ">] TJ\n";
+    content += inNarrow ? ")] TJ\n" : ">] TJ\n";
     inArray = false;
   };
-  const auto openArray = [&](bool latinText) {
-    content += latinText ? "[(" : "[<";
+  const auto openArray = [&](bool narrowCodes) {
+    content += narrowCodes ? "[(" : "[<";
     inArray = true;
-    inLatin = latinText;
+    inNarrow = narrowCodes;
   };
   double startX = 0, startY = 0, pen = 0;
   for (const FaceGlyph& glyph : run.glyphs) {
-    document_->Shown(font, glyph);
-    const bool latinText = PdfDocument::InLatinFont(glyph.unicode);
-    // Plain ASCII goes through the face's single-byte font, whose text
-    // survives being turned into PostScript on the way to a print queue.
-    const int wanted = latinText ? document_->LatinFontOf(font) : font;
+    const PdfDocument::GlyphCode code = document_->Place(face, glyph);
+    const bool narrow = !code.wide;
+    const int wanted = code.font;
     const double px = m.xx * glyph.x + m.xy * glyph.y + m.x0;
     const double py = m.yx * glyph.x + m.yy * glyph.y + m.y0;
     const double dx = px - startX, dy = py - startY;
@@ -363,15 +368,15 @@ void PdfPainter::ShowGlyphs(const GlyphRun& run) {
       startY = py;
       pen = 0;
     }
-    if (!inArray) openArray(latinText);
+    if (!inArray) openArray(narrow);
     const double shift = placed ? std::round((pen - along) * kThousandths) : 0;
     if (shift != 0) {
-      content += inLatin ? ')' : '>';
+      content += inNarrow ? ')' : '>';
       AppendPdfNumber(content, shift);
-      content += inLatin ? '(' : '<';
+      content += inNarrow ? '(' : '<';
       pen -= shift / kThousandths;
     }
-    AppendGlyph(content, glyph, latinText);
+    AppendCode(content, code);
     // As wide as the font's width list says, which readers go by.
     pen += std::round(glyph.advance * kThousandths / unitsPerEm) / kThousandths;
   }

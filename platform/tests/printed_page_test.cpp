@@ -225,18 +225,13 @@ const DrawingCase kCases[] = {
      0.6},
 };
 
-class PrintedPageTest : public testing::TestWithParam<DrawingCase> {};
-
-TEST_P(PrintedPageTest, InkLiesWhereTheScreenPutsIt) {
-  const DrawingCase& drawing = GetParam();
+// Draws the case on both sides and compares their ink; the printed PDF
+// is left at `path` for the caller.
+void ExpectTheScreensInk(const DrawingCase& drawing, const std::string& path) {
   const UniqueDC screen = CreateImageDC(kWidth, kHeight, kDpi, kDpi);
   ASSERT_NE(screen, nullptr);
   drawing.draw(screen.get());
   const Ink onScreen = InkOfImage(screen.get(), drawing.darkBelow);
-
-  const std::string path = (std::filesystem::path(testing::TempDir()) /
-                            (std::string("printed_") + drawing.name + ".pdf"))
-                               .string();
   {
     const UniqueDC printer =
         CreatePdfDC(path, PrinterSetup{kDpi, kDpi, SIZE{kWidth, kHeight}, POINT{}, SIZE{}});
@@ -244,8 +239,6 @@ TEST_P(PrintedPageTest, InkLiesWhereTheScreenPutsIt) {
     drawing.draw(printer.get());
   }
   const Ink printed = InkOfPdf(path, drawing.darkBelow);
-  std::filesystem::remove(path);
-
   const InkShape screenShape = ShapeOf(onScreen);
   const InkShape printedShape = ShapeOf(printed);
   ASSERT_GT(screenShape.count, 0);
@@ -253,6 +246,40 @@ TEST_P(PrintedPageTest, InkLiesWhereTheScreenPutsIt) {
   EXPECT_NEAR(printedShape.y, screenShape.y, 2.0);
   EXPECT_NEAR(printedShape.count, screenShape.count, screenShape.count * (1 - drawing.overlap));
   EXPECT_GE(Overlap(onScreen, printed), drawing.overlap);
+}
+
+std::string PdfPath(const std::string& name) {
+  return (std::filesystem::path(testing::TempDir()) / ("printed_" + name + ".pdf")).string();
+}
+
+class PrintedPageTest : public testing::TestWithParam<DrawingCase> {};
+
+TEST_P(PrintedPageTest, InkLiesWhereTheScreenPutsIt) {
+  const std::string path = PdfPath(GetParam().name);
+  ExpectTheScreensInk(GetParam(), path);
+  std::filesystem::remove(path);
+}
+
+// A face that is not TrueType (here a CFF one) prints its glyphs from
+// their outlines, and its text can still be read back.
+TEST(PrintedPageOutlinesTest, AFaceNotTrueTypePrintsItsOutlinesAsReadableText) {
+  constexpr char kFace[] = "Nimbus Sans";
+  LOGFONTA lf;
+  lf.lfHeight = -28;
+  std::strcpy(lf.lfFaceName, kFace);
+  if (CreateFontIndirectA(lf) == nullptr) GTEST_SKIP() << kFace << " is not installed";
+  const DrawingCase drawing{"OutlineFace",
+                            [&lf](HDC dc) {
+                              const UniqueFont font = CreateFontIndirectA(lf);
+                              SelectObject(dc, font.get());
+                              Text(dc, 10, 40, "Outlined (text) 123");
+                            },
+                            0.6};
+  const std::string path = PdfPath(drawing.name);
+  ExpectTheScreensInk(drawing, path);
+  EXPECT_NE(RunTool("pdffonts '" + path + "'").find("Type 3"), std::string::npos);
+  EXPECT_EQ(RunTool("pdftotext '" + path + "' - 2>&1"), "Outlined (text) 123\n\n\f");
+  std::filesystem::remove(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, PrintedPageTest, testing::ValuesIn(kCases),
