@@ -650,7 +650,11 @@ bool ShowWindow(HWND window, int command) {
   });
   if (topLevel) CurrentDisplay().ShowNativeWindow(window, show);
   if (show) {
-    InvalidateRect(window, nullptr, true);
+    // A window shown has its background erased before ShowWindow returns,
+    // so a window that readies itself on its first erase takes the keys
+    // already queued for it.
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_ERASENOW);
     if (topLevel && Activates(command)) SetActiveWindow(window);
   } else {
     if (topLevel) ReleaseInputOf(window);
