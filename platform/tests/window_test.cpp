@@ -280,6 +280,19 @@ TEST_F(WindowTest, ShowingErasesTheWindowAndItsShownChildrenAtOnce) {
   EXPECT_THAT(MessagesTo(shown), ElementsAre(WM_PAINT, WM_ERASEBKGND));
 }
 
+// A child shown under a hidden parent is not on the screen yet: it is
+// erased as the parent shows, at the size the parent gave it by then.
+TEST_F(WindowTest, AChildShownUnderAHiddenParentIsErasedAsTheParentShows) {
+  const HWND top = Top(0, 0, 100, 100, 0);
+  const HWND child = Child(top, 1, {0, 0, 10, 10}, 0);
+  seen.clear();
+  ShowWindow(child, SW_SHOW);
+  EXPECT_THAT(MessagesTo(child), ElementsAre(WM_SHOWWINDOW));
+  seen.clear();
+  ShowWindow(top, SW_SHOWNA);
+  EXPECT_THAT(MessagesTo(child), ElementsAre(WM_ERASEBKGND));
+}
+
 TEST_F(WindowTest, MovingSendsPositionChangedThenMoveAndSize) {
   const HWND window = Top(0, 0, 100, 100);
   seen.clear();
