@@ -64,11 +64,10 @@ bool CChildFrame::LeftWithoutActiveDocument() {
   // The document windows that go with the program say nothing after its
   // farewell.
   if (frame == nullptr || frame->ShuttingDown() || frame->MDIGetActive() != nullptr) return false;
-  // Only the window the user was in tells that it has gone, and once: a
-  // window is shown only as it becomes active, so one still hidden is
-  // being made (its view attached, its title set); one whose view has
-  // gone is being taken down after it told.
-  return (GetStyle() & platform::WS_VISIBLE) != 0 && GetActiveDocument() != nullptr;
+  // Only the window the user was in tells that it has gone, and once: one
+  // never active is being made (its view attached as it shows, its title
+  // set); one whose view has gone is being taken down after it told.
+  return wasActive_ && (GetStyle() & platform::WS_VISIBLE) != 0 && GetActiveDocument() != nullptr;
 }
 
 void CChildFrame::ActivateFrame(int) {
@@ -78,7 +77,12 @@ void CChildFrame::ActivateFrame(int) {
 void CChildFrame::OnMDIActivate(bool activate, framework::CWnd* activated,
                                 framework::CWnd* deactivated) {
   framework::CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
-  if (activate) SpeakTemplate(GuideTemplate::kSameDocument, 0);
+  if (!activate) return;
+  wasActive_ = true;
+  // The view told the caret as it showed, before its window was the
+  // active one the format bar follows.
+  if (CMainFrame* frame = MainFrame()) frame->UpdateFormatBar();
+  SpeakTemplate(GuideTemplate::kSameDocument, 0);
 }
 
 void CChildFrame::OnNewKeep() {

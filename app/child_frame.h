@@ -27,4 +27,8 @@ class CChildFrame : public framework::CMDIChildWnd {
  private:
   // Whether the main frame has just lost its last active document window.
   bool LeftWithoutActiveDocument();
+
+  // Set once the window has been the active document window: the user
+  // was in it.
+  bool wasActive_ = false;
 };

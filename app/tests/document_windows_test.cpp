@@ -16,6 +16,8 @@
 #include "dialogs/doc_list_dlg.h"
 #include "dialogs/message_box_dlg.h"
 #include "platform/combo_box.h"
+#include "platform/imm.h"
+#include "platform/input.h"
 #include "platform/list_view.h"
 #include "program_fixture.h"
 
@@ -171,6 +173,88 @@ TEST_F(DocumentWindowsTest, KeysReachTheDocumentAgainOnceAFileDialogIsGone) {
   ExpectAllAnswered();
   EXPECT_EQ(Text(), "ab");
 }
+
+// A writer who opens a document and types at once, faster than its window
+// shows: the keys typed wait in the queue right behind the last key of the
+// opening, and every one goes into the document and is heard once.
+class TypeAheadTest;
+
+struct TypeAheadCase {
+  const char* name;
+  // Opens an empty document from a program started on an empty new one,
+  // the keys `ahead` queued right behind the key that opens it.
+  void (*open)(TypeAheadTest& test, void (*ahead)());
+};
+
+class TypeAheadTest : public DocumentWindowsTest,
+                      public ::testing::WithParamInterface<TypeAheadCase> {
+ public:
+  static void TypeBcd() {
+    for (const platform::BYTE letter : {'B', 'C', 'D'}) Press(letter);
+  }
+  void OpenNew(void (*ahead)()) {
+    platform::keybd_event(platform::VK_CONTROL, 0, 0, 0);
+    Press('N');
+    platform::keybd_event(platform::VK_CONTROL, 0, platform::KEYEVENTF_KEYUP, 0);
+    ahead();
+    TakeMessagesAsTheLoopDoes();
+  }
+  // The dialog's last key is Enter; the letters follow it.
+  void OpenChosen(platform::UINT command, void (*ahead)()) {
+    WriteFile(Home() / "empty.txt", "");
+    driver_.AnswerDialog(platform::kFileChooserTemplate, [ahead](platform::HWND) {
+      for (const char c : std::string("C:\\empty.txt"))
+        platform::TypeCharacter(static_cast<uint8_t>(c));
+      Press(platform::VK_RETURN);
+      ahead();
+    });
+    MainFrame()->SendMessage(platform::WM_COMMAND, command, 0);
+    TakeMessagesAsTheLoopDoes();
+  }
+  void OpenFromHistory(void (*ahead)()) {
+    WriteFile(Home() / "empty.txt", "");
+    app_->AddToRecentFileList("C:\\empty.txt");
+    driver_.AnswerDialog(kDocListTemplateId, [ahead](platform::HWND) {
+      Press(platform::VK_RETURN);
+      ahead();
+    });
+    MainFrame()->SendMessage(platform::WM_COMMAND, ID_FILE_OPEN_RECENT, 0);
+    TakeMessagesAsTheLoopDoes();
+  }
+};
+
+constexpr TypeAheadCase kTypeAheadCases[] = {
+    {"CtrlN", [](TypeAheadTest& t, void (*ahead)()) { t.OpenNew(ahead); }},
+    {"TheFileDialog", [](TypeAheadTest& t, void (*ahead)()) { t.OpenChosen(ID_FILE_OPEN, ahead); }},
+    {"TheFileDialogKeepingTheDocument",
+     [](TypeAheadTest& t, void (*ahead)()) { t.OpenChosen(ID_WINDOW_OPEN_KEEP, ahead); }},
+    {"TheHistory", [](TypeAheadTest& t, void (*ahead)()) { t.OpenFromHistory(ahead); }},
+};
+
+TEST_P(TypeAheadTest, KeysTypedRightAfterOpeningGoIntoTheDocumentAndAreHeardOnce) {
+  ASSERT_TRUE(Start(""));
+  if (platform::ImmGetOpenStatus(platform::ImmGetContext(platform::GetFocus()))) {
+    Press(platform::VK_KANJI);
+    TakeMessagesAsTheLoopDoes();
+  }
+  SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
+  const size_t from = reader_.Calls().size();
+  GetParam().open(*this, &TypeAheadTest::TypeBcd);
+  ExpectAllAnswered();
+  EXPECT_EQ(Text(), "bcd");
+  const std::vector<std::string> calls = reader_.Calls();
+  for (const char* letter : {"b", "c", "d"}) {
+    EXPECT_EQ(std::count(calls.begin() + static_cast<std::ptrdiff_t>(from), calls.end(),
+                         "VXTREchoTyped " + Hex(letter)),
+              1)
+        << letter;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, TypeAheadTest, testing::ValuesIn(kTypeAheadCases),
+                         [](const testing::TestParamInfo<TypeAheadCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(DocumentWindowsTest, ABackupIsRefusedInTheOpenDialogWhichStaysOpen) {
   WriteFile(Home() / "note.bak", "old");

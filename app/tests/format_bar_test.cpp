@@ -131,6 +131,22 @@ TEST_F(FormatBarTest, APickIsSentOnceAndAppliedToTheSelection) {
   EXPECT_EQ(app_->GetSettings().fontDialogValue, 140);
 }
 
+// A window opened beside the document shows its own format in the lists
+// once it is the active one, not the format of the window before it.
+TEST_F(FormatBarTest, TheListsFollowTheDocumentWindowThatBecomesActive) {
+  CFontSizeCombo& combo = Bar().FontSizeCombo();
+  const int32_t newDocumentSize = combo.GetSize();
+  Insert("abc");
+  SelectAll();
+  DropDown(combo);
+  combo.SetCurSel(ItemOf(combo, "48"));
+  KeyIn(combo, platform::VK_RETURN);
+  driver_.RunUntilIdle();
+  ASSERT_EQ(combo.GetSize(), 480);
+  Command(app_ids::ID_WINDOW_NEW_KEEP);
+  EXPECT_EQ(combo.GetSize(), newDocumentSize);
+}
+
 TEST_F(FormatBarTest, ACancelledDropDownShowsTheCaretsFormatAgainOnce) {
   Insert("abc");
   CFontSizeCombo& combo = Bar().FontSizeCombo();

@@ -22,8 +22,10 @@
 #include "platform/kernel_objects.h"
 #include "platform/menu.h"
 #include "platform/menu_window.h"
+#include "platform/muldiv.h"
 #include "platform/placement.h"
 #include "program_fixture.h"
+#include "views/ed_view.h"
 #include "views/wp_view.h"
 
 namespace apptest {
@@ -351,6 +353,23 @@ TEST_F(ProgramTest, NewReplacesTheDocumentAndTheKeepingCommandsAddWindows) {
   EXPECT_NE(MainFrame()->MDIGetActive(), second);
   Command(ID_WINDOW_CLOSE);
   EXPECT_EQ(ChildCount(), 1);
+}
+
+// The document shown at the start is readied once the main window has its
+// size: its horizontal bar shows the share of the page its window shows.
+TEST_F(ProgramTest, TheFirstDocumentsBarShowsTheShareOfThePageItsWindowShows) {
+  ASSERT_TRUE(Start(""));
+  const CVedWpView* view = MainFrame()->GetActiveLxrView();
+  ASSERT_NE(view, nullptr);
+  platform::RECT client;
+  ASSERT_TRUE(platform::GetClientRect(view->Surface()->m_hWnd, &client));
+  const SurfacePageMetrics& page = view->Surface()->Geometry().page;
+  const int32_t width = view->Surface()->Geometry().pageView != 0 ? page.paperWidth + 2 * page.gapX
+                                                                  : page.paperWidth - page.offsetX;
+  platform::SCROLLINFO bar;
+  ASSERT_TRUE(view->HorzScrollBar().GetScrollInfo(&bar, platform::SIF_ALL));
+  EXPECT_EQ(bar.nPage, static_cast<platform::UINT>(std::min(
+                           platform::MulDiv(client.Width() + 1, 1000, width), int32_t{1000})));
 }
 
 TEST_F(ProgramTest, OpeningADocumentAlreadyOpenSwitchesToItsWindow) {

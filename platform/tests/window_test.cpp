@@ -8,6 +8,7 @@
 
 #include "platform/caller_assert.h"
 #include "platform/input.h"
+#include "platform/paint.h"
 #include "window_test_support.h"
 
 namespace {
@@ -235,7 +236,9 @@ TEST_F(WindowTest, ShowAndEnableAnswerThePreviousState) {
   EXPECT_TRUE(EnableWindow(child, false));
   EXPECT_FALSE(IsWindowEnabled(child));
   EXPECT_TRUE(EnableWindow(child, true));
-  EXPECT_THAT(seen, ElementsAre(Seen{top, WM_SHOWWINDOW}, Seen{top, WM_SHOWWINDOW},
+  // Shown, the window and its child are erased before ShowWindow returns.
+  EXPECT_THAT(seen, ElementsAre(Seen{top, WM_SHOWWINDOW}, Seen{top, WM_ERASEBKGND},
+                                Seen{child, WM_ERASEBKGND}, Seen{top, WM_SHOWWINDOW},
                                 Seen{child, WM_ENABLE}, Seen{child, WM_ENABLE}));
 }
 
@@ -249,12 +252,45 @@ TEST_F(WindowTest, ShowingActivatesUnlessToldNotToAndHidingGivesActivationUp) {
   EXPECT_EQ(GetActiveWindow(), top);
   EXPECT_EQ(GetFocus(), top);
   EXPECT_THAT(MessagesTo(top),
-              ElementsAre(WM_SHOWWINDOW, WM_ACTIVATEAPP, WM_ACTIVATE, WM_SETFOCUS));
+              ElementsAre(WM_SHOWWINDOW, WM_ERASEBKGND, WM_ACTIVATEAPP, WM_ACTIVATE, WM_SETFOCUS));
   seen.clear();
   ShowWindow(top, SW_HIDE);
   EXPECT_EQ(GetActiveWindow(), kNoWindow);
   EXPECT_THAT(MessagesTo(top),
               ElementsAre(WM_SHOWWINDOW, WM_KILLFOCUS, WM_ACTIVATE, WM_ACTIVATEAPP));
+}
+
+// A window that readies itself on its first erase is ready once ShowWindow
+// returns; its hidden children stay unerased and the paint still follows.
+TEST_F(WindowTest, ShowingErasesTheWindowAndItsShownChildrenAtOnce) {
+  const HWND top = Top(0, 0, 100, 100, 0);
+  const HWND shown = Child(top, 1, {0, 0, 10, 10});
+  const HWND hidden = Child(top, 2, {10, 0, 20, 10}, 0);
+  seen.clear();
+  ShowWindow(top, SW_SHOWNA);
+  EXPECT_THAT(MessagesTo(top), ElementsAre(WM_SHOWWINDOW, WM_ERASEBKGND));
+  EXPECT_THAT(MessagesTo(shown), ElementsAre(WM_ERASEBKGND));
+  EXPECT_THAT(MessagesTo(hidden), ElementsAre());
+  seen.clear();
+  MSG msg;
+  while (PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  // Without a class brush the default erase erased nothing, so the paint
+  // asks again.
+  EXPECT_THAT(MessagesTo(top), ElementsAre(WM_PAINT, WM_ERASEBKGND));
+  EXPECT_THAT(MessagesTo(shown), ElementsAre(WM_PAINT, WM_ERASEBKGND));
+}
+
+// A child shown under a hidden parent is not on the screen yet: it is
+// erased as the parent shows, at the size the parent gave it by then.
+TEST_F(WindowTest, AChildShownUnderAHiddenParentIsErasedAsTheParentShows) {
+  const HWND top = Top(0, 0, 100, 100, 0);
+  const HWND child = Child(top, 1, {0, 0, 10, 10}, 0);
+  seen.clear();
+  ShowWindow(child, SW_SHOW);
+  EXPECT_THAT(MessagesTo(child), ElementsAre(WM_SHOWWINDOW));
+  seen.clear();
+  ShowWindow(top, SW_SHOWNA);
+  EXPECT_THAT(MessagesTo(child), ElementsAre(WM_ERASEBKGND));
 }
 
 TEST_F(WindowTest, MovingSendsPositionChangedThenMoveAndSize) {

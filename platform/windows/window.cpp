@@ -650,7 +650,16 @@ bool ShowWindow(HWND window, int command) {
   });
   if (topLevel) CurrentDisplay().ShowNativeWindow(window, show);
   if (show) {
-    InvalidateRect(window, nullptr, true);
+    // A window that comes on the screen has its background erased before
+    // ShowWindow returns, so a window that readies itself on its first
+    // erase takes the keys already queued for it. Under a hidden parent it
+    // waits for the parent's showing, when it has its final size.
+    if (IsWindowVisible(window)) {
+      RedrawWindow(window, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_ERASENOW);
+    } else {
+      InvalidateRect(window, nullptr, true);
+    }
     if (topLevel && Activates(command)) SetActiveWindow(window);
   } else {
     if (topLevel) ReleaseInputOf(window);

@@ -353,10 +353,10 @@ TEST_F(RulerTest, APressBesideTheMarkersStartsNoDrag) {
   EXPECT_EQ(platform::GetCapture(), platform::kNoWindow);
 }
 
-// Before the first paint the surface has no style, so no character pitch:
-// the rulers draw nothing and nothing can be dragged.
+// Before the view is first shown the surface has no style, so no
+// character pitch: the rulers draw nothing and nothing can be dragged.
 TEST_F(WpViewTest, RulersOfAViewNotYetShownTakeNoDrag) {
-  Open();
+  OpenHidden();
   CHorzRuler& ruler = view_->HorzRuler();
   EXPECT_EQ(view_->Surface()->Geometry().page.charPitch, 0);
   ruler.Update();

@@ -57,9 +57,14 @@ class WpViewTest : public ::testing::Test {
     framework::CWnd::DeleteTempMap();
   }
 
-  // Opens a new document; its view is not painted yet.
-  CVedWpView& Open() {
-    document_ = static_cast<CTestWpDoc*>(template_->OpenDocumentFile(nullptr));
+  // Opens a new document in a shown window: its view was erased, so it is
+  // attached, but it is not painted yet.
+  CVedWpView& Open() { return OpenDocument(true); }
+  // Opens a new document in a window not shown yet: its view was never
+  // erased, so it is not attached.
+  CVedWpView& OpenHidden() { return OpenDocument(false); }
+  CVedWpView& OpenDocument(bool makeVisible) {
+    document_ = static_cast<CTestWpDoc*>(template_->OpenDocumentFile(nullptr, makeVisible));
     EXPECT_NE(document_, nullptr);
     view_ = document_->GetView();
     return *view_;

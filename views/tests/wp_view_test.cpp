@@ -1,6 +1,7 @@
 // The framework view in a headless MDI program: its children and their
-// places, the attachment at the first background erase of the paint
-// cycle, and the engine's notifications on their way to the surface.
+// places, the attachment at the first background erase (which showing its
+// window brings at once), and the engine's notifications on their way to
+// the surface.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,7 +99,7 @@ TEST_F(WpViewLayoutTest, TheSurfaceRulersBarsAndBoxesFillTheViewAtEverySize) {
 // ---- The attachment ---------------------------------------------------------
 
 TEST_F(WpViewTest, CreationSendsTheRecordsAndOnlyTheFirstEraseAttaches) {
-  CVedWpView& view = Open();
+  CVedWpView& view = OpenHidden();
   EXPECT_EQ(document_->GetView(), &view);
   EXPECT_EQ(view.Engine(), document_->GetEngine());
   EXPECT_EQ(engine().NotifyCommand(WPC_GET_NOTIFY_WINDOW, 0), static_cast<int>(view.m_hWnd));
@@ -115,9 +116,10 @@ TEST_F(WpViewTest, CreationSendsTheRecordsAndOnlyTheFirstEraseAttaches) {
   speech.voiceMask = 0;
   engine().FeedbackCommand(WPC_GET_SPEECH_OPTIONS, 0, &speech);
   EXPECT_EQ(speech, SpeechOptions{});
-  EXPECT_EQ(view.Surface()->Engine(), nullptr) << "not before the paint cycle";
+  EXPECT_EQ(view.Surface()->Engine(), nullptr) << "not before it is shown";
 
-  Pump();
+  // Showing erases at once: the view is attached before the paint.
+  view.GetParentFrame()->ActivateFrame();
   EXPECT_EQ(view.Surface()->Engine(), &engine());
   EXPECT_EQ(engine().NotifyCommand(WPC_GET_NOTIFY_MASK, 0), -1);
   EXPECT_EQ(view.VertScrollBar().Surface(), view.Surface());
@@ -138,19 +140,14 @@ class WpViewCountingTest : public WpViewTest {
   }
 };
 
-TEST_F(WpViewCountingTest, CaretNotificationsWaitForTheFirstEraseOfThePaintCycle) {
-  CVedWpView& view = Open();
+TEST_F(WpViewCountingTest, CaretNotificationsWaitForTheFirstErase) {
+  CVedWpView& view = OpenHidden();
   engine().EditCommand(WPC_INSERT_TEXT, 1, reinterpret_cast<intptr_t>("\x82\xA0"));
   EXPECT_EQ(CCountingView::caretMoves(), 0) << "held back before the erase";
-  // A paint without an erase leaves the mask shut.
-  platform::ValidateRect(view.m_hWnd, nullptr);
-  platform::InvalidateRect(view.m_hWnd, nullptr, false);
-  platform::UpdateWindow(view.m_hWnd);
   EXPECT_EQ(view.Surface()->Engine(), nullptr);
   EXPECT_EQ(engine().NotifyCommand(WPC_GET_NOTIFY_MASK, 0), kOnlyContentLoaded);
 
-  platform::InvalidateRect(view.m_hWnd, nullptr, true);
-  platform::UpdateWindow(view.m_hWnd);
+  view.GetParentFrame()->ActivateFrame();
   EXPECT_EQ(CCountingView::caretMoves(), 1) << "the view asks for the caret once";
   EXPECT_EQ(engine().NotifyCommand(WPC_GET_NOTIFY_MASK, 0), -1);
   engine().EditCommand(WPC_INSERT_TEXT, 1, reinterpret_cast<intptr_t>("\x82\xA0"));

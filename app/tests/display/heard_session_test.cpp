@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -285,6 +286,26 @@ TEST_F(HeardSessionTest, TheInputMethodIsHeardFromOnToOffAndAltF2SaysItsState) {
                                 {"Return", {conversion}},
                                 {kInputMethodKey, {kInputMethodOff}},
                                 {"alt+F2", {kInputMethodOff}}}));
+  Quit(Changes::kDiscarded);
+}
+
+// Letters typed at once behind Ctrl+N, faster than the new document's
+// window shows, go into the new document, each heard once.
+TEST_F(HeardSessionTest, LettersTypedRightAfterCtrlNAreInTheNewDocumentEachHeardOnce) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  ASSERT_NO_FATAL_FAILURE(Walk({{kInputMethodKey, {kInputMethodOff}}}));
+  const size_t mark = Mark();
+  ASSERT_TRUE(Run("xdotool key --delay 0 ctrl+n b c d"));
+  ASSERT_TRUE(HeardInTurn({"でぃー"}, mark));
+  // Alt+F8 reads the line the caret is on.
+  ASSERT_NO_FATAL_FAILURE(Walk({{"alt+F8", {"bcd"}}}));
+  const std::vector<HeardText> heard = speech_->Heard();
+  for (const char* letter : {"びー", "しー", "でぃー"}) {
+    EXPECT_EQ(std::count_if(heard.begin() + static_cast<std::ptrdiff_t>(mark), heard.end(),
+                            [letter](const HeardText& text) { return text.text == letter; }),
+              1)
+        << letter << "; " << HeardSince(mark);
+  }
   Quit(Changes::kDiscarded);
 }
 
