@@ -320,6 +320,22 @@ TEST_F(LxrViewTableTest, CtrlAltWithAnUnboundLetterTypesNothingIntoTheCell) {
   }
 }
 
+// Ctrl+Left in a table's first cell, with nothing before the table, has
+// nowhere to go: the caret stays, and the user is not told of a step back.
+TEST_F(LxrViewTableTest, NoStepBackIsSaidWhereTheFirstCellHasNothingBeforeIt) {
+  ActiveDocument()->TableCommand(WPC_CREATE_TABLE, 1, 2 << 16 | 2);
+  driver_.RunUntilIdle();
+  Type("ab");
+  Key(platform::VK_HOME);
+  PressCtrl(platform::VK_RIGHT);
+  PressCtrl(platform::VK_LEFT);
+  const intptr_t firstCell = Table(WPC_GET_CELL_POSITION);
+  const size_t from = SpokenCount();
+  PressCtrl(platform::VK_LEFT);
+  EXPECT_EQ(Table(WPC_GET_CELL_POSITION), firstCell);
+  EXPECT_EQ(SpokenSince(from), std::vector<std::string>{}) << "the boundary's cue alone";
+}
+
 // ---- Lines, placement and margins
 
 TEST_F(LxrViewTableTest, TheLineTypeCyclesThroughTheThreeThicknesses) {
