@@ -210,6 +210,11 @@ int CDocBunsObj::Move(int mode, int code) {
     GetCursor(&moved);
   }
   FinishMove(code, moved, KeepsGoalColumn(code));
+  // A step by cell or line that left the caret where it was could not be
+  // made, also on a line that is not the document's first or last: a
+  // table's first cell with nothing before the table.
+  if (caret_ == start && code == kMovePrevCellOrLine) lineFlags |= kLineFirst;
+  if (caret_ == start && code == kMoveNextCellOrLine) lineFlags |= kLineLast;
   SpeakMove(code, caretFlags, lineFlags, &before);
   return caret_ == start ? 0 : 1;
 }

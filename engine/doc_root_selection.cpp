@@ -92,8 +92,15 @@ CVedTextRange CDocBunsObj::SelectedContent() {
   const bool characterWise = unit == 1 && selectionStartCode_ != kMoveWholeUnit;
   if (!characterWise || range.start == range.end) return range;
   CVedTextPos last;
-  if (StepCharacter(kMovePrevChar, range.end, &last) &&
-      ComparePositions(&last, &range.start) != kCompareBefore) {
+  const bool stepped = StepCharacter(kMovePrevChar, range.end, &last);
+  // Back from a line's start in a cell the caret's step goes onto the rule
+  // beside the line; the character before is the previous line's break,
+  // in the cell's own text. Ended on the rule, the range would be rows.
+  CVedTextPos inCell;
+  if (stepped && !InSameText(last, range.end) && StepInOwnText(kMovePrevChar, range.end, &inCell)) {
+    last = inCell;
+  }
+  if (stepped && ComparePositions(&last, &range.start) != kCompareBefore) {
     range.end = last;
   }
   return range;

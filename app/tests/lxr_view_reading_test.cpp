@@ -32,6 +32,13 @@ class LxrViewReadingTest : public ViewTest {
     const std::vector<std::string> all = reader_.Calls();
     return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
   }
+  // The calls since `from` to one entry point of the reader.
+  std::vector<std::string> CallsTo(const char* entry, size_t from) const {
+    std::vector<std::string> calls;
+    for (const std::string& line : CallsSince(from))
+      if (line.rfind(entry, 0) == 0) calls.push_back(line);
+    return calls;
+  }
   // The last text handed to the reader's speech.
   std::string LastRead() const {
     const std::vector<std::string> all = reader_.Calls();
@@ -213,6 +220,24 @@ TEST_F(LxrViewReadingTest, InATableCellTheTableIsDescribed) {
       << last;
 }
 
+// Reading a cell whose text runs to a second line reads that cell alone,
+// a line at a time.
+TEST_F(LxrViewReadingTest, ACellOfTwoLinesIsReadAloneLineByLine) {
+  ActiveDocument()->TableCommand(WPC_CREATE_TABLE, 1, 2 << 16 | 3);
+  driver_.RunUntilIdle();
+  Insert("ab");
+  Move(kMoveNextCellOrLine);
+  Insert("cd\rline2");
+  Move(kMoveNextCellOrLine);
+  Insert("xy");
+  Move(kMovePrevCellOrLine);
+  const size_t from = reader_.Calls().size();
+  Command(ID_READ_CELL);
+  FinishReading();
+  EXPECT_EQ(CallsTo("VXTRPRead", from), (std::vector<std::string>{Read("cd\r\n"), Read("line2")}))
+      << "the cell's lines, not its row's, and each once";
+}
+
 TEST_F(LxrViewReadingTest, DateAndTimeFileNameInputStateAndPosition) {
   const platform::SYSTEMTIME fixed{2026, 12, 6, 12, 14, 5, 9, 0};
   platform::ScopedLocalTime time(fixed);
@@ -323,10 +348,7 @@ TEST_F(LxrViewReadingTest, ALineReadingRunsAndBeepsOnceAtItsEnd) {
   const size_t from = reader_.Calls().size();
   Command(ID_READ_LINE);
   FinishReading();
-  std::vector<std::string> beeps;
-  for (const std::string& line : CallsSince(from))
-    if (line.rfind("VXTRBeep", 0) == 0) beeps.push_back(line);
-  EXPECT_EQ(beeps, std::vector<std::string>{"VXTRBeep 2 30 0"});
+  EXPECT_EQ(CallsTo("VXTRBeep", from), std::vector<std::string>{"VXTRBeep 2 30 0"});
   EXPECT_TRUE(platform::IsWindowEnabled(MainFrame()->StandardBar().m_hWnd))
       << "the reading commands are back";
 }

@@ -297,6 +297,45 @@ TEST_F(LxrViewTableTest, TextCutOrCopiedInACellIsPastedIntoTheCellAtTheCaret) {
   }
 }
 
+// Ctrl+Alt with a letter the program binds to nothing (Ctrl+Alt+J reads
+// the line only inside a keyboard prompt) is no typing: a cell read by
+// ear keeps its text and its row.
+TEST_F(LxrViewTableTest, CtrlAltWithAnUnboundLetterTypesNothingIntoTheCell) {
+  ActiveDocument()->TableCommand(WPC_CREATE_TABLE, 1, 2 << 16 | 2);
+  driver_.RunUntilIdle();
+  Type("ab");
+  const std::string row = RowText("ab|");
+  ASSERT_EQ(LineText(), row);
+  for (const platform::BYTE letter : {'J', 'B', 'U'}) {
+    const size_t from = SpokenCount();
+    platform::keybd_event(platform::VK_CONTROL, 0, 0, 0);
+    platform::keybd_event(platform::VK_MENU, 0, 0, 0);
+    Press(letter);
+    platform::keybd_event(platform::VK_MENU, 0, platform::KEYEVENTF_KEYUP, 0);
+    platform::keybd_event(platform::VK_CONTROL, 0, platform::KEYEVENTF_KEYUP, 0);
+    TakeMessagesAsTheLoopDoes();
+    EXPECT_EQ(LineText(), row) << letter;
+    EXPECT_EQ(Table(WPC_GET_TABLE_ROWS), 2) << letter;
+    EXPECT_EQ(SpokenSince(from), std::vector<std::string>{}) << letter;
+  }
+}
+
+// Ctrl+Left in a table's first cell, with nothing before the table, has
+// nowhere to go: the caret stays, and the user is not told of a step back.
+TEST_F(LxrViewTableTest, NoStepBackIsSaidWhereTheFirstCellHasNothingBeforeIt) {
+  ActiveDocument()->TableCommand(WPC_CREATE_TABLE, 1, 2 << 16 | 2);
+  driver_.RunUntilIdle();
+  Type("ab");
+  Key(platform::VK_HOME);
+  PressCtrl(platform::VK_RIGHT);
+  PressCtrl(platform::VK_LEFT);
+  const intptr_t firstCell = Table(WPC_GET_CELL_POSITION);
+  const size_t from = SpokenCount();
+  PressCtrl(platform::VK_LEFT);
+  EXPECT_EQ(Table(WPC_GET_CELL_POSITION), firstCell);
+  EXPECT_EQ(SpokenSince(from), std::vector<std::string>{}) << "the boundary's cue alone";
+}
+
 // ---- Lines, placement and margins
 
 TEST_F(LxrViewTableTest, TheLineTypeCyclesThroughTheThreeThicknesses) {

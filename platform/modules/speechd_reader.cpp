@@ -14,6 +14,7 @@
 // (braille_display.h); speech and braille do without each other.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -79,6 +80,19 @@ platform::reader::BrailleDisplay& Braille() {
 std::string Utf8(const char* sjis) {
   if (sjis == nullptr) return {};
   return platform::SjisToUtf8(sjis).value_or(std::string{});
+}
+
+// The program marks the seams of a text it has read with byte 0xFE, which
+// no CP932 character holds: before each cell of a table's row, between a
+// cell's place and what stands in it. A seam is said as a pause; left in,
+// it would leave the whole text unsaid.
+constexpr char kSeam = '\xFE';
+
+std::string ReadAloud(const char* sjis) {
+  if (sjis == nullptr) return {};
+  std::string text = sjis;
+  std::replace(text.begin(), text.end(), kSeam, ' ');
+  return Utf8(text.c_str());
 }
 
 uint16_t FirstCharCode(const char* sjis) {
@@ -238,7 +252,7 @@ int VXTRGetVersion() { return Speaker().Connected() ? kVersion : 0; }
 void VXTREventHook() {}
 void VXTRGetVoiceLog() {}
 
-void VXTRPRead(const char* text, int, int) { Speaker().Say(Utf8(text)); }
+void VXTRPRead(const char* text, int, int) { Speaker().Say(ReadAloud(text)); }
 
 void VXTRCGuide(const char* text, int mode) {
   if (mode == kCharGuideJis) {

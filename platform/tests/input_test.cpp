@@ -199,6 +199,17 @@ TEST_F(InputTest, ControlLettersTypeControlCharacters) {
   EXPECT_THAT(Only(WM_CHAR), ElementsAre(Seen{child_, WM_CHAR, 0x03}));
 }
 
+TEST_F(InputTest, CtrlAltLettersTypeNothing) {
+  SetFocus(child_);
+  Key(VK_CONTROL);
+  Key(VK_MENU);
+  Key('J');
+  Pump();
+  EXPECT_EQ(Only(WM_KEYDOWN).back(), (Seen{child_, WM_KEYDOWN, 'J'}));
+  EXPECT_TRUE(Only(WM_CHAR).empty());
+  EXPECT_TRUE(Only(WM_SYSCHAR).empty());
+}
+
 TEST_F(InputTest, HooksSeeKeysBeforeTheWindowAndMayEatThem) {
   SetFocus(child_);
   const HHOOK hook = SetWindowsHookEx(WH_KEYBOARD, EatingHook, 0, GetCurrentThreadId());

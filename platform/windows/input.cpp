@@ -364,6 +364,9 @@ bool TranslateKey(const MSG& msg) {
   }
   if (vk == VK_PACKET) return PostCharacters(msg, BytesOfUnit(Thread().packetUnit));
   const KeyboardState& keys = Thread().keys;
+  // Ctrl+Alt is the AltGr of layouts that have one; ours put no character
+  // there, so the combination is a command key and types nothing.
+  if (IsDown(keys, VK_CONTROL) && IsDown(keys, VK_MENU)) return false;
   const KeyModifiers modifiers{IsDown(keys, VK_SHIFT), IsDown(keys, VK_CONTROL),
                                (keys[VK_CAPITAL] & kKeyToggled) != 0};
   const std::optional<uint8_t> character = CharacterOfKey(Input().layout, vk, modifiers);

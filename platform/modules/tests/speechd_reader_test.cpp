@@ -590,6 +590,17 @@ TEST_F(SpeechdReaderTest, TextsInARowArriveInOrderInUtf8AndInJapanese) {
   EXPECT_TRUE(FallsQuiet());
 }
 
+// A table's row comes with byte 0xFE before each cell, no character of
+// CP932: the seams are pauses, and the cells' texts are heard.
+TEST_F(SpeechdReaderTest, ARowsCellsAreHeardAcrossTheirSeams) {
+  const std::string seam = "\xFE\x84\xA0";    // the seam, then the cell's rule │
+  const std::string pause = " \xE2\x94\x82";  // a blank, then │ in UTF-8
+  reader_->read((seam + "ab" + seam + "cd" + seam).c_str(), 4, 1);
+  Server().LetFinish(1);
+  EXPECT_EQ(Server().NextSaid(), pause + "ab" + pause + "cd" + pause);
+  EXPECT_TRUE(FallsQuiet());
+}
+
 // Stopping the speech ends the text being said and drops those queued
 // behind it: the reader falls quiet, and the next text said after the stop
 // is the first one heard.
