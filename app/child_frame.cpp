@@ -78,7 +78,11 @@ void CChildFrame::ActivateFrame(int) {
 void CChildFrame::OnMDIActivate(bool activate, framework::CWnd* activated,
                                 framework::CWnd* deactivated) {
   framework::CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
-  if (activate) SpeakTemplate(GuideTemplate::kSameDocument, 0);
+  // A window that takes over from one closing with the program is about to
+  // go itself: naming it would follow the farewell.
+  const CMainFrame* frame = MainFrame();
+  if (activate && (frame == nullptr || !frame->ShuttingDown()))
+    SpeakTemplate(GuideTemplate::kSameDocument, 0);
 }
 
 void CChildFrame::OnNewKeep() {
