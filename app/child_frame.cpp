@@ -79,9 +79,13 @@ void CChildFrame::OnMDIActivate(bool activate, framework::CWnd* activated,
   framework::CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
   if (!activate) return;
   wasActive_ = true;
+  // A window that takes over from one closing with the program is about to
+  // go itself: naming it would follow the farewell.
+  CMainFrame* frame = MainFrame();
+  if (frame != nullptr && frame->ShuttingDown()) return;
   // The view told the caret as it showed, before its window was the
   // active one the format bar follows.
-  if (CMainFrame* frame = MainFrame()) frame->UpdateFormatBar();
+  if (frame != nullptr) frame->UpdateFormatBar();
   SpeakTemplate(GuideTemplate::kSameDocument, 0);
 }
 

@@ -328,6 +328,9 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   void SpeakSelectionChange(uint32_t flags, const EditResult* result);
   // After a deletion: direction 1 forward, 2 backward; `text` is what went.
   void SpeakDeletion(int direction, const char* text, const EditResult* result);
+  // The text an undo or redo took away or put back, read out as written;
+  // a lone line break, which says nothing so, is named.
+  void SpeakReplayedText(const char* text, int interrupt);
   void SpeakRangeCleared();
   // An indent changed: which 1 left indent, 2 right indent, others the
   // paragraph format as a whole; `amount` in twips.

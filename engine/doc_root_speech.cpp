@@ -53,7 +53,6 @@ constexpr int kFollowOn = 0;
 constexpr int kNoWait = 0;
 constexpr int kNoCue = 0;
 constexpr int kReadCharMode = 1;
-constexpr int kUnitSelection = 1;
 constexpr int kUnitLine = 2;
 constexpr int kShortUnitAfterCaret = 2;
 constexpr int kTextFound = 0;
@@ -65,6 +64,10 @@ constexpr uint32_t kPauseBeforePhraseMs = 80;
 constexpr char kBlank[] = " ";
 constexpr int kReaderTextMode = 3;
 constexpr int kReaderTextFlag = 1;
+
+// Line breaks as the document hands them out.
+constexpr char kTextLineBreak[] = "\r\n";
+constexpr char kTextCarriageReturn[] = "\r";
 
 // Around the speaking of stored text during an undo replay.
 constexpr int kStoredTextValue = 2;
@@ -479,7 +482,8 @@ void CDocBunsObj::SpeakSelectionChange(uint32_t flags, const EditResult* result)
   SetSelectionRange(0, &result->rangeStart, &result->rangeEnd);
   const auto [category, item] = kStoredTextStatus;
   const int previous = replaying_ != 0 ? SetReaderStatus(category, item, kStoredTextValue) : 0;
-  SpeakUnitText(kUnitSelection, kInterrupt);
+  if (std::string inserted; GetRangeText(kFormatBareText, inserted, 0) == kTextFound)
+    SpeakReplayedText(inserted.c_str(), kInterrupt);
   if (replaying_ != 0) SetReaderStatus(category, item, previous);
   ResetSelection(0);
 }
@@ -489,7 +493,7 @@ void CDocBunsObj::SpeakDeletion(int direction, const char* text, const EditResul
   if (replaying_ != 0) {
     const auto [category, item] = kStoredTextStatus;
     const int previous = SetReaderStatus(category, item, kStoredTextValue);
-    feedback_.Speak(kSpeechPlain, text, kInterrupt, kNoWait);
+    SpeakReplayedText(text, kInterrupt);
     SetReaderStatus(category, item, previous);
     return;
   }
@@ -510,6 +514,12 @@ void CDocBunsObj::SpeakDeletion(int direction, const char* text, const EditResul
     feedback_.Speak(kSpeechDeletedCharacter, text, interrupt, kNoWait);
   }
   if (IsCaretInTable()) PlayCellEdgeCue(GetCellEdgeKind(result), kFollowOn);
+}
+
+void CDocBunsObj::SpeakReplayedText(const char* text, int interrupt) {
+  const std::string_view replayed = text != nullptr ? text : "";
+  const bool lineBreak = replayed == kTextLineBreak || replayed == kTextCarriageReturn;
+  feedback_.Speak(lineBreak ? kSpeechCharacter : kSpeechPlain, text, interrupt, kNoWait);
 }
 
 void CDocBunsObj::SpeakRangeCleared() {

@@ -205,7 +205,9 @@ int CImeCompositionWnd::LayoutRows(int32_t x, const CompositionRowGrid& grid, in
                                 rowTop + tmHeight_ + kRowFillExtraY);
     platform::CombineRgn(region.get(), region.get(), one.get(), platform::RGN_OR);
   }
-  platform::SetWindowRgn(window_, std::move(region), false);
+  // A shown composition that grows shorter (a conversion of fewer
+  // characters than were typed) uncovers the text beneath its old rows.
+  platform::SetWindowRgn(window_, std::move(region), platform::IsWindowVisible(window_));
   platform::SetWindowPos(window_, platform::kNoWindow, origin_.x, origin_.y, 0, 0,
                          platform::SWP_NOSIZE | platform::SWP_NOZORDER | platform::SWP_NOACTIVATE);
   if (!platform::IsWindowVisible(window_))

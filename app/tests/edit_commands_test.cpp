@@ -60,6 +60,7 @@ class EditCommandsTest : public ViewTest {
         heard.push_back(calls[at]);
     return heard;
   }
+  static std::string Guide(const char* utf8) { return "VXTRPRead " + Hex(Sjis(utf8)) + " 4 1"; }
   std::string Filled(const char* utf8) { return FillGuideTemplate(Sjis(utf8).c_str()).GetString(); }
   COptionPromptMode* Prompt() { return dynamic_cast<COptionPromptMode*>(view_->OptionPrompt()); }
   LocationRecord Selection() {
@@ -156,6 +157,26 @@ TEST_F(EditCommandsTest, SelectAllSelectsTheWholeDocumentAndSaysSo) {
   EXPECT_EQ(LastSpoken(), Hex(Sjis("全て選択")));
   Command(framework::ID_EDIT_CUT);
   EXPECT_EQ(Text(), "");
+}
+
+// ---- Undo and redo
+
+// Enter pressed by mistake and taken back: the line break undone or
+// redone is named, as its Backspace names it, not read out as written,
+// which says nothing.
+TEST_F(EditCommandsTest, ALineBreakUndoneOrRedoneIsNamed) {
+  const std::string lineBreak = "VXTRCGuide " + Hex("\r") + " 0";
+  Insert("ab");
+  PressInLoop(platform::VK_RETURN);
+  ASSERT_EQ(Text(), "ab\r\n");
+  size_t from = reader_.Calls().size();
+  Command(app_ids::ID_EDIT_UNDO);
+  EXPECT_EQ(Text(), "ab");
+  EXPECT_EQ(HeardSince(from), (std::vector<std::string>{Guide("案ズー　削除"), lineBreak}));
+  from = reader_.Calls().size();
+  Command(app_ids::ID_EDIT_REDO);
+  EXPECT_EQ(Text(), "ab\r\n");
+  EXPECT_EQ(HeardSince(from), (std::vector<std::string>{Guide("利ズー　挿入"), lineBreak}));
 }
 
 // ---- Find again

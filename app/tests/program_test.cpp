@@ -250,6 +250,21 @@ TEST_F(ProgramTest, ShutdownSavesPlacementBarsAndSettingsThenSaysGoodbye) {
   EXPECT_EQ(spoken.back(), Hex(kShutdownGuide));
 }
 
+// The windows that close with the program take the others' turn as they
+// go; none of them is announced after the goodbye.
+TEST_F(ProgramTest, TheGoodbyeIsLastWhateverWindowsCloseWithTheProgram) {
+  for (const int windows : {1, 2, 3}) {
+    SCOPED_TRACE(windows);
+    ASSERT_TRUE(Start(""));
+    for (int more = 1; more < windows; ++more) Command(ID_WINDOW_NEW_KEEP);
+    ASSERT_EQ(ChildCount(), windows);
+    Quit();
+    const std::vector<std::string> spoken = Spoken();
+    ASSERT_FALSE(spoken.empty());
+    EXPECT_EQ(spoken.back(), Hex(kShutdownGuide));
+  }
+}
+
 // Quitting while the reader still says something lets it be heard out
 // for a moment before the goodbye; quitting in silence (all said, or no
 // speech server at all) ends the program without a pause.

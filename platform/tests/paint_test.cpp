@@ -183,28 +183,37 @@ TEST_F(PaintTest, TheChildrenOfAWindowBehindAClippingSiblingDrawNothingOverIt) {
   EXPECT_EQ(Pixel(40, 40), kBlue) << "nor does it draw there outside a paint";
 }
 
-// The window in front hidden or closed, the one behind it shows, its view
-// and all.
-TEST_F(PaintTest, AWindowInFrontHiddenOrClosedShowsTheOneBehindIt) {
+// The window in front hidden or closed, or the one behind it brought to
+// the front (another document switched to), the one behind shows, its
+// view and all.
+TEST_F(PaintTest, AWindowInFrontHiddenOrClosedOrPassedShowsTheOneBehindIt) {
   SetWindowLongPtr(top_, GWL_STYLE, WS_VISIBLE | WS_CLIPCHILDREN);
   const RECT place{10, 10, 70, 70};
   const RECT filled{0, 0, 60, 60};
-  for (const bool close : {false, true}) {
+  enum class Way { kHide, kClose, kRaiseBehind };
+  for (const Way way : {Way::kHide, Way::kClose, Way::kRaiseBehind}) {
+    SCOPED_TRACE(static_cast<int>(way));
     const HWND behind = ColourChild(top_, kGreen, place, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     ColourChild(behind, kGreen, filled);
     const HWND front = ColourChild(top_, kBlue, place, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     ColourChild(front, kBlue, filled);
     Pump();
     ASSERT_EQ(Pixel(40, 40), kBlue);
-    if (close) {
-      DestroyWindow(front);
-    } else {
-      ShowWindow(front, SW_HIDE);
+    switch (way) {
+      case Way::kHide:
+        ShowWindow(front, SW_HIDE);
+        break;
+      case Way::kClose:
+        DestroyWindow(front);
+        break;
+      case Way::kRaiseBehind:
+        SetWindowPos(behind, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        break;
     }
     Pump();
-    EXPECT_EQ(Pixel(40, 40), kGreen) << (close ? "closed" : "hidden");
+    EXPECT_EQ(Pixel(40, 40), kGreen);
     DestroyWindow(behind);
-    if (!close) DestroyWindow(front);
+    if (way != Way::kClose) DestroyWindow(front);
   }
 }
 

@@ -159,8 +159,10 @@ RECT RectOf(int32_t x, int32_t y, int32_t width, int32_t height) {
 }
 
 // Moves the window within its siblings as SetWindowPos's insertAfter says.
-void PlaceInZOrderLocked(const WindowRecord& record, HWND insertAfter) {
+// Whether the window's place among its siblings changed.
+bool PlaceInZOrderLocked(const WindowRecord& record, HWND insertAfter) {
   std::vector<HWND>& siblings = Tree().SiblingsOf(record);
+  const std::vector<HWND> before = siblings;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), record.handle), siblings.end());
   if (insertAfter == HWND_TOP) {
     siblings.insert(siblings.begin(), record.handle);
@@ -170,6 +172,7 @@ void PlaceInZOrderLocked(const WindowRecord& record, HWND insertAfter) {
     auto after = std::find(siblings.begin(), siblings.end(), insertAfter);
     siblings.insert(after == siblings.end() ? siblings.begin() : after + 1, record.handle);
   }
+  return siblings != before;
 }
 
 HWND SiblingLocked(const WindowRecord& record, UINT relation) {
@@ -698,6 +701,7 @@ bool SetWindowPos(HWND window, HWND insertAfter, int32_t x, int32_t y, int32_t w
   RECT placed;
   RECT before;
   RECT covered;
+  bool restacked = false;
   const bool found = WithCallersRecord(window, "SetWindowPos", false, [&](WindowRecord& r) {
     before = r.rect;
     covered = CoveredLocked(r);
@@ -712,7 +716,7 @@ bool SetWindowPos(HWND window, HWND insertAfter, int32_t x, int32_t y, int32_t w
       pos.cy = r.rect.Height();
     }
     r.rect = RectOf(pos.x, pos.y, pos.cx, pos.cy);
-    if ((flags & SWP_NOZORDER) == 0) PlaceInZOrderLocked(r, insertAfter);
+    if ((flags & SWP_NOZORDER) == 0) restacked = PlaceInZOrderLocked(r, insertAfter);
     topLevel = (r.style & WS_CHILD) == 0;
     placed = r.rect;
     return true;
@@ -721,7 +725,9 @@ bool SetWindowPos(HWND window, HWND insertAfter, int32_t x, int32_t y, int32_t w
   if ((flags & SWP_SHOWWINDOW) != 0) ShowWindow(window, SW_SHOWNA);
   if ((flags & SWP_HIDEWINDOW) != 0) ShowWindow(window, SW_HIDE);
   if (topLevel) CurrentDisplay().MoveNativeWindow(window, placed);
-  if (placed != before) {
+  // Restacked in place, the window and the siblings it passed show
+  // different parts of themselves there.
+  if (placed != before || restacked) {
     ExposeUnder(window, covered);
     InvalidateRect(window, nullptr, true);
   }

@@ -75,6 +75,9 @@ TEST(ImeCompositionFontTest, MinchoShowsAsGothicWhereAskedAndTheSizeStopsAt400) 
   EXPECT_EQ(kept.size, 105);
 }
 
+// Past a composition's last glyph, the few pixels its row's fill reaches.
+constexpr int32_t kUncoveredMargin = 4;
+
 class ImeCompositionTest : public EdViewTest {
  protected:
   ImeCompositionTest() {
@@ -162,6 +165,45 @@ TEST_F(ImeCompositionTest, ACompositionShowsAtTheCaretInTheCaretsFormat) {
   EXPECT_EQ(view.DisplayLines().GetCompositionState(), kComposing);
   ime_.ShowCandidates(view.m_hWnd, 0, platform::CandidateList{{"a", "b"}, 0, 0, 9});
   EXPECT_EQ(view.DisplayLines().GetCompositionState(), kComposingWithCandidates);
+}
+
+// A conversion shorter than what was typed ("きょうはきょうは" becoming
+// "今日は") leaves nothing of the longer text showing after it: the
+// surface shows there again what it showed before the typing.
+TEST_F(ImeCompositionTest, ACompositionThatShrinksLeavesNothingBehindIt) {
+  CVedEdView& view = Open();
+  platform::RECT caret;
+  ASSERT_EQ(view.GetCaretWindowRect(&caret), 1);
+  const auto area = [&](int32_t left, int32_t right) {
+    std::vector<COLORREF> pixels;
+    for (int32_t y = caret.top; y < caret.bottom; ++y)
+      for (int32_t x = left; x < right; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  };
+  const std::vector<COLORREF> before = area(caret.left, caret.left + 400);
+  ime_.Compose(view.m_hWnd, Typed(Sjis("きょうはきょうは")));
+  Pump();
+  const CImeCompositionWnd& window = ImeCompositionWindow();
+  ASSERT_EQ(window.Rows().size(), 1u);
+  const int32_t typedRight = caret.left + window.Rows()[0].width;
+  platform::Composition converted;
+  converted.text = Sjis("今日は");
+  converted.attributes.assign(converted.text.size(), platform::ATTR_TARGET_CONVERTED);
+  converted.cursor = static_cast<platform::DWORD>(converted.text.size());
+  ime_.Compose(view.m_hWnd, converted);
+  Pump();
+  ASSERT_EQ(window.Rows().size(), 1u);
+  const int32_t convertedRight = caret.left + window.Rows()[0].width + kUncoveredMargin;
+  ASSERT_LT(convertedRight, typedRight);
+  const std::vector<COLORREF> after = area(caret.left, caret.left + 400);
+  const auto column = [&](const std::vector<COLORREF>& pixels, int32_t x) {
+    std::vector<COLORREF> one;
+    for (size_t at = static_cast<size_t>(x - caret.left); at < pixels.size(); at += 400)
+      one.push_back(pixels[at]);
+    return one;
+  };
+  for (int32_t x = convertedRight; x < typedRight; ++x)
+    ASSERT_EQ(column(after, x), column(before, x)) << "the typed text still shows at x " << x;
 }
 
 TEST_F(ImeCompositionTest, TheCursorCharacterIsMarkedWhileNothingIsConverted) {
