@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/cmd_ui.h"
 #include "framework/command_routing.h"
@@ -371,7 +372,13 @@ TEST_F(MdiApplicationTest, TheActiveViewReceivesCommands) {
   Press(kKeyF5);
   main_->MDINext();
   Press(kKeyF5);
-  EXPECT_THAT(Seen(),
+  // A window brought to the front is painted again: only the commands
+  // count here.
+  std::vector<std::string> commands;
+  for (const std::string& seen : Seen()) {
+    if (!seen.starts_with("draw ")) commands.push_back(seen);
+  }
+  EXPECT_THAT(commands,
               ElementsAre(std::string("view ") + kUntitled1, std::string("view ") + kUntitled2));
 }
 
