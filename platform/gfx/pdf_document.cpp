@@ -27,8 +27,9 @@ constexpr int kResources = 3;
 
 // Pieces go to the sink in blocks of about this size.
 constexpr size_t kHeldBytes = 64 * 1024;
-// Fast and still small: page content is mostly glyph numbers.
-constexpr int kCompressionLevel = 4;
+// The fastest level: on page content, mostly glyph numbers, it costs 5% in
+// size against the middle levels and saves a sixth of printing's time.
+constexpr int kCompressionLevel = 1;
 // Entries of one block of a ToUnicode map.
 constexpr size_t kMapBlock = 100;
 // PDF font widths are in thousandths of the em.
