@@ -7,11 +7,6 @@ namespace platform {
 
 namespace {
 
-// Faces without a slanted or bold design of their own are slanted and
-// thickened when drawn.
-constexpr double kObliqueSlant = 0.2;
-constexpr double kEmboldenWidth = 1.0 / 32;
-
 cairo_surface_t* SurfaceOver(ArgbPixels pixels) {
   return cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels.data)), CAIRO_FORMAT_ARGB32,
@@ -93,7 +88,7 @@ void CairoPainter::ShowGlyphs(const GlyphRun& run) {
   const GlyphStyle& style = run.style;
   cairo_matrix_t matrix;
   cairo_matrix_init(&matrix, style.emPixels * style.scaleX, 0,
-                    style.italic ? -kObliqueSlant * style.emPixels : 0, style.emPixels, 0, 0);
+                    style.italic ? -kSyntheticSlant * style.emPixels : 0, style.emPixels, 0, 0);
   cairo_matrix_t rotation;
   cairo_matrix_init_rotate(&rotation, -style.angle);
   cairo_matrix_multiply(&matrix, &matrix, &rotation);
@@ -113,7 +108,7 @@ void CairoPainter::ShowGlyphs(const GlyphRun& run) {
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GRAY);
   cairo_new_path(cr_);
   cairo_glyph_path(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
-  cairo_set_line_width(cr_, style.emPixels * kEmboldenWidth);
+  cairo_set_line_width(cr_, style.emPixels * kSyntheticEmboldening);
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr_);
   cairo_restore(cr_);

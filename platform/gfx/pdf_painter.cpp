@@ -7,10 +7,6 @@ namespace platform {
 
 namespace {
 
-// Faces without a slanted or bold design of their own are slanted and
-// thickened when drawn, as on the screen.
-constexpr double kObliqueSlant = 0.2;
-constexpr double kEmboldenWidth = 1.0 / 32;
 // Text render modes: fill, and fill then stroke (thickened).
 constexpr int kFillText = 0;
 constexpr int kFillAndStrokeText = 2;
@@ -306,7 +302,7 @@ void PdfPainter::ShowGlyphs(const GlyphRun& run) {
   const int renderMode = style.bold ? kFillAndStrokeText : kFillText;
   if (style.bold) {
     UseStrokeColour(state_.source);
-    UseLine(style.emPixels * kEmboldenWidth, LineCap::kButt, LineJoin::kRound, {});
+    UseLine(style.emPixels * kSyntheticEmboldening, LineCap::kButt, LineJoin::kRound, {});
   }
   if (renderMode != emitted_.renderMode) {
     AppendPdfNumber(content, renderMode);
@@ -317,7 +313,7 @@ void PdfPainter::ShowGlyphs(const GlyphRun& run) {
   // Glyph space (y up, an em a unit) to the page: the face's slant and
   // stretch, the baseline's angle, then the DC's transformation.
   const double em = style.emPixels;
-  const double slant = style.italic ? kObliqueSlant * em : 0;
+  const double slant = style.italic ? kSyntheticSlant * em : 0;
   const double c = std::cos(style.angle);
   const double s = std::sin(style.angle);
   const double ux = c * em * style.scaleX, uy = -s * em * style.scaleX;

@@ -50,6 +50,12 @@ struct FaceGlyph {
   double y = 0;
 };
 
+// Faces without a slanted or bold design of their own are slanted and
+// thickened when drawn: the slant in ems across an em up, the line drawn
+// round the outlines in ems.
+inline constexpr double kSyntheticSlant = 0.2;
+inline constexpr double kSyntheticEmboldening = 1.0 / 32;
+
 struct GlyphRun {
   const FaceProgram* program = nullptr;
   _cairo_font_face* cairoFace = nullptr;
