@@ -54,11 +54,6 @@ void AppendInt(std::string& out, int64_t value) {
   out.append(digits, end);
 }
 
-void AppendHex4(std::string& out, uint32_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
-}
-
 void AppendRef(std::string& out, int object) {
   AppendInt(out, object);
   out += " 0 R";
@@ -79,10 +74,10 @@ std::string NameOf(std::string_view text) {
 void AppendUtf16Hex(std::string& out, char32_t c) {
   if (c >= 0x10000) {
     const char32_t v = c - 0x10000;
-    AppendHex4(out, 0xD800 + (v >> 10));
-    AppendHex4(out, 0xDC00 + (v & 0x3FF));
+    AppendPdfHex4(out, 0xD800 + (v >> 10));
+    AppendPdfHex4(out, 0xDC00 + (v & 0x3FF));
   } else {
-    AppendHex4(out, c);
+    AppendPdfHex4(out, c);
   }
 }
 
@@ -91,9 +86,22 @@ constexpr int kFixedPitch = 1;
 constexpr int kSymbolic = 4;
 constexpr int kNonsymbolic = 32;
 
+// Thousandths of the em in one of the face's design units.
+double ThousandthsPerUnit(const FaceProgram& program) {
+  return program.unitsPerEm > 0 ? kWidthUnits / program.unitsPerEm : 1;
+}
+
 int64_t Thousandths(const FaceProgram& program, int32_t design) {
-  const double unit = program.unitsPerEm > 0 ? kWidthUnits / program.unitsPerEm : 1;
-  return static_cast<int64_t>(std::lround(design * unit));
+  return static_cast<int64_t>(std::lround(design * ThousandthsPerUnit(program)));
+}
+
+// The face's box, as font dictionaries give it.
+void AppendFontBox(std::string& out, const FaceProgram& program) {
+  out += '[';
+  for (const int32_t value : {program.xMin, program.yMin, program.xMax, program.yMax}) {
+    AppendPdfNumbers(out, {static_cast<double>(Thousandths(program, value))});
+  }
+  out += ']';
 }
 
 uint8_t Unpremultiplied(uint32_t channel, uint32_t alpha) {
@@ -116,6 +124,18 @@ void AppendPdfNumber(std::string& out, double value) {
   while (end[-1] == '0') --end;
   if (end[-1] == '.') --end;
   out.append(digits, end);
+}
+
+void AppendPdfNumbers(std::string& out, std::initializer_list<double> values) {
+  for (const double value : values) {
+    AppendPdfNumber(out, value);
+    out += ' ';
+  }
+}
+
+void AppendPdfHex4(std::string& out, uint32_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
 }
 
 // A face shown in the document: for each glyph shown the character it
@@ -277,6 +297,12 @@ PdfDocument::GlyphCode PdfDocument::Place(int face, const FaceGlyph& glyph) {
   if (glyph.index >= font.glyphs.size()) font.glyphs.resize(glyph.index + 1);
   Font::Use& use = font.glyphs[glyph.index];
   if (!use.shown) use = Font::Use{true, glyph.unicode, glyph.advance};
+  GlyphCode code = PlaceInFont(font, glyph);
+  code.width = Thousandths(font.program, use.advance);
+  return code;
+}
+
+PdfDocument::GlyphCode PdfDocument::PlaceInFont(Font& font, const FaceGlyph& glyph) {
   if (font.trueType == nullptr) return OutlineCode(font, glyph.index);
   if (glyph.unicode >= kFirstLatin && glyph.unicode <= kLastLatin) {
     if (font.latinNumber == 0) font.latinNumber = NewFont(font.latinObject);
@@ -363,10 +389,7 @@ int PdfDocument::Tiling(ArgbPixels tile, const double (&matrix)[6]) {
   dictionary += " /YStep ";
   AppendInt(dictionary, tile.height);
   dictionary += " /Matrix [";
-  for (const double value : matrix) {
-    AppendPdfNumber(dictionary, value);
-    dictionary += ' ';
-  }
+  AppendPdfNumbers(dictionary, {matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]});
   dictionary += "] /Resources << /XObject << /I ";
   AppendRef(dictionary, image);
   dictionary += " >> >>";
@@ -520,7 +543,7 @@ class OutlineFace {
 void PdfDocument::WriteOutlineFonts(const Font& font) {
   if (font.parts.empty()) return;
   const FaceProgram& program = font.program;
-  const double unit = program.unitsPerEm > 0 ? kWidthUnits / program.unitsPerEm : 1;
+  const double unit = ThousandthsPerUnit(program);
   const OutlineFace face(program.path, program.index);
   for (const Font::OutlinePart& part : font.parts) {
     std::vector<int> procedures;
@@ -536,10 +559,8 @@ void PdfDocument::WriteOutlineFonts(const Font& font) {
       std::string procedure;
       AppendInt(procedure, advance);
       procedure += " 0 ";
-      for (const FT_Pos value : {box.xMin, box.yMin, box.xMax, box.yMax}) {
-        AppendPdfNumber(procedure, value * unit);
-        procedure += ' ';
-      }
+      AppendPdfNumbers(procedure,
+                       {box.xMin * unit, box.yMin * unit, box.xMax * unit, box.yMax * unit});
       procedure += "d1\n";
       if (!path.empty()) procedure += path + "f\n";
       procedures.push_back(NewObject());
@@ -553,12 +574,9 @@ void PdfDocument::WriteOutlineFonts(const Font& font) {
     const int toUnicode = NewObject();
     WriteToUnicode(toUnicode, codes, false);
     BeginObject(part.object);
-    std::string text = "<< /Type /Font /Subtype /Type3 /FontBBox [";
-    for (const int32_t value : {program.xMin, program.yMin, program.xMax, program.yMax}) {
-      AppendInt(text, Thousandths(program, value));
-      text += ' ';
-    }
-    text += "] /FontMatrix [0.001 0 0 0.001 0 0] /Resources << >> /CharProcs <<";
+    std::string text = "<< /Type /Font /Subtype /Type3 /FontBBox ";
+    AppendFontBox(text, program);
+    text += " /FontMatrix [0.001 0 0 0.001 0 0] /Resources << >> /CharProcs <<";
     for (size_t code = 0; code < procedures.size(); ++code) {
       text += " /g";
       AppendInt(text, static_cast<int64_t>(code));
@@ -638,7 +656,7 @@ void PdfDocument::WriteToUnicode(int object,
     for (size_t j = i; j < end; ++j) {
       map += '<';
       std::string code;
-      AppendHex4(code, mapped[j].first);
+      AppendPdfHex4(code, mapped[j].first);
       map += wide ? code : code.substr(2);
       map += "> <";
       AppendUtf16Hex(map, mapped[j].second);
@@ -655,12 +673,9 @@ void PdfDocument::WriteDescriptor(int object, const FaceProgram& program, const 
   BeginObject(object);
   std::string text = "<< /Type /FontDescriptor /FontName /" + name + " /Flags ";
   AppendInt(text, flags | (program.fixedPitch ? kFixedPitch : 0));
-  text += " /FontBBox [";
-  for (const int32_t value : {program.xMin, program.yMin, program.xMax, program.yMax}) {
-    AppendInt(text, Thousandths(program, value));
-    text += ' ';
-  }
-  text += "] /ItalicAngle 0 /Ascent ";
+  text += " /FontBBox ";
+  AppendFontBox(text, program);
+  text += " /ItalicAngle 0 /Ascent ";
   AppendInt(text, Thousandths(program, program.ascent));
   text += " /Descent ";
   AppendInt(text, Thousandths(program, program.descent));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,12 +47,14 @@ class PdfDocument {
   bool Finish();
   bool Failed() const { return failed_; }
 
-  // Where a glyph goes in content: the font resource (/F<n>) and its code
-  // in that font, two bytes or one.
+  // Where a glyph goes in content: the font resource (/F<n>), its code in
+  // that font (two bytes or one), and its advance in thousandths of the em
+  // as the font's width list gives it to readers.
   struct GlyphCode {
     int font = 0;
     uint16_t code = 0;
     bool wide = false;
+    int64_t width = 0;
   };
   // The document's own handle of a face.
   int FaceOf(const FaceProgram& program);
@@ -86,6 +89,7 @@ class PdfDocument {
   int WriteImage(ArgbPixels pixels);
   int AddResource(char kind, int object);
   int NewFont(int& object);
+  GlyphCode PlaceInFont(Font& font, const FaceGlyph& glyph);
   GlyphCode OutlineCode(Font& font, uint32_t glyph);
   void WriteFont(Font& font);
   void WriteCidFont(const Font& font, const std::string& name, const std::vector<uint16_t>& shown,
@@ -122,5 +126,9 @@ class PdfDocument {
 // Numbers the way content streams want them: no exponent, at most three
 // decimals, no trailing zeros.
 void AppendPdfNumber(std::string& out, double value);
+// Each number followed by a space.
+void AppendPdfNumbers(std::string& out, std::initializer_list<double> values);
+// Four hex digits, as two-byte codes are written.
+void AppendPdfHex4(std::string& out, uint32_t value);
 
 }  // namespace platform

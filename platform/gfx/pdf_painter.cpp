@@ -17,9 +17,8 @@ constexpr double kThousandths = 1000;
 
 // A glyph's code: two bytes in a hex string, one in a literal string.
 void AppendCode(std::string& content, const PdfDocument::GlyphCode& glyph) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   if (glyph.wide) {
-    for (int shift = 12; shift >= 0; shift -= 4) content += kHex[(glyph.code >> shift) & 0xF];
+    AppendPdfHex4(content, glyph.code);
     return;
   }
   const auto c = static_cast<char>(glyph.code);
@@ -31,13 +30,6 @@ void AppendCode(std::string& content, const PdfDocument::GlyphCode& glyph) {
   }
   if (c == '(' || c == ')' || c == '\\') content += '\\';
   content += c;
-}
-
-void AppendNumbers(std::string& out, std::initializer_list<double> values) {
-  for (const double value : values) {
-    AppendPdfNumber(out, value);
-    out += ' ';
-  }
 }
 
 }  // namespace
@@ -183,7 +175,7 @@ std::string PdfPainter::ColourOperands(const Source& source) const {
     AppendPdfNumber(operands, source.pattern);
     return operands;
   }
-  AppendNumbers(operands, {source.red, source.green, source.blue});
+  AppendPdfNumbers(operands, {source.red, source.green, source.blue});
   return operands;
 }
 
@@ -215,7 +207,7 @@ void PdfPainter::UseLine(double width, LineCap cap, LineJoin join, std::span<con
   line += " J ";
   AppendPdfNumber(line, join == LineJoin::kMiter ? 0 : join == LineJoin::kRound ? 1 : 2);
   line += " j [";
-  for (const double dash : dashes) AppendNumbers(line, {dash * scale});
+  for (const double dash : dashes) AppendPdfNumbers(line, {dash * scale});
   line += "] 0 d\n";
   if (line == emitted_.line) return;
   document_->Content() += line;
@@ -281,9 +273,9 @@ void PdfPainter::DrawImage(ArgbPixels image, double x, double y, double width, d
   // The image's unit square, first row at the top of the rectangle.
   std::string& content = document_->Content();
   content += "q ";
-  AppendNumbers(content,
-                {m.xx * width, m.yx * width, -m.xy * height, -m.yy * height,
-                 m.xx * x + m.xy * (y + height) + m.x0, m.yx * x + m.yy * (y + height) + m.y0});
+  AppendPdfNumbers(content,
+                   {m.xx * width, m.yx * width, -m.xy * height, -m.yy * height,
+                    m.xx * x + m.xy * (y + height) + m.x0, m.yx * x + m.yy * (y + height) + m.y0});
   content += "cm /I";
   AppendPdfNumber(content, number);
   content += " Do Q\n";
@@ -323,7 +315,6 @@ void PdfPainter::ShowGlyphs(const GlyphRun& run) {
   const double cc = m.xx * vx + m.xy * vy, d = m.yx * vx + m.yy * vy;
   const double det = a * d - b * cc;
   if (det == 0) return;
-  const double unitsPerEm = run.program->unitsPerEm;
 
   content += "BT\n";
   int inFont = 0;
@@ -358,7 +349,7 @@ void PdfPainter::ShowGlyphs(const GlyphRun& run) {
       inFont = wanted;
     }
     if (!placed) {
-      AppendNumbers(content, {a, b, cc, d, px, py});
+      AppendPdfNumbers(content, {a, b, cc, d, px, py});
       content += "Tm\n";
       startX = px;
       startY = py;
@@ -374,7 +365,7 @@ void PdfPainter::ShowGlyphs(const GlyphRun& run) {
     }
     AppendCode(content, code);
     // As wide as the font's width list says, which readers go by.
-    pen += std::round(glyph.advance * kThousandths / unitsPerEm) / kThousandths;
+    pen += static_cast<double>(code.width) / kThousandths;
   }
   closeArray();
   content += "ET\n";
