@@ -286,7 +286,7 @@ class DeviceContext : public DcState {
                 SIZE printable = SIZE{})
       : kind_(kind), dpi_(dpi), offset_(offset), printable_(printable) {
     canvas = std::move(drawOn);
-    if (printer()) painter_ = std::make_unique<PdfPainter>(nullptr, PaperInPoints().height);
+    if (printer()) painter_ = std::make_unique<PdfPainter>(nullptr);
     Sync();
   }
 
@@ -393,7 +393,7 @@ class DeviceContext : public DcState {
   // A printer DC's document: from now on its pages are drawn on it.
   void StartDocument(std::unique_ptr<PdfDocument> document) {
     pdf_ = std::move(document);
-    painter_ = std::make_unique<PdfPainter>(pdf_.get(), PaperInPoints().height);
+    painter_ = std::make_unique<PdfPainter>(pdf_.get());
     Sync();
   }
   bool HasDocument() const { return pdf_ != nullptr; }
@@ -408,7 +408,7 @@ class DeviceContext : public DcState {
     if (pdf_ == nullptr) return false;
     Page().PageEnded();
     const bool written = pdf_->Finish();
-    painter_ = std::make_unique<PdfPainter>(nullptr, PaperInPoints().height);
+    painter_ = std::make_unique<PdfPainter>(nullptr);
     pdf_.reset();
     Sync();
     return written;
@@ -439,8 +439,8 @@ class DeviceContext : public DcState {
   // Where drawing may reach, in base coordinates.
   const Region& ClipInBase() const { return clipInBase_; }
 
-  // Brings the Cairo context in line with the canvas, the origins and the
-  // clips; called after each change of them.
+  // Brings the painter in line with the canvas, the origins and the clips;
+  // called after each change of them.
   void Sync() {
     if (IsImage() && (cr_ == nullptr || cairo_get_target(cr_) != surface())) {
       if (cr_ != nullptr) cairo_destroy(cr_);

@@ -34,10 +34,7 @@ void AppendCode(std::string& content, const PdfDocument::GlyphCode& glyph) {
 
 }  // namespace
 
-PdfPainter::PdfPainter(PdfDocument* document, double pageHeight)
-    : document_(document), pageHeight_(pageHeight) {
-  Reset();
-}
+PdfPainter::PdfPainter(PdfDocument* document) : document_(document) { Reset(); }
 
 PdfPainter::~PdfPainter() = default;
 
@@ -51,7 +48,7 @@ void PdfPainter::PageEnded() {
 void PdfPainter::Reset() {
   // Page coordinates run up from the paper's foot; the DC's down from its
   // head.
-  state_.matrix = Matrix{1, 0, 0, -1, 0, pageHeight_};
+  state_.matrix = Matrix{1, 0, 0, -1, 0, document_ != nullptr ? document_->Height() : 0};
   state_.clip.reset();
   path_.clear();
 }
@@ -91,10 +88,7 @@ void PdfPainter::Rotate(double radians) {
 
 void PdfPainter::AppendPoint(double x, double y) {
   const Matrix& m = state_.matrix;
-  AppendPdfNumber(path_, m.xx * x + m.xy * y + m.x0);
-  path_ += ' ';
-  AppendPdfNumber(path_, m.yx * x + m.yy * y + m.y0);
-  path_ += ' ';
+  AppendPdfNumbers(path_, {m.X(x, y), m.Y(x, y)});
 }
 
 void PdfPainter::MoveTo(double x, double y) {
@@ -131,8 +125,7 @@ void PdfPainter::SetColour(double red, double green, double blue) {
 void PdfPainter::SetTile(ArgbPixels tile, double x, double y) {
   if (document_ == nullptr || tile.width <= 0 || tile.height <= 0) return;
   const Matrix& m = state_.matrix;
-  const double matrix[6] = {
-      m.xx, m.yx, m.xy, m.yy, m.xx * x + m.xy * y + m.x0, m.yx * x + m.yy * y + m.y0};
+  const double matrix[6] = {m.xx, m.yx, m.xy, m.yy, m.X(x, y), m.Y(x, y)};
   state_.source = Source{Source::Kind::kTile, 0, 0, 0, document_->Tiling(tile, matrix)};
 }
 
@@ -168,34 +161,21 @@ void PdfPainter::UseClip() {
   emitted_ = Emitted{};
 }
 
-std::string PdfPainter::ColourOperands(const Source& source) const {
-  std::string operands;
+void PdfPainter::UseColour(const Source& source, Paints paints) {
+  const bool fill = paints == Paints::kFill;
+  std::string colour;
   if (source.kind == Source::Kind::kTile) {
-    operands = "/P";
-    AppendPdfNumber(operands, source.pattern);
-    return operands;
+    colour = fill ? "/Pattern cs /P" : "/Pattern CS /P";
+    AppendPdfNumber(colour, source.pattern);
+    colour += fill ? " scn\n" : " SCN\n";
+  } else {
+    AppendPdfNumbers(colour, {source.red, source.green, source.blue});
+    colour += fill ? "rg\n" : "RG\n";
   }
-  AppendPdfNumbers(operands, {source.red, source.green, source.blue});
-  return operands;
-}
-
-void PdfPainter::UseFillSource() {
-  const Source& source = state_.source;
-  std::string fill = source.kind == Source::Kind::kTile ? "/Pattern cs " : "";
-  fill += ColourOperands(source);
-  fill += source.kind == Source::Kind::kTile ? " scn\n" : "rg\n";
-  if (fill == emitted_.fill) return;
-  document_->Content() += fill;
-  emitted_.fill = std::move(fill);
-}
-
-void PdfPainter::UseStrokeColour(const Source& source) {
-  std::string stroke = source.kind == Source::Kind::kTile ? "/Pattern CS " : "";
-  stroke += ColourOperands(source);
-  stroke += source.kind == Source::Kind::kTile ? " SCN\n" : "RG\n";
-  if (stroke == emitted_.stroke) return;
-  document_->Content() += stroke;
-  emitted_.stroke = std::move(stroke);
+  std::string& emitted = fill ? emitted_.fill : emitted_.stroke;
+  if (colour == emitted) return;
+  document_->Content() += colour;
+  emitted = std::move(colour);
 }
 
 void PdfPainter::UseLine(double width, LineCap cap, LineJoin join, std::span<const double> dashes) {
@@ -232,7 +212,7 @@ void PdfPainter::Fill() {
     AppendPdfNumber(content, state_.source.pattern);
     content += " gs 1 1 1 rg " + path_ + "f Q\n";
   } else {
-    UseFillSource();
+    UseColour(state_.source, Paints::kFill);
     content += path_;
     content += "f\n";
   }
@@ -246,7 +226,7 @@ void PdfPainter::Stroke() {
     return;
   }
   UseClip();
-  UseStrokeColour(state_.source);
+  UseColour(state_.source, Paints::kStroke);
   UseLine(state_.lineWidth, state_.cap, state_.join, state_.dashes);
   std::string& content = document_->Content();
   content += path_;
@@ -259,7 +239,7 @@ void PdfPainter::Paint() {
   const Matrix kept = state_.matrix;
   state_.matrix = Matrix{};
   path_.clear();
-  Rectangle(0, 0, document_ != nullptr ? document_->Width() : 0, pageHeight_);
+  if (document_ != nullptr) Rectangle(0, 0, document_->Width(), document_->Height());
   state_.matrix = kept;
   Fill();
 }
@@ -273,9 +253,8 @@ void PdfPainter::DrawImage(ArgbPixels image, double x, double y, double width, d
   // The image's unit square, first row at the top of the rectangle.
   std::string& content = document_->Content();
   content += "q ";
-  AppendPdfNumbers(content,
-                   {m.xx * width, m.yx * width, -m.xy * height, -m.yy * height,
-                    m.xx * x + m.xy * (y + height) + m.x0, m.yx * x + m.yy * (y + height) + m.y0});
+  AppendPdfNumbers(content, {m.xx * width, m.yx * width, -m.xy * height, -m.yy * height,
+                             m.X(x, y + height), m.Y(x, y + height)});
   content += "cm /I";
   AppendPdfNumber(content, number);
   content += " Do Q\n";
@@ -288,12 +267,12 @@ void PdfPainter::ShowGlyphs(const GlyphRun& run) {
     return;
   }
   UseClip();
-  UseFillSource();
+  UseColour(state_.source, Paints::kFill);
   const GlyphStyle& style = run.style;
   std::string& content = document_->Content();
   const int renderMode = style.bold ? kFillAndStrokeText : kFillText;
   if (style.bold) {
-    UseStrokeColour(state_.source);
+    UseColour(state_.source, Paints::kStroke);
     UseLine(style.emPixels * kSyntheticEmboldening, LineCap::kButt, LineJoin::kRound, {});
   }
   if (renderMode != emitted_.renderMode) {
@@ -335,8 +314,8 @@ void PdfPainter::ShowGlyphs(const GlyphRun& run) {
     const PdfDocument::GlyphCode code = document_->Place(face, glyph);
     const bool narrow = !code.wide;
     const int wanted = code.font;
-    const double px = m.xx * glyph.x + m.xy * glyph.y + m.x0;
-    const double py = m.yx * glyph.x + m.yy * glyph.y + m.y0;
+    const double px = m.X(glyph.x, glyph.y);
+    const double py = m.Y(glyph.x, glyph.y);
     const double dx = px - startX, dy = py - startY;
     const double along = (d * dx - cc * dy) / det;
     const double across = (-b * dx + a * dy) / det;

@@ -16,7 +16,7 @@ namespace platform {
 class PdfPainter final : public Painter {
  public:
   // Draws on `document`'s pages; with none, drawing goes nowhere.
-  explicit PdfPainter(PdfDocument* document, double pageHeight);
+  explicit PdfPainter(PdfDocument* document);
   ~PdfPainter() override;
 
   // Ends the page's drawing: the next starts with nothing in force.
@@ -56,6 +56,9 @@ class PdfPainter final : public Painter {
   // x' = xx x + xy y + x0, y' = yx x + yy y + y0, as Cairo's matrices.
   struct Matrix {
     double xx = 1, yx = 0, xy = 0, yy = 1, x0 = 0, y0 = 0;
+
+    double X(double x, double y) const { return xx * x + xy * y + x0; }
+    double Y(double x, double y) const { return yx * x + yy * y + y0; }
   };
   // A clip in force: its path in page coordinates, within its parent's.
   struct ClipArea {
@@ -89,13 +92,12 @@ class PdfPainter final : public Painter {
   double LineScale() const;
   // Brings the content's clip and fill source in line with the state.
   void UseClip();
-  void UseFillSource();
-  void UseStrokeColour(const Source& source);
+  // Fill or stroke, as the operator's case says.
+  enum class Paints { kFill, kStroke };
+  void UseColour(const Source& source, Paints paints);
   void UseLine(double width, LineCap cap, LineJoin join, std::span<const double> dashes);
-  std::string ColourOperands(const Source& source) const;
 
   PdfDocument* document_;
-  double pageHeight_;
   State state_;
   std::vector<State> saved_;
   std::string path_;
