@@ -15,7 +15,6 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <unordered_map>
 
 #include "platform/desktop.h"
 #include "platform/painter.h"
@@ -117,28 +116,17 @@ class HostFace final : public FontFace {
 
   const DesignMetrics& Metrics() const override { return metrics_; }
 
-  std::optional<GlyphBox> Glyph(uint16_t code) const override {
-    const auto cached = boxes_.find(code);
-    if (cached != boxes_.end()) return cached->second;
-    std::optional<GlyphBox> box;
-    const FT_UInt index = GlyphOf(code).index;
-    if (index != 0 && FT_Load_Glyph(holder_->face, index, FT_LOAD_NO_SCALE) == 0) {
-      const FT_Glyph_Metrics& m = holder_->face->glyph->metrics;
-      box = GlyphBox{static_cast<int32_t>(m.horiAdvance), static_cast<int32_t>(m.horiBearingX),
-                     static_cast<int32_t>(m.width)};
-    }
-    boxes_.emplace(code, box);
-    return box;
-  }
+  std::optional<GlyphBox> Glyph(uint16_t code) const override { return Measured(code).box; }
 
   void Draw(Painter& painter, const GlyphStyle& style,
             std::span<const PlacedGlyph> glyphs) const override {
     std::vector<FaceGlyph> run;
     run.reserve(glyphs.size());
     for (const PlacedGlyph& glyph : glyphs) {
-      const GlyphEntry& entry = GlyphOf(glyph.code);
+      const GlyphEntry& entry = Measured(glyph.code);
       if (entry.index == 0) continue;
-      run.push_back(FaceGlyph{entry.index, entry.unicode, AdvanceOf(glyph.code), glyph.x, glyph.y});
+      run.push_back(FaceGlyph{entry.index, entry.unicode, entry.box ? entry.box->advance : 0,
+                              glyph.x, glyph.y});
     }
     if (run.empty()) return;
     // Shown as glyphs, so that a printed file keeps the text itself.
@@ -155,18 +143,21 @@ class HostFace final : public FontFace {
   }
 
  private:
-  // A code's glyph and the character it stands for.
+  // A code's glyph, the character it stands for and, once measured, its
+  // box (none where the face lacks the glyph).
   struct GlyphEntry {
     FT_UInt index = 0;
     char32_t unicode = 0;
     bool lookedUp = false;
+    bool measured = false;
+    std::optional<GlyphBox> box;
   };
   // Looked up for every glyph drawn: kept in pages of one lead byte, so
   // that a code's glyph is two array steps away.
   static constexpr size_t kPageSize = 256;
   using GlyphPage = std::array<GlyphEntry, kPageSize>;
 
-  const GlyphEntry& GlyphOf(uint16_t code) const {
+  GlyphEntry& GlyphOf(uint16_t code) const {
     std::unique_ptr<GlyphPage>& page = glyphs_[code / kPageSize];
     if (page == nullptr) page = std::make_unique<GlyphPage>();
     GlyphEntry& entry = (*page)[code % kPageSize];
@@ -178,15 +169,21 @@ class HostFace final : public FontFace {
     return entry;
   }
 
-  int32_t AdvanceOf(uint16_t code) const {
-    const auto box = Glyph(code);
-    return box ? box->advance : 0;
+  const GlyphEntry& Measured(uint16_t code) const {
+    GlyphEntry& entry = GlyphOf(code);
+    if (entry.measured) return entry;
+    entry.measured = true;
+    if (entry.index != 0 && FT_Load_Glyph(holder_->face, entry.index, FT_LOAD_NO_SCALE) == 0) {
+      const FT_Glyph_Metrics& m = holder_->face->glyph->metrics;
+      entry.box = GlyphBox{static_cast<int32_t>(m.horiAdvance),
+                           static_cast<int32_t>(m.horiBearingX), static_cast<int32_t>(m.width)};
+    }
+    return entry;
   }
 
   std::shared_ptr<FtFaceHolder> holder_;
   DesignMetrics metrics_;
   FaceProgram program_;
-  mutable std::unordered_map<uint16_t, std::optional<GlyphBox>> boxes_;
   mutable std::array<std::unique_ptr<GlyphPage>, (1 << 16) / kPageSize> glyphs_;
   mutable cairo_font_face_t* cairoFace_ = nullptr;
 };
