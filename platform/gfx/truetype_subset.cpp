@@ -236,12 +236,10 @@ std::string CharacterMap(std::span<const CharacterGlyph> characters) {
   const auto same = std::ranges::unique(mapped, {}, &CharacterGlyph::unicode);
   mapped.erase(same.begin(), same.end());
   const auto segments = static_cast<uint16_t>(mapped.size() + 1);
-  uint16_t searchRange = 2;
-  uint16_t entrySelector = 0;
-  while (searchRange <= segments) {
-    searchRange *= 2;
-    ++entrySelector;
-  }
+  // The binary search's fields, worked out as the table directory's are.
+  const auto searchEntries = static_cast<uint16_t>(std::bit_floor(segments));
+  const auto searchRange = static_cast<uint16_t>(searchEntries * 2);
+  const auto entrySelector = static_cast<uint16_t>(std::bit_width(searchEntries) - 1);
   std::string table;
   AddU16(table, 0);
   AddU16(table, 1);
