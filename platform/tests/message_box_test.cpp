@@ -198,6 +198,40 @@ TEST_F(MessageBoxTest, AChildOwnerStandsForItsTopLevelWindowAndGetsItsFocusBack)
   EXPECT_EQ(GetFocus(), child);
 }
 
+// A window of the owner asked for the keys by a message posted before the
+// box came (a reading that ended just then): the box keeps them, and its
+// keys still answer it.
+constexpr UINT kTakeFocusLate = WM_USER + 1;
+LRESULT TakesFocusLateProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kTakeFocusLate) SetFocus(window);
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(MessageBoxTest, AFocusAskedForInTheDisabledOwnerLeavesTheKeysWithTheBox) {
+  RegisterTestClass("TakesFocusLate", TakesFocusLateProc);
+  const HWND child = CreateWindowEx(0, "TakesFocusLate", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20,
+                                    owner_, 1, nullptr);
+  SetFocus(owner_);
+  PostMessage(child, kTakeFocusLate, 0, 0);
+  HWND box = kNoWindow;
+  HWND active = kNoWindow;
+  HWND focus = kNoWindow;
+  const int answer = Show(MB_YESNOCANCEL, [&](HWND shown) {
+    box = shown;
+    active = GetActiveWindow();
+    focus = GetFocus();
+    Press('N');
+  });
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(active, box);
+  EXPECT_EQ(focus, box);
+  EXPECT_EQ(driver_.mismatch(), "");
+  EXPECT_EQ(GetFocus(), owner_) << "the focus the owner had comes back";
+  // Once the owner is enabled, the window takes the focus it asks for.
+  SetFocus(child);
+  EXPECT_EQ(GetFocus(), child);
+}
+
 TEST_F(MessageBoxTest, AnOwnerDisabledBeforeStaysDisabled) {
   EnableWindow(owner_, false);
   Show(MB_OK, [](HWND) { Press(VK_RETURN); });

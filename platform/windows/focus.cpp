@@ -60,10 +60,15 @@ bool PassesOnTheWay(HWND window) {
   return aim != kNoWindow && window != aim && !IsChild(aim, window);
 }
 
+// A disabled top-level window takes neither the activation nor the keys:
+// while a modal box holds its owner disabled, a focus asked for late (by a
+// message posted before the box came) must not take the keys from the box.
+bool InDisabledTopLevel(HWND window) { return !IsWindowEnabled(GetAncestor(window, GA_ROOT)); }
+
 }  // namespace
 
 HWND SetFocus(HWND window) {
-  if (window != kNoWindow && !IsWindow(window)) return kNoWindow;
+  if (window != kNoWindow && (!IsWindow(window) || InDisabledTopLevel(window))) return kNoWindow;
   const HWND before = GetFocus();
   if (window == before) return before;
   const HWND top = GetAncestor(window, GA_ROOT);
@@ -99,6 +104,7 @@ HWND GetFocus() { return Targets().Get(&InputTargets::focus); }
 HWND SetActiveWindow(HWND window) {
   if (window != kNoWindow && !IsWindow(window)) return kNoWindow;
   const HWND top = GetAncestor(window, GA_ROOT);
+  if (top != kNoWindow && InDisabledTopLevel(top)) return kNoWindow;
   const HWND previous = Targets().Exchange(&InputTargets::active, top);
   if (previous == top) return previous;
   if (previous != kNoWindow) {

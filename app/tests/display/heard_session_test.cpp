@@ -148,7 +148,7 @@ class HeardSessionTest : public ProgramDisplayFixture {
       ASSERT_TRUE(WaitForWindow(kMessageBoxTitle));
       ASSERT_TRUE(Keys("n"));
     }
-    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_EQ(WaitForExit(), 0) << HeardSince(0);
   }
 
   // How many texts were heard so far: a step's mark, after which what

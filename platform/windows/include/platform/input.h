@@ -181,8 +181,10 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 // ---- Focus, activation, capture ------------------------------------------------------------
 
 // Activates the window's top-level window first; answers the old focus.
+// A window whose top-level window is disabled is refused: kNoWindow.
 HWND SetFocus(HWND window);
 HWND GetFocus();
+// A disabled top-level window is refused: kNoWindow.
 HWND SetActiveWindow(HWND window);
 HWND GetActiveWindow();
 bool SetForegroundWindow(HWND window);
