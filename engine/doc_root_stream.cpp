@@ -129,7 +129,9 @@ int CDocBunsObj::InsertFromArchive(uint32_t flags, platform::CArchive& archive, 
                      .caret = newCaret,
                      .result = &inserted,
                      .changeFlags = ChangeFlagsOf(inserted, inserted.newCursor)});
-  if ((flags & kStreamAnnounce) != 0) SpeakSelectionChange(flags, &inserted);
+  // The listener hears what went in, not the rest of the paragraph that
+  // the result names for repainting.
+  if ((flags & kStreamAnnounce) != 0) SpeakSelectionChange(flags, &logged);
   if (out != nullptr) *out = inserted;
   return answer;
 }

@@ -179,6 +179,42 @@ TEST_F(EditCommandsTest, ALineBreakUndoneOrRedoneIsNamed) {
   EXPECT_EQ(HeardSince(from), (std::vector<std::string>{Guide("利ズー　挿入"), lineBreak}));
 }
 
+// Characters taken away by Delete or by a cut and brought back by undo:
+// what comes back is read, and nothing of the rest of its line, which was
+// there all along.
+TEST_F(EditCommandsTest, TextBroughtBackByUndoIsReadAndNothingAfterIt) {
+  struct Case {
+    const char* name;
+    int rightSteps;
+    int extendSteps;  // characters selected and cut; 0 presses Delete
+    const char* back;
+  };
+  const Case cases[] = {
+      {"a character deleted mid-line", 2, 0, "c"},
+      {"a cut before the line break", 4, 2, "ef"},
+      {"a line cut with its break", 0, 7, "abcdef\r\n"},
+  };
+  Insert("abcdef\rghi");
+  const std::string whole = Text();
+  for (const Case& c : cases) {
+    Move(kMoveDocumentStart);
+    for (int i = 0; i < c.rightSteps; ++i) PressInLoop(platform::VK_RIGHT);
+    if (c.extendSteps == 0) {
+      PressInLoop(platform::VK_DELETE);
+    } else {
+      for (int i = 0; i < c.extendSteps; ++i) Edit(WPC_MOVE_EXTEND, kMoveNextChar, 1);
+      Command(framework::ID_EDIT_CUT);
+    }
+    ASSERT_NE(Text(), whole) << c.name;
+    const size_t from = reader_.Calls().size();
+    Command(app_ids::ID_EDIT_UNDO);
+    EXPECT_EQ(Text(), whole) << c.name;
+    EXPECT_EQ(HeardSince(from), (std::vector<std::string>{Guide("案ズー　挿入"),
+                                                          "VXTRPRead " + Hex(c.back) + " 3 1"}))
+        << c.name;
+  }
+}
+
 // ---- Find again
 
 TEST_F(EditCommandsTest, FindNextGoesOnFromTheMatchAndFindPreviousGoesBack) {
