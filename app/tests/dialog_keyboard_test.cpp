@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,30 @@ struct DialogCase {
   int controls;
 };
 
+// The dialogs of the menus.
+std::vector<DialogCase> MenuDialogs() {
+  return {
+      {"ファイルを開く", ID_FILE_OPEN, platform::kFileChooserTemplate, 5},
+      {"名前を付けて保存", ID_FILE_SAVE_AS, platform::kFileChooserTemplate, 5},
+      {"ファイル挿入", ID_FILE_INSERT, platform::kFileChooserTemplate, 5},
+      {"ページ設定", ID_FILE_PAGE_SETUP, static_cast<int32_t>(kPageSetupTemplateId), 8},
+      {"印刷", ID_FILE_PRINT, static_cast<int32_t>(kPrintOptionsTemplateId), 4},
+      {"検索", ID_EDIT_FIND, static_cast<int32_t>(kFindTemplateId), 4},
+      {"置換", ID_EDIT_REPLACE, static_cast<int32_t>(kReplaceTemplateId), 5},
+      {"ページジャンプ", ID_JUMP_TO_PAGE, static_cast<int32_t>(kPageJumpTemplateId), 4},
+      {"表罫線の作成", ID_TABLE_CREATE, static_cast<int32_t>(kTableCreateTemplateId), 4},
+      {"フォントの変更", ID_FORMAT_FONT, static_cast<int32_t>(kFontChoiceTemplateId), 4},
+      {"行間隔の変更", ID_FORMAT_LINE_SPACING, static_cast<int32_t>(kLineSpacingTemplateId), 3},
+      {"インデントの設定", ID_FORMAT_INDENT, static_cast<int32_t>(kIndentTemplateId), 5},
+      {"読みの設定", ID_SETTINGS_READING, static_cast<int32_t>(kReadingSettingsTemplateId), 5},
+      {"画面表示の設定", ID_SETTINGS_DISPLAY, static_cast<int32_t>(kDisplaySettingsTemplateId), 7},
+      {"日本語入力の設定", ID_SETTINGS_IME, static_cast<int32_t>(kImeSettingsTemplateId), 7},
+      {"プリンタの設定", ID_SETTINGS_PRINTER, static_cast<int32_t>(kPrinterSettingsTemplateId), 4},
+      {"単語の登録", ID_IME_WORD_REGISTER, static_cast<int32_t>(kWordRegisterTemplateId), 6},
+      {"単語の削除", ID_IME_WORD_DELETE, static_cast<int32_t>(kWordDeleteTemplateId), 5},
+  };
+}
+
 class DialogKeyboardTest : public ViewTest {
  protected:
   void SetUp() override {
@@ -79,32 +104,35 @@ class DialogKeyboardTest : public ViewTest {
     return printer;
   }
 
+  // What the reader was told from the key that leaves the dialog, typed
+  // after Tab has moved the focus on `tabs` times, to the document again.
+  std::vector<std::string> HeardLeaving(const DialogCase& dialog, int tabs,
+                                        const std::function<void()>& leave) {
+    size_t from = 0;
+    driver_.AnswerDialog(dialog.templateId, [tabs](platform::HWND) {
+      for (int tab = 0; tab < tabs; ++tab) Press(platform::VK_TAB);
+    });
+    driver_.AnswerDialog(dialog.templateId, [&](platform::HWND) {
+      from = reader_.Calls().size();
+      leave();
+    });
+    Command(dialog.command);
+    ExpectAllAnswered();
+    const std::vector<std::string> calls = reader_.Calls();
+    return {calls.begin() + static_cast<std::ptrdiff_t>(std::min(from, calls.size())), calls.end()};
+  }
+  static void PressAltF4() {
+    platform::keybd_event(platform::VK_MENU, 0, 0, 0);
+    Press(platform::VK_F4);
+    platform::keybd_event(platform::VK_MENU, 0, platform::KEYEVENTF_KEYUP, 0);
+  }
+
   size_t heardUpTo_ = 0;
   platform::ScopedPrinters printers_{{DefaultPrinter()}};
 };
 
 TEST_F(DialogKeyboardTest, EachDialogIsWalkedByTabHeardAndLeftByEscapeBackToTheDocument) {
-  const std::vector<DialogCase> cases = {
-      {"ファイルを開く", ID_FILE_OPEN, platform::kFileChooserTemplate, 5},
-      {"名前を付けて保存", ID_FILE_SAVE_AS, platform::kFileChooserTemplate, 5},
-      {"ファイル挿入", ID_FILE_INSERT, platform::kFileChooserTemplate, 5},
-      {"ページ設定", ID_FILE_PAGE_SETUP, static_cast<int32_t>(kPageSetupTemplateId), 8},
-      {"印刷", ID_FILE_PRINT, static_cast<int32_t>(kPrintOptionsTemplateId), 4},
-      {"検索", ID_EDIT_FIND, static_cast<int32_t>(kFindTemplateId), 4},
-      {"置換", ID_EDIT_REPLACE, static_cast<int32_t>(kReplaceTemplateId), 5},
-      {"ページジャンプ", ID_JUMP_TO_PAGE, static_cast<int32_t>(kPageJumpTemplateId), 4},
-      {"表罫線の作成", ID_TABLE_CREATE, static_cast<int32_t>(kTableCreateTemplateId), 4},
-      {"フォントの変更", ID_FORMAT_FONT, static_cast<int32_t>(kFontChoiceTemplateId), 4},
-      {"行間隔の変更", ID_FORMAT_LINE_SPACING, static_cast<int32_t>(kLineSpacingTemplateId), 3},
-      {"インデントの設定", ID_FORMAT_INDENT, static_cast<int32_t>(kIndentTemplateId), 5},
-      {"読みの設定", ID_SETTINGS_READING, static_cast<int32_t>(kReadingSettingsTemplateId), 5},
-      {"画面表示の設定", ID_SETTINGS_DISPLAY, static_cast<int32_t>(kDisplaySettingsTemplateId), 7},
-      {"日本語入力の設定", ID_SETTINGS_IME, static_cast<int32_t>(kImeSettingsTemplateId), 7},
-      {"プリンタの設定", ID_SETTINGS_PRINTER, static_cast<int32_t>(kPrinterSettingsTemplateId), 4},
-      {"単語の登録", ID_IME_WORD_REGISTER, static_cast<int32_t>(kWordRegisterTemplateId), 6},
-      {"単語の削除", ID_IME_WORD_DELETE, static_cast<int32_t>(kWordDeleteTemplateId), 5},
-  };
-  for (const DialogCase& dialog : cases) {
+  for (const DialogCase& dialog : MenuDialogs()) {
     SCOPED_TRACE(dialog.caption);
     const std::string caption = Sjis(dialog.caption);
     ReadOut();
@@ -148,6 +176,23 @@ TEST_F(DialogKeyboardTest, EachDialogIsWalkedByTabHeardAndLeftByEscapeBackToTheD
     ASSERT_FALSE(spoken.empty());
     const std::string place = Hex(Sjis("1の1の4")).substr(1);
     EXPECT_TRUE(spoken.back().ends_with(place)) << "the place is told: " << spoken.back();
+  }
+}
+
+// Alt+F4 leaves each dialog as Escape does, whichever control has the
+// focus: the document as it was, and the same heard on the way back to it.
+TEST_F(DialogKeyboardTest, EachDialogIsLeftByAltF4FromEachControlAsByEscape) {
+  for (const DialogCase& dialog : MenuDialogs()) {
+    for (int tabs = 0; tabs < dialog.controls; ++tabs) {
+      SCOPED_TRACE(testing::Message() << dialog.caption << " after " << tabs << " Tab");
+      const std::vector<std::string> byEscape =
+          HeardLeaving(dialog, tabs, [] { Press(platform::VK_ESCAPE); });
+      const std::vector<std::string> byAltF4 = HeardLeaving(dialog, tabs, PressAltF4);
+      EXPECT_FALSE(byEscape.empty());
+      EXPECT_EQ(byAltF4, byEscape);
+      EXPECT_EQ(Text(), "abc");
+      EXPECT_FALSE(ActiveDocument()->IsModified());
+    }
   }
 }
 

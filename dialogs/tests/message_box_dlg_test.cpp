@@ -9,6 +9,7 @@
 
 #include "dialogs_test_support.h"
 #include "platform/dialog.h"
+#include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/static_control.h"
@@ -27,7 +28,8 @@ constexpr std::array kButtons{kMessageBoxFirstButtonId, kMessageBoxSecondButtonI
 
 // What one style word shows: the three buttons' captions (null: hidden),
 // the default button, and the answers of Enter, Esc (0: the box stays)
-// and the Close item (0: disabled, the box stays).
+// and the Close item, asked by WM_CLOSE or Alt+F4 (0: disabled, the box
+// stays).
 struct ButtonSetCase {
   UINT style;
   std::array<const char*, 3> captions;
@@ -93,7 +95,28 @@ const std::vector<ButtonSetCase> kButtonSetCases{
 
 using MessageBoxDlgTest = dialogs_test::DialogTest;
 
-TEST_F(MessageBoxDlgTest, EachButtonSetShowsItsButtonsAndAnswersEnterEscAndClose) {
+// The ways a user leaves the box without choosing a button: Alt+F4 is the
+// Close item's key.
+enum class Leaving { kEscape, kClose, kAltF4 };
+constexpr std::array kLeavingNames{"Esc", "Close", "Alt+F4"};
+
+void Leave(HWND box, Leaving way) {
+  switch (way) {
+    case Leaving::kEscape:
+      Press(VK_ESCAPE);
+      return;
+    case Leaving::kClose:
+      PostMessage(box, WM_CLOSE, 0, 0);
+      return;
+    case Leaving::kAltF4:
+      keybd_event(VK_MENU, 0, 0, 0);
+      Press(VK_F4);
+      keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+      return;
+  }
+}
+
+TEST_F(MessageBoxDlgTest, EachButtonSetShowsItsButtonsAndAnswersEnterEscCloseAndAltF4) {
   for (const ButtonSetCase& c : kButtonSetCases) {
     for (const bool support : {false, true}) {
       SCOPED_TRACE(testing::Message() << "style 0x" << std::hex << c.style
@@ -128,18 +151,12 @@ TEST_F(MessageBoxDlgTest, EachButtonSetShowsItsButtonsAndAnswersEnterEscAndClose
       EXPECT_EQ(LowWord(defId), c.defaultId);
       EXPECT_EQ(HighWord(defId), DC_HASDEFID);
 
-      for (const bool byClose : {false, true}) {
-        SCOPED_TRACE(byClose ? "Close" : "Esc");
+      for (const Leaving way : {Leaving::kEscape, Leaving::kClose, Leaving::kAltF4}) {
+        SCOPED_TRACE(kLeavingNames[static_cast<size_t>(way)]);
         bool stayed = false;
-        const int expected = byClose ? c.closeAnswer : c.escAnswer;
+        const int expected = way == Leaving::kEscape ? c.escAnswer : c.closeAnswer;
         MessageDriver answers(clock_, 200);
-        answers.AnswerDialog(kMessageBoxTemplateId, [byClose](HWND box) {
-          if (byClose) {
-            PostMessage(box, WM_CLOSE, 0, 0);
-          } else {
-            Press(VK_ESCAPE);
-          }
-        });
+        answers.AnswerDialog(kMessageBoxTemplateId, [way](HWND box) { Leave(box, way); });
         answers.AnswerDialog(kMessageBoxTemplateId, [&stayed](HWND) {
           stayed = true;
           Press(VK_RETURN);

@@ -198,6 +198,10 @@ LRESULT DefaultMenuKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
       }
       ThreadMenuKeys().altAlone = false;
+      if (wParam == VK_F4) {
+        SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+      }
       if (wParam != VK_F10) return 0;
       // Shift+F10 is the context menu's key, not the bar's.
       if ((GetKeyState(VK_SHIFT) & kKeyStateDown) != 0) {

@@ -557,6 +557,26 @@ TEST_F(DialogTest, CloseCancelsOnlyWhileTheSystemMenusCloseIsEnabled) {
   EXPECT_EQ(commands, (Commands{{IDCANCEL, BN_CLICKED}}));
 }
 
+// Alt+F4 asks the dialog to close through its system menu: nothing while
+// the Close item is disabled, Cancel once it is enabled.
+TEST_F(DialogTest, AltF4CancelsOnlyWhileTheSystemMenusCloseIsEnabled) {
+  const auto altF4 = [] {
+    keybd_event(VK_MENU, 0, 0, 0);
+    Press(VK_F4);
+    keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+  };
+  Walk({[&altF4](HWND dialog) {
+          EnableMenuItem(GetSystemMenu(dialog, false), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+          altF4();
+        },
+        [&altF4](HWND dialog) {
+          EXPECT_TRUE(commands.empty());
+          EnableMenuItem(GetSystemMenu(dialog, false), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+          altF4();
+        }});
+  EXPECT_EQ(commands, (Commands{{IDCANCEL, BN_CLICKED}}));
+}
+
 // A dialog whose push button opens another dialog, whose push button opens a message box.
 intptr_t NestingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && CommandIdOf(wParam) == kPush) {

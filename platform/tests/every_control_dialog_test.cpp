@@ -71,4 +71,43 @@ TEST_F(EveryControlDialogTest, AWalkByKeysSetsEveryControlAndIsReadOnTheWay) {
   EXPECT_EQ(walked, ExpectedReadings());
 }
 
+// Alt+F4 leaves the dialog as Escape does, whichever control has the
+// keys: a field typed into, a part of a combo box, its list dropped, a
+// list or a button.
+struct AltF4Case {
+  const char* name;
+  int32_t control;
+  bool dropped;
+};
+
+class AltF4Test : public EveryControlDialogTest, public ::testing::WithParamInterface<AltF4Case> {};
+
+TEST_P(AltF4Test, AltF4CancelsTheDialogWhateverControlHasTheFocus) {
+  const AltF4Case& c = GetParam();
+  driver_.AnswerDialog(kTemplateId, [&c](HWND dialog) {
+    SetFocus(GetDlgItem(dialog, c.control));
+    if (c.dropped) SendDlgItemMessage(dialog, c.control, CB_SHOWDROPDOWN, 1, 0);
+    keybd_event(VK_MENU, 0, 0, 0);
+    Press(VK_F4);
+    keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+  });
+  EXPECT_EQ(DialogBox(kTemplateId, kNoWindow, &Proc), IDCANCEL);
+  EXPECT_FALSE(driver_.starved());
+  EXPECT_EQ(driver_.mismatch(), "");
+  EXPECT_EQ(driver_.pendingAnswers(), 0u);
+  EXPECT_EQ(Answered(), Values{}) << "nothing is taken as OK takes it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AltF4Test,
+    ::testing::Values(
+        AltF4Case{"NameField", kName, false}, AltF4Case{"NumberFieldWithUpDown", kCopies, false},
+        AltF4Case{"RadioButton", kPortrait, false}, AltF4Case{"CheckBox", kBold, false},
+        AltF4Case{"ListBox", kColours, false}, AltF4Case{"SimpleComboBox", kSizes, false},
+        AltF4Case{"DropDownComboBoxField", kFaces, false},
+        AltF4Case{"DropDownComboBoxOpen", kFaces, true}, AltF4Case{"DropDownList", kLines, false},
+        AltF4Case{"DropDownListOpen", kLines, true}, AltF4Case{"ListView", kDocuments, false},
+        AltF4Case{"DefaultButton", IDOK, false}, AltF4Case{"CancelButton", IDCANCEL, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -121,7 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"YesNoCancelAltN", MB_YESNOCANCEL, {kWithAlt | 'N'}, IDNO},
         KeyCase{"YesNoAltOtherLetterDoesNothing", MB_YESNO, {kWithAlt | 'Q', VK_RETURN}, IDYES},
         KeyCase{"YesNoCancelShiftTabWraps", MB_YESNOCANCEL, {-VK_TAB, VK_RETURN}, IDCANCEL},
-        KeyCase{"YesNoCancelDownDown", MB_YESNOCANCEL, {VK_DOWN, VK_DOWN, VK_SPACE}, IDCANCEL}),
+        KeyCase{"YesNoCancelDownDown", MB_YESNOCANCEL, {VK_DOWN, VK_DOWN, VK_SPACE}, IDCANCEL},
+        // Alt+F4 answers as Escape does.
+        KeyCase{"OkAltF4", MB_OK, {kWithAlt | VK_F4}, IDOK},
+        KeyCase{"OkCancelAltF4", MB_OKCANCEL, {kWithAlt | VK_F4}, IDCANCEL},
+        KeyCase{"YesNoCancelAltF4", MB_YESNOCANCEL, {kWithAlt | VK_F4}, IDCANCEL},
+        KeyCase{"YesNoAltF4DoesNothing", MB_YESNO, {kWithAlt | VK_F4, VK_RETURN}, IDYES}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CommandCase {

@@ -450,10 +450,15 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETCURSOR:
       return DefaultSetCursor(window, wParam, lParam);
+    case WM_SYSCOMMAND:
+      if ((wParam & kSysCommandMask) == SC_CLOSE) {
+        SendMessage(window, WM_CLOSE, 0, 0);
+        return 0;
+      }
+      return MenuDefault(LexoraMenuKeys, window, message, wParam, lParam);
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
-    case WM_SYSCOMMAND:
       return MenuDefault(LexoraMenuKeys, window, message, wParam, lParam);
     case WM_RBUTTONUP:
     case WM_KEYUP:

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/menu.h"
+#include "platform/menu_defaults.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 
@@ -40,9 +41,6 @@ inline constexpr UINT DM_GETDEFID = WM_USER + 0;
 // wParam the new default button's id.
 inline constexpr UINT DM_SETDEFID = WM_USER + 1;
 inline constexpr LRESULT DC_HASDEFID = 0x534B;
-
-// The system menu's close item; only its enabled state is kept.
-inline constexpr UINT SC_CLOSE = 0xF060;
 
 // A modal dialog of the registered template: answers EndDialog's result,
 // -1 when there is no such template or the dialog could not be made, 0

@@ -137,7 +137,8 @@ class MenuSession {
 // What DefWindowProc does with WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR and
 // WM_SYSCOMMAND: Alt alone, F10 and Alt with a character become
 // SC_KEYMENU for the top-level window, which enters its menu bar;
-// Shift+F10 asks for the window's context menu.
+// Shift+F10 asks for the window's context menu; Alt+F4 becomes SC_CLOSE
+// for the top-level window, whatever child has the focus.
 LRESULT DefaultMenuKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // What DefWindowProc does with WM_RBUTTONUP, WM_KEYUP and WM_CONTEXTMENU:
 // the right button let go, or the context-menu key (VK_APPS), asks the

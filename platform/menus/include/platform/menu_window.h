@@ -37,7 +37,6 @@ inline constexpr UINT WM_INITMENU = 0x0116;
 // WM_SYSCOMMAND (platform/menu_defaults.h): for SC_KEYMENU, lParam the
 // character typed with Alt, 0 for Alt alone or F10.
 inline constexpr WPARAM SC_KEYMENU = 0xF100;
-inline constexpr WPARAM kSysCommandMask = 0xFFF0;
 
 inline constexpr UINT TPM_LEFTALIGN = 0x0000;
 inline constexpr UINT TPM_TOPALIGN = 0x0000;

@@ -142,7 +142,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* text, DWOR
 using CreationHook = std::function<void(HWND)>;
 CreationHook HookNextWindowCreation(CreationHook hook);
 // Among the rest, it posts a WM_IME_CHAR back as WM_CHAR: a double-byte
-// character's lead byte, then its trail byte.
+// character's lead byte, then its trail byte; and it sends WM_CLOSE for
+// WM_SYSCOMMAND SC_CLOSE.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
