@@ -860,6 +860,16 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   // (stream)
   // The row count of the caret's table; -1 when the caret is not in one.
   int32_t CaretTableRows();
+  // The rows and columns of the caret's table (-1 each outside one).
+  struct TableShape {
+    int32_t rows = -1;
+    int32_t columns = -1;
+  };
+  TableShape CaretTableShape();
+  // The table operation (kTableInsertColumn to kTableDeleteRow) that took
+  // the caret's table from `before` to `after`; 0 when its rows and columns
+  // stayed as they were or the caret stood in no table before.
+  static int TableLinesChange(const TableShape& before, const TableShape& after);
   bool SelectionEndsAtTableEnd();
 
   // (transfer)

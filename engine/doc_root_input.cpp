@@ -505,6 +505,10 @@ int CDocBunsObj::DeleteNow(int variant, int direction, int undo, ChangeRecord* r
     }
     LimitText(gone, kDeletedTextLimit);
   }
+  // A replay that takes whole rows or columns out of a table names that
+  // change rather than reading out the ruled lines that went.
+  const TableShape shapeBefore =
+      replaying_ != 0 && selection && !SelectionSpansChildren() ? CaretTableShape() : TableShape{};
   RememberForEdit(!selection);
   const bool widened = selection && WidenSelectionToUnits();
   if (widened) SetKeepEmptiedStart(1);
@@ -521,7 +525,12 @@ int CDocBunsObj::DeleteNow(int variant, int direction, int undo, ChangeRecord* r
   if (edit.changed != 0) {
     LogAfterEdit(undo, editType, &edit);
     FinishEdit(edit, false, result);
-    SpeakDeletion(direction, gone.c_str(), &edit);
+    if (const int tableChange = TableLinesChange(shapeBefore, CaretTableShape());
+        tableChange != 0) {
+      SpeakTableChange(tableChange, &edit);
+    } else {
+      SpeakDeletion(direction, gone.c_str(), &edit);
+    }
   } else {
     CancelUndoRecording(undo);
     feedback_.Cue(kCueWarning, kCueInterrupt, kCueAsync);

@@ -283,9 +283,14 @@ void CDocBunsObj::LogAfterEdit(int enable, int editType, const EditResult* resul
       }
       return;
     case kEditCreateTable:
+      editLog_.AddOperation(kUndoInserted, &r.startAux, &r.endAux, nullptr, nullptr);
+      return;
     case kEditInsertRow:
     case kEditInsertColumn:
-      editLog_.AddOperation(kUndoInserted, &r.startAux, &r.endAux, nullptr, nullptr);
+      // The caret before the edit marks the lines as a table's own: their
+      // undo leaves the caret in the cell that takes their place, not on
+      // the rule where they began.
+      editLog_.AddOperation(kUndoInserted, &r.startAux, &r.endAux, &savedEditCaret_, nullptr);
       return;
     default:
       break;

@@ -53,10 +53,25 @@ void StoreRange(CDocObjContainer& container, platform::CArchive& archive, int fo
 
 }  // namespace
 
-int32_t CDocBunsObj::CaretTableRows() {
-  if (Children().GetCurrentType() != kObjectTable) return -1;
+int32_t CDocBunsObj::CaretTableRows() { return CaretTableShape().rows; }
+
+CDocBunsObj::TableShape CDocBunsObj::CaretTableShape() {
+  if (Children().GetCurrentType() != kObjectTable) return {};
   const auto* table = dynamic_cast<const CTableObject*>(Children().GetCurrent());
-  return table != nullptr ? table->Rows() : -1;
+  if (table == nullptr) return {};
+  return {table->Rows(), table->Columns()};
+}
+
+int CDocBunsObj::TableLinesChange(const TableShape& before, const TableShape& after) {
+  if (before.rows <= 0) return 0;
+  // A table that went with its last lines leaves the caret outside any.
+  if (after.rows <= 0) return kTableDeleteRow;
+  if (after.rows != before.rows)
+    return after.rows > before.rows ? kTableInsertRow : kTableDeleteRow;
+  if (after.columns != before.columns) {
+    return after.columns > before.columns ? kTableInsertColumn : kTableDeleteColumn;
+  }
+  return 0;
 }
 
 bool CDocBunsObj::SelectionEndsAtTableEnd() {
@@ -102,6 +117,7 @@ int CDocBunsObj::InsertFromArchive(uint32_t flags, platform::CArchive& archive, 
   const int editType = (flags & kStreamLogAsMove) != 0 ? kEditTypeInsertAsMove : kEditTypeInsert;
   SaveBeforeEdit(group.direction(), editType, kSaveSelection);
   const int32_t rowsBefore = CaretTableRows();
+  const TableShape shapeBefore = CaretTableShape();
 
   InsertionMark mark;
   if (atCaret) MarkInsertionPoint(mark);
@@ -109,6 +125,7 @@ int CDocBunsObj::InsertFromArchive(uint32_t flags, platform::CArchive& archive, 
   const int answer = ReadContent(archive, format, withHeader, &inserted);
   EditResult logged = inserted;
   NarrowToInserted(mark, logged);
+  const int tableChange = TableLinesChange(shapeBefore, CaretTableShape());
   if (inserted.changed == 0 && deletion.changed == 0) {
     group.Cancel();
     feedback_.Cue(kCueWarning, kCueInterrupt, kCueAsync);
@@ -123,15 +140,33 @@ int CDocBunsObj::InsertFromArchive(uint32_t flags, platform::CArchive& archive, 
     }
     if (inserted.heightDelta == 0) inserted.heightDelta = deletion.heightDelta;
   }
-  LogAfterEdit(group.direction(), editType, &logged);
+  if (editType == kEditTypeInsert && deletion.changed == 0 &&
+      (tableChange == kTableInsertRow || tableChange == kTableInsertColumn)) {
+    // Rows or columns put into a table are taken out again as a row or
+    // column insertion is.
+    EditResult lines = logged;
+    lines.startAux = logged.rangeStart;
+    lines.endAux = logged.rangeEnd;
+    LogAfterEdit(group.direction(), kEditInsertRow, &lines);
+  } else {
+    LogAfterEdit(group.direction(), editType, &logged);
+  }
   const CVedTextPos* newCaret = inserted.newCursor.IsEmpty() ? nullptr : &inserted.newCursor;
   UpdateAfterChange({.edited = true,
                      .caret = newCaret,
                      .result = &inserted,
                      .changeFlags = ChangeFlagsOf(inserted, inserted.newCursor)});
-  // The listener hears what went in, not the rest of the paragraph that
-  // the result names for repainting.
-  if ((flags & kStreamAnnounce) != 0) SpeakSelectionChange(flags, &logged);
+  if ((flags & kStreamAnnounce) != 0) {
+    // Read out, a table's rows or columns are only its ruled lines: what
+    // changed is named instead, as the table command names it. Otherwise
+    // the listener hears what went in, not the rest of the paragraph that
+    // the result names for repainting.
+    if (tableChange != 0) {
+      SpeakTableChange(tableChange, &inserted);
+    } else {
+      SpeakSelectionChange(flags, &logged);
+    }
+  }
   if (out != nullptr) *out = inserted;
   return answer;
 }

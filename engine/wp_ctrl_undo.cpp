@@ -87,7 +87,10 @@ bool CVedWpCtrl::AddUndoStep(int direction) {
     if (op == nullptr) break;
     const bool last = i == count - 1;
     CaretPoint after = pointOf(op->first);
-    const bool hasAfter = op->kind != kUndoEdit || last;
+    // Rows or columns taken out of a table leave the caret in the cell
+    // that takes their place; where they began lies on the table's rules.
+    const bool tableLines = op->kind == kUndoDelete && !op->third.IsEmpty();
+    const bool hasAfter = (op->kind != kUndoEdit || last) && !tableLines;
     CaretPoint first;
     CaretPoint second = before;
     EditOpValue data;

@@ -204,6 +204,43 @@ TEST_F(LxrViewTableTest, RowsAndColumnsAreInsertedAndDeletedAndTheTableGoes) {
   EXPECT_EQ(Table(WPC_GET_TABLE_ROWS), 0);
 }
 
+// Taken back and done again from the Edit menu, a row or column change is
+// named as the table command names it, not read out as a ruled line, and
+// the caret is left in a cell, not on the table's rules.
+TEST_F(LxrViewTableTest, UndoAndRedoOfARowOrColumnNameTheChangeAndLeaveTheCaretInACell) {
+  MakeTable(2, 3);
+  Command(ID_TABLE_DELETE_COLUMN);
+  const struct {
+    platform::UINT command;
+    const char* undone[2];
+    const char* redone[2];
+  } cases[] = {
+      {ID_TABLE_INSERT_ROW, {"案ズー　削除", "削除 行数 2"}, {"利ズー　挿入", "挿入 行数 3"}},
+      {ID_TABLE_DELETE_ROW, {"案ズー　挿入", "挿入 行数 2"}, {"利ズー　削除", "削除 行数 1"}},
+      {ID_TABLE_INSERT_COLUMN, {"案ズー　削除", "削除 列数 2"}, {"利ズー　挿入", "挿入 列数 3"}},
+      {ID_TABLE_DELETE_COLUMN, {"案ズー　挿入", "挿入 列数 2"}, {"利ズー　削除", "削除 列数 1"}},
+  };
+  auto caretInCellText = [this] {
+    ObjectDescription description{};
+    view_->Engine()->EditCommand(WPC_GET_CARET_CONTEXT, 0,
+                                 reinterpret_cast<intptr_t>(&description));
+    return InCellText(description);
+  };
+  for (const auto& c : cases) {
+    Command(c.command);
+    EXPECT_EQ(CommandSpeaking(ID_EDIT_UNDO),
+              (std::vector<std::string>{Hex(Sjis(c.undone[0])), Hex(Sjis(c.undone[1]))}))
+        << c.command;
+    EXPECT_TRUE(caretInCellText()) << c.command;
+    EXPECT_EQ(CommandSpeaking(ID_EDIT_REDO),
+              (std::vector<std::string>{Hex(Sjis(c.redone[0])), Hex(Sjis(c.redone[1]))}))
+        << c.command;
+    EXPECT_TRUE(caretInCellText()) << c.command;
+    // Back to the 2 x 2 table for the next change.
+    Command(ID_EDIT_UNDO);
+  }
+}
+
 TEST_F(LxrViewTableTest, NarrowingStopsAtTwoCharactersAndWideningHasNoLimitOfItsOwn) {
   MakeTable(1, 3);
   const struct {

@@ -141,8 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EditTypeCase{10, 104, P::kRangeStart, P::kRangeEnd, P::kNone, false},
                       EditTypeCase{11, 105, P::kRangeStart, P::kRangeEnd, P::kNone, false},
                       EditTypeCase{51, 1, P::kAuxStart, P::kAuxEnd, P::kNone, false},
-                      EditTypeCase{52, 1, P::kAuxStart, P::kAuxEnd, P::kNone, false},
-                      EditTypeCase{53, 1, P::kAuxStart, P::kAuxEnd, P::kNone, false},
+                      // A row or column insertion keeps the caret before it, which
+                      // tells its undo the lines are a table's own.
+                      EditTypeCase{52, 1, P::kAuxStart, P::kAuxEnd, P::kCaret, false},
+                      EditTypeCase{53, 1, P::kAuxStart, P::kAuxEnd, P::kCaret, false},
                       EditTypeCase{3, 2, P::kNewCursor, P::kNone, P::kNone, true},
                       EditTypeCase{4, 4, P::kNewCursor, P::kNone, P::kNone, true},
                       EditTypeCase{5, 6, P::kNewCursor, P::kNone, P::kNone, true},
