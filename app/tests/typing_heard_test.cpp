@@ -74,13 +74,17 @@ class ProgramTypingHeardTest : public ProgramTest {
   // What the reader was handed of typing, the input method and our
   // windows since the last step; the silent input-state updates only when
   // `withStates`.
-  std::vector<std::string> Heard(bool withStates = false) {
+  std::vector<std::string> Heard(bool withStates = false) { return Take(withStates, false); }
+  // The same with the texts the program speaks itself.
+  std::vector<std::string> HeardWithSaid() { return Take(false, true); }
+  std::vector<std::string> Take(bool withStates, bool withSaid) {
     const std::vector<std::string> calls = reader_.Calls();
     std::vector<std::string> heard;
     for (size_t at = heardUpTo_; at < calls.size(); ++at) {
       const std::string& call = calls[at];
       const bool silentState = call.rfind("VXTRInputState ", 0) == 0 && call.back() == '0';
       if (silentState && !withStates) continue;
+      if (withSaid && call.rfind("VXTRPRead ", 0) == 0) heard.push_back(call);
       for (const char* kind : {"VXTREchoTyped ", "VXTRReadCandidate ", "VXTRInputState ",
                                "VXTRCommand ", "VXTRReadWindow "})
         if (call.rfind(kind, 0) == 0) heard.push_back(call);
@@ -235,6 +239,45 @@ TEST_F(ProgramTypingHeardTest, EditingTheCompositionIsHeardKeyByKey) {
   EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(Sjis("ワタシノナマエ"), 0, 0)});
   Key(platform::VK_RETURN);
   EXPECT_EQ(Text(), Sjis("ワタシノナマエ") + "\r\n");
+}
+
+// Esc in a kanji choice, its list open: the program's word for Esc, then
+// the reading it went back to, still composing; a second Esc says the
+// word again and leaves the document as it was; Enter after one Esc puts
+// the reading in.
+TEST_F(ProgramTypingHeardTest, EscInAKanjiChoiceIsHeardGoingBackToTheReadingThenCancelling) {
+  const std::string reading = Sjis("わたしのなまえは");
+  const std::string escWord = "VXTRPRead " + Hex(Sjis("再変換 パス")) + " 4 0";
+  const std::string untouched = Text();
+  struct Step {
+    platform::BYTE key;
+    std::vector<std::string> heard;
+    std::string text;
+  };
+  const Step backToTheReading{
+      platform::VK_ESCAPE, {escWord, ReadOut(reading, kReadValue)}, untouched};
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } runs[] = {
+      {"Esc twice", {backToTheReading, {platform::VK_ESCAPE, {escWord}, untouched}}},
+      {"Esc, then Enter",
+       {backToTheReading,
+        {platform::VK_RETURN, {ReadOut(reading, kReadFocus)}, reading + untouched}}},
+  };
+  Key(platform::VK_KANJI);
+  for (const auto& run : runs) {
+    Letters("watashinonamaeha");
+    Key(platform::VK_SPACE);
+    Key(platform::VK_SPACE);
+    ASSERT_TRUE(Candidates().has_value()) << run.what;
+    Heard();
+    for (const Step& step : run.steps) {
+      Key(step.key);
+      EXPECT_EQ(HeardWithSaid(), step.heard) << run.what;
+      EXPECT_EQ(Text(), step.text) << run.what;
+    }
+  }
 }
 
 }  // namespace

@@ -359,6 +359,18 @@ void Resize(HIMC context, AnthyInputMethod::Session& session, int by) {
   SayTargetClause(session);
 }
 
+// A conversion, its candidate list or a form goes, and the reading it was
+// made of shows again, still composing. Shown again, the composition
+// tells its window that an Esc did not end it, so that what Enter commits
+// next goes in.
+void BackToReading(HIMC context, AnthyInputMethod::Session& session) {
+  HideList(context, session);
+  session.stage = Stage::kInput;
+  session.chosen.clear();
+  session.form.clear();
+  Show(context, session, kAllParts);
+}
+
 // The kana a key added to the reading are heard as they form; letters
 // still waiting for their kana make none.
 void EchoMadeKana(const std::string& before, const std::string& after) {
@@ -434,27 +446,23 @@ void AnthyInputMethod::ProcessKey(HIMC context, const ImeKey& key) {
       Finish(context, session);
       return;
     case VK_ESCAPE:
-      if (session.listShown) {
-        HideList(context, session);
-        // Shown again, the composition tells its window that Esc did not
-        // end it, so that what Enter commits next goes in.
-        Show(context, session, kAllParts);
-      } else if (session.stage != Stage::kInput) {
-        session.stage = Stage::kInput;
-        Show(context, session, kAllParts);
-      } else {
+      if (session.stage == Stage::kInput) {
         Cancel(context, session);
+        return;
       }
+      BackToReading(context, session);
+      // The window says its own word for Esc first; the reading follows it
+      // rather than cutting it short.
+      if (session.Composing()) ReportInputMethodTextInTurn(session.Build().text);
       return;
     case VK_BACK:
       if (session.stage != Stage::kInput) {
-        HideList(context, session);
-        session.stage = Stage::kInput;
+        BackToReading(context, session);
       } else {
         session.reading.Backspace();
         if (!session.typed.empty()) session.typed.pop_back();
+        Show(context, session, kAllParts);
       }
-      Show(context, session, kAllParts);
       // The reading left is heard, back from a conversion or shortened.
       if (session.Composing()) ReportInputMethodText(session.Build().text);
       return;

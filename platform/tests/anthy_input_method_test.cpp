@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,16 +71,24 @@ TEST(RomajiReadingTest, FunctionKeyForms) {
 // The input method over Anthy, with a home folder of the test's own.
 class AnthyInputMethodTest : public ::testing::Test {
  protected:
-  static void Spoken(const char* text, int) { current->spoken_.push_back(text); }
+  static void Spoken(const char* text, int event) {
+    current->spoken_.push_back(text);
+    current->told_.push_back((event == reader::kReadFocus ? "read " : "read in turn ") +
+                             std::string(text));
+  }
   // What the reader is told of typing and of the input method, one line
   // each, as the reader module would be handed it.
-  static void Echoed(const char* text) { current->heard_.push_back(std::string("echo ") + text); }
+  static void Echoed(const char* text) { Heard(std::string("echo ") + text); }
   static void Candidate(const char* text, int place, int count) {
-    current->heard_.push_back("candidate " + std::string(text) + " " + std::to_string(place) + "/" +
-                              std::to_string(count));
+    Heard("candidate " + std::string(text) + " " + std::to_string(place) + "/" +
+          std::to_string(count));
   }
   static void State(int state, int announce) {
-    if (announce != 0) current->heard_.push_back("state " + std::to_string(state));
+    if (announce != 0) Heard("state " + std::to_string(state));
+  }
+  static void Heard(const std::string& line) {
+    current->heard_.push_back(line);
+    current->told_.push_back(line);
   }
   static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_IME_COMPOSITION && (lParam & GCS_RESULTSTR) != 0) {
@@ -146,6 +155,9 @@ class AnthyInputMethodTest : public ::testing::Test {
   HIMC context_ = kNoInputContext;
   std::vector<std::string> spoken_;
   std::vector<std::string> heard_;
+  // Everything the reader was told, window readings with their kind, in
+  // the order it was told.
+  std::vector<std::string> told_;
   std::vector<std::string> results_;
   int updates_ = 0;
 };
@@ -198,13 +210,118 @@ TEST_F(AnthyInputMethodTest, SteppingShowsAndSpeaksTheCandidate) {
   EXPECT_EQ(Part(GCS_COMPSTR), second);
   ASSERT_FALSE(heard_.empty());
   EXPECT_EQ(heard_.back(), "candidate " + second + " 2/" + std::to_string(list->dwCount));
-  Key(VK_ESCAPE);
-  EXPECT_EQ(ImmGetCandidateListA(context_, 0, nullptr, 0), 0u) << "Esc closes the list first";
-  Key(VK_ESCAPE);
-  EXPECT_EQ(Part(GCS_COMPSTR), Sjis("にほんご")) << "then goes back to the reading";
-  Key(VK_ESCAPE);
-  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, nullptr, 0), 0);
-  EXPECT_TRUE(results_.empty());
+}
+
+// The reading romaji make, in UTF-8.
+std::string ToUtf8Reading(const char* typed) {
+  RomajiReading reading;
+  for (const char* p = typed; *p != '\0'; ++p) reading.Type(*p);
+  reading.Flush();
+  return reading.Text();
+}
+
+// Esc in a kanji choice, as a Japanese input method's user knows it: back
+// to the reading, heard after what the window says of the Esc, and from
+// the reading the composition is cancelled. Backspace and the function
+// keys still work on a choice with its list open.
+TEST_F(AnthyInputMethodTest, EscInAKanjiChoiceGoesBackToTheReadingThenCancels) {
+  const std::map<std::string, BYTE> keys = {
+      {"Space", VK_SPACE}, {"Esc", VK_ESCAPE}, {"Enter", VK_RETURN}, {"Back", VK_BACK},
+      {"Right", VK_RIGHT}, {"F7", VK_F1 + 6},  {"F10", VK_F1 + 9},
+  };
+  const struct {
+    const char* what;
+    const char* typed;
+    std::vector<std::string> keys;
+    const char* composition;  // none when empty
+    std::vector<std::string> committed;
+    std::vector<std::string> toldAtTheLastKey;
+  } cases[] = {
+      {"Esc after the first conversion",
+       "nihongo",
+       {"Space", "Esc"},
+       "にほんご",
+       {},
+       {"read in turn にほんご"}},
+      {"Esc with the candidate list open",
+       "nihongo",
+       {"Space", "Space", "Esc"},
+       "にほんご",
+       {},
+       {"read in turn にほんご"}},
+      {"Esc on a later candidate",
+       "nihongo",
+       {"Space", "Space", "Space", "Esc"},
+       "にほんご",
+       {},
+       {"read in turn にほんご"}},
+      {"Esc on the second clause's list",
+       "watashinonamaeha",
+       {"Space", "Right", "Space", "Esc"},
+       "わたしのなまえは",
+       {},
+       {"read in turn わたしのなまえは"}},
+      {"Esc from katakana", "nihongo", {"F7", "Esc"}, "にほんご", {}, {"read in turn にほんご"}},
+      {"a second Esc cancels", "nihongo", {"Space", "Space", "Esc", "Esc"}, "", {}, {}},
+      {"Esc in the reading cancels", "nihongo", {"Esc"}, "", {}, {}},
+      {"Enter after Esc commits the reading",
+       "nihongo",
+       {"Space", "Space", "Esc", "Enter"},
+       "",
+       {"にほんご"},
+       {"read にほんご"}},
+      {"Space after Esc converts anew",
+       "nihongo",
+       {"Space", "Space", "Esc", "Space"},
+       "日本語",
+       {},
+       {"candidate 日本語 0/0"}},
+      {"Backspace with the list open",
+       "nihongo",
+       {"Space", "Space", "Back"},
+       "にほんご",
+       {},
+       {"read にほんご"}},
+      {"F7 with the list open",
+       "nihongo",
+       {"Space", "Space", "F7"},
+       "ニホンゴ",
+       {},
+       {"candidate ニホンゴ 0/0"}},
+      {"F10 with the list open",
+       "nihongo",
+       {"Space", "Space", "F10"},
+       "nihongo",
+       {},
+       {"candidate nihongo 0/0"}},
+  };
+  Key(VK_KANJI);
+  for (const auto& c : cases) {
+    results_.clear();
+    Type(c.typed);
+    size_t mark = 0;
+    for (const std::string& key : c.keys) {
+      mark = told_.size();
+      Key(keys.at(key));
+    }
+    EXPECT_EQ(Part(GCS_COMPSTR), Sjis(c.composition)) << c.what;
+    const bool aReading = std::string(c.composition) == ToUtf8Reading(c.typed);
+    if (aReading) {
+      EXPECT_EQ(Part(GCS_COMPATTR), std::string(Part(GCS_COMPSTR).size(), char{ATTR_INPUT}))
+          << c.what << ": nothing converted";
+    }
+    EXPECT_EQ(ImmGetCandidateListA(context_, 0, nullptr, 0), 0u) << c.what << ": no list";
+    std::vector<std::string> committed;
+    for (const std::string& text : c.committed) committed.push_back(Sjis(text.c_str()));
+    EXPECT_EQ(results_, committed) << c.what;
+    std::vector<std::string> told;
+    for (const std::string& line : c.toldAtTheLastKey) told.push_back(Sjis(line.c_str()));
+    EXPECT_EQ(
+        std::vector<std::string>(told_.begin() + static_cast<std::ptrdiff_t>(mark), told_.end()),
+        told)
+        << c.what;
+    ImmNotifyIME(context_, NI_COMPOSITIONSTR, 0, CPS_CANCEL);
+  }
 }
 
 // A blind user hears the input method: its opening and closing, the kana

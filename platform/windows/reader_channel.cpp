@@ -34,6 +34,10 @@ void ReportInputMethodText(std::string_view text) {
   TellReader(std::string(text), reader::kReadFocus);
 }
 
+void ReportInputMethodTextInTurn(std::string_view text) {
+  TellReader(std::string(text), reader::kReadValue);
+}
+
 void ReportMenuText(std::string_view text) { TellReader(std::string(text), reader::kReadFocus); }
 
 void ReportFocusMoved(HWND window) {

@@ -748,8 +748,9 @@ TEST_F(AnthyOnSurfaceTest, NihongoCommittedLandsInTheDocumentAsCp932) {
   EXPECT_FALSE(ImeCompositionWindow().Exists());
 }
 
-// Esc goes back a step: what shows after it is what Enter commits, and an
-// Esc from the reading itself leaves the document as it was.
+// Esc goes back from a conversion, its list open or not, or a form to the
+// reading, which Enter then commits; an Esc from the reading itself
+// leaves the document as it was.
 TEST_F(AnthyOnSurfaceTest, WhatShowsAfterEscIsWhatEnterCommits) {
   CVedEdView& view = Surface(1, 1, 900, 600);
   platform::SetFocus(view.m_hWnd);
@@ -759,10 +760,10 @@ TEST_F(AnthyOnSurfaceTest, WhatShowsAfterEscIsWhatEnterCommits) {
     std::vector<platform::BYTE> keys;
     bool commits;
   } cases[] = {
-      {"the list closed", {platform::VK_SPACE, platform::VK_SPACE, platform::VK_ESCAPE}, true},
-      {"the list closed, then back to the reading",
+      {"back from the list", {platform::VK_SPACE, platform::VK_SPACE, platform::VK_ESCAPE}, true},
+      {"back from the list, then cancelled",
        {platform::VK_SPACE, platform::VK_SPACE, platform::VK_ESCAPE, platform::VK_ESCAPE},
-       true},
+       false},
       {"back from the conversion", {platform::VK_SPACE, platform::VK_ESCAPE}, true},
       {"back from katakana", {kKatakana, platform::VK_ESCAPE}, true},
       {"the reading cancelled", {platform::VK_ESCAPE}, false},
@@ -774,7 +775,7 @@ TEST_F(AnthyOnSurfaceTest, WhatShowsAfterEscIsWhatEnterCommits) {
     Type("kisha");
     for (const platform::BYTE key : c.keys) Key(key);
     const std::string shown = ImeCompositionWindow().Exists() ? ImeCompositionWindow().Text() : "";
-    EXPECT_EQ(shown.empty(), !c.commits) << c.steps;
+    EXPECT_EQ(shown, c.commits ? Sjis("きしゃ") : "") << c.steps;
     if (c.commits) Key(platform::VK_RETURN);
     committed += shown;
     EXPECT_EQ(DocumentText(), committed + original) << c.steps;
@@ -791,14 +792,14 @@ TEST_F(AnthyOnSurfaceTest, ACapturedChoiceComesBackWithOrWithoutItsCandidateList
   Key(platform::VK_KANJI);
   Type("nihongo");
   Key(platform::VK_SPACE);
-  // The second candidate chosen and its list closed again, then the third
-  // chosen with the list left open.
+  // The second candidate chosen and its list closed again by Right, which
+  // stays on the one clause, then the third chosen with the list left open.
   const struct {
     std::vector<platform::BYTE> keys;
     platform::DWORD selection;
     bool listOpen;
   } cases[] = {
-      {{platform::VK_SPACE, platform::VK_ESCAPE}, 1, false},
+      {{platform::VK_SPACE, platform::VK_RIGHT}, 1, false},
       {{platform::VK_SPACE}, 2, true},
   };
   for (const auto& c : cases) {

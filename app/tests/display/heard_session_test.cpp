@@ -311,7 +311,9 @@ TEST_F(HeardSessionTest, LettersTypedRightAfterCtrlNAreInTheNewDocumentEachHeard
 
 // Every key that changes a conversion is heard: the clause moved to and
 // resized with its kanji told apart, the reading left by Backspace, the
-// form a function key shows.
+// form a function key shows, and Esc's word with the reading it goes back
+// to, from the form and from a candidate list; a last Esc cancels the
+// reading, so the document is left unchanged.
 TEST_F(HeardSessionTest, EditingAConversionIsHeardKeyByKey) {
   ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
   ASSERT_TRUE(Type("watashinonamaeha"));
@@ -321,6 +323,9 @@ TEST_F(HeardSessionTest, EditingAConversionIsHeardKeyByKey) {
                                 {"BackSpace", {"わたしのなまえは"}},
                                 {"BackSpace", {"わたしのなまえ"}},
                                 {"F7", {"ワタシノナマエ", "かたかな"}},
+                                {"Escape", {"パス", "わたしのなまえ"}},
+                                {"space space", {"2/"}},
+                                {"Escape", {"パス", "わたしのなまえ"}},
                                 {"Escape", {"パス"}}}));
   Quit(Changes::kNone);
 }

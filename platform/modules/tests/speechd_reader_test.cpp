@@ -740,7 +740,10 @@ class TypingHeardTest : public SpeechdReaderTest {
       Key(platform::VK_SPACE);
       heard.push_back(HeardCandidate());
     }
-    for (int i = 0; i < 3; ++i) Key(platform::VK_ESCAPE);
+    // Esc goes back to the reading, heard again, and a second one cancels it.
+    Key(platform::VK_ESCAPE);
+    Said(1);
+    Key(platform::VK_ESCAPE);
     return heard;
   }
 

@@ -5,9 +5,12 @@
 // candidate list 0 in a candidate window of its own and heard with their
 // place ("3/12") and their characters told apart (input_reading.h).
 // Left and Right move between clauses, Shift with them resizes the
-// clause, Enter commits (Anthy learns the choice), Esc goes back a step,
-// F6-F10 show the reading as hiragana, katakana, half-width katakana,
-// full-width and plain Latin, Backspace edits the reading. 半角/全角
+// clause, Enter commits (Anthy learns the choice), F6-F10 show the
+// reading as hiragana, katakana, half-width katakana, full-width and plain
+// Latin. Esc, as a Japanese input method's user knows it, goes back from
+// a conversion (its list open or not) or a form to the reading, heard
+// again, and from the reading cancels the composition; Backspace goes
+// back the same way, then edits the reading. 半角/全角
 // (or Alt+`) opens and closes it. Text crosses to Anthy in UTF-8 and
 // to the contexts in CP932. Opening and closing it by its key is heard,
 // and so is what Enter commits. Words registered with it go to Anthy's

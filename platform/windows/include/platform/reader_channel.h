@@ -22,6 +22,9 @@ void TellReader(const std::string& text, int event);
 // The input method's own words (a candidate and its place in the list,
 // a composition's reading), stopping what is being said.
 void ReportInputMethodText(std::string_view text);
+// The input method's words heard after what is being said, as the
+// reading that Esc goes back to follows the window's own word for Esc.
+void ReportInputMethodTextInTurn(std::string_view text);
 // What the menus say as they open and their highlight moves (menu_reading.h),
 // stopping what is being said.
 void ReportMenuText(std::string_view text);
