@@ -858,8 +858,6 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   int DeleteNow(int variant, int direction, int undo, ChangeRecord* result);
 
   // (stream)
-  // The row count of the caret's table; -1 when the caret is not in one.
-  int32_t CaretTableRows();
   // The rows and columns of the caret's table (-1 each outside one).
   struct TableShape {
     int32_t rows = -1;

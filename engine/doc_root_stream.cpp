@@ -53,8 +53,6 @@ void StoreRange(CDocObjContainer& container, platform::CArchive& archive, int fo
 
 }  // namespace
 
-int32_t CDocBunsObj::CaretTableRows() { return CaretTableShape().rows; }
-
 CDocBunsObj::TableShape CDocBunsObj::CaretTableShape() {
   if (Children().GetCurrentType() != kObjectTable) return {};
   const auto* table = dynamic_cast<const CTableObject*>(Children().GetCurrent());
@@ -116,7 +114,6 @@ int CDocBunsObj::InsertFromArchive(uint32_t flags, platform::CArchive& archive, 
   }
   const int editType = (flags & kStreamLogAsMove) != 0 ? kEditTypeInsertAsMove : kEditTypeInsert;
   SaveBeforeEdit(group.direction(), editType, kSaveSelection);
-  const int32_t rowsBefore = CaretTableRows();
   const TableShape shapeBefore = CaretTableShape();
 
   InsertionMark mark;
@@ -125,7 +122,8 @@ int CDocBunsObj::InsertFromArchive(uint32_t flags, platform::CArchive& archive, 
   const int answer = ReadContent(archive, format, withHeader, &inserted);
   EditResult logged = inserted;
   NarrowToInserted(mark, logged);
-  const int tableChange = TableLinesChange(shapeBefore, CaretTableShape());
+  const TableShape shapeAfter = CaretTableShape();
+  const int tableChange = TableLinesChange(shapeBefore, shapeAfter);
   if (inserted.changed == 0 && deletion.changed == 0) {
     group.Cancel();
     feedback_.Cue(kCueWarning, kCueInterrupt, kCueAsync);
@@ -133,7 +131,7 @@ int CDocBunsObj::InsertFromArchive(uint32_t flags, platform::CArchive& archive, 
   }
   if (answer != kWpcOk) feedback_.Cue(kCueWarning, kCueInterrupt, kCueAsync);
   if (inserted.changed == 0) inserted = logged = deletion;
-  if (deletion.changed != 0 && CaretTableRows() == rowsBefore && !tableEnd) {
+  if (deletion.changed != 0 && shapeAfter.rows == shapeBefore.rows && !tableEnd) {
     // The logged range covers the deletion and the insertion together.
     if (ComparePositions(&inserted.rangeStart, &deletion.newCursor) == kCompareAfter) {
       inserted.rangeStart = deletion.newCursor;

@@ -455,7 +455,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessage(window, WM_CLOSE, 0, 0);
         return 0;
       }
-      return MenuDefault(LexoraMenuKeys, window, message, wParam, lParam);
+      [[fallthrough]];
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
