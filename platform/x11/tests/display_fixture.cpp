@@ -42,16 +42,25 @@ void DisplayFixture::TearDown() {
 
 bool DisplayFixture::PumpUntil(const std::function<bool()>& done) {
   const auto deadline = steady_clock::now() + kPatience;
-  while (!done()) {
+  // Looked at once a turn, and the first time it holds ends the wait: a
+  // condition may hold only as it is looked at (a child's end is told
+  // once, to the waitpid that reaps it).
+  for (;;) {
+    if (done()) return true;
     if (steady_clock::now() > deadline) return false;
-    MSG msg;
-    while (PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-    if (!done()) WaitMessageFor(kPollMs);
+    if (!DispatchWaiting()) WaitMessageFor(kPollMs);
   }
-  return true;
+}
+
+bool DisplayFixture::DispatchWaiting() {
+  bool dispatched = false;
+  MSG msg;
+  while (PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+    dispatched = true;
+  }
+  return dispatched;
 }
 
 bool DisplayFixture::Run(const std::string& command) { return std::system(command.c_str()) == 0; }

@@ -62,6 +62,10 @@ class DisplayFixture : public testing::Test {
   std::optional<ScopedDisplay> scoped_;
   // The test's own connection; Xlib's Display.
   _XDisplay* observer_ = nullptr;
+
+ private:
+  // Handles the messages waiting; false when there were none.
+  static bool DispatchWaiting();
 };
 
 }  // namespace platform::x11

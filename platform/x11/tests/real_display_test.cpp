@@ -195,6 +195,16 @@ class RealDisplayTest : public DisplayFixture {
   unsigned long native_ = 0;
 };
 
+// What a wait looks at may hold only as it is looked at: a program's end
+// is told once, to the waitpid that reaps it. The wait ends on it,
+// whichever look of the wait's turn saw it.
+TEST_F(RealDisplayTest, AWaitEndsOnAConditionThatHeldForOneLookOnly) {
+  for (const int heldAt : {1, 2, 3, 4}) {
+    int looks = 0;
+    EXPECT_TRUE(PumpUntil([&] { return ++looks == heldAt; })) << "held at look " << heldAt;
+  }
+}
+
 TEST_F(RealDisplayTest, TheWindowAndItsChildArePaintedOnTheServer) {
   ShowFrameWithChild();
   EXPECT_TRUE(ShowsOnServer(5, 5, kFramePixel));
