@@ -69,6 +69,15 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Whether a file in the folder holds the text.
+bool AnyFileHolds(const fs::path& folder, const std::string& text) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    if (ReadFile(entry.path()).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 // What a tool writes to its standard output.
 std::string OutputOf(const std::string& command) {
   std::string out;
@@ -92,6 +101,8 @@ constexpr std::array<TypedWords, 2> kKanjiFirst{
     TypedWords{"\xE6\xBC\xA2\xE5\xAD\x97", "\x8A\xBF\x8E\x9A"},
     TypedWords{"\xE6\x84\x9F\xE3\x81\x98", "\x8A\xB4\x82\xB6"}};
 constexpr std::array<TypedWords, 2> kFeelingFirst{kKanjiFirst[1], kKanjiFirst[0]};
+// かんじ, the reading both were chosen for, in UTF-8.
+constexpr char kKanjiReading[] = "\xE3\x81\x8B\xE3\x82\x93\xE3\x81\x98";
 // The first line as typed: what the file held, then the two words.
 std::string Utf8Line(const std::array<TypedWords, 2>& words) {
   return std::string("abc") + words[0].utf8 + words[1].utf8;
@@ -348,6 +359,10 @@ TEST_F(ProgramDisplayTest, AWholeSessionByKeysIsSavedPrintedAndOpenedAgainFromTh
   ASSERT_TRUE(Keys("n"));
   EXPECT_EQ(WaitForExit(), 0);
   EXPECT_EQ(ReadFile(Home() / "memo.lxc"), saved);
+  // What the input method learnt of the choices is kept in the home the
+  // program ran in, with the rest of the user's settings.
+  EXPECT_TRUE(AnyFileHolds(Home() / ".anthy", kKanjiReading))
+      << "the conversions were not learnt in the program's home";
 
   // Started again with nothing to open, the program opens the saved
   // document from its history, where it comes first.
