@@ -560,6 +560,8 @@ TEST_F(MenuBarTest, F10EntersTheBar) {
   const BarCase cases[] = {
       {"Down opens the first item's popup", {VK_F10, VK_DOWN, VK_DOWN, VK_RETURN}, kQuit},
       {"Enter opens it too", {VK_F10, VK_RETURN, VK_RETURN}, kNew},
+      {"Up opens it at its last item", {VK_F10, VK_UP, VK_RETURN}, kQuit},
+      {"Up on another item opens that one", {VK_F10, VK_RIGHT, VK_UP, VK_RETURN}, kCut},
       {"Right moves along the bar", {VK_F10, VK_RIGHT, VK_DOWN, VK_RETURN}, kCut},
       {"Left wraps", {VK_F10, VK_LEFT, VK_DOWN, VK_RETURN}, kCut},
       {"Right from an open popup opens the next", {VK_F10, VK_DOWN, VK_RIGHT, VK_RETURN}, kCut},
@@ -645,6 +647,9 @@ TEST_F(MenuBarTest, TheBarAndItsMenusAreHeardAsTheyAreEnteredAndLeft) {
       {"Right from an open popup opens the next one",
        {VK_F10, VK_DOWN, VK_RIGHT, VK_ESCAPE, VK_ESCAPE},
        {"メニューバー ファイル(F)", "ファイル(F) メニュー New", "編集(E) メニュー Cut", "編集(E)"}},
+      {"Up opens the menu at its last item",
+       {VK_F10, VK_UP, VK_ESCAPE, VK_ESCAPE},
+       {"メニューバー ファイル(F)", "ファイル(F) メニュー Quit", "ファイル(F)"}},
   };
   for (const HeardCase& c : cases) {
     heard.clear();
@@ -661,7 +666,7 @@ TEST_F(MenuBarTest, TheBarAndItsMenusAreHeardAsTheyAreEnteredAndLeft) {
   driver_.RunUntilIdle();
   EXPECT_THAT(heard, ElementsAre("編集(E) メニュー Cut"));
   EXPECT_THAT(closingKeys, ElementsAre(ClosingKeys{true, false}, ClosingKeys{true, false},
-                                       ClosingKeys{false, true}));
+                                       ClosingKeys{true, false}, ClosingKeys{false, true}));
 }
 
 TEST_F(MenuBarTest, TheBarIsDrawnWithTheHighlightedItem) {
