@@ -266,11 +266,13 @@ TEST_F(MenuWindowTest, EachKeyIsHeardAsTheItemItLeavesTheHighlightOn) {
   }
 }
 
+// Written tight or with blanks around the "+", the keys are named alike.
 TEST_F(MenuWindowTest, TheKeysOfAnItemAreHeardByTheirNames) {
   AppendMenu(popup_, MF_STRING, kMore, "&Last\tCtrl+Shift+Alt+PgDn");
-  Track({VK_UP, VK_ESCAPE});
-  EXPECT_THAT(heard,
-              ElementsAre("コンテキストメニュー", "Last コントロール シフト オルト ページダウン"));
+  AppendMenu(popup_, MF_STRING, kMore, "&Place\tAlt + F1");
+  Track({VK_UP, VK_UP, VK_ESCAPE});
+  EXPECT_THAT(heard, ElementsAre("コンテキストメニュー", "Place オルト F1",
+                                 "Last コントロール シフト オルト ページダウン"));
 }
 
 // Once the menus close, the control with the keyboard is heard again, as
