@@ -69,6 +69,8 @@ inline constexpr UINT ID_VIEW_STANDARD_BAR = 33250;
 inline constexpr UINT ID_VIEW_FORMAT_BAR = 33251;
 inline constexpr UINT ID_VIEW_READING_BAR = 33252;
 inline constexpr UINT ID_VIEW_TABLE_BAR = 33253;
+// The status bar shown or hidden: the command bears the bar's own id.
+inline constexpr UINT ID_VIEW_STATUS_BAR = 59393;
 
 // The reading commands; the hook and the reader post several.
 inline constexpr UINT ID_READ_FROM_CURSOR = 32848;

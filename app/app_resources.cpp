@@ -389,7 +389,6 @@ std::vector<ACCEL> Accelerators() {
 // documents cannot leave a mode behind in the window it belonged to.
 constexpr UINT kInertCommand = 40000;
 constexpr UINT kNextInputCharSize = 33095;
-constexpr UINT kViewStatusBar = 59393;
 
 std::vector<MenuResourceItem> PromptMenu() {
   return {
@@ -427,7 +426,7 @@ std::vector<MenuResourceItem> PromptMenu() {
                     MenuCommand(ID_VIEW_FORMAT_BAR, "書式ツールバー(&F)"),
                     MenuCommand(ID_VIEW_READING_BAR, "読みと表示ツールバー(&Y)"),
                     MenuCommand(ID_VIEW_TABLE_BAR, "表罫線ツールバー(&T)"),
-                    MenuCommand(kViewStatusBar, "ステータスバー(&B)"),
+                    MenuCommand(ID_VIEW_STATUS_BAR, "ステータスバー(&B)"),
                     MenuCommand(ID_VIEW_RULER, "ルーラーバー(&R)"),
                 }),
       MenuPopup("ヘルプ(&H)",

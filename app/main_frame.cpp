@@ -104,11 +104,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   framework::OnCommandId(ID_VIEW_FORMAT_BAR, &CMainFrame::OnViewFormatBar),
   framework::OnCommandId(ID_VIEW_READING_BAR, &CMainFrame::OnViewReadingBar),
   framework::OnCommandId(ID_VIEW_TABLE_BAR, &CMainFrame::OnViewTableBar),
+  framework::OnCommandId(ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar),
   framework::OnUpdateUI(ID_VIEW_RULER, &CMainFrame::OnUpdateViewBar),
   framework::OnUpdateUI(ID_VIEW_STANDARD_BAR, &CMainFrame::OnUpdateViewBar),
   framework::OnUpdateUI(ID_VIEW_FORMAT_BAR, &CMainFrame::OnUpdateViewBar),
   framework::OnUpdateUI(ID_VIEW_READING_BAR, &CMainFrame::OnUpdateViewBar),
   framework::OnUpdateUI(ID_VIEW_TABLE_BAR, &CMainFrame::OnUpdateViewBar),
+  framework::OnUpdateUI(ID_VIEW_STATUS_BAR, &CMainFrame::OnUpdateViewBar),
   framework::OnCommandId(ID_TOGGLE_YOMI_DETAIL, &CMainFrame::OnToggleYomiDetail),
   framework::OnCommandId(ID_TOGGLE_YOMI_LINE_PARA, &CMainFrame::OnToggleYomiLinePara),
   framework::OnCommandId(ID_SETTINGS_READING, &CMainFrame::OnReadingSettings),
@@ -304,6 +306,8 @@ framework::CControlBar* CMainFrame::BarOfCommand(UINT id) {
       return &readingBar_;
     case ID_VIEW_TABLE_BAR:
       return &tableBar_;
+    case ID_VIEW_STATUS_BAR:
+      return &statusBar_;
     default:
       return nullptr;
   }
@@ -323,6 +327,7 @@ void CMainFrame::OnViewStandardBar() { ToggleBar(standardBar_); }
 void CMainFrame::OnViewFormatBar() { ToggleBar(formatBar_); }
 void CMainFrame::OnViewReadingBar() { ToggleBar(readingBar_); }
 void CMainFrame::OnViewTableBar() { ToggleBar(tableBar_); }
+void CMainFrame::OnViewStatusBar() { ToggleBar(statusBar_); }
 
 void CMainFrame::OnUpdateViewBar(framework::CCmdUI* cmdUI) {
   if (cmdUI->m_nID == ID_VIEW_RULER) {

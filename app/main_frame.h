@@ -104,6 +104,7 @@ class CMainFrame : public framework::CMDIFrameWnd, public CMessageShell {
   void OnViewFormatBar();
   void OnViewReadingBar();
   void OnViewTableBar();
+  void OnViewStatusBar();
   void OnUpdateViewBar(framework::CCmdUI* cmdUI);
   void OnToggleYomiDetail();
   void OnToggleYomiLinePara();

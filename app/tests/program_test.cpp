@@ -448,7 +448,7 @@ TEST_F(ProgramTest, WhatTheMenusToggledComesBackOnTheNextStart) {
   ASSERT_TRUE(Start(""));
   for (const platform::UINT id :
        {ID_TOGGLE_YOMI_DETAIL, ID_TOGGLE_YOMI_LINE_PARA, ID_VIEW_RULER, ID_VIEW_READING_BAR,
-        ID_VIEW_FORMAT_BAR, ID_TOGGLE_ZOOM, ID_ZOOM_RATE_FIRST + 4})
+        ID_VIEW_FORMAT_BAR, ID_VIEW_STATUS_BAR, ID_TOGGLE_ZOOM, ID_ZOOM_RATE_FIRST + 4})
     Command(id);
   const SpeechOptions speech = app_->GetSettings().voice;
   platform::WINDOWPLACEMENT placed{};
@@ -470,13 +470,17 @@ TEST_F(ProgramTest, WhatTheMenusToggledComesBackOnTheNextStart) {
     platform::UINT id;
     int check;
   };
-  for (const Mark& mark :
-       {Mark{ID_VIEW_RULER, 0}, Mark{ID_VIEW_READING_BAR, 1}, Mark{ID_VIEW_FORMAT_BAR, 0},
-        Mark{ID_VIEW_STANDARD_BAR, 1}, Mark{ID_ZOOM_RATE_FIRST + 4, 1}}) {
+  for (const Mark& mark : {Mark{ID_VIEW_RULER, 0}, Mark{ID_VIEW_READING_BAR, 1},
+                           Mark{ID_VIEW_FORMAT_BAR, 0}, Mark{ID_VIEW_STANDARD_BAR, 1},
+                           Mark{ID_VIEW_STATUS_BAR, 0}, Mark{ID_ZOOM_RATE_FIRST + 4, 1}}) {
     framework::CCmdUI cmdUI(mark.id);
     cmdUI.DoUpdate(MainFrame(), false);
     EXPECT_EQ(cmdUI.m_nCheck, mark.check) << mark.id;
   }
+  framework::CCmdUI statusBarItem(ID_VIEW_STATUS_BAR);
+  statusBarItem.DoUpdate(MainFrame(), true);
+  EXPECT_TRUE(statusBarItem.m_bEnabled) << "the keyboard modes' menu offers it";
+  EXPECT_FALSE(platform::IsWindowVisible(MainFrame()->StatusBar().m_hWnd));
   auto* view = dynamic_cast<CVedWpView*>(MainFrame()->MDIGetActive()->GetActiveView());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->HorzRulerVisible(), 0);

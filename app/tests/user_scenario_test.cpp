@@ -489,9 +489,11 @@ TEST_F(UserScenarioTest, ALetterTypedSavedPrintedAndFoundAgainInTheHistoryIsHear
   spoken.clear();
   for (const std::string& line : heard)
     if (line.rfind("VXTRPRead ", 0) == 0) spoken.push_back(line);
-  EXPECT_EQ(spoken, (std::vector<std::string>{
-                        Said(std::string(kProduct) + " letter.txt"), Said(kSaveStart),
-                        Said(kSaveEnd), Said(std::string(kDocumentWord) + " " + Place(1, 1, 9))}));
+  // The dialog was the program's own: the program never left the front,
+  // so its name is not said again as the dialog closes.
+  EXPECT_EQ(spoken,
+            (std::vector<std::string>{Said(kSaveStart), Said(kSaveEnd),
+                                      Said(std::string(kDocumentWord) + " " + Place(1, 1, 9))}));
   ASSERT_TRUE(std::filesystem::exists(Home() / "letter.lxc"));
   EXPECT_EQ(ActiveDocument()->GetPathName(), "C:\\letter.lxc");
   EXPECT_FALSE(ActiveDocument()->IsModified());
@@ -628,10 +630,9 @@ TEST_F(UserScenarioTest, ANoteConvertedClauseByClauseIsSavedOnTheQuestionAndOpen
   AnswerFileName("C:\\note.lxc");
   Key('S', platform::VK_CONTROL);
   ExpectAllAnswered();
-  EXPECT_EQ(SpokenNow(),
-            (std::vector<std::string>{
-                Said(std::string(kProduct) + " " + kUntitled), Said(kSaveStart), Said(kSaveEnd),
-                Said(std::string(kDocumentWord) + " " + Place(1, 1, column))}));
+  EXPECT_EQ(SpokenNow(), (std::vector<std::string>{
+                             Said(kSaveStart), Said(kSaveEnd),
+                             Said(std::string(kDocumentWord) + " " + Place(1, 1, column))}));
   EXPECT_EQ(ActiveDocument()->GetPathName(), "C:\\note.lxc");
 
   // ---- A letter more, then the window closed: the question is read out

@@ -246,8 +246,11 @@ FileChooserResult Chooser::Run() {
   const int32_t id = foldersOnly_           ? kFolderChooserTemplate
                      : request_.multiSelect ? kMultiFileChooserTemplate
                                             : kFileChooserTemplate;
-  const intptr_t answer =
-      DialogBoxParam(id, request_.owner, &Chooser::Proc, reinterpret_cast<LPARAM>(this));
+  // One asked for with no owner belongs to the window that was active, as
+  // a modal dialog does: that window waits for it and is active again
+  // after it, without the program ever leaving the front.
+  const HWND owner = request_.owner != kNoWindow ? request_.owner : GetActiveWindow();
+  const intptr_t answer = DialogBoxParam(id, owner, &Chooser::Proc, reinterpret_cast<LPARAM>(this));
   result_.answer = answer == IDOK ? IDOK : answer < 0 ? -1 : IDCANCEL;
   if (result_.answer != IDOK) {
     result_.folder.clear();

@@ -2,6 +2,7 @@
 
 #include <anthy/anthy.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -204,10 +205,16 @@ bool AnthyInputMethod::StartAnthy(const std::string& homeFolder) {
   AnthyLife& life = TheAnthyLife();
   std::lock_guard lock(life.mutex);
   if (life.started) return true;
-  if (!homeFolder.empty()) anthy_conf_override("HOME", homeFolder.c_str());
+  // Anthy would take the password file's home, where the user's $HOME
+  // is where the private dictionary's file is made: it is told the one
+  // folder both use.
+  const char* const environmentHome = std::getenv("HOME");
+  const std::string home =
+      !homeFolder.empty() ? homeFolder : std::string(environmentHome ? environmentHome : "");
+  if (!home.empty()) anthy_conf_override("HOME", home.c_str());
   life.started = anthy_init() == 0;
   // Without a private dictionary the input method still converts.
-  if (life.started) PreparePrivateDictionary(homeFolder);
+  if (life.started) PreparePrivateDictionary(home);
   return life.started;
 }
 

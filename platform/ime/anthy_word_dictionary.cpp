@@ -26,6 +26,7 @@ constexpr int kForgottenFrequency = 0;
 constexpr int kEntryBytes = 512;
 constexpr char kAnthyFolder[] = "/.anthy";
 // The private dictionary of Anthy's default personality.
+constexpr char kDefaultPersonality[] = "default";
 constexpr char kPrivateWordFile[] = "/private_words_default";
 
 struct StyleType {
@@ -95,6 +96,9 @@ bool PreparePrivateDictionary(const std::string& homeFolder) {
       !homeFolder.empty() ? homeFolder : std::string(environmentHome ? environmentHome : "");
   if (home.empty() || !MakePrivateWordFile(home)) return false;
   anthy_dic_util_init();
+  // Anthy's word tools stay bound to the home they were first opened in;
+  // naming the personality again binds them to this start's home.
+  anthy_dic_util_set_personality(kDefaultPersonality);
   anthy_dic_util_set_encoding(ANTHY_UTF8_ENCODING);
   TheAnthyLife().dictionaryPrepared = true;
   return true;

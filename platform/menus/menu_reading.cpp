@@ -48,7 +48,16 @@ constexpr KeyName kKeyNames[] = {
     {"Right", "\x89\x45\x96\xEE\x88\xF3"},  // 右矢印
 };
 
+// A key is written as "Alt+F1" or as "Alt + F1": the blanks round it
+// are no part of its name.
+std::string_view WithoutBlanks(std::string_view written) {
+  const size_t first = written.find_first_not_of(kPartSeparator);
+  if (first == std::string_view::npos) return {};
+  return written.substr(first, written.find_last_not_of(kPartSeparator) - first + 1);
+}
+
 std::string_view SpokenKey(std::string_view written) {
+  written = WithoutBlanks(written);
   for (const KeyName& name : kKeyNames) {
     if (name.written == written) return name.spoken;
   }

@@ -122,7 +122,7 @@ bool MenuSession::OnHookedKey(BYTE vk, LPARAM lParam) {
 }
 
 bool MenuSession::OpenTracked(HMENU menu, POINT at) {
-  const bool opened = Open(menu, at, 0, false);
+  const bool opened = Open(menu, at, 0, StartAt::kNoItem);
   ReadHeard();
   return opened;
 }
@@ -239,6 +239,9 @@ void MenuSession::OnBarKey(BYTE vk) {
     case VK_RETURN:
       OpenBarItem();
       return;
+    case VK_UP:
+      OpenBarItem(StartAt::kLast);
+      return;
     case VK_ESCAPE:
     case VK_MENU:
     case VK_F10:
@@ -321,7 +324,7 @@ void MenuSession::OnMove(POINT screen) {
   Highlight(popup, hit.item);
 }
 
-bool MenuSession::Open(HMENU menu, POINT at, int position, bool highlightFirst) {
+bool MenuSession::Open(HMENU menu, POINT at, int position, StartAt start) {
   if (!IsMenu(menu)) return false;
   const std::string name = PopupReading(Opener(), popups_.empty() && bar_);
   SendMessage(owner_, WM_INITMENUPOPUP, menu, MakeLParam(position, 0));
@@ -339,7 +342,7 @@ bool MenuSession::Open(HMENU menu, POINT at, int position, bool highlightFirst) 
   SetWindowLongPtr(popup->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(popup.get()));
   popups_.push_back(std::move(popup));
   HearName(name);
-  if (highlightFirst) Move(1);
+  if (start != StartAt::kNoItem) Move(start == StartAt::kFirst ? 1 : -1);
   return true;
 }
 
@@ -362,11 +365,11 @@ void MenuSession::OpenSubmenu() {
   RECT placed;
   GetWindowRect(top.window, &placed);
   const POINT at{placed.left + rect.right, placed.top + rect.top - MenuMetrics::kBorder};
-  Open(item.popup, at, top.highlight, true);
+  Open(item.popup, at, top.highlight, StartAt::kFirst);
 }
 
 // Under the highlighted bar item; an item that opens nothing is chosen.
-void MenuSession::OpenBarItem() {
+void MenuSession::OpenBarItem(StartAt start) {
   if (!bar_ || bar_->highlight == kNoItem) return;
   const MenuItem& item = bar_->items[static_cast<size_t>(bar_->highlight)];
   if (!item.CanChoose()) return;
@@ -378,7 +381,7 @@ void MenuSession::OpenBarItem() {
   const RECT& rect = layout.items()[static_cast<size_t>(bar_->highlight)];
   POINT at{rect.left, rect.bottom};
   ClientToScreen(bar_->strip, &at);
-  Open(item.popup, at, bar_->highlight, true);
+  Open(item.popup, at, bar_->highlight, start);
 }
 
 // The highlight is back on the item that opened the popup.

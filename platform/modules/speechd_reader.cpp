@@ -47,6 +47,15 @@ constexpr int kCharGuideJis = 7;
 constexpr int kCharGuideShiftJis = 8;
 constexpr int kCharGuideDetailed = 9;
 
+// The categories from this one on take their whole setting in the word
+// that names an item in the others.
+constexpr int kFirstWholeSettingCategory = 0x20001;
+// While the list-choice setting holds this value the program says the
+// items of the list it shows itself: the reader cannot read their
+// pictures' names.
+constexpr int kListChoiceCategory = 0x20002;
+constexpr int kProgramSaysListItems = 0x20040;
+
 using platform::reader::CharGuideTable;
 using platform::reader::SpeechdSpeaker;
 
@@ -184,6 +193,12 @@ bool SpeechSwitchOn(SpeechdSpeaker& speaker) {
                            SpeechdSpeaker::kSpeechSwitch.second) != 0;
 }
 
+bool IsWholeSetting(int category) { return category >= kFirstWholeSettingCategory; }
+
+bool ProgramSaysListItems(SpeechdSpeaker& speaker) {
+  return speaker.GetStatus(kListChoiceCategory, 0) == kProgramSaysListItems;
+}
+
 // The input state of the window with the focus, as the program last told.
 std::atomic<int>& InputState() {
   static std::atomic<int> state{platform::reader::kInputOff};
@@ -221,10 +236,13 @@ void Tone(int kind, int lengthMs) {
 extern "C" {
 
 int VXTRSetStatus(int category, int item, int value) {
+  if (IsWholeSetting(category)) return Speaker().SetStatus(category, 0, item);
   return Speaker().SetStatus(category, item, value);
 }
 
-int VXTRGetStatus(int category, int item, int) { return Speaker().GetStatus(category, item); }
+int VXTRGetStatus(int category, int item, int) {
+  return Speaker().GetStatus(category, IsWholeSetting(category) ? 0 : item);
+}
 
 int VXTRGetVStatus() { return Speaker().Speaking() ? 1 : 0; }
 
@@ -275,7 +293,9 @@ void VXTRReadWindow(const char* text, int event) {
   if (text != nullptr) Braille().Show(text, platform::reader::BrailleDisplay::kNoCursor);
   SpeechdSpeaker& speaker = Speaker();
   if (!SpeechSwitchOn(speaker)) return;
-  if (event == platform::reader::kReadFocus) speaker.Cancel();
+  // What the program said of the list item the focus came to is not cut
+  // short by the reading of the window: it is all the user hears of it.
+  if (event == platform::reader::kReadFocus && !ProgramSaysListItems(speaker)) speaker.Cancel();
   speaker.Say(Utf8(text));
 }
 

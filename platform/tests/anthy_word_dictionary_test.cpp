@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,37 @@ TEST_F(AnthyWordDictionaryTest, WordsTheDictionaryFileCannotHoldAreRefused) {
         << c.word;
   }
   EXPECT_TRUE(ime_.Dictionary()->Words().empty());
+}
+
+// Started without a home folder of the program's choosing, as the
+// program starts it, Anthy keeps the user's words in $HOME, where the
+// private dictionary's file is made, whatever home the password file
+// names: a word registered is taken and lands in that file.
+TEST(AnthyHomeTest, WithNoFolderGivenTheWordsGoToTheUsersHome) {
+  const char* const before = getenv("HOME");
+  const std::string savedHome = before != nullptr ? before : "";
+  char folder[] = "/tmp/lexora-anthy-home-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  AnthyInputMethod::StopAnthy();
+  setenv("HOME", folder, 1);
+  const RegisteredWord entry{Sjis("れくそら"), kNounStyle, Sjis("麗玖空")};
+  bool started = AnthyInputMethod::StartAnthy("");
+  AnthyWordDictionary dictionary;
+  const bool registered = started && dictionary.Register(entry);
+  std::ifstream file(std::string(folder) + "/.anthy/private_words_default");
+  const std::string kept((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (registered) dictionary.Unregister(entry);
+  AnthyInputMethod::StopAnthy();
+  if (before != nullptr) {
+    setenv("HOME", savedHome.c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(registered);
+  EXPECT_NE(kept.find(*SjisToUtf8(entry.word)), std::string::npos) << kept;
 }
 
 }  // namespace

@@ -317,6 +317,36 @@ TEST_F(CommonDialogTest, TheFolderChooserOpensFoldersByEnterAndChoosesByOk) {
   EXPECT_EQ(chosen, "C:\\docs\\sub");
 }
 
+// Asked for with no owner (as the program asks its file dialog module),
+// the chooser belongs to the window that was active: that window is kept
+// from input while it runs and is active again once it closes, and the
+// program never hears that it left the front and came back.
+std::vector<WPARAM> activationsOfTheApp;
+LRESULT CountsAppActivation(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ACTIVATEAPP) activationsOfTheApp.push_back(wParam);
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(CommonDialogTest, AChooserGivenNoOwnerBelongsToTheActiveWindow) {
+  RegisterTestClass("AppFront", CountsAppActivation);
+  const HWND main =
+      CreateWindowEx(0, "AppFront", "Main", WS_VISIBLE, 50, 50, 600, 400, kNoWindow, 0, nullptr);
+  SetActiveWindow(main);
+  activationsOfTheApp.clear();
+  bool mainTookInput = true;
+  Answer([&](HWND) {
+    mainTookInput = IsWindowEnabled(main);
+    Press(VK_ESCAPE);
+  });
+  FileChooserRequest request;
+  request.folder = "C:\\docs";
+  EXPECT_EQ(RunFileChooser(request).answer, IDCANCEL);
+  ExpectAllAnswered();
+  EXPECT_FALSE(mainTookInput);
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_TRUE(activationsOfTheApp.empty()) << activationsOfTheApp.size();
+}
+
 TEST(FileChooserPatterns, PatternsMatchWholeCharactersWithoutRegardToCase) {
   EXPECT_TRUE(MatchesPatterns("A.TXT", "*.txt"));
   EXPECT_TRUE(MatchesPatterns("b.doc", "*.txt; *.doc"));

@@ -266,11 +266,13 @@ TEST_F(MenuWindowTest, EachKeyIsHeardAsTheItemItLeavesTheHighlightOn) {
   }
 }
 
+// Written tight or with blanks around the "+", the keys are named alike.
 TEST_F(MenuWindowTest, TheKeysOfAnItemAreHeardByTheirNames) {
   AppendMenu(popup_, MF_STRING, kMore, "&Last\tCtrl+Shift+Alt+PgDn");
-  Track({VK_UP, VK_ESCAPE});
-  EXPECT_THAT(heard,
-              ElementsAre("コンテキストメニュー", "Last コントロール シフト オルト ページダウン"));
+  AppendMenu(popup_, MF_STRING, kMore, "&Place\tAlt + F1");
+  Track({VK_UP, VK_UP, VK_ESCAPE});
+  EXPECT_THAT(heard, ElementsAre("コンテキストメニュー", "Place オルト F1",
+                                 "Last コントロール シフト オルト ページダウン"));
 }
 
 // Once the menus close, the control with the keyboard is heard again, as
@@ -560,6 +562,8 @@ TEST_F(MenuBarTest, F10EntersTheBar) {
   const BarCase cases[] = {
       {"Down opens the first item's popup", {VK_F10, VK_DOWN, VK_DOWN, VK_RETURN}, kQuit},
       {"Enter opens it too", {VK_F10, VK_RETURN, VK_RETURN}, kNew},
+      {"Up opens it at its last item", {VK_F10, VK_UP, VK_RETURN}, kQuit},
+      {"Up on another item opens that one", {VK_F10, VK_RIGHT, VK_UP, VK_RETURN}, kCut},
       {"Right moves along the bar", {VK_F10, VK_RIGHT, VK_DOWN, VK_RETURN}, kCut},
       {"Left wraps", {VK_F10, VK_LEFT, VK_DOWN, VK_RETURN}, kCut},
       {"Right from an open popup opens the next", {VK_F10, VK_DOWN, VK_RIGHT, VK_RETURN}, kCut},
@@ -645,6 +649,9 @@ TEST_F(MenuBarTest, TheBarAndItsMenusAreHeardAsTheyAreEnteredAndLeft) {
       {"Right from an open popup opens the next one",
        {VK_F10, VK_DOWN, VK_RIGHT, VK_ESCAPE, VK_ESCAPE},
        {"メニューバー ファイル(F)", "ファイル(F) メニュー New", "編集(E) メニュー Cut", "編集(E)"}},
+      {"Up opens the menu at its last item",
+       {VK_F10, VK_UP, VK_ESCAPE, VK_ESCAPE},
+       {"メニューバー ファイル(F)", "ファイル(F) メニュー Quit", "ファイル(F)"}},
   };
   for (const HeardCase& c : cases) {
     heard.clear();
@@ -661,7 +668,7 @@ TEST_F(MenuBarTest, TheBarAndItsMenusAreHeardAsTheyAreEnteredAndLeft) {
   driver_.RunUntilIdle();
   EXPECT_THAT(heard, ElementsAre("編集(E) メニュー Cut"));
   EXPECT_THAT(closingKeys, ElementsAre(ClosingKeys{true, false}, ClosingKeys{true, false},
-                                       ClosingKeys{false, true}));
+                                       ClosingKeys{true, false}, ClosingKeys{false, true}));
 }
 
 TEST_F(MenuBarTest, TheBarIsDrawnWithTheHighlightedItem) {

@@ -618,6 +618,37 @@ TEST_F(SpeechdReaderTest, StoppingEndsTheTextBeingSaidAndDropsTheQueue) {
   EXPECT_EQ(Server().Next(), Said(kOwari));
 }
 
+// A list dialog of the program says the item it opens on (a colour, a
+// shading: a picture the reader cannot name) and tells the reader that it
+// says the list's items; the reading of the dialog the focus came to then
+// waits behind the item instead of cutting it short. Once the program
+// takes that back, a focus reading cuts short what is being said again.
+TEST_F(SpeechdReaderTest, WhileTheProgramSaysAListsItemsAFocusReadingWaitsBehindThem) {
+  const auto setStatus = reader_->Entry<abi::SetStatusFn>(abi::kSetStatus);
+  const auto readWindow = reader_->Entry<abi::ReadWindowFn>(abi::kReadWindow);
+  ASSERT_NE(setStatus, nullptr);
+  ASSERT_NE(readWindow, nullptr);
+  constexpr int kListChoice = 0x20002;
+  constexpr int kProgramSaysItems = 0x20040;
+  const int before = setStatus(kListChoice, kProgramSaysItems, 0);
+  Read(kVowels);
+  ASSERT_EQ(Server().Next(), Started(kVowels));
+  readWindow(kTesuto.sjis, abi::kReadFocus);
+  Server().LetFinish(1);
+  EXPECT_EQ(Server().Next(), Said(kVowels));
+  EXPECT_EQ(Server().Next(), Started(kTesuto));
+  Server().LetFinish(1);
+  EXPECT_EQ(Server().Next(), Said(kTesuto));
+
+  EXPECT_EQ(setStatus(kListChoice, before, 0), kProgramSaysItems);
+  Read(kSan);
+  ASSERT_EQ(Server().Next(), Started(kSan));
+  readWindow(kOwari.sjis, abi::kReadFocus);
+  Server().LetFinish(1);
+  EXPECT_EQ(Server().Next(), Started(kOwari));
+  EXPECT_EQ(Server().Next(), Said(kOwari));
+}
+
 // The program's side of typing, as the user meets it: a window that takes
 // typed text has the focus, the keys go through the platform's input
 // queue, and the reader module's entry points are handed to the platform

@@ -31,7 +31,8 @@ namespace platform {
 class AnthyInputMethod : public InputMethod {
  public:
   // Starts Anthy once for the process; a home folder given keeps its
-  // learning and private dictionary there. False when it cannot start.
+  // learning and private dictionary there, else the user's $HOME does.
+  // False when it cannot start.
   static bool StartAnthy(const std::string& homeFolder);
   // Ends Anthy for the process with all it learned and the private
   // dictionary it opened; a later StartAnthy begins anew from the home

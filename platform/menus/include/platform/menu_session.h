@@ -94,11 +94,15 @@ class MenuSession {
   void OnMove(POINT screen);
   Hit HitTest(POINT screen) const;
 
-  bool Open(HMENU menu, POINT at, int position, bool highlightFirst);
+  // Where the highlight starts in a popup as it opens: on no item, or
+  // where Down or Up from no highlight takes it.
+  enum class StartAt { kNoItem, kFirst, kLast };
+
+  bool Open(HMENU menu, POINT at, int position, StartAt start);
   // The item that opens the next popup.
   const MenuItem* Opener() const;
   void OpenSubmenu();
-  void OpenBarItem();
+  void OpenBarItem(StartAt start = StartAt::kFirst);
   void CloseTop();
   void CloseAll();
   void Move(int step);

@@ -27,7 +27,8 @@ inline constexpr const char* kPlainReadEx = "VXTRPReadEx";
 inline constexpr const char* kCharGuideEx = "VXTRCGuideEx";
 // Our own: the platform reads its windows to the reader (the outside
 // reader found these out for itself). A focus reading stops what is being
-// said; a value reading follows it.
+// said (but for the items of a list the program says itself, while it has
+// told the reader so); a value reading follows it.
 inline constexpr const char* kReadWindow = "VXTRReadWindow";
 inline constexpr int kReadFocus = 0;
 inline constexpr int kReadValue = 1;
