@@ -7,7 +7,6 @@
 // later start or the history finds them again from anywhere.
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,15 +26,8 @@
 namespace {
 
 constexpr char kMachineDefaultsFile[] = "machine-registry.txt";
-
-// The home Anthy learns in (its .anthy folder): the one the program's
-// settings are kept under. Anthy itself would take the account's home
-// from the password database whatever HOME says; empty leaves it that
-// choice when HOME names no folder.
-std::string UsersAnthyHome() {
-  const char* home = std::getenv("HOME");
-  return home != nullptr && home[0] == '/' ? home : "";
-}
+// The input method's own choice: the .anthy folder in the user's $HOME.
+constexpr char kUsersAnthyFolder[] = "";
 
 std::filesystem::path ProgramFolder() {
   std::error_code error;
@@ -85,7 +77,7 @@ int main(int argc, char** argv) {
   // input method alone serves. Printing from the command line loads no
   // dictionary it would never use.
   platform::AnthyInputMethod japanese;
-  if (!OnlyPrints(argc, argv) && platform::AnthyInputMethod::StartAnthy(UsersAnthyHome()))
+  if (!OnlyPrints(argc, argv) && platform::AnthyInputMethod::StartAnthy(kUsersAnthyFolder))
     platform::InstallInputMethod(&japanese);
   int result = 0;
   {
