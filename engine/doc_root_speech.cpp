@@ -600,7 +600,10 @@ void CDocBunsObj::SpeakTableChange(int operation, const EditResult* result) {
 
 int CDocBunsObj::GetCellPositionText(std::string& phrase, int /*code*/) {
   uint16_t cell[2] = {};
-  if ((GetTableLineKind() >> 8) == 0 || GetCellPosition(cell) == 0 || caret_.pairs.empty()) {
+  // On the rules the caret has entered no cell: the cell is named when it
+  // is entered, not on the rule before it.
+  if ((GetTableLineKind() >> 8) == 0 || GetCellPosition(cell) == 0 || caret_.pairs.empty() ||
+      !InCellText(Describe(&caret_))) {
     lastAnnouncedTable_ = -1;
     return 0;
   }

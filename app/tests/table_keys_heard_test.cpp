@@ -1,0 +1,118 @@
+// A blind writer working a ruled table by keys, the whole program headless
+// with the recording reader and the table's rules as lines of their own,
+// as the settings have it by default: what is heard stepping from cell to
+// rule to cell, and what a selection taken over a cell's line holds.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "dialogs/table_create_dlg.h"
+#include "engine/wp_commands.h"
+#include "platform/imm.h"
+#include "platform/sjis.h"
+#include "program_fixture.h"
+
+namespace apptest {
+namespace {
+
+constexpr char kSaid[] = "VXTRPRead ";
+constexpr char kCharacterRead[] = "VXTRCGuide ";
+
+std::string Utf8(const std::string& sjis) { return platform::SjisToUtf8(sjis).value_or("?"); }
+
+// The bytes a reader call carries in brackets as hex.
+std::string BytesOf(const std::string& call) {
+  const size_t open = call.find('[');
+  const size_t close = call.find(']', open);
+  std::string bytes;
+  for (size_t at = open + 1; at + 1 < close; at += 2) {
+    bytes += static_cast<char>(std::stoi(call.substr(at, 2), nullptr, 16));
+  }
+  return bytes;
+}
+
+class TableKeysHeardTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    ASSERT_TRUE(Start(""));
+    // The input method is on from the start, as the settings have it; the
+    // writer closes it to type letters.
+    if (platform::ImmGetOpenStatus(platform::ImmGetContext(platform::GetFocus())))
+      Keys({platform::VK_KANJI});
+    SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
+  }
+
+  // Ctrl+K, the counts typed into the dialog, Enter.
+  void MakeTable(int rows, int columns) {
+    driver_.AnswerDialog(kTableCreateTemplateId, [rows, columns](platform::HWND dialog) {
+      platform::SetDlgItemText(dialog, kTableRowsEditId, std::to_string(rows).c_str());
+      platform::SetDlgItemText(dialog, kTableColumnsEditId, std::to_string(columns).c_str());
+      platform::PostMessage(dialog, platform::WM_COMMAND, platform::IDOK, 0);
+    });
+    Keys({platform::VK_CONTROL, 'K'});
+    ExpectAllAnswered();
+  }
+  // One key with the modifiers held before it, taken as the program's
+  // loop takes keys.
+  void Keys(std::initializer_list<platform::BYTE> held) {
+    for (const platform::BYTE vk : held) platform::keybd_event(vk, 0, 0, 0);
+    for (auto vk = std::rbegin(held); vk != std::rend(held); ++vk) {
+      platform::keybd_event(*vk, 0, platform::KEYEVENTF_KEYUP, 0);
+    }
+    TakeMessagesAsTheLoopDoes();
+  }
+  // What the reader said and the characters it read since the last step,
+  // as UTF-8.
+  std::vector<std::string> Heard() {
+    const std::vector<std::string> calls = reader_.Calls();
+    std::vector<std::string> heard;
+    for (size_t at = heardUpTo_; at < calls.size(); ++at) {
+      const std::string& call = calls[at];
+      if (call.rfind(kSaid, 0) == 0 || call.rfind(kCharacterRead, 0) == 0) {
+        heard.push_back(Utf8(BytesOf(call)));
+      }
+    }
+    heardUpTo_ = calls.size();
+    return heard;
+  }
+  // The text the selection holds, as the engine gives it.
+  std::string Selected() {
+    std::string text(256, '\0');
+    Edit(WPC_GET_RANGE_TEXT, static_cast<intptr_t>(text.size()),
+         reinterpret_cast<intptr_t>(text.data()));
+    text.resize(text.find('\0'));
+    return Utf8(text);
+  }
+
+  size_t heardUpTo_ = 0;
+};
+
+// Down from a cell's last line stands on the rule below it, heard as a
+// rule and nothing more; the next Down enters the cell, which is named
+// then. Up the same way back.
+TEST_F(TableKeysHeardTest, ACellIsNamedWhenTheCaretEntersItNotOnTheRuleBeforeIt) {
+  MakeTable(3, 2);
+  Type("ab");
+  Heard();
+  const struct {
+    platform::BYTE key;
+    std::vector<std::string> heard;
+  } steps[] = {
+      {platform::VK_DOWN, {"─"}},
+      {platform::VK_DOWN, {" ", " ブランク", "セル 2行 1列 "}},
+      {platform::VK_UP, {"─"}},
+      {platform::VK_UP, {" ", "セル 1行 1列 "}},
+  };
+  int step = 0;
+  for (const auto& s : steps) {
+    Keys({s.key});
+    EXPECT_EQ(Heard(), s.heard) << "step " << step;
+    ++step;
+  }
+}
+
+}  // namespace
+}  // namespace apptest
