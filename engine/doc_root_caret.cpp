@@ -145,7 +145,15 @@ bool CDocBunsObj::ApplyPreMoveRules(int& mode, int& code) {
         mode = 0;
       }
     } else if (code == kMoveLineEnd && inText) {
-      if (IsAtBoundary(kBoundaryLineStart, &caret_) != 0 && forward) return false;
+      // A forward selection that reached a line start over the line's
+      // break before it ends, as heard, on that break, whose line end it
+      // already is. One that came into a text from outside it (a cell
+      // from the cell or the rules before it) ends at the text's start:
+      // the line end takes the line in.
+      if (IsAtBoundary(kBoundaryLineStart, &caret_) != 0 && forward &&
+          StepInOwnText(kMovePrevChar, caret_, &step)) {
+        return false;
+      }
       if (!IsCaretOnLastTextLine()) code = kMoveNextLineStart;
     } else if (code == kMoveLineStart) {
       if (IsAtBoundary(kBoundaryLineStart, &caret_) != 0 && forward) code = kMovePrevLineStart;

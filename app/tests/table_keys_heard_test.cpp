@@ -114,5 +114,46 @@ TEST_F(TableKeysHeardTest, ACellIsNamedWhenTheCaretEntersItNotOnTheRuleBeforeIt)
   }
 }
 
+// A selection brought to the start of a cell from the cell or the rule
+// before it takes the cell's line in with Shift+End, and its last
+// character is heard.
+TEST_F(TableKeysHeardTest, ShiftEndAtACellsStartTakesTheCellsLineIntoASelectionFromBefore) {
+  MakeTable(2, 2);
+  Type("ab");
+  Keys({platform::VK_CONTROL, platform::VK_RIGHT});
+  Type("cd");
+  Keys({platform::VK_CONTROL, platform::VK_LEFT});
+  Keys({platform::VK_DOWN});
+  Keys({platform::VK_DOWN});
+  Type("ef");
+  const struct {
+    const char* name;
+    std::vector<std::initializer_list<platform::BYTE>> toTheCell;
+    std::vector<std::string> heard;
+    std::string selected;
+  } cases[] = {
+      {"from the cell on the left",
+       {{platform::VK_SHIFT, platform::VK_CONTROL, platform::VK_RIGHT}},
+       {"セル 行末 ", "d"},
+       "ab\r\ncd"},
+      {"from the cell above",
+       {{platform::VK_SHIFT, platform::VK_DOWN}, {platform::VK_SHIFT, platform::VK_DOWN}},
+       {"セル 行末 ", "f"},
+       "ab\r\ncd\r\nef\r\n"},
+  };
+  for (const auto& c : cases) {
+    // The start of the first cell.
+    Keys({platform::VK_CONTROL, platform::VK_HOME});
+    Keys({platform::VK_DOWN});
+    Keys({platform::VK_RIGHT});
+    for (const auto& keys : c.toTheCell) Keys(keys);
+    Heard();
+    Keys({platform::VK_SHIFT, platform::VK_END});
+    EXPECT_EQ(Heard(), c.heard) << c.name;
+    EXPECT_EQ(Selected(), c.selected) << c.name;
+    Keys({platform::VK_ESCAPE});
+  }
+}
+
 }  // namespace
 }  // namespace apptest
