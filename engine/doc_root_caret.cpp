@@ -46,10 +46,6 @@ constexpr int kSearchFromCaretCellOffset = 2;
 constexpr int kRectCaret = 0;
 constexpr int kRectLineEnd = 2;
 
-// The move that goes into the table around a position before the start of
-// a unit, when that unit's move left the text at a table.
-constexpr int kMoveIntoTable = 1025;
-
 // DescribeObjectAt's choice of end.
 constexpr int kDescribeEarlier = 1;
 constexpr int kDescribeLater = 2;

@@ -19,6 +19,8 @@ namespace {
 
 constexpr char kSaid[] = "VXTRPRead ";
 constexpr char kCharacterRead[] = "VXTRCGuide ";
+// Row 1, column 1, as WPC_GET_CELL_POSITION packs them.
+constexpr int32_t kFirstCell = 1 << 16 | 1;
 
 std::string Utf8(const std::string& sjis) { return platform::SjisToUtf8(sjis).value_or("?"); }
 
@@ -152,6 +154,51 @@ TEST_F(TableKeysHeardTest, ShiftEndAtACellsStartTakesTheCellsLineIntoASelectionF
     EXPECT_EQ(Heard(), c.heard) << c.name;
     EXPECT_EQ(Selected(), c.selected) << c.name;
     Keys({platform::VK_ESCAPE});
+  }
+}
+
+// A table made after a document's last line or inside a line, deleted,
+// and both taken back and done again with Ctrl+Z and Ctrl+Y: each step
+// names the table's change as the table commands do, not its first
+// ruled-line character; a table that comes back is entered at its first
+// cell; and the text around the table is as it was before each step.
+TEST_F(TableKeysHeardTest, ATablesCreationAndDeletionTakenBackAndDoneAgainAreNamedAndKeepTheText) {
+  const struct {
+    const char* place;
+    int stepsBack;
+  } places[] = {{"after the last line", 0}, {"inside a line", 2}};
+  for (const auto& place : places) {
+    ActiveDocument()->GetEngine()->DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr);
+    Type("ab\rcdgh");
+    for (int i = 0; i < place.stepsBack; ++i) Keys({platform::VK_LEFT});
+    const std::string text = Text();
+    MakeTable(2, 2);
+    const std::string withTable = Text();
+    Keys({platform::VK_CONTROL, platform::VK_SHIFT, 'K'});
+    ASSERT_EQ(Text(), text) << place.place;
+    Heard();
+    const struct {
+      const char* name;
+      platform::BYTE key;
+      std::vector<std::string> heard;
+      const std::string& text;
+      bool inFirstCell;
+    } steps[] = {
+        {"the deletion undone", 'Z', {"案ズー　挿入", "作成"}, withTable, true},
+        {"the deletion redone", 'Y', {"利ズー　削除", "ひょー 削除"}, text, false},
+        {"the deletion undone again", 'Z', {"案ズー　挿入", "作成"}, withTable, true},
+        {"the creation undone", 'Z', {"案ズー　削除", "ひょー 削除"}, text, false},
+        {"the creation redone", 'Y', {"利ズー　挿入", "作成"}, withTable, true},
+    };
+    for (const auto& step : steps) {
+      Keys({platform::VK_CONTROL, step.key});
+      EXPECT_EQ(Heard(), step.heard) << place.place << ", " << step.name;
+      EXPECT_EQ(Text(), step.text) << place.place << ", " << step.name;
+      int32_t cell = 0;
+      const bool inCell = ActiveDocument()->TableCommand(WPC_GET_CELL_POSITION, 0,
+                                                         reinterpret_cast<intptr_t>(&cell)) != 0;
+      EXPECT_EQ(inCell && cell == kFirstCell, step.inFirstCell) << place.place << ", " << step.name;
+    }
   }
 }
 
