@@ -157,6 +157,33 @@ TEST_F(TableKeysHeardTest, ShiftEndAtACellsStartTakesTheCellsLineIntoASelectionF
   }
 }
 
+// BackSpace at the start of a cell's second line takes back the line break
+// that Enter put there, as in the text outside a table, is heard taking
+// it, and is undone and redone; at the cell's start there is nothing of
+// the cell before it.
+TEST_F(TableKeysHeardTest, BackSpaceAtALineStartInACellJoinsTheLineToTheOneAbove) {
+  MakeTable(1, 2);
+  Keys({platform::VK_CONTROL, platform::VK_RIGHT});
+  Type("cd\ref");
+  const std::string twoLines = Text();
+  Keys({platform::VK_HOME});
+  Heard();
+  Keys({platform::VK_BACK});
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"バック", "\r"}));
+  std::string joined = twoLines;
+  joined.erase(joined.find("cd\r\nef") + 2, 2);
+  EXPECT_EQ(Text(), joined);
+  // Taken back and done again, the line break comes and goes.
+  Keys({platform::VK_CONTROL, 'Z'});
+  EXPECT_EQ(Text(), twoLines);
+  Keys({platform::VK_CONTROL, 'Y'});
+  EXPECT_EQ(Text(), joined);
+  Keys({platform::VK_LEFT});
+  Keys({platform::VK_LEFT});
+  Keys({platform::VK_BACK});
+  EXPECT_EQ(Text(), joined);
+}
+
 // A table made after a document's last line or inside a line, deleted,
 // and both taken back and done again with Ctrl+Z and Ctrl+Y: each step
 // names the table's change as the table commands do, not its first
