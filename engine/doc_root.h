@@ -72,6 +72,8 @@ inline constexpr int kMoveTableColumnTop = 1297;
 inline constexpr int kMoveTableColumnBottom = 1298;
 inline constexpr int kMoveTableCellStart = 1313;
 inline constexpr int kMoveTableCellEnd = 1314;
+// Into the cell under a position on a table's rules, at the cell's start.
+inline constexpr int kMoveIntoTable = 1025;
 // The left and right end of the line, margins included (in a table cell's
 // text: of the cell's line).
 inline constexpr int kMoveLeftEnd = 21;
@@ -458,6 +460,9 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   static constexpr int kTableInsertRow = 3;
   static constexpr int kTableDeleteColumn = 4;
   static constexpr int kTableDeleteRow = 5;
+  // The changes of a whole table that SpeakTableChange names besides them.
+  static constexpr int kTableCreated = -1;
+  static constexpr int kTableDeleted = -2;
   // Each editing command answers the container's changed flag (0 when
   // refused or failed) and, when it changed the document, fills `out`
   // (cleared first) for the engine's after-edit step; `direction` is the
@@ -869,6 +874,20 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   // stayed as they were or the caret stood in no table before.
   static int TableLinesChange(const TableShape& before, const TableShape& after);
   bool SelectionEndsAtTableEnd();
+  int32_t CountTableChildren();
+  // The tables and characters before an insertion.
+  struct InsertionCounts {
+    int32_t tables = 0;
+    int32_t chars = 0;
+  };
+  // The child index of the table that an insertion put in whole and alone
+  // (a text split to take it aside), or -1: one table more than there
+  // were, at whose bottom rule the insertion ends, and no more characters
+  // beside it than the split brings.
+  int32_t TableThatCameWhole(const InsertionCounts& before, const EditResult& inserted);
+  // The table child's range from the top-left corner of its rules to the
+  // bottom-right one.
+  bool WholeTableRange(int32_t child, CVedTextRange* out);
 
   // (transfer)
   // Widens the selection to whole units; true when that changed it.

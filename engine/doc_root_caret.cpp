@@ -46,10 +46,6 @@ constexpr int kSearchFromCaretCellOffset = 2;
 constexpr int kRectCaret = 0;
 constexpr int kRectLineEnd = 2;
 
-// The move that goes into the table around a position before the start of
-// a unit, when that unit's move left the text at a table.
-constexpr int kMoveIntoTable = 1025;
-
 // DescribeObjectAt's choice of end.
 constexpr int kDescribeEarlier = 1;
 constexpr int kDescribeLater = 2;
@@ -145,7 +141,15 @@ bool CDocBunsObj::ApplyPreMoveRules(int& mode, int& code) {
         mode = 0;
       }
     } else if (code == kMoveLineEnd && inText) {
-      if (IsAtBoundary(kBoundaryLineStart, &caret_) != 0 && forward) return false;
+      // A forward selection that reached a line start over the line's
+      // break before it ends, as heard, on that break, whose line end it
+      // already is. One that came into a text from outside it (a cell
+      // from the cell or the rules before it) ends at the text's start:
+      // the line end takes the line in.
+      if (IsAtBoundary(kBoundaryLineStart, &caret_) != 0 && forward &&
+          StepInOwnText(kMovePrevChar, caret_, &step)) {
+        return false;
+      }
       if (!IsCaretOnLastTextLine()) code = kMoveNextLineStart;
     } else if (code == kMoveLineStart) {
       if (IsAtBoundary(kBoundaryLineStart, &caret_) != 0 && forward) code = kMovePrevLineStart;

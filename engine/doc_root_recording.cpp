@@ -135,8 +135,13 @@ void CDocBunsObj::SaveRangeBeforeDelete(int mode) {
     CVedTextPos textLast;
     if (TextLastBeforeFirstCell(start, end, &textLast)) end = textLast;
   } else if (mode == kSaveRangeCharBefore) {
-    // Ranges name their characters with both ends included.
-    if (!StepCharacter(kMovePrevChar, caret_, &start)) start = caret_;
+    // Ranges name their characters with both ends included. Before a
+    // cell's line start stands the line break of the line above, not the
+    // rule that a step left reaches.
+    if (!StepInOwnText(kMovePrevChar, caret_, &start) &&
+        !StepCharacter(kMovePrevChar, caret_, &start)) {
+      start = caret_;
+    }
     end = start;
   } else {
     start = caret_;

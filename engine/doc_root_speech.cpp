@@ -89,10 +89,6 @@ constexpr int kCellShrank = 2;
 constexpr int kDeleteForward = 1;
 constexpr int kDeleteBackward = 2;
 
-// Table changes besides the layout operations.
-constexpr int kTableChangeCreated = -1;
-constexpr int kTableChangeDeleted = -2;
-
 // Paragraph-change selectors.
 constexpr int kLeftIndent = 1;
 constexpr int kRightIndent = 2;
@@ -585,10 +581,10 @@ void CDocBunsObj::SpeakTableChange(int operation, const EditResult* result) {
       case kTableDeleteRow:
         phrase = FormatPhrase(kPhraseRowsDeleted, GetTableRowCount());
         break;
-      case kTableChangeDeleted:
+      case kTableDeleted:
         phrase = kPhraseDelete;
         break;
-      case kTableChangeCreated:
+      case kTableCreated:
         phrase = kPhraseCreated;
         break;
       default:
@@ -600,7 +596,10 @@ void CDocBunsObj::SpeakTableChange(int operation, const EditResult* result) {
 
 int CDocBunsObj::GetCellPositionText(std::string& phrase, int /*code*/) {
   uint16_t cell[2] = {};
-  if ((GetTableLineKind() >> 8) == 0 || GetCellPosition(cell) == 0 || caret_.pairs.empty()) {
+  // On the rules the caret has entered no cell: the cell is named when it
+  // is entered, not on the rule before it.
+  if ((GetTableLineKind() >> 8) == 0 || GetCellPosition(cell) == 0 || caret_.pairs.empty() ||
+      !InCellText(Describe(&caret_))) {
     lastAnnouncedTable_ = -1;
     return 0;
   }

@@ -22,6 +22,9 @@ constexpr int kEditTypeInsertAsMove = 2;
 constexpr int kEditTypeDeleteSelection = 3;
 // The range an insertion records before the edit is the selection.
 constexpr int kSaveSelection = 1;
+// What a text split to take a table aside gains: the mark that ends the
+// text split off.
+constexpr int32_t kSplitChars = 1;
 
 // Text written to memory is ended by one zero byte.
 constexpr size_t kMemoryGrowBytes = 1024;
@@ -72,6 +75,43 @@ int CDocBunsObj::TableLinesChange(const TableShape& before, const TableShape& af
   return 0;
 }
 
+int32_t CDocBunsObj::CountTableChildren() {
+  int32_t tables = 0;
+  for (int32_t i = 0; i < Children().GetCount(); ++i) {
+    if (Children().GetTypeAt(i) == kObjectTable) ++tables;
+  }
+  return tables;
+}
+
+int32_t CDocBunsObj::TableThatCameWhole(const InsertionCounts& before, const EditResult& inserted) {
+  const CVedTextPos& end = inserted.rangeEnd;
+  if (end.pairs.empty() || CountTableChildren() != before.tables + 1) return -1;
+  const int32_t child = end.pairs.front().value;
+  auto* table = Children().GetTypeAt(child) == kObjectTable
+                    ? dynamic_cast<CTableObject*>(Children().GetAt(child))
+                    : nullptr;
+  if (table == nullptr || table->Rows() <= 0) return -1;
+  const std::optional<TableCaret> at = table->PathToTablePos(PopChildIndex(&end, 0).RestOrNull());
+  const TableCaret bottom = table->GridEnd();
+  if (!at || at->mode != kCaretOnGrid || at->row != bottom.row || at->y != bottom.y) return -1;
+  // Outside the table at most the mark of the text split off after it.
+  const int32_t otherChars = CountChars() - table->CountChars() - before.chars;
+  return otherChars <= kSplitChars ? child : -1;
+}
+
+bool CDocBunsObj::WholeTableRange(int32_t child, CVedTextRange* out) {
+  const auto* table = Children().GetTypeAt(child) == kObjectTable
+                          ? dynamic_cast<const CTableObject*>(Children().GetAt(child))
+                          : nullptr;
+  if (table == nullptr || table->Rows() <= 0) return false;
+  *out = CVedTextRange{};
+  table->TablePosToPath(TableCaret{kCaretOnGrid, 0, 0, 0, 0}, &out->start);
+  table->TablePosToPath(table->GridEnd(), &out->end);
+  out->start.PrependPair(kTagChildIndex, child);
+  out->end.PrependPair(kTagChildIndex, child);
+  return true;
+}
+
 bool CDocBunsObj::SelectionEndsAtTableEnd() {
   if (!HasSelection()) return false;
   for (const CVedTextPos* end : {&selectionAnchorEnd_, &selectionCaretEnd_}) {
@@ -115,6 +155,7 @@ int CDocBunsObj::InsertFromArchive(uint32_t flags, platform::CArchive& archive, 
   const int editType = (flags & kStreamLogAsMove) != 0 ? kEditTypeInsertAsMove : kEditTypeInsert;
   SaveBeforeEdit(group.direction(), editType, kSaveSelection);
   const TableShape shapeBefore = CaretTableShape();
+  const InsertionCounts countsBefore{CountTableChildren(), CountChars()};
 
   InsertionMark mark;
   if (atCaret) MarkInsertionPoint(mark);
@@ -138,6 +179,16 @@ int CDocBunsObj::InsertFromArchive(uint32_t flags, platform::CArchive& archive, 
     }
     if (inserted.heightDelta == 0) inserted.heightDelta = deletion.heightDelta;
   }
+  // A table that came whole is taken back whole, from rule to rule, as its
+  // creation is; the text split for it joins again.
+  CVedTextRange wholeTable;
+  const int32_t tableChild =
+      deletion.changed == 0 ? TableThatCameWhole(countsBefore, inserted) : -1;
+  const bool tableCameWhole = tableChild >= 0 && WholeTableRange(tableChild, &wholeTable);
+  if (tableCameWhole) {
+    logged.rangeStart = wholeTable.start;
+    logged.rangeEnd = wholeTable.end;
+  }
   if (editType == kEditTypeInsert && deletion.changed == 0 &&
       (tableChange == kTableInsertRow || tableChange == kTableInsertColumn)) {
     // Rows or columns put into a table are taken out again as a row or
@@ -149,17 +200,27 @@ int CDocBunsObj::InsertFromArchive(uint32_t flags, platform::CArchive& archive, 
   } else {
     LogAfterEdit(group.direction(), editType, &logged);
   }
+  const bool announce = (flags & kStreamAnnounce) != 0;
+  // A table put back whole by an undo or redo is entered at its first
+  // cell, where its creation leaves the caret.
+  CVedTextPos firstCell;
+  if (announce && tableCameWhole && ProbeMove(kMoveIntoTable, &wholeTable.start, &firstCell) &&
+      InCellText(Describe(&firstCell)) && SetCursor(&firstCell) != 0) {
+    inserted.newCursor = firstCell;
+  }
   const CVedTextPos* newCaret = inserted.newCursor.IsEmpty() ? nullptr : &inserted.newCursor;
   UpdateAfterChange({.edited = true,
                      .caret = newCaret,
                      .result = &inserted,
                      .changeFlags = ChangeFlagsOf(inserted, inserted.newCursor)});
-  if ((flags & kStreamAnnounce) != 0) {
+  if (announce) {
     // Read out, a table's rows or columns are only its ruled lines: what
     // changed is named instead, as the table command names it. Otherwise
     // the listener hears what went in, not the rest of the paragraph that
     // the result names for repainting.
-    if (tableChange != 0) {
+    if (tableCameWhole) {
+      SpeakTableChange(kTableCreated, &inserted);
+    } else if (tableChange != 0) {
       SpeakTableChange(tableChange, &inserted);
     } else {
       SpeakSelectionChange(flags, &logged);

@@ -20,10 +20,6 @@ constexpr int kEditTableAttributes = 56;
 // insert row, delete column, delete row.
 constexpr int kLayoutEditTypes[] = {57, 53, 52, 55, 54};
 
-// The phrases of SpeakTableChange for a whole table.
-constexpr int kPhraseTableCreated = -1;
-constexpr int kPhraseTableDeleted = -2;
-
 // Highlight flags of the after-edit update.
 constexpr int kHighlightNone = 0;
 constexpr int kHighlightEdited = 1;
@@ -97,7 +93,7 @@ int CDocBunsObj::CreateTable(int direction, int32_t rows, int32_t columns, Chang
                      .result = &created,
                      .change = out,
                      .changeFlags = kHighlightWholeObject});
-  if (speak != 0) SpeakTableChange(kPhraseTableCreated, &created);
+  if (speak != 0) SpeakTableChange(kTableCreated, &created);
   RefreshAnnouncedCell(*this);
   EndUndoRecording(direction);
   return changed;
@@ -156,7 +152,7 @@ int CDocBunsObj::DeleteTable(int direction, ChangeRecord* out, int speak) {
                        .result = &result,
                        .change = out,
                        .changeFlags = kHighlightWholeObject});
-    if (speak != 0) SpeakTableChange(kPhraseTableDeleted, &result);
+    if (speak != 0) SpeakTableChange(kTableDeleted, &result);
     RefreshAnnouncedCell(*this);
   } else {
     CancelUndoRecording(direction);

@@ -211,6 +211,15 @@ int CDocBunsObj::PreviousCharPosition(const CVedTextPos* from, CVedTextPos* out,
     MoveFrom(kMoveDocumentStart, &origin, &result);
   } else {
     MoveFrom(kMovePrevChar, &origin, &result);
+    const ObjectDescription reached = DescribePlace(&result);
+    if (reached[kDescSubKind] == kSubKindOnRules && reached[kDescPlace] == kPlaceVerticalRule &&
+        InCellText(DescribePlace(&origin))) {
+      // A step left from a cell's line start stands on the cell's left
+      // rule; the character before it is the cell's own, the end of the
+      // line above, unless the line is the cell's first.
+      CVedTextPos inCell;
+      if (StepInOwnText(kMovePrevChar, origin, &inCell)) result = inCell;
+    }
     if (!IsTextPosition(&result)) {
       if (clamp != 0) MoveFrom(kMoveLineStart, &origin, &result);
     } else if (ClassifyLinePosition(&result) == kBlankBeforeText) {

@@ -51,9 +51,12 @@ intptr_t CVedWpCtrl::HandleTableCommand(int code, int direction, intptr_t value)
       return changed;
     }
     case WPC_SET_COLUMN_WIDTH: {
-      // The width in characters comes as the value itself.
+      // The width in characters comes as the value itself. A replayed
+      // width has named itself with the undo or redo word already; saying
+      // it again would cut that short.
+      const int speak = replayState_ == kReplayIdle ? kSpeak : 0;
       const int changed = root_->EditTableLayout(direction, CDocBunsObj::kTableColumnWidth, &change,
-                                                 static_cast<int32_t>(value), kSpeak);
+                                                 static_cast<int32_t>(value), speak);
       FinishEdit(change, changed, direction);
       return changed;
     }

@@ -398,8 +398,11 @@ Placement RangeLoader::DecideWithPosition(Place place, const StoredHeader& heade
         if (header.index == 0 || container_.IsAtChildStart(nullptr, 0) != 0) {
           return Placement::kNewBefore;
         }
-        return container_.IsAtLineStart(nullptr) != 0 ? Placement::kNewAtCursor
-                                                      : Placement::kBreakThenNew;
+        // The text is split at the cursor as for a table made there: the
+        // split remembers the paragraph it cut, which joins again without
+        // a break when the table is taken out. A line break put in first
+        // would stay behind then.
+        return Placement::kNewAtCursor;
       }
       if (place == kPlaceLast && !whole && IsNeighbour(cursor + 1, kObjectTable, header)) {
         return Placement::kNextChild;

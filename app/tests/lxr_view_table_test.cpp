@@ -241,6 +241,21 @@ TEST_F(LxrViewTableTest, UndoAndRedoOfARowOrColumnNameTheChangeAndLeaveTheCaretI
   }
 }
 
+// A column width taken back or done again is said once, with the undo or
+// redo word: the width the table command would say after it would cut the
+// first short and tell the width twice.
+TEST_F(LxrViewTableTest, UndoAndRedoOfAColumnWidthSayTheWidthOnce) {
+  MakeTable(1, 3);
+  ActiveDocument()->TableCommand(WPC_SET_COLUMN_WIDTH, 1, 10);
+  EXPECT_EQ(CommandSpeaking(ID_TABLE_WIDEN_COLUMN), std::vector<std::string>{Hex(Sjis("列幅 11"))});
+  EXPECT_EQ(CommandSpeaking(ID_EDIT_UNDO),
+            std::vector<std::string>{Hex(Sjis("案ズー　変更 列幅10"))});
+  EXPECT_EQ(Table(WPC_GET_COLUMN_WIDTH), 10);
+  EXPECT_EQ(CommandSpeaking(ID_EDIT_REDO),
+            std::vector<std::string>{Hex(Sjis("利ズー　変更 列幅11"))});
+  EXPECT_EQ(Table(WPC_GET_COLUMN_WIDTH), 11);
+}
+
 TEST_F(LxrViewTableTest, NarrowingStopsAtTwoCharactersAndWideningHasNoLimitOfItsOwn) {
   MakeTable(1, 3);
   const struct {
