@@ -185,6 +185,19 @@ struct AnthyInputMethod::Session {
     return result;
   }
 
+  // The words a clause's candidate is said in (CP932).
+  std::string Spoken(int index, int candidate) const {
+    return SpokenCandidate(ToCp932(Candidate(index, candidate)),
+                           ToCp932(Candidate(index, NTH_UNCONVERTED_CANDIDATE)));
+  }
+  // The words the conversion shown is said in, clause by clause.
+  std::string SpokenConversion() const {
+    std::string spoken;
+    for (int i = 0; i < static_cast<int>(chosen.size()); ++i)
+      spoken += Spoken(i, chosen[static_cast<size_t>(i)]);
+    return spoken;
+  }
+
   CandidateList List() const {
     CandidateList list;
     const int count = Candidates(segment);
@@ -282,8 +295,9 @@ void ShowList(HIMC context, AnthyInputMethod::Session& session) {
   // Told first, the window the context types into has placed the list.
   session.candidates->Show(context, kCandidateList, list);
   if (list.selection < list.entries.size()) {
-    ReportCandidate(list.entries[list.selection], static_cast<int>(list.selection + 1),
-                    static_cast<int>(list.entries.size()));
+    ReportCandidate(list.entries[list.selection],
+                    session.Spoken(session.segment, static_cast<int>(list.selection)),
+                    static_cast<int>(list.selection + 1), static_cast<int>(list.entries.size()));
   }
 }
 
@@ -291,7 +305,8 @@ void ShowList(HIMC context, AnthyInputMethod::Session& session) {
 // characters told apart.
 void SayTargetClause(const AnthyInputMethod::Session& session) {
   const int chosen = session.chosen[static_cast<size_t>(session.segment)];
-  ReportCandidate(ToCp932(session.Candidate(session.segment, chosen)), 0, 0);
+  ReportCandidate(ToCp932(session.Candidate(session.segment, chosen)),
+                  session.Spoken(session.segment, chosen), 0, 0);
 }
 
 void Step(HIMC context, AnthyInputMethod::Session& session, int by) {
@@ -303,14 +318,17 @@ void Step(HIMC context, AnthyInputMethod::Session& session, int by) {
   ShowList(context, session);
 }
 
+// The commit is heard in the words its conversion was.
 void Finish(HIMC context, AnthyInputMethod::Session& session) {
   HideList(context, session);
+  const bool converted = session.stage == Stage::kConverting;
+  const std::string spoken = converted ? session.SpokenConversion() : std::string();
   const std::string result = session.Commit();
   const std::string reading = session.reading.Kana();
   session.Reset();
   if (!result.empty()) {
     SendCompositionResult(context, ToCp932(result), ToCp932(reading));
-    ReportInputMethodText(ToCp932(result));
+    ReportInputMethodText(converted ? spoken : ToCp932(result));
   }
   EndComposition(context);
 }
@@ -344,7 +362,8 @@ void ShowForm(HIMC context, AnthyInputMethod::Session& session, uint8_t vk) {
   }
   session.stage = Stage::kForm;
   Show(context, session, kAllParts);
-  ReportCandidate(ToCp932(session.form), 0, 0);
+  const std::string form = ToCp932(session.form);
+  ReportCandidate(form, form, 0, 0);
 }
 
 void MoveSegment(HIMC context, AnthyInputMethod::Session& session, int by) {
@@ -433,7 +452,7 @@ void AnthyInputMethod::ProcessKey(HIMC context, const ImeKey& key) {
         session.reading.Flush();
         if (session.Convert(session.reading.Kana())) {
           Show(context, session, kAllParts);
-          ReportCandidate(session.Build().text, 0, 0);
+          ReportCandidate(session.Build().text, session.SpokenConversion(), 0, 0);
         }
       }
       return;

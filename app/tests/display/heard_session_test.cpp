@@ -289,6 +289,32 @@ TEST_F(HeardSessionTest, TheInputMethodIsHeardFromOnToOffAndAltF2SaysItsState) {
   Quit(Changes::kDiscarded);
 }
 
+// A kanji candidate is heard as the reading it was typed as, which the
+// voice left to itself reads as another word: 市場 typed いちば is no
+// シジョウ, 人気 typed ひとけ no ニンキ. Its first kanji's guide shows the
+// candidate holds kanji; the commit is heard as the conversion was.
+TEST_F(HeardSessionTest, AKanjiCandidateIsHeardAsTheReadingItWasTypedAs) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  const struct {
+    const char* romaji;
+    const char* typed;
+    const char* firstKanjiGuide;
+    const char* misreading;
+  } words[] = {{"ichiba", "いちば", "し、しないのし", "シジョウ"},
+               {"hitoke", "ひとけ", "じん、ほうじんのじん", "ニンキ"}};
+  for (const auto& word : words) {
+    SCOPED_TRACE(word.romaji);
+    ASSERT_TRUE(Type(word.romaji));
+    const size_t mark = Mark();
+    ASSERT_TRUE(Keys("space"));
+    ASSERT_TRUE(HeardInTurn({word.firstKanjiGuide}, mark));
+    EXPECT_EQ(TextAt(mark), word.typed) << HeardSince(mark);
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Return", {word.typed}}}));
+  }
+  ExpectNeverHeard({words[0].misreading, words[1].misreading});
+  Quit(Changes::kDiscarded);
+}
+
 // Letters typed at once behind Ctrl+N, faster than the new document's
 // window shows, go into the new document, each heard once.
 TEST_F(HeardSessionTest, LettersTypedRightAfterCtrlNAreInTheNewDocumentEachHeardOnce) {
