@@ -260,7 +260,9 @@ AnthyInputMethod::Session& AnthyInputMethod::SessionOf(HIMC context) {
 
 bool AnthyInputMethod::TakesKey(HIMC context, const ImeKey& key) {
   if (IsToggle(key)) return true;
-  if (!ImmGetOpenStatus(context) || IsModifier(key.vk)) return false;
+  // Alt's keys are the program's (its menus, the reading keys) even while a
+  // conversion shows: Alt+F8 reads the line rather than working as F8.
+  if (!ImmGetOpenStatus(context) || IsModifier(key.vk) || key.alt) return false;
   const auto found = sessions_.find(context);
   if (found != sessions_.end() && found->second->Composing()) return true;
   return Typable(key);

@@ -315,6 +315,23 @@ TEST_F(HeardSessionTest, AKanjiCandidateIsHeardAsTheReadingItWasTypedAs) {
   Quit(Changes::kDiscarded);
 }
 
+// The reading keys are Alt's, and a conversion showing leaves them to
+// the program: Alt+F2 says the input state and Alt+F8 reads the line,
+// where before the first did nothing and the second made the conversion
+// half-width katakana as F8 does. The line read, the conversion comes
+// back with its candidate chosen, heard again, and Enter commits it.
+TEST_F(HeardSessionTest, TheReadingKeysReadWhileAConversionShowsAndLeaveItAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_TRUE(Type("ichiba"));
+  ASSERT_NO_FATAL_FAILURE(Walk({{"space", {"いちば"}},
+                                {"space", {"いちば 2/"}},
+                                {"alt+F2", {kInputMethodOn}},
+                                {"alt+F8", {"はじめに", "いちば 2/"}},
+                                {"Return", {"いちば"}}}));
+  ExpectNeverHeard({"はんかく"});
+  Quit(Changes::kDiscarded);
+}
+
 // Letters typed at once behind Ctrl+N, faster than the new document's
 // window shows, go into the new document, each heard once.
 TEST_F(HeardSessionTest, LettersTypedRightAfterCtrlNAreInTheNewDocumentEachHeardOnce) {
