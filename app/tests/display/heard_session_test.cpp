@@ -332,6 +332,25 @@ TEST_F(HeardSessionTest, TheReadingKeysReadWhileAConversionShowsAndLeaveItAsItWa
   Quit(Changes::kDiscarded);
 }
 
+// A conversion still showing when the program is closed is part of the
+// document: the save question is asked for it, and Yes saves it, where
+// before the unchanged document closed at once and the conversion was lost.
+TEST_F(HeardSessionTest, AConversionShowingWhenTheProgramClosesIsAskedForAndSaved) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_TRUE(Type("ichiba"));
+  ASSERT_NO_FATAL_FAILURE(Walk({{"space", {"いちば"}}}));
+  const size_t mark = Mark();
+  ASSERT_TRUE(Keys("alt+F4"));
+  ASSERT_TRUE(WaitForWindow(kMessageBoxTitle)) << HeardSince(mark);
+  ASSERT_TRUE(HeardInTurn({"へのへんこうをほぞんしますか"}, mark));
+  ASSERT_TRUE(Keys("y"));
+  EXPECT_EQ(WaitForExit(), 0) << HeardSince(mark);
+  const std::optional<platform::SjisString> saved =
+      platform::Utf8ToSjis(std::string("市場") + kChapterText);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ReadWhole(Home() / kChapterName), *saved);
+}
+
 // Letters typed at once behind Ctrl+N, faster than the new document's
 // window shows, go into the new document, each heard once.
 TEST_F(HeardSessionTest, LettersTypedRightAfterCtrlNAreInTheNewDocumentEachHeardOnce) {
