@@ -47,6 +47,28 @@ bool Typable(const ImeKey& key) {
   return !key.control && !key.alt && key.character > ' ' && key.character < 0x7F;
 }
 
+// CP932 codes of the kana that words are read in.
+constexpr uint16_t kHiraganaFirst = 0x829F;
+constexpr uint16_t kHiraganaLast = 0x82F1;
+constexpr uint16_t kKatakanaFirst = 0x8340;
+constexpr uint16_t kKatakanaLast = 0x8396;
+constexpr uint16_t kFirstDoubleByte = 0x100;
+
+// Whether a clause's reading (UTF-8) is marks alone, each a full-width
+// one as the romaji make them (brackets, punctuation): no kana, nothing
+// typed as a half-width letter, digit or sign.
+bool MarksAlone(const std::string& utf8) {
+  const std::string text = ToCp932(utf8);
+  if (text.empty()) return false;
+  for (size_t at = 0; at < text.size(); at += CharLengthAt(text, at)) {
+    const uint16_t code = CharCodeAt(text, at);
+    if (code < kFirstDoubleByte || (code >= kHiraganaFirst && code <= kHiraganaLast) ||
+        (code >= kKatakanaFirst && code <= kKatakanaLast))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct AnthyInputMethod::Session {
@@ -94,7 +116,23 @@ struct AnthyInputMethod::Session {
     stage = Stage::kConverting;
     segment = 0;
     chosen.assign(static_cast<size_t>(Segments()), 0);
+    KeepTypedMarks();
     return !chosen.empty();
+  }
+
+  // A clause of marks alone starts on the marks as typed: Anthy offers
+  // other marks first (『 for 「, a half-width ! for ！).
+  void KeepTypedMarks() {
+    for (int i = 0; i < static_cast<int>(chosen.size()); ++i) {
+      const std::string reading = Candidate(i, NTH_UNCONVERTED_CANDIDATE);
+      if (!MarksAlone(reading)) continue;
+      for (int c = 0; c < Candidates(i); ++c) {
+        if (Candidate(i, c) == reading) {
+          chosen[static_cast<size_t>(i)] = c;
+          break;
+        }
+      }
+    }
   }
 
   // Chooses clause by clause the longest candidate that goes on spelling

@@ -351,6 +351,21 @@ TEST_F(HeardSessionTest, AConversionShowingWhenTheProgramClosesIsAskedForAndSave
   EXPECT_EQ(ReadWhole(Home() / kChapterName), *saved);
 }
 
+// Brackets and marks typed in the reading stay as they were typed through
+// the conversion, each told by its guide: 「本」（本）！ goes in as typed,
+// where before the first Space made it 『本』(本)!.
+TEST_F(HeardSessionTest, MarksTypedInAConversionStayAsTheyWereTyped) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  ASSERT_TRUE(Type("[hon](hon)!"));
+  ASSERT_NO_FATAL_FAILURE(
+      Walk({{"space",
+             {"かぎかっこ", "ほん、ほんぶのほん", "かぎかっことじ", "ぜんかく まるかっこ",
+              "ほん、ほんぶのほん", "ぜんかく まるかっことじ", "ぜんかく かんたんふ"}},
+            {"Return", {"「ほん」"}}}));
+  ExpectNeverHeard({"にじゅうかぎかっこ", "はんかく"});
+  Quit(Changes::kDiscarded);
+}
+
 // Letters typed at once behind Ctrl+N, faster than the new document's
 // window shows, go into the new document, each heard once.
 TEST_F(HeardSessionTest, LettersTypedRightAfterCtrlNAreInTheNewDocumentEachHeardOnce) {
