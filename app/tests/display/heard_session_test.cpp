@@ -366,6 +366,19 @@ TEST_F(HeardSessionTest, MarksTypedInAConversionStayAsTheyWereTyped) {
   Quit(Changes::kDiscarded);
 }
 
+// A mark typed right after an n still waiting for its kana makes the ん
+// and the mark at once: the mark is named as when it is typed alone,
+// where before the two went to the voice as they are and the mark, which
+// the voice says nothing for, went unheard.
+TEST_F(HeardSessionTest, AMarkTypedAfterAWaitingNIsNamed) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  ASSERT_NO_FATAL_FAILURE(Walk({{"h o", {"ほ"}},
+                                {"n bracketright", {"ん かぎかっことじ"}},
+                                {"h o n exclam", {"ほ", "ん ぜんかく かんたんふ"}},
+                                {"Escape", {}}}));
+  Quit(Changes::kNone);
+}
+
 // Letters typed at once behind Ctrl+N, faster than the new document's
 // window shows, go into the new document, each heard once.
 TEST_F(HeardSessionTest, LettersTypedRightAfterCtrlNAreInTheNewDocumentEachHeardOnce) {
