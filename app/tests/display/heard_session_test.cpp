@@ -495,6 +495,19 @@ TEST_F(HeardSessionTest, ANameTypedIntoTheSaveDialogIsTheSavedFilesName) {
   Quit(Changes::kNone);
 }
 
+// The history names a document's folder as the user knows it, the way
+// the save dialog and Alt+F1 in the document do, never by the program's
+// own drive letter: before, Alt+F1 in the list said "C:\" for the home.
+TEST_F(HeardSessionTest, TheHistorySaysADocumentsFolderAsTheUserKnowsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_NO_FATAL_FAILURE(Walk(
+      {{"ctrl+F1", {std::string("りれきからよみこみ ダイアログ リストビュー ") + kChapterName}},
+       {"alt+F1", {Home().string()}},
+       {"Escape", {"パス"}}}));
+  ExpectNeverHeard({"C:"});
+  Quit(Changes::kNone);
+}
+
 // ---- Moving and reading.
 
 // End and Home say where the caret is; a kanji moved onto alone is read
