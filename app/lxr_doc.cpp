@@ -26,6 +26,7 @@
 #include "platform/write_steps.h"
 #include "speech/speech_guide.h"
 #include "views/printer_info.h"
+#include "views/wp_view.h"
 
 namespace {
 
@@ -311,6 +312,11 @@ bool CLxrDoc::OnSaveDocument(const char* path) {
 bool CLxrDoc::SaveModified() {
   CLxrSettings& settings = Host().Settings();
   settings.openContinues = 1;
+  // A conversion still showing is typed text: it goes into the document
+  // before the question, so that closing never drops it unasked.
+  for (framework::CView* view : GetViews()) {
+    if (auto* wpView = dynamic_cast<CVedWpView*>(view)) wpView->CompleteImeComposition();
+  }
   if (!IsModified()) return true;
   CString question;
   question.FormatMessage(kAskSaveMessage, {std::string_view(GetTitle().GetString())});

@@ -74,13 +74,14 @@ struct PathParts {
   std::string Name() const { return std::string(stem) + extension; }
   // The drive and folder as the path has them, the folder's "\" kept.
   std::string Location() const { return std::string(drive) + folder; }
-  // As the list shows it: without the folder's last "\", unless it is
-  // the root's.
+  // As the list shows it and Alt+F1 says it: the folder as the user knows
+  // it on the host, not by the program's drive letter, without the last
+  // "\" unless it is the root's.
   std::string ShownLocation() const {
     std::string shown = Location();
     if (std::strlen(folder) > kRootFolderLength && platform::EndsWithSeparator(shown))
       shown.pop_back();
-    return shown;
+    return platform::UserPath(shown);
   }
 };
 

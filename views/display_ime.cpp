@@ -431,6 +431,12 @@ void CDisplayLineList::CancelComposition() {
   platform::ImmNotifyIME(ime.context, platform::NI_COMPOSITIONSTR, 0, platform::CPS_CANCEL);
 }
 
+void CDisplayLineList::CompleteComposition() {
+  if (imeSurface_ == nullptr || !ImeCompositionWindow().Exists()) return;
+  const ScopedImeContext ime(imeSurface_->m_hWnd);
+  platform::ImmNotifyIME(ime.context, platform::NI_COMPOSITIONSTR, 0, platform::CPS_COMPLETE);
+}
+
 void CDisplayLineList::PositionImeWindows() {
   CImeCompositionWnd& window = ImeCompositionWindow();
   if (imeComposing_ == 0 || !window.Exists()) return;

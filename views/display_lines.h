@@ -210,6 +210,8 @@ class CDisplayLineList {
   int HandleImeMessage(platform::UINT message, platform::WPARAM wParam, platform::LPARAM* lParam,
                        int fromWindowProc, platform::LRESULT* result);
   void CancelComposition();
+  // The input method commits the composition into the document.
+  void CompleteComposition();
   int GetCompositionState() const;
   // The text from the first clause being converted to the end; nonzero
   // when not empty.

@@ -150,6 +150,7 @@ class CVedEdView : public framework::CView {
   int GetCompositionText(std::string* text) const { return lines_.GetCompositionText(text); }
   int CaptureComposition() { return lines_.CaptureComposition(); }
   void CancelComposition() { lines_.CancelComposition(); }
+  void CompleteComposition() { lines_.CompleteComposition(); }
   int RestoreComposition(int cue) { return lines_.RestoreComposition(cue); }
   int ReconvertText(const char* text) { return lines_.ReconvertText(text); }
 

@@ -248,7 +248,12 @@ void CReadAloudThread::TakeInput() {
     hadInput_ = 1;
     if (surface != nullptr) surface->HideCaretAll();
     host_.SetSurfaceHasInput(0);
-    if (surface != nullptr) surface->DisableInput();
+    if (surface != nullptr) {
+      surface->DisableInput();
+      // A conversion showing is put aside rather than lost with the focus;
+      // it comes back when the surface has the focus again.
+      surface->CaptureComposition();
+    }
     // The keys now come to the view, whose PreTranslateMessage hands them
     // here.
     platform::SetFocus(view);

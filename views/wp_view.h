@@ -92,6 +92,8 @@ class CVedWpView : public framework::CView, public CReadAloudHost {
   int GetImeCompositionState();
   // Gives the composition up: the input method drops it, nothing is kept.
   void CancelImeComposition();
+  // Commits the composition into the document, where it was typed.
+  void CompleteImeComposition();
   int SuspendImeComposition();
   void ResumeImeComposition();
   int GetImeCompositionText(framework::CString& text);

@@ -98,6 +98,11 @@ void CVedWpView::CancelImeComposition() {
   surface_->CancelComposition();
 }
 
+void CVedWpView::CompleteImeComposition() {
+  if (surface_->m_hWnd == platform::kNoWindow) return;
+  surface_->CompleteComposition();
+}
+
 int CVedWpView::SuspendImeComposition() {
   if (surface_->m_hWnd == platform::kNoWindow) return 0;
   return surface_->CaptureComposition();

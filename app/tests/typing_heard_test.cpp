@@ -18,6 +18,7 @@
 #include "platform/anthy_input_method.h"
 #include "platform/fake_input_method.h"
 #include "platform/imm.h"
+#include "platform/input_reading.h"
 #include "platform/sjis.h"
 #include "platform/spooler.h"
 #include "platform/tests/anthy_for_test.h"
@@ -37,8 +38,8 @@ constexpr int kInputHiragana = 1;
 std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8).value(); }
 
 std::string Echo(const std::string& sjis) { return "VXTREchoTyped " + Hex(sjis); }
-std::string Candidate(const std::string& sjis, int place, int count) {
-  return "VXTRReadCandidate " + Hex(sjis) + " " + std::to_string(place) + " " +
+std::string Candidate(const std::string& sjis, const std::string& spoken, int place, int count) {
+  return "VXTRReadCandidate " + Hex(sjis) + " " + Hex(spoken) + " " + std::to_string(place) + " " +
          std::to_string(count);
 }
 std::string State(int state, int announce) {
@@ -200,17 +201,21 @@ TEST_F(ProgramTypingHeardTest, TheInputMethodIsHeardFromOnToOffAndAltF2SaysItsSt
                                                Echo(Sjis("ご"))}));
   Key(platform::VK_SPACE);
   const std::string first = Sjis("日本語");
-  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(first, 0, 0)});
+  // Said as the reading it was typed as.
+  const std::string reading = Sjis("にほんご");
+  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(first, reading, 0, 0)});
   Key(platform::VK_SPACE);
   const std::optional<platform::CandidateList> list = Candidates();
   ASSERT_TRUE(list.has_value());
   const int count = static_cast<int>(list->entries.size());
   ASSERT_GT(count, 1);
-  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(list->entries[1], 2, count)});
+  EXPECT_EQ(Heard(),
+            std::vector<std::string>{Candidate(
+                list->entries[1], platform::SpokenCandidate(list->entries[1], reading), 2, count)});
   Key(platform::VK_UP);
-  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(first, 1, count)});
+  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(first, reading, 1, count)});
   Key(platform::VK_RETURN);
-  EXPECT_EQ(Heard(), std::vector<std::string>{ReadOut(first, kReadFocus)}) << "the commit";
+  EXPECT_EQ(Heard(), std::vector<std::string>{ReadOut(reading, kReadFocus)}) << "the commit";
   EXPECT_EQ(Text(), first + "\r\n");
   Key(platform::VK_KANJI);
   EXPECT_EQ(Heard(), std::vector<std::string>{State(kInputOff, 1)});
@@ -228,15 +233,16 @@ TEST_F(ProgramTypingHeardTest, EditingTheCompositionIsHeardKeyByKey) {
   Key(platform::VK_SPACE);
   Heard();
   Key(platform::VK_RIGHT);
-  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(Sjis("名前は"), 0, 0)});
+  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(Sjis("名前は"), Sjis("なまえは"), 0, 0)});
   Key(platform::VK_LEFT, platform::VK_SHIFT);
-  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(Sjis("名前"), 0, 0)});
+  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(Sjis("名前"), Sjis("なまえ"), 0, 0)});
   Key(platform::VK_BACK);
   EXPECT_EQ(Heard(), std::vector<std::string>{ReadOut(Sjis("わたしのなまえは"), kReadFocus)});
   Key(platform::VK_BACK);
   EXPECT_EQ(Heard(), std::vector<std::string>{ReadOut(Sjis("わたしのなまえ"), kReadFocus)});
   Key(platform::VK_F1 + 6);
-  EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(Sjis("ワタシノナマエ"), 0, 0)});
+  EXPECT_EQ(Heard(), std::vector<std::string>{
+                         Candidate(Sjis("ワタシノナマエ"), Sjis("ワタシノナマエ"), 0, 0)});
   Key(platform::VK_RETURN);
   EXPECT_EQ(Text(), Sjis("ワタシノナマエ") + "\r\n");
 }

@@ -31,6 +31,7 @@
 #include "platform/anthy_input_method.h"
 #include "platform/fake_input_method.h"
 #include "platform/imm.h"
+#include "platform/input_reading.h"
 #include "platform/sjis.h"
 #include "platform/spooler.h"
 #include "platform/tests/anthy_for_test.h"
@@ -60,10 +61,11 @@ std::string Spelt(const std::string& sjis) { return "VXTRCGuide " + Hex(sjis) + 
 std::string ReadOut(const std::string& sjis, int event = kReadFocus) {
   return "VXTRReadWindow " + Hex(sjis) + " " + std::to_string(event);
 }
-// A candidate of the input method read out with its place, or place 0 for
-// the conversion the first Space shows.
-std::string CandidateRead(const std::string& sjis, int place, size_t count) {
-  return "VXTRReadCandidate " + Hex(sjis) + " " + std::to_string(place) + " " +
+// A candidate of the input method read out in its words with its place, or
+// place 0 for the conversion the first Space shows.
+std::string CandidateRead(const std::string& sjis, const std::string& spoken, int place,
+                          size_t count) {
+  return "VXTRReadCandidate " + Hex(sjis) + " " + Hex(spoken) + " " + std::to_string(place) + " " +
          std::to_string(count);
 }
 
@@ -182,6 +184,7 @@ constexpr char kPlans[] = "\x97\x5C\x92\xE8";
 constexpr char kProject[] = "\x8C\x76\x89\xE6";
 constexpr char kFileText[] = "\x97\x5C\x92\xE8\r\n";
 constexpr char kTyped[] = "kisha";
+constexpr char kTypedReading[] = "きしゃ";
 constexpr char kFirstCell[] = "ab";
 constexpr char kNextCell[] = "cd";
 constexpr char kSecondFile[] = "second";
@@ -358,13 +361,18 @@ TEST_F(UserScenarioTest, ALetterTypedSavedPrintedAndFoundAgainInTheHistoryIsHear
   ASSERT_NE(chosen, candidates->entries[0]);
   // The steps below count the word's columns as a two-character kanji's.
   ASSERT_EQ(chosen.size(), 4u) << Utf8(chosen);
-  EXPECT_EQ(Heard(),
-            (std::vector<std::string>{CandidateRead(candidates->entries[0], 0, 0),
-                                      CandidateRead(chosen, 2, candidates->entries.size())}));
+  // A candidate with kanji is said as the reading it was typed as.
+  const std::string reading = platform::Utf8ToSjis(kTypedReading).value();
+  const auto said = [&](const std::string& candidate) {
+    return platform::SpokenCandidate(candidate, reading);
+  };
+  EXPECT_EQ(Heard(), (std::vector<std::string>{
+                         CandidateRead(candidates->entries[0], said(candidates->entries[0]), 0, 0),
+                         CandidateRead(chosen, said(chosen), 2, candidates->entries.size())}));
   Key(platform::VK_RETURN);
   Key(platform::VK_KANJI);
   EXPECT_EQ(Text(), chosen + kFileText);
-  EXPECT_EQ(Heard(), std::vector<std::string>{ReadOut(chosen)});
+  EXPECT_EQ(Heard(), std::vector<std::string>{ReadOut(said(chosen))});
 
   // ---- The caret to the line's start, over the word's first character,
   // then the word selected and made bold.
@@ -590,8 +598,15 @@ TEST_F(UserScenarioTest, ANoteConvertedClauseByClauseIsSavedOnTheQuestionAndOpen
   Key(platform::VK_RIGHT);
   // 名前は, the clause moved to.
   const std::string secondClause = "\x96\xBC\x91\x4F\x82\xCD";
-  EXPECT_EQ(Heard(), (std::vector<std::string>{CandidateRead(converted, 0, 0),
-                                               CandidateRead(secondClause, 0, 0)}))
+  ASSERT_GT(converted.size(), secondClause.size());
+  // Each clause with kanji is said as the reading it was typed as.
+  const std::string firstReading = platform::Utf8ToSjis("わたしの").value();
+  const std::string secondReading = platform::Utf8ToSjis("なまえは").value();
+  const std::string firstClause = converted.substr(0, converted.size() - secondClause.size());
+  const std::string firstSpoken = platform::SpokenCandidate(firstClause, firstReading);
+  EXPECT_EQ(Heard(),
+            (std::vector<std::string>{CandidateRead(converted, firstSpoken + secondReading, 0, 0),
+                                      CandidateRead(secondClause, secondReading, 0, 0)}))
       << "the conversion is heard, then the clause moved to";
   Key(platform::VK_SPACE);
   Key(platform::VK_SPACE);
@@ -599,9 +614,12 @@ TEST_F(UserScenarioTest, ANoteConvertedClauseByClauseIsSavedOnTheQuestionAndOpen
   ASSERT_TRUE(candidates.has_value());
   ASSERT_GE(candidates->entries.size(), 3u);
   ASSERT_EQ(candidates->selection, 2u);
-  EXPECT_EQ(Heard(), (std::vector<std::string>{
-                         CandidateRead(candidates->entries[1], 2, candidates->entries.size()),
-                         CandidateRead(candidates->entries[2], 3, candidates->entries.size())}));
+  const auto second = [&](size_t entry) {
+    return CandidateRead(candidates->entries[entry],
+                         platform::SpokenCandidate(candidates->entries[entry], secondReading),
+                         static_cast<int>(entry + 1), candidates->entries.size());
+  };
+  EXPECT_EQ(Heard(), (std::vector<std::string>{second(1), second(2)}));
   const std::string sentence = Composition();
   ASSERT_GT(sentence.size(), candidates->entries[2].size());
   EXPECT_EQ(sentence.substr(sentence.size() - candidates->entries[2].size()),
@@ -610,7 +628,10 @@ TEST_F(UserScenarioTest, ANoteConvertedClauseByClauseIsSavedOnTheQuestionAndOpen
   Key(platform::VK_RETURN);
   Key(platform::VK_KANJI);
   EXPECT_EQ(Text(), sentence);
-  EXPECT_EQ(Heard(), std::vector<std::string>{ReadOut(sentence)}) << "the commit";
+  EXPECT_EQ(Heard(),
+            std::vector<std::string>{ReadOut(
+                firstSpoken + platform::SpokenCandidate(candidates->entries[2], secondReading))})
+      << "the commit, heard as its conversion was";
 
   // ---- All of it selected, made italic, copied and pasted at the end.
   Key('A', platform::VK_CONTROL);

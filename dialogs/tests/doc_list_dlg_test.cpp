@@ -10,6 +10,7 @@
 
 #include "dialog_test_support.h"
 #include "platform/list_view.h"
+#include "platform/paths.h"
 #include "platform/window.h"
 #include "speech/reader_bridge.h"
 #include "speech/tests/speech_test_support.h"
@@ -92,6 +93,9 @@ class DocListDlgTest : public dialog_test::DialogTest {
   }
 
   speech_test::RecordingReader reader_;
+  // The program's drives over the user's folders: a location shows as
+  // the folder the user knows.
+  ScopedDriveTable drives_{{{'C', "/home/taro"}, {'D', "/media/usb"}}};
 };
 
 TEST_F(DocListDlgTest, EachPathShowsItsNameItsLocationAndTheIconOfItsType) {
@@ -120,8 +124,8 @@ TEST_F(DocListDlgTest, EachPathShowsItsNameItsLocationAndTheIconOfItsType) {
   EXPECT_EQ(dialog.Run(), IDCANCEL);
   EXPECT_EQ(names, (std::vector<std::string>{"May.lxc", "memo", "top.txt"}))
       << "empty paths skipped";
-  EXPECT_EQ(locations, (std::vector<std::string>{"C:\\letters", "D:\\", "C:\\"}))
-      << "a root keeps its backslash";
+  EXPECT_EQ(locations, (std::vector<std::string>{"/home/taro/letters", "/media/usb", "/home/taro"}))
+      << "each folder as the user knows it, a drive's root as its folder";
   EXPECT_NE(images[0], images[2]);
   EXPECT_EQ(images[1], images[2]) << "a file without an extension shows the text files' icon";
   EXPECT_EQ(caption, "\x8E\x8E\x8C\xB1");
@@ -200,8 +204,8 @@ TEST_F(DocListDlgTest, LocationsCompareWithTheirBackslash) {
     dialog_test::Type({VK_ESCAPE});
   });
   dialog.Run();
-  EXPECT_EQ(ascending, (std::vector<std::string>{"C:\\a b", "C:\\a"}));
-  EXPECT_EQ(descending, (std::vector<std::string>{"C:\\a", "C:\\a b"}));
+  EXPECT_EQ(ascending, (std::vector<std::string>{"/home/taro/a b", "/home/taro/a"}));
+  EXPECT_EQ(descending, (std::vector<std::string>{"/home/taro/a", "/home/taro/a b"}));
   EXPECT_EQ(dialog.GetSortKey(), kSortByLocation | kSortDescending);
 }
 
@@ -289,7 +293,8 @@ TEST_F(DocListDlgTest, AltF1SpeaksTheFocusedLocation) {
     dialog_test::Type({VK_ESCAPE});
   });
   dialog.Run();
-  EXPECT_EQ(Spoken(), (std::vector<std::string>{Said("C:\\letters", "1"), Said("C:\\", "1")}));
+  EXPECT_EQ(Spoken(),
+            (std::vector<std::string>{Said("/home/taro/letters", "1"), Said("/home/taro", "1")}));
 }
 
 TEST_F(DocListDlgTest, TheApplicationKeysMenuSpeaksTheLocationOrSwitchesTheSort) {
@@ -303,7 +308,7 @@ TEST_F(DocListDlgTest, TheApplicationKeysMenuSpeaksTheLocationOrSwitchesTheSort)
   });
   dialog.Run();
   EXPECT_EQ(Spoken(), (std::vector<std::string>{
-                          Said(Sjis("メニューオープン"), "0"), Said("C:\\z", "1"),
+                          Said(Sjis("メニューオープン"), "0"), Said("/home/taro/z", "1"),
                           Said(Sjis("メニューオープン"), "0"), Said(Sjis("名前順"), "0")}));
   EXPECT_EQ(dialog.GetSortKey(), kSortByName | kSortAscending);
 }

@@ -575,8 +575,9 @@ TEST_F(AnthyWordDialogTest, AWordRegisteredByKeysIsOfferedUntilDeletedThroughThe
       std::vector<std::string>(heard.begin() + static_cast<ptrdiff_t>(heardBefore), heard.end()),
       (std::vector<std::string>{
           reading("単語の登録 - Lexora Anthy ダイアログ 語句 エディット 空白", kFocus),
-          // What the input method committed, not every growing start of it.
-          reading("日本語", kFocus),
+          // What the input method committed, not every growing start of it,
+          // said as the reading it was typed as.
+          reading("にほんご", kFocus),
           reading("読み エディット 空白", kFocus),
           reading("れくそら", kFocus),
           reading("品詞 コンボボックス 名詞 1/3", kFocus),

@@ -47,6 +47,28 @@ bool Typable(const ImeKey& key) {
   return !key.control && !key.alt && key.character > ' ' && key.character < 0x7F;
 }
 
+// CP932 codes of the kana that words are read in.
+constexpr uint16_t kHiraganaFirst = 0x829F;
+constexpr uint16_t kHiraganaLast = 0x82F1;
+constexpr uint16_t kKatakanaFirst = 0x8340;
+constexpr uint16_t kKatakanaLast = 0x8396;
+constexpr uint16_t kFirstDoubleByte = 0x100;
+
+// Whether a clause's reading (UTF-8) is marks alone, each a full-width
+// one as the romaji make them (brackets, punctuation): no kana, nothing
+// typed as a half-width letter, digit or sign.
+bool MarksAlone(const std::string& utf8) {
+  const std::string text = ToCp932(utf8);
+  if (text.empty()) return false;
+  for (size_t at = 0; at < text.size(); at += CharLengthAt(text, at)) {
+    const uint16_t code = CharCodeAt(text, at);
+    if (code < kFirstDoubleByte || (code >= kHiraganaFirst && code <= kHiraganaLast) ||
+        (code >= kKatakanaFirst && code <= kKatakanaLast))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct AnthyInputMethod::Session {
@@ -94,7 +116,23 @@ struct AnthyInputMethod::Session {
     stage = Stage::kConverting;
     segment = 0;
     chosen.assign(static_cast<size_t>(Segments()), 0);
+    KeepTypedMarks();
     return !chosen.empty();
+  }
+
+  // A clause of marks alone starts on the marks as typed: Anthy offers
+  // other marks first (『 for 「, a half-width ! for ！).
+  void KeepTypedMarks() {
+    for (int i = 0; i < static_cast<int>(chosen.size()); ++i) {
+      const std::string reading = Candidate(i, NTH_UNCONVERTED_CANDIDATE);
+      if (!MarksAlone(reading)) continue;
+      for (int c = 0; c < Candidates(i); ++c) {
+        if (Candidate(i, c) == reading) {
+          chosen[static_cast<size_t>(i)] = c;
+          break;
+        }
+      }
+    }
   }
 
   // Chooses clause by clause the longest candidate that goes on spelling
@@ -185,6 +223,19 @@ struct AnthyInputMethod::Session {
     return result;
   }
 
+  // The words a clause's candidate is said in (CP932).
+  std::string Spoken(int index, int candidate) const {
+    return SpokenCandidate(ToCp932(Candidate(index, candidate)),
+                           ToCp932(Candidate(index, NTH_UNCONVERTED_CANDIDATE)));
+  }
+  // The words the conversion shown is said in, clause by clause.
+  std::string SpokenConversion() const {
+    std::string spoken;
+    for (int i = 0; i < static_cast<int>(chosen.size()); ++i)
+      spoken += Spoken(i, chosen[static_cast<size_t>(i)]);
+    return spoken;
+  }
+
   CandidateList List() const {
     CandidateList list;
     const int count = Candidates(segment);
@@ -247,7 +298,9 @@ AnthyInputMethod::Session& AnthyInputMethod::SessionOf(HIMC context) {
 
 bool AnthyInputMethod::TakesKey(HIMC context, const ImeKey& key) {
   if (IsToggle(key)) return true;
-  if (!ImmGetOpenStatus(context) || IsModifier(key.vk)) return false;
+  // Alt's keys are the program's (its menus, the reading keys) even while a
+  // conversion shows: Alt+F8 reads the line rather than working as F8.
+  if (!ImmGetOpenStatus(context) || IsModifier(key.vk) || key.alt) return false;
   const auto found = sessions_.find(context);
   if (found != sessions_.end() && found->second->Composing()) return true;
   return Typable(key);
@@ -282,8 +335,9 @@ void ShowList(HIMC context, AnthyInputMethod::Session& session) {
   // Told first, the window the context types into has placed the list.
   session.candidates->Show(context, kCandidateList, list);
   if (list.selection < list.entries.size()) {
-    ReportCandidate(list.entries[list.selection], static_cast<int>(list.selection + 1),
-                    static_cast<int>(list.entries.size()));
+    ReportCandidate(list.entries[list.selection],
+                    session.Spoken(session.segment, static_cast<int>(list.selection)),
+                    static_cast<int>(list.selection + 1), static_cast<int>(list.entries.size()));
   }
 }
 
@@ -291,7 +345,8 @@ void ShowList(HIMC context, AnthyInputMethod::Session& session) {
 // characters told apart.
 void SayTargetClause(const AnthyInputMethod::Session& session) {
   const int chosen = session.chosen[static_cast<size_t>(session.segment)];
-  ReportCandidate(ToCp932(session.Candidate(session.segment, chosen)), 0, 0);
+  ReportCandidate(ToCp932(session.Candidate(session.segment, chosen)),
+                  session.Spoken(session.segment, chosen), 0, 0);
 }
 
 void Step(HIMC context, AnthyInputMethod::Session& session, int by) {
@@ -303,14 +358,17 @@ void Step(HIMC context, AnthyInputMethod::Session& session, int by) {
   ShowList(context, session);
 }
 
+// The commit is heard in the words its conversion was.
 void Finish(HIMC context, AnthyInputMethod::Session& session) {
   HideList(context, session);
+  const bool converted = session.stage == Stage::kConverting;
+  const std::string spoken = converted ? session.SpokenConversion() : std::string();
   const std::string result = session.Commit();
   const std::string reading = session.reading.Kana();
   session.Reset();
   if (!result.empty()) {
     SendCompositionResult(context, ToCp932(result), ToCp932(reading));
-    ReportInputMethodText(ToCp932(result));
+    ReportInputMethodText(converted ? spoken : ToCp932(result));
   }
   EndComposition(context);
 }
@@ -344,7 +402,8 @@ void ShowForm(HIMC context, AnthyInputMethod::Session& session, uint8_t vk) {
   }
   session.stage = Stage::kForm;
   Show(context, session, kAllParts);
-  ReportCandidate(ToCp932(session.form), 0, 0);
+  const std::string form = ToCp932(session.form);
+  ReportCandidate(form, form, 0, 0);
 }
 
 void MoveSegment(HIMC context, AnthyInputMethod::Session& session, int by) {
@@ -433,7 +492,7 @@ void AnthyInputMethod::ProcessKey(HIMC context, const ImeKey& key) {
         session.reading.Flush();
         if (session.Convert(session.reading.Kana())) {
           Show(context, session, kAllParts);
-          ReportCandidate(session.Build().text, 0, 0);
+          ReportCandidate(session.Build().text, session.SpokenConversion(), 0, 0);
         }
       }
       return;

@@ -100,11 +100,35 @@ std::vector<Character> CharactersOf(std::string_view text) {
   return characters;
 }
 
+// The kana a key made are said as they are, a run at a time; a mark made
+// with them (the ん and the 」 of "n]") by its name, which the voice alone
+// would leave unsaid.
+std::string EchoOfRun(std::string_view typed, const CharGuideTable& guides) {
+  std::string echo;
+  std::string kana;
+  const auto add = [&echo](const std::string& part) {
+    if (part.empty()) return;
+    if (!echo.empty()) echo += ' ';
+    echo += part;
+  };
+  for (const Character& character : CharactersOf(typed)) {
+    if (character.script != Script::kOther) {
+      kana += character.bytes;
+      continue;
+    }
+    add(Utf8(kana));
+    kana.clear();
+    add(EchoOf(character.bytes, guides));
+  }
+  add(Utf8(kana));
+  return echo;
+}
+
 }  // namespace
 
 std::string EchoOf(std::string_view typed, const CharGuideTable& guides) {
   if (typed.empty()) return {};
-  if (CharLengthAt(typed, 0) != typed.size()) return Utf8(typed);
+  if (CharLengthAt(typed, 0) != typed.size()) return EchoOfRun(typed, guides);
   const uint16_t code = CharCodeAt(typed, 0);
   std::string echo = GuideOrCharacter(typed, code, guides);
   if (code < kFirstNonAscii) echo = Without(std::move(echo), kHalfWidthWord);

@@ -20,7 +20,8 @@
 namespace platform::reader {
 
 // The echo of what one key typed (CP932): one character by its name, more
-// (the kana a key made in a composition) as they are.
+// (the kana a key made in a composition) as they are, but for a mark among
+// them, said by its name.
 std::string EchoOf(std::string_view typed, const CharGuideTable& guides);
 
 // The parts that tell a candidate (CP932) apart from others that sound the

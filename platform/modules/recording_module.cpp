@@ -232,10 +232,10 @@ void VXTREchoTyped(const char* text) {
   StartUtterance();
 }
 
-void VXTRReadCandidate(const char* candidate, int place, int count) {
+void VXTRReadCandidate(const char* candidate, const char* spoken, int place, int count) {
   const std::lock_guard lock(EntryLock());
   if (!SpeechSwitchOn()) return;
-  Log("VXTRReadCandidate " + Hex(candidate) + Ints({place, count}));
+  Log("VXTRReadCandidate " + Hex(candidate) + " " + Hex(spoken) + Ints({place, count}));
   StartUtterance();
 }
 

@@ -307,17 +307,20 @@ void VXTREchoTyped(const char* text) {
   speaker.Say(platform::reader::EchoOf(text, Guides()));
 }
 
-// The candidate and its place first, then what tells its characters
-// apart, each part an utterance of its own.
-void VXTRReadCandidate(const char* candidate, int place, int count) {
+// The candidate's words and its place first, then what tells its
+// characters apart, each part an utterance of its own; the display shows
+// the candidate itself.
+void VXTRReadCandidate(const char* candidate, const char* spoken, int place, int count) {
   if (candidate == nullptr) return;
-  std::string shown = candidate;
-  if (place > 0) shown += " " + std::to_string(place) + "/" + std::to_string(count);
+  const std::string placeText =
+      place > 0 ? " " + std::to_string(place) + "/" + std::to_string(count) : std::string();
+  const std::string shown = candidate + placeText;
   Braille().Show(shown.c_str(), platform::reader::BrailleDisplay::kNoCursor);
   SpeechdSpeaker& speaker = Speaker();
   if (!SpeechSwitchOn(speaker)) return;
   speaker.Cancel();
-  speaker.Say(Utf8(shown.c_str()));
+  const std::string words = spoken != nullptr && *spoken != '\0' ? spoken : candidate;
+  speaker.Say(Utf8((words + placeText).c_str()));
   for (const std::string& part : platform::reader::CandidateDetail(candidate, Guides()))
     speaker.Say(part);
 }

@@ -79,8 +79,11 @@ class AnthyInputMethodTest : public ::testing::Test {
   // What the reader is told of typing and of the input method, one line
   // each, as the reader module would be handed it.
   static void Echoed(const char* text) { Heard(std::string("echo ") + text); }
-  static void Candidate(const char* text, int place, int count) {
-    Heard("candidate " + std::string(text) + " " + std::to_string(place) + "/" +
+  // A candidate said in other words than it shows is told with them.
+  static void Candidate(const char* text, const char* spoken, int place, int count) {
+    const std::string said =
+        std::string(spoken) == text ? std::string() : " said " + std::string(spoken);
+    Heard("candidate " + std::string(text) + said + " " + std::to_string(place) + "/" +
           std::to_string(count));
   }
   static void State(int state, int announce) {
@@ -275,7 +278,7 @@ TEST_F(AnthyInputMethodTest, EscInAKanjiChoiceGoesBackToTheReadingThenCancels) {
        {"Space", "Space", "Esc", "Space"},
        "日本語",
        {},
-       {"candidate 日本語 0/0"}},
+       {"candidate 日本語 said にほんご 0/0"}},
       {"Backspace with the list open",
        "nihongo",
        {"Space", "Space", "Back"},
@@ -345,14 +348,18 @@ TEST_F(AnthyInputMethodTest, OpeningKanaConversionCandidatesAndCommitAreHeard) {
   ASSERT_GT(list->entries.size(), 1u);
   const std::string count = std::to_string(list->entries.size());
   Key(VK_UP);
-  EXPECT_EQ(heard_, (std::vector<std::string>{"candidate " + first + " 0/0",
+  // 日本語 is said as the reading it was typed as; the kana candidate
+  // needs no other words.
+  const std::string said = " said " + Sjis("にほんご");
+  ASSERT_EQ(list->entries[1], Sjis("にほんご"));
+  EXPECT_EQ(heard_, (std::vector<std::string>{"candidate " + first + said + " 0/0",
                                               "candidate " + list->entries[1] + " 2/" + count,
-                                              "candidate " + first + " 1/" + count}));
+                                              "candidate " + first + said + " 1/" + count}));
   heard_.clear();
   Key(VK_RETURN);
   EXPECT_EQ(results_, (std::vector<std::string>{first}));
   ASSERT_FALSE(spoken_.empty());
-  EXPECT_EQ(spoken_.back(), first) << "the commit is heard";
+  EXPECT_EQ(spoken_.back(), Sjis("にほんご")) << "the commit is heard as its conversion was";
   Key(VK_KANJI);
   EXPECT_EQ(heard_, (std::vector<std::string>{"state 0"}));
 }
@@ -424,8 +431,10 @@ TEST_F(AnthyInputMethodTest, TextHandedToReconvertShowsItsConversionWithCandidat
   ImmGetCandidateListA(context_, 0, reinterpret_cast<CANDIDATELIST*>(list.data()), size);
   EXPECT_GT(reinterpret_cast<const CANDIDATELIST*>(list.data())->dwCount, 1u);
   ASSERT_FALSE(heard_.empty());
-  EXPECT_EQ(heard_.back().rfind("candidate " + Part(GCS_COMPSTR) + " 1/", 0), 0u)
-      << "the candidate is heard";
+  EXPECT_EQ(heard_.back().rfind(
+                "candidate " + Part(GCS_COMPSTR) + " said " + Sjis("にほんご") + " 1/", 0),
+            0u)
+      << "the candidate is heard, as the reading Anthy found for it";
   Key(VK_RETURN);
   EXPECT_EQ(results_, (std::vector<std::string>{Sjis("日本語")}));
 }

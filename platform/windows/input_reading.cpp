@@ -32,9 +32,10 @@ class InputReader {
     if (echo != nullptr && !text.empty()) echo(text.c_str());
   }
 
-  void Candidate(const std::string& text, int place, int count) const {
+  void Candidate(const std::string& text, const std::string& spoken, int place, int count) const {
     const reader::ReadCandidateFn candidate = candidate_.load();
-    if (candidate != nullptr && !text.empty()) candidate(text.c_str(), place, count);
+    if (candidate != nullptr && !text.empty())
+      candidate(text.c_str(), spoken.c_str(), place, count);
   }
 
   void State(int state, bool announce) const {
@@ -59,6 +60,22 @@ bool IsShownCharacter(std::string_view typed) {
   return first >= kFirstPrintable && first != kDelete;
 }
 
+struct CodeRange {
+  uint16_t first;
+  uint16_t last;
+};
+// CP932 codes of the kanji: the marks that stand for one (々 〆 〇), the
+// two JIS levels, and the NEC- and IBM-selected extensions.
+constexpr CodeRange kKanjiCodes[] = {
+    {0x8158, 0x815A}, {0x889F, 0x9FFC}, {0xE040, 0xEAA4}, {0xED40, 0xEEEC}, {0xFA5C, 0xFC4B}};
+
+bool IsKanji(uint16_t code) {
+  for (const CodeRange& range : kKanjiCodes) {
+    if (code >= range.first && code <= range.last) return true;
+  }
+  return false;
+}
+
 bool TakesText(HWND window) {
   return window != kNoWindow && (SendMessage(window, WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS) != 0;
 }
@@ -77,8 +94,15 @@ void ReportKeyTyped(HWND window, std::string_view typed) {
 
 void ReportInputMethodTyped(std::string_view kana) { Reader().Echo(std::string(kana)); }
 
-void ReportCandidate(std::string_view candidate, int place, int count) {
-  Reader().Candidate(std::string(candidate), place, count);
+void ReportCandidate(std::string_view candidate, std::string_view spoken, int place, int count) {
+  Reader().Candidate(std::string(candidate), std::string(spoken), place, count);
+}
+
+std::string SpokenCandidate(std::string_view candidate, std::string_view reading) {
+  for (size_t at = 0; at < candidate.size(); at += CharLengthAt(candidate, at)) {
+    if (IsKanji(CharCodeAt(candidate, at))) return std::string(reading);
+  }
+  return std::string(candidate);
 }
 
 void ReportInputState(bool announce) {

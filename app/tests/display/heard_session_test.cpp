@@ -289,6 +289,96 @@ TEST_F(HeardSessionTest, TheInputMethodIsHeardFromOnToOffAndAltF2SaysItsState) {
   Quit(Changes::kDiscarded);
 }
 
+// A kanji candidate is heard as the reading it was typed as, which the
+// voice left to itself reads as another word: 市場 typed いちば is no
+// シジョウ, 人気 typed ひとけ no ニンキ. Its first kanji's guide shows the
+// candidate holds kanji; the commit is heard as the conversion was.
+TEST_F(HeardSessionTest, AKanjiCandidateIsHeardAsTheReadingItWasTypedAs) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  const struct {
+    const char* romaji;
+    const char* typed;
+    const char* firstKanjiGuide;
+    const char* misreading;
+  } words[] = {{"ichiba", "いちば", "し、しないのし", "シジョウ"},
+               {"hitoke", "ひとけ", "じん、ほうじんのじん", "ニンキ"}};
+  for (const auto& word : words) {
+    SCOPED_TRACE(word.romaji);
+    ASSERT_TRUE(Type(word.romaji));
+    const size_t mark = Mark();
+    ASSERT_TRUE(Keys("space"));
+    ASSERT_TRUE(HeardInTurn({word.firstKanjiGuide}, mark));
+    EXPECT_EQ(TextAt(mark), word.typed) << HeardSince(mark);
+    ASSERT_NO_FATAL_FAILURE(Walk({{"Return", {word.typed}}}));
+  }
+  ExpectNeverHeard({words[0].misreading, words[1].misreading});
+  Quit(Changes::kDiscarded);
+}
+
+// The reading keys are Alt's, and a conversion showing leaves them to
+// the program: Alt+F2 says the input state and Alt+F8 reads the line,
+// where before the first did nothing and the second made the conversion
+// half-width katakana as F8 does. The line read, the conversion comes
+// back with its candidate chosen, heard again, and Enter commits it.
+TEST_F(HeardSessionTest, TheReadingKeysReadWhileAConversionShowsAndLeaveItAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_TRUE(Type("ichiba"));
+  ASSERT_NO_FATAL_FAILURE(Walk({{"space", {"いちば"}},
+                                {"space", {"いちば 2/"}},
+                                {"alt+F2", {kInputMethodOn}},
+                                {"alt+F8", {"はじめに", "いちば 2/"}},
+                                {"Return", {"いちば"}}}));
+  ExpectNeverHeard({"はんかく"});
+  Quit(Changes::kDiscarded);
+}
+
+// A conversion still showing when the program is closed is part of the
+// document: the save question is asked for it, and Yes saves it, where
+// before the unchanged document closed at once and the conversion was lost.
+TEST_F(HeardSessionTest, AConversionShowingWhenTheProgramClosesIsAskedForAndSaved) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_TRUE(Type("ichiba"));
+  ASSERT_NO_FATAL_FAILURE(Walk({{"space", {"いちば"}}}));
+  const size_t mark = Mark();
+  ASSERT_TRUE(Keys("alt+F4"));
+  ASSERT_TRUE(WaitForWindow(kMessageBoxTitle)) << HeardSince(mark);
+  ASSERT_TRUE(HeardInTurn({"へのへんこうをほぞんしますか"}, mark));
+  ASSERT_TRUE(Keys("y"));
+  EXPECT_EQ(WaitForExit(), 0) << HeardSince(mark);
+  const std::optional<platform::SjisString> saved =
+      platform::Utf8ToSjis(std::string("市場") + kChapterText);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ReadWhole(Home() / kChapterName), *saved);
+}
+
+// Brackets and marks typed in the reading stay as they were typed through
+// the conversion, each told by its guide: 「本」（本）！ goes in as typed,
+// where before the first Space made it 『本』(本)!.
+TEST_F(HeardSessionTest, MarksTypedInAConversionStayAsTheyWereTyped) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  ASSERT_TRUE(Type("[hon](hon)!"));
+  ASSERT_NO_FATAL_FAILURE(
+      Walk({{"space",
+             {"かぎかっこ", "ほん、ほんぶのほん", "かぎかっことじ", "ぜんかく まるかっこ",
+              "ほん、ほんぶのほん", "ぜんかく まるかっことじ", "ぜんかく かんたんふ"}},
+            {"Return", {"「ほん」"}}}));
+  ExpectNeverHeard({"にじゅうかぎかっこ", "はんかく"});
+  Quit(Changes::kDiscarded);
+}
+
+// A mark typed right after an n still waiting for its kana makes the ん
+// and the mark at once: the mark is named as when it is typed alone,
+// where before the two went to the voice as they are and the mark, which
+// the voice says nothing for, went unheard.
+TEST_F(HeardSessionTest, AMarkTypedAfterAWaitingNIsNamed) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  ASSERT_NO_FATAL_FAILURE(Walk({{"h o", {"ほ"}},
+                                {"n bracketright", {"ん かぎかっことじ"}},
+                                {"h o n exclam", {"ほ", "ん ぜんかく かんたんふ"}},
+                                {"Escape", {}}}));
+  Quit(Changes::kNone);
+}
+
 // Letters typed at once behind Ctrl+N, faster than the new document's
 // window shows, go into the new document, each heard once.
 TEST_F(HeardSessionTest, LettersTypedRightAfterCtrlNAreInTheNewDocumentEachHeardOnce) {
@@ -402,6 +492,19 @@ TEST_F(HeardSessionTest, ANameTypedIntoTheSaveDialogIsTheSavedFilesName) {
   ASSERT_TRUE(WaitToHear("セーブ おわり", mark)) << HeardSince(mark);
   EXPECT_TRUE(fs::exists(Home() / "memo.lxc"));
   EXPECT_FALSE(fs::exists(Home() / "memo新規.lxc"));
+  Quit(Changes::kNone);
+}
+
+// The history names a document's folder as the user knows it, the way
+// the save dialog and Alt+F1 in the document do, never by the program's
+// own drive letter: before, Alt+F1 in the list said "C:\" for the home.
+TEST_F(HeardSessionTest, TheHistorySaysADocumentsFolderAsTheUserKnowsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_NO_FATAL_FAILURE(Walk(
+      {{"ctrl+F1", {std::string("りれきからよみこみ ダイアログ リストビュー ") + kChapterName}},
+       {"alt+F1", {Home().string()}},
+       {"Escape", {"パス"}}}));
+  ExpectNeverHeard({"C:"});
   Quit(Changes::kNone);
 }
 

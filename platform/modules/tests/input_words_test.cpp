@@ -56,6 +56,9 @@ TEST_F(InputWordsTest, AKeysEchoNamesItsCharacter) {
       {"、", "とうてん"},
       {"ー", "ちょうおん"},
       {"きゃ", "きゃ"},
+      // The ん a waiting n makes and the mark that made it, together.
+      {"ん」", "ん かぎかっことじ"},
+      {"ん！", "ん ぜんかく かんたんふ"},
   };
   for (const auto& c : cases) EXPECT_EQ(EchoOf(Sjis(c.typed), guides_), c.heard) << c.typed;
   EXPECT_EQ(EchoOf(Sjis("日"), guides_), Guide("日")) << "a kanji by its guide";

@@ -10,6 +10,7 @@
 // first letter, and the document's editing surface.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/reader_module.h"
@@ -34,10 +35,15 @@ void SetInputReader(const InputReaderEntries& entries);
 void ReportKeyTyped(HWND window, std::string_view typed);
 // The kana the input method made of a key (CP932), echoed as they are.
 void ReportInputMethodTyped(std::string_view kana);
-// A candidate of the input method and its place among `count` (from 1);
-// place 0 for a conversion shown without its list: the first, the clause
-// moved to or resized, a reading's form (katakana, Latin letters).
-void ReportCandidate(std::string_view candidate, int place, int count);
+// A candidate of the input method (CP932), the words it is said in, and
+// its place among `count` (from 1); place 0 for a conversion shown without
+// its list: the first, the clause moved to or resized, a reading's form
+// (katakana, Latin letters).
+void ReportCandidate(std::string_view candidate, std::string_view spoken, int place, int count);
+// The words a clause's candidate (CP932) is said in: one that holds a
+// kanji by the reading it was typed as, since the voice may read its kanji
+// as another word (市場 typed いちば is no シジョウ); any other as it is.
+std::string SpokenCandidate(std::string_view candidate, std::string_view reading);
 // The input state of the window with the focus, handed over whenever it
 // may have changed (the focus moved, a context opened or closed);
 // `announce` when the user switched it.

@@ -39,10 +39,11 @@ inline constexpr const char* kShowLine = "VXTRShowLine";
 // or the kana a key made in the input method's composition: the reader
 // echoes it, one character by its name, more as they are.
 inline constexpr const char* kEchoTyped = "VXTREchoTyped";
-// Our own: the input method's candidate and its place among `count`
-// (from 1), or with place 0 a conversion shown without its list (the
-// first, the clause moved to, a reading's form). The reader
-// says it with its characters told apart, stopping what is being said.
+// Our own: the input method's candidate, the words it is said in, and its
+// place among `count` (from 1), or with place 0 a conversion shown without
+// its list (the first, the clause moved to, a reading's form). The reader
+// says the words with the place, then the candidate's characters told
+// apart, stopping what is being said.
 inline constexpr const char* kReadCandidate = "VXTRReadCandidate";
 // Our own: the input state of the window with the focus, handed over each
 // time it may have changed; announced (1) when the user switched it. The
@@ -76,7 +77,7 @@ using BrailleFileFn = int (*)(const char* path);
 using ReadWindowFn = void (*)(const char* text, int event);
 using ShowLineFn = void (*)(const char* line, int caretByte);
 using EchoTypedFn = void (*)(const char* text);
-using ReadCandidateFn = void (*)(const char* candidate, int place, int count);
+using ReadCandidateFn = void (*)(const char* candidate, const char* spoken, int place, int count);
 using InputStateFn = void (*)(int state, int announce);
 // Entry points that are bound but never called share one opaque type.
 using UncalledFn = void (*)();
