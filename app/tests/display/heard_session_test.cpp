@@ -307,8 +307,11 @@ TEST_F(HeardSessionTest, AKanjiCandidateIsHeardAsTheReadingItWasTypedAs) {
     ASSERT_TRUE(Type(word.romaji));
     const size_t mark = Mark();
     ASSERT_TRUE(Keys("space"));
-    ASSERT_TRUE(HeardInTurn({word.firstKanjiGuide}, mark));
-    EXPECT_EQ(TextAt(mark), word.typed) << HeardSince(mark);
+    const std::optional<size_t> guide = WaitToHear(word.firstKanjiGuide, mark);
+    ASSERT_TRUE(guide) << HeardSince(mark);
+    // Said just before its guides; the echo of the last kana typed may
+    // still come after the mark.
+    EXPECT_EQ(TextAt(*guide - 1), word.typed) << HeardSince(mark);
     ASSERT_NO_FATAL_FAILURE(Walk({{"Return", {word.typed}}}));
   }
   ExpectNeverHeard({words[0].misreading, words[1].misreading});
