@@ -4,7 +4,6 @@
 // rule to cell, and what a selection taken over a cell's line holds.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -59,7 +58,7 @@ class TableKeysHeardTest : public ProgramTest {
   }
   // One key with the modifiers held before it, taken as the program's
   // loop takes keys.
-  void Keys(std::initializer_list<platform::BYTE> held) {
+  void Keys(const std::vector<platform::BYTE>& held) {
     for (const platform::BYTE vk : held) platform::keybd_event(vk, 0, 0, 0);
     for (auto vk = std::rbegin(held); vk != std::rend(held); ++vk) {
       platform::keybd_event(*vk, 0, platform::KEYEVENTF_KEYUP, 0);
@@ -130,7 +129,7 @@ TEST_F(TableKeysHeardTest, ShiftEndAtACellsStartTakesTheCellsLineIntoASelectionF
   Type("ef");
   const struct {
     const char* name;
-    std::vector<std::initializer_list<platform::BYTE>> toTheCell;
+    std::vector<std::vector<platform::BYTE>> toTheCell;
     std::vector<std::string> heard;
     std::string selected;
   } cases[] = {
