@@ -880,14 +880,13 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
     int32_t tables = 0;
     int32_t chars = 0;
   };
-  // The child index of the table that an insertion put in whole and alone
-  // (a text split to take it aside), or -1: one table more than there
-  // were, at whose bottom rule the insertion ends, and no more characters
-  // beside it than the split brings.
-  int32_t TableThatCameWhole(const InsertionCounts& before, const EditResult& inserted);
-  // The table child's range from the top-left corner of its rules to the
-  // bottom-right one.
-  bool WholeTableRange(int32_t child, CVedTextRange* out);
+  // Whether an insertion put in a table whole and alone (a text split to
+  // take it aside): one table more than there were, at whose bottom rule
+  // the insertion ends, and no more characters beside it than the split
+  // brings. If so, `range` is the table from the top-left corner of its
+  // rules to the bottom-right one.
+  bool TableThatCameWhole(const InsertionCounts& before, const EditResult& inserted,
+                          CVedTextRange* range);
 
   // (transfer)
   // Widens the selection to whole units; true when that changed it.

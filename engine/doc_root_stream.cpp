@@ -83,32 +83,25 @@ int32_t CDocBunsObj::CountTableChildren() {
   return tables;
 }
 
-int32_t CDocBunsObj::TableThatCameWhole(const InsertionCounts& before, const EditResult& inserted) {
+bool CDocBunsObj::TableThatCameWhole(const InsertionCounts& before, const EditResult& inserted,
+                                     CVedTextRange* range) {
   const CVedTextPos& end = inserted.rangeEnd;
-  if (end.pairs.empty() || CountTableChildren() != before.tables + 1) return -1;
+  if (end.pairs.empty() || CountTableChildren() != before.tables + 1) return false;
   const int32_t child = end.pairs.front().value;
   auto* table = Children().GetTypeAt(child) == kObjectTable
                     ? dynamic_cast<CTableObject*>(Children().GetAt(child))
                     : nullptr;
-  if (table == nullptr || table->Rows() <= 0) return -1;
+  if (table == nullptr || table->Rows() <= 0) return false;
   const std::optional<TableCaret> at = table->PathToTablePos(PopChildIndex(&end, 0).RestOrNull());
   const TableCaret bottom = table->GridEnd();
-  if (!at || at->mode != kCaretOnGrid || at->row != bottom.row || at->y != bottom.y) return -1;
+  if (!at || at->mode != kCaretOnGrid || at->row != bottom.row || at->y != bottom.y) return false;
   // Outside the table at most the mark of the text split off after it.
-  const int32_t otherChars = CountChars() - table->CountChars() - before.chars;
-  return otherChars <= kSplitChars ? child : -1;
-}
-
-bool CDocBunsObj::WholeTableRange(int32_t child, CVedTextRange* out) {
-  const auto* table = Children().GetTypeAt(child) == kObjectTable
-                          ? dynamic_cast<const CTableObject*>(Children().GetAt(child))
-                          : nullptr;
-  if (table == nullptr || table->Rows() <= 0) return false;
-  *out = CVedTextRange{};
-  table->TablePosToPath(TableCaret{kCaretOnGrid, 0, 0, 0, 0}, &out->start);
-  table->TablePosToPath(table->GridEnd(), &out->end);
-  out->start.PrependPair(kTagChildIndex, child);
-  out->end.PrependPair(kTagChildIndex, child);
+  if (CountChars() - table->CountChars() - before.chars > kSplitChars) return false;
+  *range = CVedTextRange{};
+  table->TablePosToPath(TableCaret{kCaretOnGrid, 0, 0, 0, 0}, &range->start);
+  table->TablePosToPath(bottom, &range->end);
+  range->start.PrependPair(kTagChildIndex, child);
+  range->end.PrependPair(kTagChildIndex, child);
   return true;
 }
 
@@ -182,9 +175,8 @@ int CDocBunsObj::InsertFromArchive(uint32_t flags, platform::CArchive& archive, 
   // A table that came whole is taken back whole, from rule to rule, as its
   // creation is; the text split for it joins again.
   CVedTextRange wholeTable;
-  const int32_t tableChild =
-      deletion.changed == 0 ? TableThatCameWhole(countsBefore, inserted) : -1;
-  const bool tableCameWhole = tableChild >= 0 && WholeTableRange(tableChild, &wholeTable);
+  const bool tableCameWhole =
+      deletion.changed == 0 && TableThatCameWhole(countsBefore, inserted, &wholeTable);
   if (tableCameWhole) {
     logged.rangeStart = wholeTable.start;
     logged.rangeEnd = wholeTable.end;
