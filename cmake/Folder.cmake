@@ -59,3 +59,13 @@ function(lexora_folder_tests name)
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   endif()
 endfunction()
+
+# Installs built targets and counts them among what `cmake --install`
+# needs, so that the `installable` target builds exactly that set: a
+# newcomer's run command builds it and nothing more, and no installed
+# file can be missing from it.
+#   lexora_install_targets(RUNTIME|LIBRARY <destination> <target>...)
+function(lexora_install_targets kind destination)
+  install(TARGETS ${ARGN} ${kind} DESTINATION ${destination})
+  set_property(GLOBAL APPEND PROPERTY LEXORA_INSTALLED_TARGETS ${ARGN})
+endfunction()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the project needs, then builds and runs every test twice:
+# Installs what the project needs, runs the README's run command as a
+# newcomer would, then builds and runs every test twice:
 # a plain build, each test program as one process with its tests shuffled
 # and repeated (tools/shuffled-tests.sh), so that no test passes only
 # because of what ran before it; then one under AddressSanitizer +
@@ -9,6 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
+
+# The README's run command as a newcomer types it: a fresh build, no
+# display, the sample printed.
+tools/check-run-command.sh
 
 jobs=$(nproc)
 build() {
