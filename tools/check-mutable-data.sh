@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Lists the writable data of the platform's static libraries: every
 # variable that outlives a call (namespace-scope, function-local static,
-# thread_local) and so is state no desktop owns. Read-only data, constant
-# tables that only need relocating, guard variables, vtables and typeinfo
-# are not counted. Fails when there are more than the allowance below;
-# never raise it: state goes on the desktop.
+# thread_local) and so is state no desktop owns. A constant table of
+# pointers counts too: it lies in data the loader writes (relocated), where
+# a table of arrays stays read-only. Read-only data, guard variables,
+# vtables and typeinfo are not counted. Fails when there are more than the
+# allowance below; never raise it: state goes on the desktop.
 #
 #   tools/check-mutable-data.sh OBJDUMP LIBRARY...
 set -euo pipefail
@@ -27,7 +28,7 @@ shift
     flags = substr(left, 18, 7)
     section = left
     sub(/^.* /, "", section)
-    if (section !~ /^\.(data|bss|tdata|tbss)(\.|$)/ || section ~ /^\.data\.rel\.ro/) next
+    if (section !~ /^\.(data|bss|tdata|tbss)(\.|$)/) next
     # A variable (a thread_local one is typed TLS, shown blank); not the
     # section symbol.
     thread = section ~ /^\.t(data|bss)/

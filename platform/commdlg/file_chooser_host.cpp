@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/file_chooser.h"
 #include "platform/message_box.h"
 
@@ -75,11 +76,16 @@ void ShowMessage(uint32_t window, const char* text, const char* caption) {
   MessageBox(window, text, caption, MB_OK | MB_ICONWARNING);
 }
 
+// Kept on the desktop, as the module it is lent to is.
+struct LentChoosers {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kFileChooserHost;
+  const FileChooserHost host{&RunFile, &RunFolder, &ShowMessage};
+};
+
 }  // namespace
 
 extern "C" const FileChooserHost* LexoraFileChooserHost() {
-  static const FileChooserHost host{&RunFile, &RunFolder, &ShowMessage};
-  return &host;
+  return &Desktop::Current().Get<LentChoosers>().host;
 }
 
 }  // namespace platform

@@ -43,7 +43,7 @@ constexpr uint32_t kCodesPerFont = 256;
 constexpr uint64_t kNameHashStart = 1469598103934665603ULL;
 constexpr uint64_t kNameHashFactor = 1099511628211ULL;
 
-constexpr std::string_view kVersion = "%PDF-1.5\n";
+constexpr char kVersion[] = "%PDF-1.5\n";
 // A comment of bytes above 127 marks the file as binary to programs that
 // look.
 constexpr unsigned char kBinaryMark[] = {'%', 0xE2, 0xE3, 0xCF, 0xD3, '\n'};

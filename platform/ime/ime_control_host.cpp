@@ -1,5 +1,6 @@
 #include "platform/ime_control_host.h"
 
+#include "platform/desktop.h"
 #include "platform/imm.h"
 #include "platform/imm_words.h"
 
@@ -21,12 +22,17 @@ int SetCompositionString(uint32_t context, uint32_t index, const void* block, ui
   return ImmSetCompositionStringA(context, index, block, bytes, nullptr, 0) ? 1 : 0;
 }
 
+// Kept on the desktop, as the module it is lent to is.
+struct LentInputContexts {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kImeControlHost;
+  const ImeControlHost host{&GetContext, &ReleaseContext, &GetOpenStatus, &GetProperty,
+                            &SetCompositionString};
+};
+
 }  // namespace
 
 extern "C" const ImeControlHost* LexoraImeControlHost() {
-  static const ImeControlHost host{&GetContext, &ReleaseContext, &GetOpenStatus, &GetProperty,
-                                   &SetCompositionString};
-  return &host;
+  return &Desktop::Current().Get<LentInputContexts>().host;
 }
 
 }  // namespace platform

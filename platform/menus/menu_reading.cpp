@@ -18,34 +18,31 @@ constexpr char kDisabledWord[] = "\x97\x98\x97\x70\x95\x73\x89\xC2";  // 利用�
 constexpr char kPartSeparator = ' ';
 constexpr char kKeyJoiner = '+';
 
-constexpr char kPageUpWord[] = "\x83\x79\x81\x5B\x83\x57\x83\x41\x83\x62\x83\x76";  // ページアップ
-constexpr char kPageDownWord[] =
-    "\x83\x79\x81\x5B\x83\x57\x83\x5F\x83\x45\x83\x93";  // ページダウン
-
 // The keys the menus name in words; a letter, a digit or a function key
-// is said as it is written.
+// is said as it is written. The names are held in arrays rather than
+// pointers, so that the table needs no relocation and stays read-only.
 struct KeyName {
-  std::string_view written;
-  const char* spoken;
+  char written[9];
+  char spoken[13];
 };
 constexpr KeyName kKeyNames[] = {
-    {"Ctrl", "\x83\x52\x83\x93\x83\x67\x83\x8D\x81\x5B\x83\x8B"},  // コントロール
-    {"Shift", "\x83\x56\x83\x74\x83\x67"},                         // シフト
-    {"Alt", "\x83\x49\x83\x8B\x83\x67"},                           // オルト
-    {"Enter", "\x83\x47\x83\x93\x83\x5E\x81\x5B"},                 // エンター
-    {"Del", "\x83\x66\x83\x8A\x81\x5B\x83\x67"},                   // デリート
-    {"Ins", "\x83\x43\x83\x93\x83\x54\x81\x5B\x83\x67"},           // インサート
-    {"Home", "\x83\x7A\x81\x5B\x83\x80"},                          // ホーム
-    {"End", "\x83\x47\x83\x93\x83\x68"},                           // エンド
-    {"PageUp", kPageUpWord},
-    {"PgUp", kPageUpWord},
-    {"PageDown", kPageDownWord},
-    {"PgDn", kPageDownWord},
-    {"Tab", "\x83\x5E\x83\x75"},            // タブ
-    {"Up", "\x8F\xE3\x96\xEE\x88\xF3"},     // 上矢印
-    {"Down", "\x89\xBA\x96\xEE\x88\xF3"},   // 下矢印
-    {"Left", "\x8D\xB6\x96\xEE\x88\xF3"},   // 左矢印
-    {"Right", "\x89\x45\x96\xEE\x88\xF3"},  // 右矢印
+    {"Ctrl", "\x83\x52\x83\x93\x83\x67\x83\x8D\x81\x5B\x83\x8B"},      // コントロール
+    {"Shift", "\x83\x56\x83\x74\x83\x67"},                             // シフト
+    {"Alt", "\x83\x49\x83\x8B\x83\x67"},                               // オルト
+    {"Enter", "\x83\x47\x83\x93\x83\x5E\x81\x5B"},                     // エンター
+    {"Del", "\x83\x66\x83\x8A\x81\x5B\x83\x67"},                       // デリート
+    {"Ins", "\x83\x43\x83\x93\x83\x54\x81\x5B\x83\x67"},               // インサート
+    {"Home", "\x83\x7A\x81\x5B\x83\x80"},                              // ホーム
+    {"End", "\x83\x47\x83\x93\x83\x68"},                               // エンド
+    {"PageUp", "\x83\x79\x81\x5B\x83\x57\x83\x41\x83\x62\x83\x76"},    // ページアップ
+    {"PgUp", "\x83\x79\x81\x5B\x83\x57\x83\x41\x83\x62\x83\x76"},      // ページアップ
+    {"PageDown", "\x83\x79\x81\x5B\x83\x57\x83\x5F\x83\x45\x83\x93"},  // ページダウン
+    {"PgDn", "\x83\x79\x81\x5B\x83\x57\x83\x5F\x83\x45\x83\x93"},      // ページダウン
+    {"Tab", "\x83\x5E\x83\x75"},                                       // タブ
+    {"Up", "\x8F\xE3\x96\xEE\x88\xF3"},                                // 上矢印
+    {"Down", "\x89\xBA\x96\xEE\x88\xF3"},                              // 下矢印
+    {"Left", "\x8D\xB6\x96\xEE\x88\xF3"},                              // 左矢印
+    {"Right", "\x89\x45\x96\xEE\x88\xF3"},                             // 右矢印
 };
 
 // A key is written as "Alt+F1" or as "Alt + F1": the blanks round it

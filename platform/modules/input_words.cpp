@@ -23,9 +23,9 @@ constexpr uint16_t kFullLowerLast = 0x829A;
 constexpr uint16_t kFirstNonAscii = 0x80;
 
 // The words of a guide that an echo leaves unsaid.
-constexpr std::string_view kHalfWidthWord = "はんかく ";
-constexpr std::string_view kLowerCaseWord = "こもじ ";
-constexpr std::string_view kHiraganaWord = "ひらがな ";
+constexpr char kHalfWidthWord[] = "はんかく ";
+constexpr char kLowerCaseWord[] = "こもじ ";
+constexpr char kHiraganaWord[] = "ひらがな ";
 
 constexpr const char* kHiraganaName = "ひらがな";
 constexpr const char* kKatakanaName = "かたかな";

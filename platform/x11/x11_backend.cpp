@@ -14,6 +14,7 @@
 
 #include "platform/caret.h"
 #include "platform/cursor.h"
+#include "platform/desktop.h"
 #include "platform/gdi.h"
 #include "platform/input.h"
 #include "platform/input_method.h"
@@ -1011,10 +1012,18 @@ unsigned long X11Backend::NativeWindowOf(HWND window) const {
   return native == nullptr ? 0 : native->window;
 }
 
+namespace {
+
+struct NoDisplayNotice {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kNoDisplayNotice;
+  std::atomic<bool> said{false};
+};
+
+}  // namespace
+
 std::unique_ptr<DisplayBackend> OpenDisplayBackend() {
   if (std::unique_ptr<X11Backend> x11 = X11Backend::Connect()) return x11;
-  static std::atomic<bool> said{false};
-  if (!said.exchange(true)) {
+  if (!Desktop::Current().Get<NoDisplayNotice>().said.exchange(true)) {
     std::fputs("lexora: no X display; running without showing any window\n", stderr);
   }
   return std::make_unique<HeadlessBackend>();

@@ -89,6 +89,11 @@ enum class DesktopSlot : std::size_t {
   kTempFiles,
   kScreenResolution,
   kSystemFolders,
+  // What a program lends the modules it loads by name.
+  kFileChooserHost,
+  kImeControlHost,
+  // The display back end's one notice that there is no display.
+  kNoDisplayNotice,
   // Host libraries loaded on first need, kept for the process (the
   // outermost desktop holds them: nothing unloads a library).
   kSoundLibrary,
