@@ -1,18 +1,16 @@
-# Every folder of the tree is one library whose headers are its interface;
-# its tests live in <folder>/tests and build into one test executable.
+# Every folder of the tree is one library whose headers are its interface:
+# its sources in <folder>/, its headers in <folder>/include/<folder>/, the
+# only folder it exports, so that a source sees the headers of its own
+# library and of what it links, and a header of a library above or beside
+# it does not compile. Its tests live in <folder>/tests and build into one
+# test executable.
 function(lexora_folder_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY LEXORA_FOLDER_LIBRARIES ${name})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
-  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
 # A library of the platform: its sources in platform/<part>/, its headers
@@ -47,7 +45,10 @@ function(lexora_folder_tests name)
   # tests never use (a file chooser and all it calls) into the program.
   target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_UNPARSED_ARGUMENTS} GTest::gtest
                                               GTest::gmock platform_test_main stdc++)
-  target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  # The tests' own helpers are included by name, and other folders' test
+  # helpers as "<folder>/tests/...", from the tree's root.
+  target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+                                                   ${PROJECT_SOURCE_DIR})
   # Parameter values stay out of the test names: many are records whose
   # printed bytes hold addresses that change from one build to the next.
   if(ARG_SERIAL)

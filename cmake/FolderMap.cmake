@@ -1,8 +1,8 @@
 # Writes down which folder libraries each folder library links, as the
 # build declares them, and registers the tests that hold the build to it:
-# the layer picture of a page of the documentation, the platform
-# libraries' include folders (a header of a library that is not below
-# does not compile), and every static library's undefined symbols (each
+# the layer picture of a page of the documentation, the libraries'
+# include folders (a header of a library that is not below does not
+# compile), and every static library's undefined symbols (each
 # one the project defines is defined in the library or below it).
 function(lexora_folder_map_test page)
   get_property(libraries GLOBAL PROPERTY LEXORA_FOLDER_LIBRARIES)
@@ -32,20 +32,20 @@ function(lexora_folder_map_test page)
     if(type STREQUAL "STATIC_LIBRARY")
       string(APPEND archives "${library}:$<TARGET_FILE:${library}>\n")
     endif()
-    if(library MATCHES "^platform_")
-      get_target_property(folders ${library} INTERFACE_INCLUDE_DIRECTORIES)
+    get_target_property(folders ${library} INTERFACE_INCLUDE_DIRECTORIES)
+    if(folders)
       string(APPEND include_folders "${library}:${folders}\n")
     endif()
   endforeach()
   set(archives_file ${CMAKE_BINARY_DIR}/folder_archives.txt)
   file(GENERATE OUTPUT ${archives_file} CONTENT "${archives}")
-  set(include_folders_file ${CMAKE_BINARY_DIR}/platform_include_folders.txt)
+  set(include_folders_file ${CMAKE_BINARY_DIR}/library_include_folders.txt)
   file(WRITE ${include_folders_file} "${include_folders}")
 
-  add_test(NAME platform_layering
+  add_test(NAME library_layering
            COMMAND ${CMAKE_COMMAND} -DDECLARED=${declared_file} -DFOLDERS=${include_folders_file}
-                   -DCOMPILER=${CMAKE_CXX_COMPILER} -DWORK=${CMAKE_BINARY_DIR}/platform_layering -P
-                   ${PROJECT_SOURCE_DIR}/tools/check_platform_layers.cmake)
+                   -DCOMPILER=${CMAKE_CXX_COMPILER} -DWORK=${CMAKE_BINARY_DIR}/library_layering -P
+                   ${PROJECT_SOURCE_DIR}/tools/check_layers.cmake)
   add_test(NAME library_links COMMAND sh ${PROJECT_SOURCE_DIR}/tools/check_library_links.sh
                                       ${declared_file} ${archives_file})
   add_test(NAME architecture_map

@@ -1,14 +1,14 @@
-# Holds the platform's libraries to their layers through their include
+# Holds every library of the layers to its place through its include
 # folders (cmake/FolderMap.cmake writes both lists):
 #   cmake -DDECLARED=build/plain/folder_dependencies.txt
-#         -DFOLDERS=build/plain/platform_include_folders.txt
-#         -DCOMPILER=c++ -DWORK=build/plain/platform_layering -P tools/check_platform_layers.cmake
+#         -DFOLDERS=build/plain/library_include_folders.txt
+#         -DCOMPILER=c++ -DWORK=build/plain/library_layering -P tools/check_layers.cmake
 # A source of a library sees the include folders of the library and of
 # what it links, and no others. For each library, a source that includes
 # a header of a library it does not link, above or beside it, must fail to
-# compile for want of that header; the window system's platform/window.h
-# must not compile against the base library's folder, while the Shift-JIS
-# helpers' own header must, which shows the probes compile at all.
+# compile for want of that header, and one of its own headers must
+# compile, which shows the probes compile at all; the window system's
+# platform/window.h must not compile against the base library's folder.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -48,7 +48,7 @@ file(MAKE_DIRECTORY ${WORK})
 # the compiler said.
 function(probe name header folders compiled said)
   set(source ${WORK}/${name}.cpp)
-  file(WRITE ${source} "#include \"platform/${header}\"\n")
+  file(WRITE ${source} "#include \"${header}\"\n")
   set(include_flags "")
   foreach(folder IN LISTS folders)
     list(APPEND include_flags -I${folder})
@@ -65,14 +65,22 @@ endfunction()
 
 set(faults "")
 
+# A library's headers, as its sources include them ("model/texts.h",
+# "platform/window.h"), sorted.
+function(headers_of library out)
+  set(headers "")
+  foreach(folder IN LISTS folders_${library})
+    file(GLOB_RECURSE found RELATIVE ${folder} ${folder}/*.h)
+    list(APPEND headers ${found})
+  endforeach()
+  list(SORT headers)
+  set(${out} "${headers}" PARENT_SCOPE)
+endfunction()
+
 if(NOT platform_base IN_LIST libraries)
   message(FATAL_ERROR "${FOLDERS}: no platform_base library")
 endif()
-probe(base_sjis sjis.h "${folders_platform_base}" compiled said)
-if(NOT compiled)
-  string(APPEND faults "  platform/sjis.h does not compile against platform_base alone:\n${said}\n")
-endif()
-probe(base_window window.h "${folders_platform_base}" compiled said)
+probe(base_window platform/window.h "${folders_platform_base}" compiled said)
 if(compiled)
   string(APPEND faults "  platform/window.h compiles against platform_base alone\n")
 endif()
@@ -83,24 +91,29 @@ foreach(library IN LISTS libraries)
   foreach(linked IN LISTS closure)
     list(APPEND folders ${folders_${linked}})
   endforeach()
+  headers_of(${library} own)
+  list(GET own 0 header)
+  probe(${library} ${header} "${folders}" compiled said)
+  if(NOT compiled)
+    string(APPEND faults "  ${header} does not compile in ${library}:\n${said}\n")
+  endif()
   foreach(other IN LISTS libraries)
     if(other IN_LIST closure)
       continue()
     endif()
     # One header of the other library stands for all of them.
-    file(GLOB headers RELATIVE ${folders_${other}}/platform ${folders_${other}}/platform/*.h)
-    list(SORT headers)
+    headers_of(${other} headers)
     list(GET headers 0 header)
     probe(${library}_${other} ${header} "${folders}" compiled said)
     if(compiled)
-      string(APPEND faults "  ${library} compiles platform/${header} of ${other}, which it does not link\n")
-    elseif(NOT said MATCHES "platform/${header}")
-      string(APPEND faults "  ${library} including platform/${header} failed for another reason:\n${said}\n")
+      string(APPEND faults "  ${library} compiles ${header} of ${other}, which it does not link\n")
+    elseif(NOT said MATCHES "${header}")
+      string(APPEND faults "  ${library} including ${header} failed for another reason:\n${said}\n")
     endif()
   endforeach()
 endforeach()
 
 if(faults)
-  message(FATAL_ERROR "The platform's include folders let a library reach above it:\n${faults}")
+  message(FATAL_ERROR "The include folders let a library reach above it:\n${faults}")
 endif()
-message(STATUS "Each platform library reaches only the headers of what it links")
+message(STATUS "Each library reaches only the headers of what it links")
