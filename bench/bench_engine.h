@@ -21,6 +21,7 @@
 #include "model/font_table.h"
 #include "platform/archive.h"
 #include "platform/clock.h"
+#include "platform/control_classes.h"
 #include "platform/desktop.h"
 #include "platform/file.h"
 #include "platform/font_service.h"
@@ -104,6 +105,7 @@ inline DocStyle BenchStyle(const char* face) {
 template <typename Teardown>
 int RunBenchmarkProgram(int argc, char** argv, BenchEnvironment*& current,
                         Teardown beforeTeardown) {
+  platform::InitWindowClasses();
   BenchEnvironment environment;
   current = &environment;
   benchmark::Initialize(&argc, argv);

@@ -35,6 +35,7 @@
 #include "platform/anthy_input_method.h"
 #include "platform/caret.h"
 #include "platform/clock.h"
+#include "platform/control_classes.h"
 #include "platform/display_backend.h"
 #include "platform/fake_input_method.h"
 #include "platform/imm.h"
@@ -284,6 +285,7 @@ int Measure(int keys) {
 }  // namespace bench
 
 int main(int argc, char** argv) {
+  platform::InitWindowClasses();
   // Two connections, one a thread.
   platform::x11::ServerObserver::UseFromThreads();
   const int keys = argc > 1 ? std::atoi(argv[1]) : bench::kDefaultKeys;

@@ -28,6 +28,7 @@
 #include "framed_surface.h"
 #include "median.h"
 #include "platform/clock.h"
+#include "platform/control_classes.h"
 #include "platform/display_backend.h"
 #include "platform/x11/x11_backend.h"
 #include "server_observer.h"
@@ -221,6 +222,7 @@ int Measure(int keys) {
 }  // namespace bench
 
 int main(int argc, char** argv) {
+  platform::InitWindowClasses();
   // Two connections, one a thread.
   platform::x11::ServerObserver::UseFromThreads();
   const int keys = argc > 1 ? std::atoi(argv[1]) : bench::kDefaultKeys;

@@ -40,6 +40,7 @@
 #include "bench_engine.h"
 #include "framework/view.h"
 #include "median.h"
+#include "platform/control_classes.h"
 #include "platform/display_backend.h"
 #include "platform/file_registry.h"
 #include "platform/paint.h"
@@ -319,6 +320,7 @@ int RunParent(int starts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::InitWindowClasses();
   if (argc == 5 && std::string(argv[1]) == kChildSwitch)
     return RunChild(argv[2], argv[3], std::atoi(argv[4]));
   return RunParent(argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultStarts);

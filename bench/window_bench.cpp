@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/control_classes.h"
 #include "platform/desktop.h"
 #include "platform/display_backend.h"
 #include "platform/gdi.h"
@@ -106,4 +107,11 @@ BENCHMARK(InvalidatePaintCycle);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  platform::InitWindowClasses();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -16,6 +16,7 @@
 #include "app/lxr_app.h"
 #include "framework/win_app.h"
 #include "platform/anthy_input_method.h"
+#include "platform/control_classes.h"
 #include "platform/display_backend.h"
 #include "platform/file_registry.h"
 #include "platform/input_method.h"
@@ -67,6 +68,7 @@ std::string CommandLineOf(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::InitWindowClasses();
   platform::FileRegistry registry(platform::DefaultUserRegistryPath(),
                                   (ProgramFolder() / kMachineDefaultsFile).string());
   platform::ScopedRegistry useRegistry(registry);

@@ -8,12 +8,14 @@
 #include "platform/edit_control.h"
 #include "platform/list_box.h"
 #include "platform/list_view.h"
+#include "platform/menu_classes.h"
 #include "platform/message_box.h"
 #include "platform/scroll_bar.h"
 #include "platform/static_control.h"
 #include "platform/status_control.h"
-#include "platform/system_classes.h"
 #include "platform/up_down.h"
+#include "platform/window_parts.h"
+#include "platform/window_reading.h"
 
 namespace platform {
 
@@ -85,13 +87,19 @@ std::vector<WNDCLASS> ControlClasses() {
           listBox,   comboList, comboBox,   statusBar, upDown, listView};
 }
 
-}  // namespace platform
+namespace {
 
-// The controls lend the window system their classes. The window system
-// refers to this weakly (a program without the controls goes without), and
-// the library's link option names it, so every program that has the
-// controls has their classes.
-extern "C" void LexoraControlClasses(std::vector<platform::WNDCLASS>& classes) {
-  const std::vector<platform::WNDCLASS> controls = platform::ControlClasses();
+void AddControlClasses(std::vector<WNDCLASS>& classes) {
+  const std::vector<WNDCLASS> controls = ControlClasses();
   classes.insert(classes.end(), controls.begin(), controls.end());
 }
+
+}  // namespace
+
+void InitWindowClasses() {
+  InitMenus();
+  LendWindowClasses(&AddControlClasses);
+  LendFocusReading(&ReadFocusedWindow);
+}
+
+}  // namespace platform

@@ -408,13 +408,13 @@ class WindowReader {
 
 WindowReader& Reader() { return Desktop::Current().Get<WindowReader>(); }
 
+}  // namespace
+
 void ReadFocusedWindow(HWND window) {
   const bool entered = Reader().EntersNewRoot(window);
   const bool enteredGroup = Reader().EntersNewGroup(window, entered);
   Reader().Read(FocusReadingOf(window, entered, enteredGroup), reader::kReadFocus);
 }
-
-}  // namespace
 
 std::string FocusReadingOf(HWND focused, bool withCaption, bool withGroup) {
   const HWND window = ReadWindowOf(focused);
@@ -458,11 +458,3 @@ void ReportCaretMoved(HWND edit, std::string_view atCaret) {
 }
 
 }  // namespace platform
-
-// The controls lend the window system the reading of the window the focus
-// lands on. The window system refers to this weakly (a program without the
-// controls reads nothing), and the library's link option names it, so
-// every program that has the controls has it.
-extern "C" void LexoraReadFocusedWindow(platform::HWND window) {
-  platform::ReadFocusedWindow(window);
-}

@@ -3,9 +3,7 @@
 #include <atomic>
 
 #include "platform/desktop.h"
-
-// Null in a program without the controls.
-extern "C" [[gnu::weak]] void LexoraReadFocusedWindow(platform::HWND window);
+#include "platform/window_parts.h"
 
 namespace platform {
 
@@ -41,7 +39,7 @@ void ReportInputMethodTextInTurn(std::string_view text) {
 void ReportMenuText(std::string_view text) { TellReader(std::string(text), reader::kReadFocus); }
 
 void ReportFocusMoved(HWND window) {
-  if (LexoraReadFocusedWindow != nullptr) LexoraReadFocusedWindow(window);
+  if (const FocusReader read = LentFocusReading()) read(window);
 }
 
 }  // namespace platform

@@ -17,15 +17,8 @@
 #include "platform/placement.h"
 #include "platform/region.h"
 #include "platform/timers.h"
+#include "platform/window_parts.h"
 #include "platform/window_tree.h"
-
-// Null in a program without the menus.
-extern "C" {
-[[gnu::weak]] platform::LRESULT LexoraMenuKeys(platform::HWND, platform::UINT, platform::WPARAM,
-                                               platform::LPARAM);
-[[gnu::weak]] platform::LRESULT LexoraContextMenu(platform::HWND, platform::UINT, platform::WPARAM,
-                                                  platform::LPARAM);
-}
 
 namespace platform {
 
@@ -459,11 +452,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
-      return MenuDefault(LexoraMenuKeys, window, message, wParam, lParam);
+      return MenuDefault(LentMenuKeys(), window, message, wParam, lParam);
     case WM_RBUTTONUP:
     case WM_KEYUP:
     case WM_CONTEXTMENU:
-      return MenuDefault(LexoraContextMenu, window, message, wParam, lParam);
+      return MenuDefault(LentContextMenu(), window, message, wParam, lParam);
     case WM_IME_CHAR:
       DefaultImeChar(window, wParam);
       return 0;

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "platform/caller_assert.h"
-#include "platform/system_classes.h"
+#include "platform/window_parts.h"
 
 namespace platform {
 

@@ -1,9 +1,11 @@
 // Every test runs on a desktop of its own, built inside the one its suite
-// set up, so no window, queue or table of one test is seen by the next.
+// set up, so no window, queue or table of one test is seen by the next;
+// each sees the window classes lent to the suite's.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "platform/control_classes.h"
 #include "platform/desktop.h"
 
 namespace {
@@ -22,6 +24,7 @@ class FreshDesktopPerTest : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::InitWindowClasses();
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new FreshDesktopPerTest);
   return RUN_ALL_TESTS();

@@ -36,6 +36,7 @@ enum class DesktopSlot : std::size_t {
   kCursors,
   kPaintLock,
   kWindowHooks,
+  kWindowParts,
   kClipboard,
   kDragTargets,
   kSharedWindow,

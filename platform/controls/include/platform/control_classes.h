@@ -1,5 +1,5 @@
-// The controls' window classes, lent to every window tree
-// (platform/system_classes.h). Internal to the controls.
+// The controls' window classes, and the one call by which a program lends
+// the window system the classes and handling of the libraries above it.
 #pragma once
 
 #include <vector>
@@ -24,5 +24,12 @@ LRESULT UpDownProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StatusBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 std::vector<WNDCLASS> ControlClasses();
+
+// Lends the window system the menus' and the controls' classes, the menu
+// keys' and context menu's handling and the reading of the window the focus
+// lands on (platform/window_parts.h). A program calls it once at start,
+// before its first window; the desktops built inside the current one see
+// it too.
+void InitWindowClasses();
 
 }  // namespace platform

@@ -32,6 +32,9 @@
 
 namespace platform {
 
+// What is read when the focus has stayed on a window (kNoWindow when none
+// has it), lent to the window system (platform/control_classes.h).
+void ReadFocusedWindow(HWND window);
 // Called by a control whose value (its check, its text, a list's choice)
 // changed while it had the focus.
 void ReportValueChanged(HWND control);

@@ -1,5 +1,4 @@
 // The menus' window classes: the pop-up menu and the menu bar's strip.
-// Internal to the menus.
 #pragma once
 
 #include <vector>
@@ -12,5 +11,10 @@ LRESULT PopupMenuProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT MenuBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 std::vector<WNDCLASS> MenuClasses();
+
+// Lends the window system the menus' classes and their handling of the
+// menu keys and the context menu (platform/window_parts.h); the controls'
+// InitWindowClasses calls it.
+void InitMenus();
 
 }  // namespace platform

@@ -1,8 +1,5 @@
-// A window's default handling of the menu keys and of the context menu
-// (platform/menu_session.h), which the menus library lends DefWindowProc
-// through the entry points below, pulled into every program that links it.
-// The window system refers to them weakly: a program without the menus
-// answers those messages 0.
+// The system command that DefWindowProc answers itself, whatever the menus
+// lend it (platform/window_parts.h): the system menu's close item.
 #pragma once
 
 #include "platform/window_message.h"
@@ -17,12 +14,3 @@ inline constexpr WPARAM kSysCommandMask = 0xFFF0;
 inline constexpr UINT SC_CLOSE = 0xF060;
 
 }  // namespace platform
-
-extern "C" {
-// WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR and WM_SYSCOMMAND.
-platform::LRESULT LexoraMenuKeys(platform::HWND window, platform::UINT message,
-                                 platform::WPARAM wParam, platform::LPARAM lParam);
-// WM_RBUTTONUP, WM_KEYUP and WM_CONTEXTMENU.
-platform::LRESULT LexoraContextMenu(platform::HWND window, platform::UINT message,
-                                    platform::WPARAM wParam, platform::LPARAM lParam);
-}

@@ -1,8 +1,7 @@
 // The way from our windows to the loaded screen reader module: the module's
 // entry point, the texts the menus and the input method hand it, and the
 // reading of the window the focus lands on, which the controls' window
-// reading (platform/window_reading.h) lends through the entry point below,
-// pulled into every program that links the controls.
+// reading (platform/window_reading.h) lends (platform/window_parts.h).
 #pragma once
 
 #include <string>
@@ -34,7 +33,3 @@ void ReportMenuText(std::string_view text);
 void ReportFocusMoved(HWND window);
 
 }  // namespace platform
-
-// What is read when the focus has stayed on a window. The window system
-// refers to it weakly: a program without the controls reads nothing.
-extern "C" void LexoraReadFocusedWindow(platform::HWND window);
