@@ -115,6 +115,13 @@ class ProgramTypingHeardTest : public ProgramTest {
     return platform::CurrentCandidateList(platform::ImmGetContext(platform::GetFocus()), 0);
   }
 
+  // The key pressed with Alt held, in a dialog's loop as in the program's.
+  static void PressWithAlt(platform::BYTE vk) {
+    platform::keybd_event(platform::VK_MENU, 0, 0, 0);
+    Press(vk);
+    platform::keybd_event(platform::VK_MENU, 0, platform::KEYEVENTF_KEYUP, 0);
+  }
+
   static constexpr platform::BYTE kF2 = platform::VK_F1 + 1;
   static constexpr platform::BYTE kF12 = platform::VK_F1 + 11;
 
@@ -283,6 +290,27 @@ TEST_F(ProgramTypingHeardTest, EscInAKanjiChoiceIsHeardGoingBackToTheReadingThen
       EXPECT_EQ(HeardWithSaid(), step.heard) << run.what;
       EXPECT_EQ(Text(), step.text) << run.what;
     }
+  }
+}
+
+// Alt+F2 says the input state in a dialog as in the document, whether the
+// dialog turns Japanese input on for its field or leaves it off, where
+// before it said nothing there.
+TEST_F(ProgramTypingHeardTest, AltF2InADialogSaysTheInputState) {
+  for (const platform::UINT dialog : {kFindTemplateId, kTableCreateTemplateId}) {
+    SCOPED_TRACE(dialog);
+    std::vector<std::string> heard;
+    driver_.AnswerDialog(static_cast<int32_t>(dialog), [this](platform::HWND) {
+      Heard();
+      PressWithAlt(kF2);
+    });
+    driver_.AnswerDialog(static_cast<int32_t>(dialog), [&](platform::HWND) {
+      heard = Heard();
+      Press(platform::VK_ESCAPE);
+    });
+    Key(dialog == kFindTemplateId ? 'F' : 'K', platform::VK_CONTROL);
+    ExpectAllAnswered();
+    EXPECT_EQ(heard, std::vector<std::string>{kReadInputState});
   }
 }
 
