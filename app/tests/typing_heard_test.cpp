@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app_ids.h"
+#include "dialogs/display_settings_dlg.h"
 #include "dialogs/find_dlg.h"
 #include "dialogs/table_create_dlg.h"
 #include "platform/anthy_input_method.h"
@@ -291,6 +292,27 @@ TEST_F(ProgramTypingHeardTest, EscInAKanjiChoiceIsHeardGoingBackToTheReadingThen
       EXPECT_EQ(Text(), step.text) << run.what;
     }
   }
+}
+
+// The input settings' properties button: the input method has none to
+// show, and says so, where before the button did nothing at all.
+TEST_F(ProgramTypingHeardTest, TheInputPropertiesButtonSaysTheInputMethodHasNone) {
+  std::vector<std::string> heard;
+  driver_.AnswerDialog(static_cast<int32_t>(kImeSettingsTemplateId), [](platform::HWND dialog) {
+    platform::SendMessage(dialog, platform::WM_NEXTDLGCTL,
+                          platform::GetDlgItem(dialog, kImePropertiesButtonId), 1);
+    Press(platform::VK_RETURN);
+  });
+  driver_.AnswerDialog(static_cast<int32_t>(kImeSettingsTemplateId), [&](platform::HWND) {
+    heard = Heard();
+    Press(platform::VK_ESCAPE);
+  });
+  Command(ID_SETTINGS_IME);
+  ExpectAllAnswered();
+  EXPECT_EQ(std::count(heard.begin(), heard.end(),
+                       ReadOut(Sjis("日本語入力のプロパティはありません"), kReadFocus)),
+            1)
+      << testing::PrintToString(heard);
 }
 
 // Alt+F2 says the input state in a dialog as in the document, whether the

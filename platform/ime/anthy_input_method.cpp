@@ -14,6 +14,7 @@
 #include "platform/reader_channel.h"
 #include "platform/romaji.h"
 #include "platform/sjis.h"
+#include "platform/sound.h"
 
 namespace platform {
 
@@ -46,6 +47,8 @@ bool IsModifier(uint8_t vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk ==
 bool Typable(const ImeKey& key) {
   return !key.control && !key.alt && key.character > ' ' && key.character < 0x7F;
 }
+
+constexpr char kNoProperties[] = "日本語入力のプロパティはありません";
 
 // CP932 codes of the kana that words are read in.
 constexpr uint16_t kHiraganaFirst = 0x829F;
@@ -601,6 +604,12 @@ bool AnthyInputMethod::SetCompositionString(HIMC context, DWORD index, const std
 }
 
 WordDictionary* AnthyInputMethod::Dictionary() { return &dictionary_; }
+
+bool AnthyInputMethod::Configure(HWND, DWORD) {
+  MessageBeep(MB_OK);
+  ReportInputMethodText(ToCp932(kNoProperties));
+  return false;
+}
 
 void AnthyInputMethod::ShowComposition(HIMC context, bool shown) {
   const std::optional<Composition> composition = CurrentComposition(context);

@@ -13,10 +13,12 @@
 
 #include "platform/fake_input_method.h"
 #include "platform/imm.h"
+#include "platform/imm_words.h"
 #include "platform/input.h"
 #include "platform/input_reading.h"
 #include "platform/romaji.h"
 #include "platform/sjis.h"
+#include "platform/sound.h"
 #include "platform/tests/anthy_for_test.h"
 #include "platform/window.h"
 #include "platform/window_reading.h"
@@ -478,6 +480,16 @@ TEST_F(AnthyInputMethodTest, MeasuredKeyToCompositionAndSpaceToCandidate) {
   const double spaceMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   std::printf("key to composition %.3f ms, Space to first candidate %.3f ms\n", keyMs, spaceMs);
   EXPECT_EQ(Part(GCS_COMPSTR), Sjis("私の名前は"));
+}
+
+// The input method has no properties to show: asked for them, it beeps
+// and says so, where before nothing at all happened.
+TEST_F(AnthyInputMethodTest, AskedForItsPropertiesItBeepsAndSaysItHasNone) {
+  RecordingAudioBackend audio;
+  const ScopedAudioBackend installed(audio);
+  EXPECT_FALSE(ImmConfigureIMEA(GetKeyboardLayout(0), window_, IME_CONFIG_GENERAL, nullptr));
+  EXPECT_EQ(audio.Streams().size(), 1u);
+  EXPECT_EQ(spoken_, std::vector<std::string>{Sjis("日本語入力のプロパティはありません")});
 }
 
 }  // namespace

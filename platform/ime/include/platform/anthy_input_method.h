@@ -55,6 +55,9 @@ class AnthyInputMethod : public InputMethod {
   void ShowComposition(HIMC context, bool shown) override;
   // Anthy's private dictionary.
   WordDictionary* Dictionary() override;
+  // It has no properties to show: the user hears so, after the refusal
+  // beep, rather than nothing.
+  bool Configure(HWND owner, DWORD mode) override;
 
   struct Session;
 

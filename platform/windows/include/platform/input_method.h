@@ -66,6 +66,9 @@ class InputMethod {
   virtual void ShowComposition(HIMC /*context*/, bool /*shown*/) {}
   // The user dictionary words are registered in; none by default.
   virtual WordDictionary* Dictionary() { return nullptr; }
+  // ImmConfigureIMEA: shows the input method's properties to the user,
+  // owned by the window; false when it has none to show.
+  virtual bool Configure(HWND /*owner*/, DWORD /*mode*/) { return false; }
 };
 
 // The process's input method (none: keys go to the windows as typed).
