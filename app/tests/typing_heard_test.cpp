@@ -205,8 +205,9 @@ TEST_F(ProgramTypingHeardTest, TheInputMethodIsHeardFromOnToOffAndAltF2SaysItsSt
   EXPECT_EQ(Heard(), std::vector<std::string>{kReadInputState});
 
   Letters("nihongo");
-  EXPECT_EQ(Heard(), (std::vector<std::string>{Echo(Sjis("に")), Echo(Sjis("ほ")), Echo(Sjis("ん")),
-                                               Echo(Sjis("ご"))}));
+  EXPECT_EQ(Heard(),
+            (std::vector<std::string>{Echo("n"), Echo(Sjis("に")), Echo("h"), Echo(Sjis("ほ")),
+                                      Echo("n"), Echo(Sjis("んg")), Echo(Sjis("ご"))}));
   Key(platform::VK_SPACE);
   const std::string first = Sjis("日本語");
   // Said as the reading it was typed as.
@@ -292,6 +293,29 @@ TEST_F(ProgramTypingHeardTest, EscInAKanjiChoiceIsHeardGoingBackToTheReadingThen
       EXPECT_EQ(Text(), step.text) << run.what;
     }
   }
+}
+
+// With Japanese input on, each key is heard as it is typed: a letter still
+// waiting for its kana by its name, where before nothing was heard for it
+// and the letter was said only with the next key (a b c said あ, then
+// びー at c, and nothing for c).
+TEST_F(ProgramTypingHeardTest, EachKeyTypedWithJapaneseInputOnIsHeardAsItIsTyped) {
+  Key(platform::VK_KANJI);
+  Heard();
+  Letters("abc");
+  EXPECT_EQ(Echoes(), (std::vector<std::string>{Echo(Sjis("あ")), Echo("b"), Echo("c")}));
+}
+
+// A letter still waiting for its kana goes through the conversion as it
+// was typed: `kak` Space Enter puts in a k, where before it became K.
+TEST_F(ProgramTypingHeardTest, ALetterWaitingForItsKanaIsConvertedAsTyped) {
+  Key(platform::VK_KANJI);
+  Letters("kak");
+  Key(platform::VK_SPACE);
+  Key(platform::VK_RETURN);
+  const std::string text = Text();
+  EXPECT_EQ(text.substr(text.size() - 3), "k\r\n") << text;
+  EXPECT_EQ(text.find('K'), std::string::npos) << text;
 }
 
 // The input settings' properties button: the input method has none to

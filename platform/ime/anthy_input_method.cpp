@@ -2,6 +2,7 @@
 
 #include <anthy/anthy.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -55,17 +56,16 @@ constexpr uint16_t kHiraganaFirst = 0x829F;
 constexpr uint16_t kHiraganaLast = 0x82F1;
 constexpr uint16_t kKatakanaFirst = 0x8340;
 constexpr uint16_t kKatakanaLast = 0x8396;
-constexpr uint16_t kFirstDoubleByte = 0x100;
 
-// Whether a clause's reading (UTF-8) is marks alone, each a full-width
-// one as the romaji make them (brackets, punctuation): no kana, nothing
-// typed as a half-width letter, digit or sign.
-bool MarksAlone(const std::string& utf8) {
+// Whether a clause's reading (UTF-8) holds no kana: marks as the romaji
+// make them (brackets, punctuation), digits, or letters that made no kana.
+// Such a clause was typed as it is meant.
+bool WithoutKana(const std::string& utf8) {
   const std::string text = ToCp932(utf8);
   if (text.empty()) return false;
   for (size_t at = 0; at < text.size(); at += CharLengthAt(text, at)) {
     const uint16_t code = CharCodeAt(text, at);
-    if (code < kFirstDoubleByte || (code >= kHiraganaFirst && code <= kHiraganaLast) ||
+    if ((code >= kHiraganaFirst && code <= kHiraganaLast) ||
         (code >= kKatakanaFirst && code <= kKatakanaLast))
       return false;
   }
@@ -119,16 +119,17 @@ struct AnthyInputMethod::Session {
     stage = Stage::kConverting;
     segment = 0;
     chosen.assign(static_cast<size_t>(Segments()), 0);
-    KeepTypedMarks();
+    KeepAsTyped();
     return !chosen.empty();
   }
 
-  // A clause of marks alone starts on the marks as typed: Anthy offers
-  // other marks first (『 for 「, a half-width ! for ！).
-  void KeepTypedMarks() {
+  // A clause without kana starts on what was typed: Anthy offers other
+  // forms first (『 for 「, a half-width ! for ！, K for a k that made no
+  // kana).
+  void KeepAsTyped() {
     for (int i = 0; i < static_cast<int>(chosen.size()); ++i) {
       const std::string reading = Candidate(i, NTH_UNCONVERTED_CANDIDATE);
-      if (!MarksAlone(reading)) continue;
+      if (!WithoutKana(reading)) continue;
       for (int c = 0; c < Candidates(i); ++c) {
         if (Candidate(i, c) == reading) {
           chosen[static_cast<size_t>(i)] = c;
@@ -440,11 +441,13 @@ void BackToReading(HIMC context, AnthyInputMethod::Session& session) {
   Show(context, session, kAllParts);
 }
 
-// The kana a key added to the reading are heard as they form; letters
-// still waiting for their kana make none.
-void EchoMadeKana(const std::string& before, const std::string& after) {
-  if (after.size() <= before.size() || after.compare(0, before.size(), before) != 0) return;
-  ReportInputMethodTyped(ToCp932(after.substr(before.size())));
+// Each key is heard as it is typed: what it made appear in the reading
+// shown, from the first character it changed (the letter still waiting
+// for its kana, the kana it completed, or both, as ん with the letter
+// after it).
+void EchoTyped(const std::string& before, const std::string& after) {
+  const auto same = std::mismatch(before.begin(), before.end(), after.begin(), after.end()).second;
+  ReportInputMethodTyped(ToCp932(std::string(same, after.end())));
 }
 
 // Text handed to reconvert becomes a conversion of its own, its first
@@ -478,11 +481,11 @@ void AnthyInputMethod::ProcessKey(HIMC context, const ImeKey& key) {
   const bool typed = Typable(key);
   if (session.stage != Stage::kInput && typed) Finish(context, session);
   if (typed) {
-    const std::string before = session.reading.Kana();
+    const std::string before = session.reading.Text();
     session.reading.Type(key.character);
     session.typed += key.character;
     Show(context, session, kAllParts);
-    EchoMadeKana(before, session.reading.Kana());
+    EchoTyped(before, session.reading.Text());
     return;
   }
   const bool converting = session.stage == Stage::kConverting;

@@ -337,9 +337,10 @@ TEST_F(AnthyInputMethodTest, OpeningKanaConversionCandidatesAndCommitAreHeard) {
   EXPECT_EQ(heard_, (std::vector<std::string>{"state 1"}));
   heard_.clear();
   Type("nihongo");
-  EXPECT_EQ(heard_, (std::vector<std::string>{"echo " + Sjis("に"), "echo " + Sjis("ほ"),
-                                              "echo " + Sjis("ん"), "echo " + Sjis("ご")}))
-      << "n, h and g make no kana yet; the second n makes none of its own";
+  EXPECT_EQ(heard_, (std::vector<std::string>{"echo n", "echo " + Sjis("に"), "echo h",
+                                              "echo " + Sjis("ほ"), "echo n",
+                                              "echo " + Sjis("ん") + "g", "echo " + Sjis("ご")}))
+      << "each key as it is typed: a letter waiting for its kana, the kana it completes";
   heard_.clear();
   Key(VK_SPACE);
   const std::string first = Part(GCS_COMPSTR);
@@ -480,6 +481,44 @@ TEST_F(AnthyInputMethodTest, MeasuredKeyToCompositionAndSpaceToCandidate) {
   const double spaceMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   std::printf("key to composition %.3f ms, Space to first candidate %.3f ms\n", keyMs, spaceMs);
   EXPECT_EQ(Part(GCS_COMPSTR), Sjis("私の名前は"));
+}
+
+// Each key is heard as it is typed: a letter still waiting for its kana
+// by its name, the kana it completes, and what appears at once (the ん or
+// っ a letter makes of the one before it, with that letter).
+TEST_F(AnthyInputMethodTest, EachKeyIsHeardAsItIsTyped) {
+  const struct {
+    const char* typed;
+    std::vector<std::string> echoes;
+  } cases[] = {
+      {"abc", {"あ", "b", "c"}},
+      {"kak", {"k", "か", "k"}},
+      {"kka", {"k", "っk", "か"}},
+      {"nk", {"n", "んk"}},
+  };
+  Key(VK_KANJI);
+  for (const auto& c : cases) {
+    heard_.clear();
+    Type(c.typed);
+    std::vector<std::string> echoes;
+    for (const std::string& echo : c.echoes) echoes.push_back("echo " + Sjis(echo.c_str()));
+    EXPECT_EQ(heard_, echoes) << c.typed;
+    ImmNotifyIME(context_, NI_COMPOSITIONSTR, 0, CPS_CANCEL);
+  }
+}
+
+// Anthy offers a letter that made no kana in capitals first; the
+// conversion keeps it as it was typed.
+TEST_F(AnthyInputMethodTest, ALetterWaitingForItsKanaKeepsItsCaseThroughTheConversion) {
+  Key(VK_KANJI);
+  Type("kak");
+  Key(VK_SPACE);
+  const std::string converted = Part(GCS_COMPSTR);
+  ASSERT_FALSE(converted.empty());
+  EXPECT_EQ(converted.back(), 'k') << converted;
+  Key(VK_RETURN);
+  ASSERT_EQ(results_.size(), 1u);
+  EXPECT_EQ(results_.front().back(), 'k') << results_.front();
 }
 
 // The input method has no properties to show: asked for them, it beeps

@@ -423,6 +423,22 @@ TEST_F(HeardSessionTest, EditingAConversionIsHeardKeyByKey) {
   Quit(Changes::kNone);
 }
 
+// Typing with Japanese input on, as a user of a Japanese input method
+// expects it: each key heard as it is typed (a letter still waiting for
+// its kana by its name, where before it was said only at the next key),
+// and a letter that made no kana kept as typed through the conversion (k,
+// not K).
+TEST_F(HeardSessionTest, JapaneseInputTypesAsAUserOfAJapaneseInputMethodExpects) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  ASSERT_NO_FATAL_FAILURE(Walk({{"a b c", {"あ", "びー", "しー"}},
+                                {"Escape", {}},
+                                {"k a k", {"けー", "か", "けー"}},
+                                {"space", {"かk"}},
+                                {"Return", {"かk"}}}));
+  ExpectNeverHeard({"おおもじ"});
+  Quit(Changes::kDiscarded);
+}
+
 // ---- Menus and dialogs.
 
 TEST_F(HeardSessionTest, TheFileMenuIsReadItemByItemAndEscapeSaysThePass) {
