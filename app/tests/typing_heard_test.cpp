@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_ids.h"
@@ -24,6 +27,7 @@
 #include "platform/spooler.h"
 #include "platform/tests/anthy_for_test.h"
 #include "program_fixture.h"
+#include "views/wp_view.h"
 
 namespace apptest {
 namespace {
@@ -122,8 +126,22 @@ class ProgramTypingHeardTest : public ProgramTest {
     Press(vk);
     platform::keybd_event(platform::VK_MENU, 0, platform::KEYEVENTF_KEYUP, 0);
   }
+  // The messages taken until `done`, a reading run's thread working
+  // beside them.
+  void TakeMessagesUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      TakeMessagesAsTheLoopDoes();
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(done());
+  }
+  std::optional<platform::Composition> Composition() {
+    return platform::CurrentComposition(platform::ImmGetContext(platform::GetFocus()));
+  }
 
   static constexpr platform::BYTE kF2 = platform::VK_F1 + 1;
+  static constexpr platform::BYTE kF8 = platform::VK_F1 + 7;
   static constexpr platform::BYTE kF12 = platform::VK_F1 + 11;
 
   platform::AnthyInputMethod ime_;
@@ -316,6 +334,34 @@ TEST_F(ProgramTypingHeardTest, ALetterWaitingForItsKanaIsConvertedAsTyped) {
   const std::string text = Text();
   EXPECT_EQ(text.substr(text.size() - 3), "k\r\n") << text;
   EXPECT_EQ(text.find('K'), std::string::npos) << text;
+}
+
+// Alt+F8 and Alt+F9 before the first Space read the line and the
+// paragraph and leave the reading as it was: its letter still waiting
+// stays, and the next Space shows the first conversion, where before the
+// letter was lost and Space went on to a later candidate, which Enter put
+// in and the input method learnt.
+TEST_F(ProgramTypingHeardTest, AReadingKeyBeforeTheFirstSpaceLeavesTheReadingAsItWas) {
+  Key(platform::VK_KANJI);
+  for (const platform::BYTE readingKey : {kF8, static_cast<platform::BYTE>(platform::VK_F1 + 8)}) {
+    SCOPED_TRACE(readingKey == kF8 ? "Alt+F8" : "Alt+F9");
+    Letters("watashihak");
+    PressWithAlt(readingKey);
+    TakeMessagesAsTheLoopDoes();
+    TakeMessagesUntil([this] {
+      const std::optional<platform::Composition> shown = Composition();
+      return !MainFrame()->GetActiveLxrView()->IsReading() && shown &&
+             shown->text == Sjis("わたしはk");
+    });
+    Key(platform::VK_BACK);
+    Heard();
+    Key(platform::VK_SPACE);
+    EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(Sjis("私は"), Sjis("わたしは"), 0, 0)})
+        << "the first conversion, without a place in the list";
+    Key(platform::VK_ESCAPE);
+    Key(platform::VK_ESCAPE);
+  }
+  EXPECT_FALSE(Composition().has_value());
 }
 
 // The input settings' properties button: the input method has none to

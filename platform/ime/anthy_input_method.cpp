@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/anthy_life.h"
@@ -291,12 +292,15 @@ DWORD AnthyInputMethod::Property(DWORD index) const {
   return index == IGP_SETCOMPSTR ? SCS_CAP_COMPSTR | SCS_CAP_SETRECONVERTSTRING : 0;
 }
 
+std::unique_ptr<AnthyInputMethod::Session> AnthyInputMethod::NewSession() {
+  auto session = std::make_unique<Session>();
+  session->candidates = &candidates_;
+  return session;
+}
+
 AnthyInputMethod::Session& AnthyInputMethod::SessionOf(HIMC context) {
   std::unique_ptr<Session>& session = sessions_[context];
-  if (!session) {
-    session = std::make_unique<Session>();
-    session->candidates = &candidates_;
-  }
+  if (!session) session = NewSession();
   return *session;
 }
 
@@ -544,13 +548,37 @@ void AnthyInputMethod::ProcessKey(HIMC context, const ImeKey& key) {
   }
 }
 
+void AnthyInputMethod::SetAside(HIMC context) {
+  std::unique_ptr<Session>& session = sessions_[context];
+  if (!session || !session->Composing()) return;
+  HideList(context, *session);
+  setAside_[context] = std::exchange(session, NewSession());
+  EndComposition(context);
+}
+
+bool AnthyInputMethod::TakeBack(HIMC context, const std::string& text, const std::string& reading) {
+  const auto found = setAside_.find(context);
+  if (found == setAside_.end()) return false;
+  std::unique_ptr<Session> aside = std::move(found->second);
+  setAside_.erase(found);
+  const Composition shown = aside->Build();
+  if (shown.text != text || shown.reading != reading) return false;
+  std::unique_ptr<Session>& session = sessions_[context];
+  if (session) HideList(context, *session);
+  session = std::move(aside);
+  Show(context, *session, kAllParts);
+  return true;
+}
+
 bool AnthyInputMethod::Notify(HIMC context, DWORD action, DWORD index, DWORD value) {
+  if (action == NI_COMPOSITIONSTR && value == CPS_CANCEL) {
+    SetAside(context);
+    return true;
+  }
   Session& session = SessionOf(context);
   switch (action) {
     case NI_COMPOSITIONSTR:
-      if (value == CPS_CANCEL) {
-        Cancel(context, session);
-      } else if (value == CPS_COMPLETE) {
+      if (value == CPS_COMPLETE) {
         Finish(context, session);
       } else if (value == CPS_CONVERT && session.stage == Stage::kInput && session.Composing()) {
         session.reading.Flush();
@@ -580,6 +608,7 @@ bool AnthyInputMethod::Notify(HIMC context, DWORD action, DWORD index, DWORD val
 
 bool AnthyInputMethod::SetCompositionString(HIMC context, DWORD index, const std::string& text,
                                             const std::string& reading) {
+  if (index == SCS_SETSTR && TakeBack(context, text, reading)) return true;
   Session& session = SessionOf(context);
   if (index == SCS_QUERYRECONVERTSTRING) return !text.empty();
   if (index == SCS_SETRECONVERTSTRING) return Reconvert(context, session, text);
@@ -623,6 +652,7 @@ void AnthyInputMethod::ShowComposition(HIMC context, bool shown) {
 }
 
 void AnthyInputMethod::Closed(HIMC context) {
+  setAside_.erase(context);
   const auto found = sessions_.find(context);
   if (found == sessions_.end()) return;
   if (found->second->Composing()) Finish(context, *found->second);

@@ -521,6 +521,53 @@ TEST_F(AnthyInputMethodTest, ALetterWaitingForItsKanaKeepsItsCaseThroughTheConve
   EXPECT_EQ(results_.front().back(), 'k') << results_.front();
 }
 
+// A composition its window cancels to put it aside (while the user reads
+// a line, or around a dialog) and sets again as it showed comes back as it
+// was: a letter still waiting for its kana still waits, a reading is still
+// a reading (the next Space converts it first, not to a later candidate),
+// and resized clauses keep their sizes.
+TEST_F(AnthyInputMethodTest, ACompositionPutAsideAndSetAgainComesBackAsItWas) {
+  Key(VK_KANJI);
+  const auto putAsideAndBack = [this] {
+    const std::string text = Part(GCS_COMPSTR);
+    const std::string reading = Part(GCS_COMPREADSTR);
+    ImmNotifyIME(context_, NI_COMPOSITIONSTR, 0, CPS_CANCEL);
+    EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, nullptr, 0), 0);
+    EXPECT_TRUE(ImmSetCompositionStringA(context_, SCS_SETSTR, text.data(),
+                                         static_cast<DWORD>(text.size()), reading.data(),
+                                         static_cast<DWORD>(reading.size())));
+    EXPECT_EQ(Part(GCS_COMPSTR), text);
+  };
+
+  Type("kak");
+  putAsideAndBack();
+  EXPECT_EQ(Part(GCS_COMPATTR), std::string(3, char{ATTR_INPUT}));
+  Key('A');
+  EXPECT_EQ(Part(GCS_COMPSTR), Sjis("かか")) << "the k still waited";
+  ImmNotifyIME(context_, NI_COMPOSITIONSTR, 0, CPS_CANCEL);
+
+  Type("watashiha");
+  Key(VK_SPACE);
+  const std::string firstConversion = Part(GCS_COMPSTR);
+  Key(VK_ESCAPE);
+  putAsideAndBack();
+  EXPECT_EQ(Part(GCS_COMPATTR), std::string(8, char{ATTR_INPUT})) << "still a reading";
+  Key(VK_SPACE);
+  EXPECT_EQ(Part(GCS_COMPSTR), firstConversion);
+  EXPECT_EQ(ImmGetCandidateListA(context_, 0, nullptr, 0), 0u) << "no list: the first conversion";
+  ImmNotifyIME(context_, NI_COMPOSITIONSTR, 0, CPS_CANCEL);
+
+  Type("watashinonamaeha");
+  Key(VK_SPACE);
+  Key(VK_RIGHT);
+  Key(VK_LEFT, true);
+  ASSERT_EQ(Clauses(), (std::vector<DWORD>{0, 4, 8, 10})) << "私の|名前|は";
+  putAsideAndBack();
+  EXPECT_EQ(Clauses(), (std::vector<DWORD>{0, 4, 8, 10}));
+  Key(VK_RETURN);
+  EXPECT_EQ(results_, std::vector<std::string>{Sjis("私の名前は")});
+}
+
 // The input method has no properties to show: asked for them, it beeps
 // and says so, where before nothing at all happened.
 TEST_F(AnthyInputMethodTest, AskedForItsPropertiesItBeepsAndSaysItHasNone) {
