@@ -324,6 +324,22 @@ TEST_F(ProgramTypingHeardTest, EachKeyTypedWithJapaneseInputOnIsHeardAsItIsTyped
   EXPECT_EQ(Echoes(), (std::vector<std::string>{Echo(Sjis("あ")), Echo("b"), Echo("c")}));
 }
 
+// Space with Japanese input on and nothing composing types the full-width
+// space writers indent with, heard as typed; Shift+Space the half-width
+// one, where before Space typed a half-width space.
+TEST_F(ProgramTypingHeardTest, SpaceWithJapaneseInputOnTypesAFullWidthSpace) {
+  const std::string fullWidthSpace = Sjis("　");
+  const std::string untouched = Text();
+  Key(platform::VK_KANJI);
+  Heard();
+  Key(platform::VK_SPACE);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{Echo(fullWidthSpace)});
+  EXPECT_EQ(Text(), fullWidthSpace + untouched);
+  Key(platform::VK_SPACE, platform::VK_SHIFT);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{Echo(" ")});
+  EXPECT_EQ(Text(), fullWidthSpace + " " + untouched);
+}
+
 // A letter still waiting for its kana goes through the conversion as it
 // was typed: `kak` Space Enter puts in a k, where before it became K.
 TEST_F(ProgramTypingHeardTest, ALetterWaitingForItsKanaIsConvertedAsTyped) {
@@ -362,6 +378,43 @@ TEST_F(ProgramTypingHeardTest, AReadingKeyBeforeTheFirstSpaceLeavesTheReadingAsI
     Key(platform::VK_ESCAPE);
   }
   EXPECT_FALSE(Composition().has_value());
+}
+
+// In a dialog's field, with Japanese input on, 変換 reconverts the text
+// selected: the input method asks the field for it, and its candidates are
+// heard as in any conversion, starting on the text as it was spelt; Up
+// goes to the one before and Enter puts it in the text's place.
+TEST_F(ProgramTypingHeardTest, ConvertReconvertsTheTextSelectedInADialogsField) {
+  const std::string reading = Sjis("にほんご");
+  const std::string candidate = "VXTRReadCandidate ";
+  std::vector<std::string> heard;
+  std::string field;
+  driver_.AnswerDialog(static_cast<int32_t>(kFindTemplateId), [](platform::HWND) {
+    for (const char c : std::string("nihongo")) Press(static_cast<platform::BYTE>(c - 'a' + 'A'));
+    Press(platform::VK_RETURN);
+    Press(platform::VK_HOME, true);
+  });
+  driver_.AnswerDialog(static_cast<int32_t>(kFindTemplateId), [this](platform::HWND) {
+    Heard();
+    Press(platform::VK_CONVERT);
+    Press(platform::VK_UP);
+  });
+  driver_.AnswerDialog(static_cast<int32_t>(kFindTemplateId), [&](platform::HWND) {
+    heard = Heard();
+    Press(platform::VK_RETURN);
+  });
+  driver_.AnswerDialog(static_cast<int32_t>(kFindTemplateId), [&](platform::HWND) {
+    field = platform::GetWindowText(platform::GetFocus());
+    Press(platform::VK_ESCAPE);
+  });
+  Key('F', platform::VK_CONTROL);
+  ExpectAllAnswered();
+  ASSERT_EQ(heard.size(), 2u) << testing::PrintToString(heard);
+  EXPECT_EQ(heard[0].rfind(candidate + Hex(reading) + " " + Hex(reading) + " 2 ", 0), 0u)
+      << heard[0];
+  EXPECT_EQ(heard[1].rfind(candidate + Hex(Sjis("日本語")) + " " + Hex(reading) + " 1 ", 0), 0u)
+      << heard[1];
+  EXPECT_EQ(field, Sjis("日本語"));
 }
 
 // The input settings' properties button: the input method has none to

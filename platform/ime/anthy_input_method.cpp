@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,15 @@ bool Typable(const ImeKey& key) {
   return !key.control && !key.alt && key.character > ' ' && key.character < 0x7F;
 }
 
+// Keys the input method takes with nothing composing besides the letters:
+// Space, which types the full-width space (Shift+Space is the window's
+// half-width one), and 変換, which reconverts what the window offers.
+bool TakenWhileIdle(const ImeKey& key) {
+  if (key.control || key.alt) return false;
+  return (key.vk == VK_SPACE && !key.shift) || key.vk == VK_CONVERT;
+}
+
+constexpr char kFullWidthSpace[] = "\x81\x40";
 constexpr char kNoProperties[] = "日本語入力のプロパティはありません";
 
 // CP932 codes of the kana that words are read in.
@@ -311,7 +321,7 @@ bool AnthyInputMethod::TakesKey(HIMC context, const ImeKey& key) {
   if (!ImmGetOpenStatus(context) || IsModifier(key.vk) || key.alt) return false;
   const auto found = sessions_.find(context);
   if (found != sessions_.end() && found->second->Composing()) return true;
-  return Typable(key);
+  return Typable(key) || TakenWhileIdle(key);
 }
 
 namespace {
@@ -454,6 +464,12 @@ void EchoTyped(const std::string& before, const std::string& after) {
   ReportInputMethodTyped(ToCp932(std::string(same, after.end())));
 }
 
+// Typed as a key is, heard as one where the window takes text.
+void TypeFullWidthSpace(HIMC context) {
+  ReportKeyTyped(ContextWindow(context), kFullWidthSpace);
+  SendCompositionResult(context, kFullWidthSpace, kFullWidthSpace);
+}
+
 // Text handed to reconvert becomes a conversion of its own, its first
 // clause's candidates shown at once, as a conversion by Space shows them
 // on the second press.
@@ -482,6 +498,14 @@ void AnthyInputMethod::ProcessKey(HIMC context, const ImeKey& key) {
     return;
   }
   Session& session = SessionOf(context);
+  if (!session.Composing() && TakenWhileIdle(key)) {
+    if (key.vk == VK_SPACE) {
+      TypeFullWidthSpace(context);
+    } else if (const std::optional<std::string> offered = RequestReconversion(context)) {
+      Reconvert(context, session, *offered);
+    }
+    return;
+  }
   const bool typed = Typable(key);
   if (session.stage != Stage::kInput && typed) Finish(context, session);
   if (typed) {

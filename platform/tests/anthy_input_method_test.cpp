@@ -102,6 +102,9 @@ class AnthyInputMethodTest : public ::testing::Test {
       current->results_.push_back(result);
     }
     if (message == WM_IME_COMPOSITION) ++current->updates_;
+    if (message == WM_IME_REQUEST && wParam == IMR_RECONVERTSTRING)
+      return AnswerReconversionRequest(current->offered_, lParam);
+    if (message == WM_CHAR) current->chars_.push_back(static_cast<char>(wParam));
     return DefWindowProc(window, message, wParam, lParam);
   }
   AnthyInputMethodTest() {
@@ -165,6 +168,10 @@ class AnthyInputMethodTest : public ::testing::Test {
   std::vector<std::string> told_;
   std::vector<std::string> results_;
   int updates_ = 0;
+  // What the window offers to reconvert (CP932), and the characters it
+  // was typed.
+  std::string offered_;
+  std::string chars_;
 };
 
 TEST_F(AnthyInputMethodTest, HankakuZenkakuOpensAndCloses) {
@@ -519,6 +526,51 @@ TEST_F(AnthyInputMethodTest, ALetterWaitingForItsKanaKeepsItsCaseThroughTheConve
   Key(VK_RETURN);
   ASSERT_EQ(results_.size(), 1u);
   EXPECT_EQ(results_.front().back(), 'k') << results_.front();
+}
+
+// Space with nothing composing types the full-width space a Japanese
+// writer indents with, as the input method's result; Shift+Space leaves
+// the window its half-width one, as does Space with the input method
+// closed.
+TEST_F(AnthyInputMethodTest, SpaceTypesAFullWidthSpaceAndShiftSpaceAHalfWidthOne) {
+  const std::string fullWidthSpace = "\x81\x40";
+  Key(VK_KANJI);
+  Key(VK_SPACE);
+  EXPECT_EQ(results_, std::vector<std::string>{fullWidthSpace});
+  EXPECT_EQ(chars_, fullWidthSpace);
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, nullptr, 0), 0);
+  chars_.clear();
+  Key(VK_SPACE, true);
+  EXPECT_EQ(chars_, " ");
+  Key(VK_KANJI);
+  chars_.clear();
+  Key(VK_SPACE);
+  EXPECT_EQ(chars_, " ");
+  EXPECT_EQ(results_.size(), 1u);
+}
+
+// 変換 with nothing composing asks the window for the text it offers to
+// reconvert (its selection) and shows that text's conversion with its
+// candidates, heard as any candidate is; a window that offers nothing
+// gets nothing, not the key.
+TEST_F(AnthyInputMethodTest, ConvertReconvertsWhatTheWindowOffers) {
+  Key(VK_KANJI);
+  Key(VK_CONVERT);
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, nullptr, 0), 0);
+  EXPECT_EQ(chars_, "");
+  offered_ = Sjis("日本語");
+  Key(VK_CONVERT);
+  EXPECT_EQ(Part(GCS_COMPSTR), Sjis("日本語")) << "spelt as it was";
+  const std::optional<CandidateList> list = CurrentCandidateList(context_, 0);
+  ASSERT_TRUE(list.has_value()) << "the candidates show at once";
+  ASSERT_FALSE(heard_.empty());
+  EXPECT_EQ(heard_.back().rfind("candidate " + Sjis("日本語") + " said " + Sjis("にほんご") + " " +
+                                    std::to_string(list->selection + 1) + "/",
+                                0),
+            0u)
+      << heard_.back();
+  Key(VK_RETURN);
+  EXPECT_EQ(results_, std::vector<std::string>{Sjis("日本語")});
 }
 
 // A composition its window cancels to put it aside (while the user reads
