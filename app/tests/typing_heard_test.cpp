@@ -322,6 +322,8 @@ TEST_F(ProgramTypingHeardTest, EachKeyTypedWithJapaneseInputOnIsHeardAsItIsTyped
   Heard();
   Letters("abc");
   EXPECT_EQ(Echoes(), (std::vector<std::string>{Echo(Sjis("あ")), Echo("b"), Echo("c")}));
+  Key(platform::VK_ESCAPE);
+  EXPECT_FALSE(Composition().has_value()) << "the document closes unasked";
 }
 
 // Space with Japanese input on and nothing composing types the full-width
