@@ -35,6 +35,7 @@
 #include "platform/registry.h"
 #include "platform/win_error.h"
 #include "platform/window.h"
+#include "speech/phrases.h"
 #include "speech/reader_bridge.h"
 #include "speech/speech_guide.h"
 
@@ -74,6 +75,9 @@ constexpr char kStartPauseGuide[] = "\x81\x40";                     // one full-
 // back.
 constexpr uint32_t kStartPauseMs = 200;
 constexpr int kDefaultRecentFileMax = 16;
+// With Alt, says the input state in a dialog as the view's Alt+F2 does in
+// the document.
+constexpr platform::WPARAM kInputStateKey = platform::VK_F1 + 1;
 // How long a later start tries to hand its file to the running program.
 constexpr uint32_t kHandOverWaitMs = 2000;
 constexpr uint32_t kHandOverRetryMs = 20;
@@ -317,6 +321,27 @@ void CLxrApp::SetUpBraille() {
 bool CLxrApp::PreTranslateMessage(platform::MSG* msg) {
   if (CStartupLogoWnd::PreTranslateAppMessage(msg)) return true;
   return framework::CWinApp::PreTranslateMessage(msg);
+}
+
+namespace {
+
+bool IsKeyDown(int vk) { return platform::GetKeyState(vk) < 0; }
+
+// Alt+F2 pressed, neither Ctrl nor Shift with it.
+bool IsInputStateKey(const platform::MSG& msg) {
+  return msg.message == platform::WM_SYSKEYDOWN && msg.wParam == kInputStateKey &&
+         IsKeyDown(platform::VK_MENU) && !IsKeyDown(platform::VK_CONTROL) &&
+         !IsKeyDown(platform::VK_SHIFT);
+}
+
+}  // namespace
+
+bool CLxrApp::ProcessMessageFilter(int code, platform::MSG* msg) {
+  if (code == framework::kDialogBoxFilter && IsInputStateKey(*msg)) {
+    SendReaderCommand(phrases::kReadInputStatus, 0, 0);
+    return true;
+  }
+  return framework::CWinApp::ProcessMessageFilter(code, msg);
 }
 
 int CLxrApp::ExitInstance() { return framework::CWinApp::ExitInstance(); }

@@ -1,6 +1,7 @@
 #include "framework/dialog.h"
 
 #include "framework/main_window.h"
+#include "framework/win_app.h"
 
 namespace framework {
 
@@ -18,6 +19,8 @@ intptr_t CDialog::DoModal() {
   const HWND dialog = m_hWnd;
   return platform::RunModalDialog(dialog, [dialog](MSG* msg) {
     if (msg->hwnd != dialog && !platform::IsChild(dialog, msg->hwnd)) return false;
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->ProcessMessageFilter(kDialogBoxFilter, msg)) return true;
     return WalkPreTranslateTree(dialog, msg);
   });
 }

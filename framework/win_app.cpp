@@ -114,6 +114,8 @@ bool CWinApp::PreTranslateMessage(MSG* msg) {
   return WalkPreTranslateTree(mainWindow, msg);
 }
 
+bool CWinApp::ProcessMessageFilter(int, MSG*) { return false; }
+
 bool CWinApp::OnIdle(long count) {
   if (count == kBarUpdateTurn) UpdateFrameBars();
   if (count < kTempMapTurn) return true;

@@ -8,11 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_ids.h"
+#include "dialogs/display_settings_dlg.h"
 #include "dialogs/find_dlg.h"
 #include "dialogs/table_create_dlg.h"
 #include "platform/anthy_input_method.h"
@@ -23,6 +27,7 @@
 #include "platform/spooler.h"
 #include "platform/tests/anthy_for_test.h"
 #include "program_fixture.h"
+#include "views/wp_view.h"
 
 namespace apptest {
 namespace {
@@ -115,7 +120,28 @@ class ProgramTypingHeardTest : public ProgramTest {
     return platform::CurrentCandidateList(platform::ImmGetContext(platform::GetFocus()), 0);
   }
 
+  // The key pressed with Alt held, in a dialog's loop as in the program's.
+  static void PressWithAlt(platform::BYTE vk) {
+    platform::keybd_event(platform::VK_MENU, 0, 0, 0);
+    Press(vk);
+    platform::keybd_event(platform::VK_MENU, 0, platform::KEYEVENTF_KEYUP, 0);
+  }
+  // The messages taken until `done`, a reading run's thread working
+  // beside them.
+  void TakeMessagesUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      TakeMessagesAsTheLoopDoes();
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(done());
+  }
+  std::optional<platform::Composition> Composition() {
+    return platform::CurrentComposition(platform::ImmGetContext(platform::GetFocus()));
+  }
+
   static constexpr platform::BYTE kF2 = platform::VK_F1 + 1;
+  static constexpr platform::BYTE kF8 = platform::VK_F1 + 7;
   static constexpr platform::BYTE kF12 = platform::VK_F1 + 11;
 
   platform::AnthyInputMethod ime_;
@@ -197,8 +223,9 @@ TEST_F(ProgramTypingHeardTest, TheInputMethodIsHeardFromOnToOffAndAltF2SaysItsSt
   EXPECT_EQ(Heard(), std::vector<std::string>{kReadInputState});
 
   Letters("nihongo");
-  EXPECT_EQ(Heard(), (std::vector<std::string>{Echo(Sjis("に")), Echo(Sjis("ほ")), Echo(Sjis("ん")),
-                                               Echo(Sjis("ご"))}));
+  EXPECT_EQ(Heard(),
+            (std::vector<std::string>{Echo("n"), Echo(Sjis("に")), Echo("h"), Echo(Sjis("ほ")),
+                                      Echo("n"), Echo(Sjis("んg")), Echo(Sjis("ご"))}));
   Key(platform::VK_SPACE);
   const std::string first = Sjis("日本語");
   // Said as the reading it was typed as.
@@ -283,6 +310,154 @@ TEST_F(ProgramTypingHeardTest, EscInAKanjiChoiceIsHeardGoingBackToTheReadingThen
       EXPECT_EQ(HeardWithSaid(), step.heard) << run.what;
       EXPECT_EQ(Text(), step.text) << run.what;
     }
+  }
+}
+
+// With Japanese input on, each key is heard as it is typed: a letter still
+// waiting for its kana by its name, where before nothing was heard for it
+// and the letter was said only with the next key (a b c said あ, then
+// びー at c, and nothing for c).
+TEST_F(ProgramTypingHeardTest, EachKeyTypedWithJapaneseInputOnIsHeardAsItIsTyped) {
+  Key(platform::VK_KANJI);
+  Heard();
+  Letters("abc");
+  EXPECT_EQ(Echoes(), (std::vector<std::string>{Echo(Sjis("あ")), Echo("b"), Echo("c")}));
+  Key(platform::VK_ESCAPE);
+  EXPECT_FALSE(Composition().has_value()) << "the document closes unasked";
+}
+
+// Space with Japanese input on and nothing composing types the full-width
+// space writers indent with, heard as typed; Shift+Space the half-width
+// one, where before Space typed a half-width space.
+TEST_F(ProgramTypingHeardTest, SpaceWithJapaneseInputOnTypesAFullWidthSpace) {
+  const std::string fullWidthSpace = Sjis("　");
+  const std::string untouched = Text();
+  Key(platform::VK_KANJI);
+  Heard();
+  Key(platform::VK_SPACE);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{Echo(fullWidthSpace)});
+  EXPECT_EQ(Text(), fullWidthSpace + untouched);
+  Key(platform::VK_SPACE, platform::VK_SHIFT);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{Echo(" ")});
+  EXPECT_EQ(Text(), fullWidthSpace + " " + untouched);
+}
+
+// A letter still waiting for its kana goes through the conversion as it
+// was typed: `kak` Space Enter puts in a k, where before it became K.
+TEST_F(ProgramTypingHeardTest, ALetterWaitingForItsKanaIsConvertedAsTyped) {
+  Key(platform::VK_KANJI);
+  Letters("kak");
+  Key(platform::VK_SPACE);
+  Key(platform::VK_RETURN);
+  const std::string text = Text();
+  EXPECT_EQ(text.substr(text.size() - 3), "k\r\n") << text;
+  EXPECT_EQ(text.find('K'), std::string::npos) << text;
+}
+
+// Alt+F8 and Alt+F9 before the first Space read the line and the
+// paragraph and leave the reading as it was: its letter still waiting
+// stays, and the next Space shows the first conversion, where before the
+// letter was lost and Space went on to a later candidate, which Enter put
+// in and the input method learnt.
+TEST_F(ProgramTypingHeardTest, AReadingKeyBeforeTheFirstSpaceLeavesTheReadingAsItWas) {
+  Key(platform::VK_KANJI);
+  for (const platform::BYTE readingKey : {kF8, static_cast<platform::BYTE>(platform::VK_F1 + 8)}) {
+    SCOPED_TRACE(readingKey == kF8 ? "Alt+F8" : "Alt+F9");
+    Letters("watashihak");
+    PressWithAlt(readingKey);
+    TakeMessagesAsTheLoopDoes();
+    TakeMessagesUntil([this] {
+      const std::optional<platform::Composition> shown = Composition();
+      return !MainFrame()->GetActiveLxrView()->IsReading() && shown &&
+             shown->text == Sjis("わたしはk");
+    });
+    Key(platform::VK_BACK);
+    Heard();
+    Key(platform::VK_SPACE);
+    EXPECT_EQ(Heard(), std::vector<std::string>{Candidate(Sjis("私は"), Sjis("わたしは"), 0, 0)})
+        << "the first conversion, without a place in the list";
+    Key(platform::VK_ESCAPE);
+    Key(platform::VK_ESCAPE);
+  }
+  EXPECT_FALSE(Composition().has_value());
+}
+
+// In a dialog's field, with Japanese input on, 変換 reconverts the text
+// selected: the input method asks the field for it, and its candidates are
+// heard as in any conversion, starting on the text as it was spelt; Up
+// goes to the one before and Enter puts it in the text's place.
+TEST_F(ProgramTypingHeardTest, ConvertReconvertsTheTextSelectedInADialogsField) {
+  const std::string reading = Sjis("にほんご");
+  const std::string candidate = "VXTRReadCandidate ";
+  std::vector<std::string> heard;
+  std::string field;
+  driver_.AnswerDialog(static_cast<int32_t>(kFindTemplateId), [](platform::HWND) {
+    for (const char c : std::string("nihongo")) Press(static_cast<platform::BYTE>(c - 'a' + 'A'));
+    Press(platform::VK_RETURN);
+    Press(platform::VK_HOME, true);
+  });
+  driver_.AnswerDialog(static_cast<int32_t>(kFindTemplateId), [this](platform::HWND) {
+    Heard();
+    Press(platform::VK_CONVERT);
+    Press(platform::VK_UP);
+  });
+  driver_.AnswerDialog(static_cast<int32_t>(kFindTemplateId), [&](platform::HWND) {
+    heard = Heard();
+    Press(platform::VK_RETURN);
+  });
+  driver_.AnswerDialog(static_cast<int32_t>(kFindTemplateId), [&](platform::HWND) {
+    field = platform::GetWindowText(platform::GetFocus());
+    Press(platform::VK_ESCAPE);
+  });
+  Key('F', platform::VK_CONTROL);
+  ExpectAllAnswered();
+  ASSERT_EQ(heard.size(), 2u) << testing::PrintToString(heard);
+  EXPECT_EQ(heard[0].rfind(candidate + Hex(reading) + " " + Hex(reading) + " 2 ", 0), 0u)
+      << heard[0];
+  EXPECT_EQ(heard[1].rfind(candidate + Hex(Sjis("日本語")) + " " + Hex(reading) + " 1 ", 0), 0u)
+      << heard[1];
+  EXPECT_EQ(field, Sjis("日本語"));
+}
+
+// The input settings' properties button: the input method has none to
+// show, and says so, where before the button did nothing at all.
+TEST_F(ProgramTypingHeardTest, TheInputPropertiesButtonSaysTheInputMethodHasNone) {
+  std::vector<std::string> heard;
+  driver_.AnswerDialog(static_cast<int32_t>(kImeSettingsTemplateId), [](platform::HWND dialog) {
+    platform::SendMessage(dialog, platform::WM_NEXTDLGCTL,
+                          platform::GetDlgItem(dialog, kImePropertiesButtonId), 1);
+    Press(platform::VK_RETURN);
+  });
+  driver_.AnswerDialog(static_cast<int32_t>(kImeSettingsTemplateId), [&](platform::HWND) {
+    heard = Heard();
+    Press(platform::VK_ESCAPE);
+  });
+  Command(ID_SETTINGS_IME);
+  ExpectAllAnswered();
+  EXPECT_EQ(std::count(heard.begin(), heard.end(),
+                       ReadOut(Sjis("日本語入力のプロパティはありません"), kReadFocus)),
+            1)
+      << testing::PrintToString(heard);
+}
+
+// Alt+F2 says the input state in a dialog as in the document, whether the
+// dialog turns Japanese input on for its field or leaves it off, where
+// before it said nothing there.
+TEST_F(ProgramTypingHeardTest, AltF2InADialogSaysTheInputState) {
+  for (const platform::UINT dialog : {kFindTemplateId, kTableCreateTemplateId}) {
+    SCOPED_TRACE(dialog);
+    std::vector<std::string> heard;
+    driver_.AnswerDialog(static_cast<int32_t>(dialog), [this](platform::HWND) {
+      Heard();
+      PressWithAlt(kF2);
+    });
+    driver_.AnswerDialog(static_cast<int32_t>(dialog), [&](platform::HWND) {
+      heard = Heard();
+      Press(platform::VK_ESCAPE);
+    });
+    Key(dialog == kFindTemplateId ? 'F' : 'K', platform::VK_CONTROL);
+    ExpectAllAnswered();
+    EXPECT_EQ(heard, std::vector<std::string>{kReadInputState});
   }
 }
 

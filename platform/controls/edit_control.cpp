@@ -17,7 +17,9 @@
 #include "platform/desktop.h"
 #include "platform/edit_text.h"
 #include "platform/gdi.h"
+#include "platform/imm.h"
 #include "platform/input.h"
+#include "platform/input_method.h"
 #include "platform/paint.h"
 #include "platform/sound.h"
 #include "platform/system_info.h"
@@ -177,6 +179,11 @@ LRESULT Edit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_IME_CHAR:
       OnImeChar(wParam);
       return 0;
+    case WM_IME_REQUEST:
+      // The selection is offered to reconvert; what the input method
+      // commits then types over it.
+      if (wParam != IMR_RECONVERTSTRING) return DefWindowProc(window_, message, wParam, lParam);
+      return AnswerReconversionRequest(text_.Selected(), lParam);
     case WM_KEYDOWN:
       OnKeyDown(wParam);
       return 0;

@@ -2,8 +2,11 @@
 
 #include <anthy/anthy.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/anthy_life.h"
@@ -14,6 +17,7 @@
 #include "platform/reader_channel.h"
 #include "platform/romaji.h"
 #include "platform/sjis.h"
+#include "platform/sound.h"
 
 namespace platform {
 
@@ -47,22 +51,32 @@ bool Typable(const ImeKey& key) {
   return !key.control && !key.alt && key.character > ' ' && key.character < 0x7F;
 }
 
+// Keys the input method takes with nothing composing besides the letters:
+// Space, which types the full-width space (Shift+Space is the window's
+// half-width one), and 変換, which reconverts what the window offers.
+bool TakenWhileIdle(const ImeKey& key) {
+  if (key.control || key.alt) return false;
+  return (key.vk == VK_SPACE && !key.shift) || key.vk == VK_CONVERT;
+}
+
+constexpr char kFullWidthSpace[] = "\x81\x40";
+constexpr char kNoProperties[] = "日本語入力のプロパティはありません";
+
 // CP932 codes of the kana that words are read in.
 constexpr uint16_t kHiraganaFirst = 0x829F;
 constexpr uint16_t kHiraganaLast = 0x82F1;
 constexpr uint16_t kKatakanaFirst = 0x8340;
 constexpr uint16_t kKatakanaLast = 0x8396;
-constexpr uint16_t kFirstDoubleByte = 0x100;
 
-// Whether a clause's reading (UTF-8) is marks alone, each a full-width
-// one as the romaji make them (brackets, punctuation): no kana, nothing
-// typed as a half-width letter, digit or sign.
-bool MarksAlone(const std::string& utf8) {
+// Whether a clause's reading (UTF-8) holds no kana: marks as the romaji
+// make them (brackets, punctuation), digits, or letters that made no kana.
+// Such a clause was typed as it is meant.
+bool WithoutKana(const std::string& utf8) {
   const std::string text = ToCp932(utf8);
   if (text.empty()) return false;
   for (size_t at = 0; at < text.size(); at += CharLengthAt(text, at)) {
     const uint16_t code = CharCodeAt(text, at);
-    if (code < kFirstDoubleByte || (code >= kHiraganaFirst && code <= kHiraganaLast) ||
+    if ((code >= kHiraganaFirst && code <= kHiraganaLast) ||
         (code >= kKatakanaFirst && code <= kKatakanaLast))
       return false;
   }
@@ -116,16 +130,17 @@ struct AnthyInputMethod::Session {
     stage = Stage::kConverting;
     segment = 0;
     chosen.assign(static_cast<size_t>(Segments()), 0);
-    KeepTypedMarks();
+    KeepAsTyped();
     return !chosen.empty();
   }
 
-  // A clause of marks alone starts on the marks as typed: Anthy offers
-  // other marks first (『 for 「, a half-width ! for ！).
-  void KeepTypedMarks() {
+  // A clause without kana starts on what was typed: Anthy offers other
+  // forms first (『 for 「, a half-width ! for ！, K for a k that made no
+  // kana).
+  void KeepAsTyped() {
     for (int i = 0; i < static_cast<int>(chosen.size()); ++i) {
       const std::string reading = Candidate(i, NTH_UNCONVERTED_CANDIDATE);
-      if (!MarksAlone(reading)) continue;
+      if (!WithoutKana(reading)) continue;
       for (int c = 0; c < Candidates(i); ++c) {
         if (Candidate(i, c) == reading) {
           chosen[static_cast<size_t>(i)] = c;
@@ -287,12 +302,15 @@ DWORD AnthyInputMethod::Property(DWORD index) const {
   return index == IGP_SETCOMPSTR ? SCS_CAP_COMPSTR | SCS_CAP_SETRECONVERTSTRING : 0;
 }
 
+std::unique_ptr<AnthyInputMethod::Session> AnthyInputMethod::NewSession() {
+  auto session = std::make_unique<Session>();
+  session->candidates = &candidates_;
+  return session;
+}
+
 AnthyInputMethod::Session& AnthyInputMethod::SessionOf(HIMC context) {
   std::unique_ptr<Session>& session = sessions_[context];
-  if (!session) {
-    session = std::make_unique<Session>();
-    session->candidates = &candidates_;
-  }
+  if (!session) session = NewSession();
   return *session;
 }
 
@@ -303,7 +321,7 @@ bool AnthyInputMethod::TakesKey(HIMC context, const ImeKey& key) {
   if (!ImmGetOpenStatus(context) || IsModifier(key.vk) || key.alt) return false;
   const auto found = sessions_.find(context);
   if (found != sessions_.end() && found->second->Composing()) return true;
-  return Typable(key);
+  return Typable(key) || TakenWhileIdle(key);
 }
 
 namespace {
@@ -437,11 +455,19 @@ void BackToReading(HIMC context, AnthyInputMethod::Session& session) {
   Show(context, session, kAllParts);
 }
 
-// The kana a key added to the reading are heard as they form; letters
-// still waiting for their kana make none.
-void EchoMadeKana(const std::string& before, const std::string& after) {
-  if (after.size() <= before.size() || after.compare(0, before.size(), before) != 0) return;
-  ReportInputMethodTyped(ToCp932(after.substr(before.size())));
+// Each key is heard as it is typed: what it made appear in the reading
+// shown, from the first character it changed (the letter still waiting
+// for its kana, the kana it completed, or both, as ん with the letter
+// after it).
+void EchoTyped(const std::string& before, const std::string& after) {
+  const auto same = std::mismatch(before.begin(), before.end(), after.begin(), after.end()).second;
+  ReportInputMethodTyped(ToCp932(std::string(same, after.end())));
+}
+
+// Typed as a key is, heard as one where the window takes text.
+void TypeFullWidthSpace(HIMC context) {
+  ReportKeyTyped(ContextWindow(context), kFullWidthSpace);
+  SendCompositionResult(context, kFullWidthSpace, kFullWidthSpace);
 }
 
 // Text handed to reconvert becomes a conversion of its own, its first
@@ -472,14 +498,22 @@ void AnthyInputMethod::ProcessKey(HIMC context, const ImeKey& key) {
     return;
   }
   Session& session = SessionOf(context);
+  if (!session.Composing() && TakenWhileIdle(key)) {
+    if (key.vk == VK_SPACE) {
+      TypeFullWidthSpace(context);
+    } else if (const std::optional<std::string> offered = RequestReconversion(context)) {
+      Reconvert(context, session, *offered);
+    }
+    return;
+  }
   const bool typed = Typable(key);
   if (session.stage != Stage::kInput && typed) Finish(context, session);
   if (typed) {
-    const std::string before = session.reading.Kana();
+    const std::string before = session.reading.Text();
     session.reading.Type(key.character);
     session.typed += key.character;
     Show(context, session, kAllParts);
-    EchoMadeKana(before, session.reading.Kana());
+    EchoTyped(before, session.reading.Text());
     return;
   }
   const bool converting = session.stage == Stage::kConverting;
@@ -538,13 +572,37 @@ void AnthyInputMethod::ProcessKey(HIMC context, const ImeKey& key) {
   }
 }
 
+void AnthyInputMethod::SetAside(HIMC context) {
+  std::unique_ptr<Session>& session = sessions_[context];
+  if (!session || !session->Composing()) return;
+  HideList(context, *session);
+  setAside_[context] = std::exchange(session, NewSession());
+  EndComposition(context);
+}
+
+bool AnthyInputMethod::TakeBack(HIMC context, const std::string& text, const std::string& reading) {
+  const auto found = setAside_.find(context);
+  if (found == setAside_.end()) return false;
+  std::unique_ptr<Session> aside = std::move(found->second);
+  setAside_.erase(found);
+  const Composition shown = aside->Build();
+  if (shown.text != text || shown.reading != reading) return false;
+  std::unique_ptr<Session>& session = sessions_[context];
+  if (session) HideList(context, *session);
+  session = std::move(aside);
+  Show(context, *session, kAllParts);
+  return true;
+}
+
 bool AnthyInputMethod::Notify(HIMC context, DWORD action, DWORD index, DWORD value) {
+  if (action == NI_COMPOSITIONSTR && value == CPS_CANCEL) {
+    SetAside(context);
+    return true;
+  }
   Session& session = SessionOf(context);
   switch (action) {
     case NI_COMPOSITIONSTR:
-      if (value == CPS_CANCEL) {
-        Cancel(context, session);
-      } else if (value == CPS_COMPLETE) {
+      if (value == CPS_COMPLETE) {
         Finish(context, session);
       } else if (value == CPS_CONVERT && session.stage == Stage::kInput && session.Composing()) {
         session.reading.Flush();
@@ -574,6 +632,7 @@ bool AnthyInputMethod::Notify(HIMC context, DWORD action, DWORD index, DWORD val
 
 bool AnthyInputMethod::SetCompositionString(HIMC context, DWORD index, const std::string& text,
                                             const std::string& reading) {
+  if (index == SCS_SETSTR && TakeBack(context, text, reading)) return true;
   Session& session = SessionOf(context);
   if (index == SCS_QUERYRECONVERTSTRING) return !text.empty();
   if (index == SCS_SETRECONVERTSTRING) return Reconvert(context, session, text);
@@ -602,6 +661,12 @@ bool AnthyInputMethod::SetCompositionString(HIMC context, DWORD index, const std
 
 WordDictionary* AnthyInputMethod::Dictionary() { return &dictionary_; }
 
+bool AnthyInputMethod::Configure(HWND, DWORD) {
+  MessageBeep(MB_OK);
+  ReportInputMethodText(ToCp932(kNoProperties));
+  return false;
+}
+
 void AnthyInputMethod::ShowComposition(HIMC context, bool shown) {
   const std::optional<Composition> composition = CurrentComposition(context);
   if (shown && composition)
@@ -611,6 +676,7 @@ void AnthyInputMethod::ShowComposition(HIMC context, bool shown) {
 }
 
 void AnthyInputMethod::Closed(HIMC context) {
+  setAside_.erase(context);
   const auto found = sessions_.find(context);
   if (found == sessions_.end()) return;
   if (found->second->Composing()) Finish(context, *found->second);

@@ -13,10 +13,12 @@
 
 #include "platform/fake_input_method.h"
 #include "platform/imm.h"
+#include "platform/imm_words.h"
 #include "platform/input.h"
 #include "platform/input_reading.h"
 #include "platform/romaji.h"
 #include "platform/sjis.h"
+#include "platform/sound.h"
 #include "platform/tests/anthy_for_test.h"
 #include "platform/window.h"
 #include "platform/window_reading.h"
@@ -100,6 +102,9 @@ class AnthyInputMethodTest : public ::testing::Test {
       current->results_.push_back(result);
     }
     if (message == WM_IME_COMPOSITION) ++current->updates_;
+    if (message == WM_IME_REQUEST && wParam == IMR_RECONVERTSTRING)
+      return AnswerReconversionRequest(current->offered_, lParam);
+    if (message == WM_CHAR) current->chars_.push_back(static_cast<char>(wParam));
     return DefWindowProc(window, message, wParam, lParam);
   }
   AnthyInputMethodTest() {
@@ -163,6 +168,10 @@ class AnthyInputMethodTest : public ::testing::Test {
   std::vector<std::string> told_;
   std::vector<std::string> results_;
   int updates_ = 0;
+  // What the window offers to reconvert (CP932), and the characters it
+  // was typed.
+  std::string offered_;
+  std::string chars_;
 };
 
 TEST_F(AnthyInputMethodTest, HankakuZenkakuOpensAndCloses) {
@@ -335,9 +344,10 @@ TEST_F(AnthyInputMethodTest, OpeningKanaConversionCandidatesAndCommitAreHeard) {
   EXPECT_EQ(heard_, (std::vector<std::string>{"state 1"}));
   heard_.clear();
   Type("nihongo");
-  EXPECT_EQ(heard_, (std::vector<std::string>{"echo " + Sjis("に"), "echo " + Sjis("ほ"),
-                                              "echo " + Sjis("ん"), "echo " + Sjis("ご")}))
-      << "n, h and g make no kana yet; the second n makes none of its own";
+  EXPECT_EQ(heard_, (std::vector<std::string>{"echo n", "echo " + Sjis("に"), "echo h",
+                                              "echo " + Sjis("ほ"), "echo n",
+                                              "echo " + Sjis("ん") + "g", "echo " + Sjis("ご")}))
+      << "each key as it is typed: a letter waiting for its kana, the kana it completes";
   heard_.clear();
   Key(VK_SPACE);
   const std::string first = Part(GCS_COMPSTR);
@@ -478,6 +488,146 @@ TEST_F(AnthyInputMethodTest, MeasuredKeyToCompositionAndSpaceToCandidate) {
   const double spaceMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   std::printf("key to composition %.3f ms, Space to first candidate %.3f ms\n", keyMs, spaceMs);
   EXPECT_EQ(Part(GCS_COMPSTR), Sjis("私の名前は"));
+}
+
+// Each key is heard as it is typed: a letter still waiting for its kana
+// by its name, the kana it completes, and what appears at once (the ん or
+// っ a letter makes of the one before it, with that letter).
+TEST_F(AnthyInputMethodTest, EachKeyIsHeardAsItIsTyped) {
+  const struct {
+    const char* typed;
+    std::vector<std::string> echoes;
+  } cases[] = {
+      {"abc", {"あ", "b", "c"}},
+      {"kak", {"k", "か", "k"}},
+      {"kka", {"k", "っk", "か"}},
+      {"nk", {"n", "んk"}},
+  };
+  Key(VK_KANJI);
+  for (const auto& c : cases) {
+    heard_.clear();
+    Type(c.typed);
+    std::vector<std::string> echoes;
+    for (const std::string& echo : c.echoes) echoes.push_back("echo " + Sjis(echo.c_str()));
+    EXPECT_EQ(heard_, echoes) << c.typed;
+    ImmNotifyIME(context_, NI_COMPOSITIONSTR, 0, CPS_CANCEL);
+  }
+}
+
+// Anthy offers a letter that made no kana in capitals first; the
+// conversion keeps it as it was typed.
+TEST_F(AnthyInputMethodTest, ALetterWaitingForItsKanaKeepsItsCaseThroughTheConversion) {
+  Key(VK_KANJI);
+  Type("kak");
+  Key(VK_SPACE);
+  const std::string converted = Part(GCS_COMPSTR);
+  ASSERT_FALSE(converted.empty());
+  EXPECT_EQ(converted.back(), 'k') << converted;
+  Key(VK_RETURN);
+  ASSERT_EQ(results_.size(), 1u);
+  EXPECT_EQ(results_.front().back(), 'k') << results_.front();
+}
+
+// Space with nothing composing types the full-width space a Japanese
+// writer indents with, as the input method's result; Shift+Space leaves
+// the window its half-width one, as does Space with the input method
+// closed.
+TEST_F(AnthyInputMethodTest, SpaceTypesAFullWidthSpaceAndShiftSpaceAHalfWidthOne) {
+  const std::string fullWidthSpace = "\x81\x40";
+  Key(VK_KANJI);
+  Key(VK_SPACE);
+  EXPECT_EQ(results_, std::vector<std::string>{fullWidthSpace});
+  EXPECT_EQ(chars_, fullWidthSpace);
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, nullptr, 0), 0);
+  chars_.clear();
+  Key(VK_SPACE, true);
+  EXPECT_EQ(chars_, " ");
+  Key(VK_KANJI);
+  chars_.clear();
+  Key(VK_SPACE);
+  EXPECT_EQ(chars_, " ");
+  EXPECT_EQ(results_.size(), 1u);
+}
+
+// 変換 with nothing composing asks the window for the text it offers to
+// reconvert (its selection) and shows that text's conversion with its
+// candidates, heard as any candidate is; a window that offers nothing
+// gets nothing, not the key.
+TEST_F(AnthyInputMethodTest, ConvertReconvertsWhatTheWindowOffers) {
+  Key(VK_KANJI);
+  Key(VK_CONVERT);
+  EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, nullptr, 0), 0);
+  EXPECT_EQ(chars_, "");
+  offered_ = Sjis("日本語");
+  Key(VK_CONVERT);
+  EXPECT_EQ(Part(GCS_COMPSTR), Sjis("日本語")) << "spelt as it was";
+  const std::optional<CandidateList> list = CurrentCandidateList(context_, 0);
+  ASSERT_TRUE(list.has_value()) << "the candidates show at once";
+  ASSERT_FALSE(heard_.empty());
+  EXPECT_EQ(heard_.back().rfind("candidate " + Sjis("日本語") + " said " + Sjis("にほんご") + " " +
+                                    std::to_string(list->selection + 1) + "/",
+                                0),
+            0u)
+      << heard_.back();
+  Key(VK_RETURN);
+  EXPECT_EQ(results_, std::vector<std::string>{Sjis("日本語")});
+}
+
+// A composition its window cancels to put it aside (while the user reads
+// a line, or around a dialog) and sets again as it showed comes back as it
+// was: a letter still waiting for its kana still waits, a reading is still
+// a reading (the next Space converts it first, not to a later candidate),
+// and resized clauses keep their sizes.
+TEST_F(AnthyInputMethodTest, ACompositionPutAsideAndSetAgainComesBackAsItWas) {
+  Key(VK_KANJI);
+  const auto putAsideAndBack = [this] {
+    const std::string text = Part(GCS_COMPSTR);
+    const std::string reading = Part(GCS_COMPREADSTR);
+    ImmNotifyIME(context_, NI_COMPOSITIONSTR, 0, CPS_CANCEL);
+    EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_COMPSTR, nullptr, 0), 0);
+    EXPECT_TRUE(ImmSetCompositionStringA(context_, SCS_SETSTR, text.data(),
+                                         static_cast<DWORD>(text.size()), reading.data(),
+                                         static_cast<DWORD>(reading.size())));
+    EXPECT_EQ(Part(GCS_COMPSTR), text);
+  };
+
+  Type("kak");
+  putAsideAndBack();
+  EXPECT_EQ(Part(GCS_COMPATTR), std::string(3, char{ATTR_INPUT}));
+  Key('A');
+  EXPECT_EQ(Part(GCS_COMPSTR), Sjis("かか")) << "the k still waited";
+  ImmNotifyIME(context_, NI_COMPOSITIONSTR, 0, CPS_CANCEL);
+
+  Type("watashiha");
+  Key(VK_SPACE);
+  const std::string firstConversion = Part(GCS_COMPSTR);
+  Key(VK_ESCAPE);
+  putAsideAndBack();
+  EXPECT_EQ(Part(GCS_COMPATTR), std::string(8, char{ATTR_INPUT})) << "still a reading";
+  Key(VK_SPACE);
+  EXPECT_EQ(Part(GCS_COMPSTR), firstConversion);
+  EXPECT_EQ(ImmGetCandidateListA(context_, 0, nullptr, 0), 0u) << "no list: the first conversion";
+  ImmNotifyIME(context_, NI_COMPOSITIONSTR, 0, CPS_CANCEL);
+
+  Type("watashinonamaeha");
+  Key(VK_SPACE);
+  Key(VK_RIGHT);
+  Key(VK_LEFT, true);
+  ASSERT_EQ(Clauses(), (std::vector<DWORD>{0, 4, 8, 10})) << "私の|名前|は";
+  putAsideAndBack();
+  EXPECT_EQ(Clauses(), (std::vector<DWORD>{0, 4, 8, 10}));
+  Key(VK_RETURN);
+  EXPECT_EQ(results_, std::vector<std::string>{Sjis("私の名前は")});
+}
+
+// The input method has no properties to show: asked for them, it beeps
+// and says so, where before nothing at all happened.
+TEST_F(AnthyInputMethodTest, AskedForItsPropertiesItBeepsAndSaysItHasNone) {
+  RecordingAudioBackend audio;
+  const ScopedAudioBackend installed(audio);
+  EXPECT_FALSE(ImmConfigureIMEA(GetKeyboardLayout(0), window_, IME_CONFIG_GENERAL, nullptr));
+  EXPECT_EQ(audio.Streams().size(), 1u);
+  EXPECT_EQ(spoken_, std::vector<std::string>{Sjis("日本語入力のプロパティはありません")});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/input_method.h"
 #include "platform/input_reading.h"
 #include "platform/sjis.h"
+#include "platform/wide_char.h"
 #include "platform/window.h"
 #include "platform/window_message.h"
 
@@ -179,6 +180,31 @@ std::optional<std::string> ReconversionPart(const void* block, DWORD bytes) {
     return std::nullopt;
   const char* text = static_cast<const char*>(block) + header.dwStrOffset;
   return std::string(text + header.dwCompStrOffset, header.dwCompStrLen);
+}
+
+// The part of a window's RECONVERTSTRING answer to convert, in CP932;
+// nullopt when the block's text or that part lies outside it.
+std::optional<std::string> OfferedPart(const std::vector<uint8_t>& block) {
+  RECONVERTSTRING header;
+  if (block.size() < sizeof(header)) return std::nullopt;
+  std::memcpy(&header, block.data(), sizeof(header));
+  const uint64_t textEnd = uint64_t{header.dwStrOffset} + uint64_t{header.dwStrLen} * sizeof(WCHAR);
+  const uint64_t partEnd =
+      uint64_t{header.dwCompStrOffset} + uint64_t{header.dwCompStrLen} * sizeof(WCHAR);
+  if (header.dwCompStrLen == 0 || header.dwStrOffset < sizeof(header) || textEnd > block.size() ||
+      partEnd > uint64_t{header.dwStrLen} * sizeof(WCHAR) ||
+      header.dwCompStrOffset % sizeof(WCHAR) != 0)
+    return std::nullopt;
+  std::u16string part(header.dwCompStrLen, u'\0');
+  std::memcpy(part.data(), block.data() + header.dwStrOffset + header.dwCompStrOffset,
+              part.size() * sizeof(WCHAR));
+  const auto units = static_cast<int>(part.size());
+  const int bytes =
+      WideCharToMultiByte(CP_ACP, 0, part.data(), units, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return std::nullopt;
+  std::string text(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, part.data(), units, text.data(), bytes, nullptr, nullptr);
+  return text;
 }
 
 }  // namespace
@@ -437,6 +463,42 @@ void SetCandidateList(HIMC context, DWORD index, const std::optional<CandidateLi
   });
   if (code != 0 && IsWindow(window))
     SendMessage(window, WM_IME_NOTIFY, code, static_cast<LPARAM>(1u << index));
+}
+
+LRESULT AnswerReconversionRequest(std::string_view text, LPARAM block) {
+  if (text.empty()) return 0;
+  const auto bytes = static_cast<int>(text.size());
+  const int units = MultiByteToWideChar(CP_ACP, 0, text.data(), bytes, nullptr, 0);
+  if (units <= 0) return 0;
+  RECONVERTSTRING header;
+  header.dwSize =
+      static_cast<DWORD>(sizeof(header) + (static_cast<size_t>(units) + 1) * sizeof(WCHAR));
+  if (block == 0) return static_cast<LRESULT>(header.dwSize);
+  auto* const into = reinterpret_cast<uint8_t*>(block);
+  DWORD room = 0;
+  std::memcpy(&room, into, sizeof(room));
+  if (room < header.dwSize) return 0;
+  header.dwStrLen = header.dwCompStrLen = header.dwTargetStrLen = static_cast<DWORD>(units);
+  header.dwStrOffset = sizeof(header);
+  std::u16string wide(static_cast<size_t>(units) + 1, u'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), bytes, wide.data(), units);
+  std::memcpy(into, &header, sizeof(header));
+  std::memcpy(into + sizeof(header), wide.data(), wide.size() * sizeof(WCHAR));
+  return static_cast<LRESULT>(header.dwSize);
+}
+
+std::optional<std::string> RequestReconversion(HIMC context) {
+  const HWND window = ContextWindow(context);
+  if (!IsWindow(window)) return std::nullopt;
+  const LRESULT size = SendMessage(window, WM_IME_REQUEST, IMR_RECONVERTSTRING, 0);
+  if (size < static_cast<LRESULT>(sizeof(RECONVERTSTRING))) return std::nullopt;
+  std::vector<uint8_t> block(static_cast<size_t>(size), 0);
+  const auto blockSize = static_cast<DWORD>(block.size());
+  std::memcpy(block.data(), &blockSize, sizeof(blockSize));
+  if (SendMessage(window, WM_IME_REQUEST, IMR_RECONVERTSTRING,
+                  reinterpret_cast<LPARAM>(block.data())) == 0)
+    return std::nullopt;
+  return OfferedPart(block);
 }
 
 std::optional<Composition> CurrentComposition(HIMC context) {

@@ -73,7 +73,10 @@ UINT ImmGetDescriptionA(HKL layout, char* description, UINT size) {
   return description != nullptr ? CopyText(text, description, size) : 0;
 }
 
-bool ImmConfigureIMEA(HKL, HWND, DWORD, void*) { return false; }
+bool ImmConfigureIMEA(HKL layout, HWND owner, DWORD mode, void*) {
+  InputMethod* method = MethodOf(layout);
+  return method != nullptr && method->Configure(owner, mode);
+}
 
 UINT ImmGetRegisterWordStyleA(HKL layout, UINT count, STYLEBUFA* styles) {
   const WordDictionary* dictionary = DictionaryOf(layout);

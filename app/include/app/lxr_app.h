@@ -42,6 +42,9 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost, public LxrViewHost
 
   bool InitInstance() override;
   bool PreTranslateMessage(platform::MSG* msg) override;
+  // Alt+F2 says the input state in a dialog as it does in the document:
+  // a dialog's field may type through the input method.
+  bool ProcessMessageFilter(int code, platform::MSG* msg) override;
   int ExitInstance() override;
   bool OnIdle(long count) override;
   framework::CDocument* OpenDocumentFile(const char* path) override;

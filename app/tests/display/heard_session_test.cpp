@@ -423,6 +423,46 @@ TEST_F(HeardSessionTest, EditingAConversionIsHeardKeyByKey) {
   Quit(Changes::kNone);
 }
 
+// Typing with Japanese input on, as a user of a Japanese input method
+// expects it: each key heard as it is typed (a letter still waiting for
+// its kana by its name, where before it was said only at the next key),
+// Space the full-width space and Shift+Space the half-width one, and a
+// letter that made no kana kept as typed through the conversion (k, not
+// K).
+TEST_F(HeardSessionTest, JapaneseInputTypesAsAUserOfAJapaneseInputMethodExpects) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  ASSERT_NO_FATAL_FAILURE(Walk({{"a b c", {"あ", "びー", "しー"}},
+                                {"Escape", {}},
+                                {"space", {"ぜんかく すぺーす"}},
+                                {"shift+space", {"すぺーす"}},
+                                {"k a k", {"けー", "か", "けー"}},
+                                {"space", {"かk"}},
+                                {"Return", {"かk"}}}));
+  ExpectNeverHeard({"おおもじ"});
+  Quit(Changes::kDiscarded);
+}
+
+// In a dialog that turns Japanese input on for its field: Alt+F2 says the
+// input state, where before it said nothing in a dialog, and 変換
+// reconverts the text selected in the field, its candidates heard as in
+// any conversion.
+TEST_F(HeardSessionTest, InTheFindFieldAltF2SaysTheInputStateAndConvertReconverts) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  ASSERT_NO_FATAL_FAILURE(
+      Walk({{"a Return", {"あ"}},
+            {"ctrl+f", {"けんさく ダイアログ けんさくするもじれつ コンボボックス くうはく"}},
+            {"alt+F2", {kInputMethodOn}},
+            {"n i h o n g o Return", {"にほんご"}},
+            {"shift+Home", {}},
+            {"Henkan_Mode", {"にほんご 2/", "ひらがな"}},
+            {"Up", {"1/", "にち、ぜんじつのじつ"}},
+            {"Return", {"にほんご"}},
+            {kInputMethodKey, {kInputMethodOff}},
+            {"alt+F2", {kInputMethodOff}},
+            {"Escape", {"パス"}}}));
+  Quit(Changes::kDiscarded);
+}
+
 // ---- Menus and dialogs.
 
 TEST_F(HeardSessionTest, TheFileMenuIsReadItemByItemAndEscapeSaysThePass) {

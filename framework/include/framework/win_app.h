@@ -44,6 +44,9 @@ class CDocTemplate;
 class CDocument;
 class CWnd;
 
+// ProcessMessageFilter's code for a message of a modal dialog.
+inline constexpr int kDialogBoxFilter = 0;
+
 class CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
   DECLARE_MESSAGE_MAP()
@@ -62,6 +65,10 @@ class CWinApp : public CCmdTarget {
   // True when the message was handled and is not dispatched; it may be
   // changed in place for the window chain and the dispatch after.
   virtual bool PreTranslateMessage(MSG* msg);
+  // Offered each message of a running modal dialog's windows first, with
+  // kDialogBoxFilter: true when the message was handled and goes no
+  // further. Nothing by default.
+  virtual bool ProcessMessageFilter(int code, MSG* msg);
   // Called while the queue is empty, `count` from 0 since the last
   // message that was not a paint or a thread timer; true asks for
   // another call before the loop waits. The first call brings the control

@@ -55,16 +55,27 @@ class AnthyInputMethod : public InputMethod {
   void ShowComposition(HIMC context, bool shown) override;
   // Anthy's private dictionary.
   WordDictionary* Dictionary() override;
+  // It has no properties to show: the user hears so, after the refusal
+  // beep, rather than nothing.
+  bool Configure(HWND owner, DWORD mode) override;
 
   struct Session;
 
  private:
+  std::unique_ptr<Session> NewSession();
   Session& SessionOf(HIMC context);
+  // A composition its window cancels is set aside as it was, its Anthy
+  // context with it; set again as it showed, it is taken back whole (its
+  // letters still waiting, its clauses and choices), as when the window
+  // puts it aside while the user reads and gives it back.
+  void SetAside(HIMC context);
+  bool TakeBack(HIMC context, const std::string& text, const std::string& reading);
   // Declared before the sessions that point to them, so that they outlive
   // them; the list stands below the composition.
   CompositionWindow composition_;
   CandidateWindow candidates_{&composition_};
   std::map<HIMC, std::unique_ptr<Session>> sessions_;
+  std::map<HIMC, std::unique_ptr<Session>> setAside_;
   AnthyWordDictionary dictionary_;
 };
 

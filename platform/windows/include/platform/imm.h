@@ -45,6 +45,10 @@ inline constexpr LPARAM ISC_SHOWUICOMPOSITIONWINDOW = LPARAM{1} << 31;
 // What a window gaining or losing the focus is offered: every window the
 // input method may draw.
 inline constexpr LPARAM ISC_SHOWUIALL = 0xC000000F;
+// WM_IME_REQUEST: the input method asks the window for the text to
+// reconvert, first with lParam 0 for the size of the block, then with the
+// block to fill; the window answers with a RECONVERTSTRING whose text is
+// UTF-16 (lengths in units, offsets in bytes), or 0 when it offers none.
 inline constexpr WPARAM IMR_RECONVERTSTRING = 0x0004;
 
 // The parts of a composition (ImmGetCompositionStringA, the lParam of

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/imm.h"
@@ -66,6 +67,9 @@ class InputMethod {
   virtual void ShowComposition(HIMC /*context*/, bool /*shown*/) {}
   // The user dictionary words are registered in; none by default.
   virtual WordDictionary* Dictionary() { return nullptr; }
+  // ImmConfigureIMEA: shows the input method's properties to the user,
+  // owned by the window; false when it has none to show.
+  virtual bool Configure(HWND /*owner*/, DWORD /*mode*/) { return false; }
 };
 
 // The process's input method (none: keys go to the windows as typed).
@@ -88,6 +92,15 @@ void EndComposition(HIMC context);
 // Opens, changes or (nullopt) closes candidate list `index`, with the
 // matching WM_IME_NOTIFY.
 void SetCandidateList(HIMC context, DWORD index, const std::optional<CandidateList>& list);
+// A window's answer to IMR_RECONVERTSTRING offering `text` (CP932) whole
+// to reconvert: the block's size when `block` is 0, else the block filled
+// in (when the size the input method gave it holds it) and its size; 0
+// without a text.
+LRESULT AnswerReconversionRequest(std::string_view text, LPARAM block);
+// The text the context's window offers to reconvert (CP932), asked for
+// by WM_IME_REQUEST (IMR_RECONVERTSTRING): the part its answer marks for
+// composition; nullopt when it offers none.
+std::optional<std::string> RequestReconversion(HIMC context);
 std::optional<Composition> CurrentComposition(HIMC context);
 std::optional<CandidateList> CurrentCandidateList(HIMC context, DWORD index);
 
