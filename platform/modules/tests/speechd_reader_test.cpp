@@ -814,8 +814,9 @@ TEST_F(TypingHeardTest, KeysTypedQuicklyAreAllHeardInTurn) {
 }
 
 // The program's own input method: switching it on and off is heard, so is
-// the input state asked for by the reading command in either state; the
-// romaji are heard as the kana they make; the first Space says the
+// the input state asked for by the reading command in either state; each
+// key is heard as it is typed, a letter still waiting for its kana by its
+// name, one that makes a kana as the kana; the first Space says the
 // conversion, each further step the candidate with its place and what
 // tells its characters apart; Enter says what it committed.
 TEST_F(TypingHeardTest, TheInputMethodIsHeardFromOnToOff) {
@@ -835,7 +836,8 @@ TEST_F(TypingHeardTest, TheInputMethodIsHeardFromOnToOff) {
   EXPECT_EQ(Said(1), std::vector<std::string>{on});
 
   Letters("nihongo");
-  EXPECT_EQ(Said(4), (std::vector<std::string>{"に", "ほ", "ん", "ご"}));
+  EXPECT_EQ(Said(7),
+            (std::vector<std::string>{"えぬ", "に", "えいち", "ほ", "えぬ", "ん じー", "ご"}));
   Key(platform::VK_SPACE);
   const std::vector<std::string> converted = Said(4);
   EXPECT_EQ(std::vector<std::string>(converted.begin() + 1, converted.end()),
