@@ -597,7 +597,23 @@ TEST_F(SpeechdReaderTest, ARowsCellsAreHeardAcrossTheirSeams) {
   const std::string pause = " \xE2\x94\x82";  // a blank, then │ in UTF-8
   reader_->read((seam + "ab" + seam + "cd" + seam).c_str(), 4, 1);
   Server().LetFinish(1);
-  EXPECT_EQ(Server().NextSaid(), pause + "ab" + pause + "cd" + pause);
+  // A text starts with no pause of its own.
+  EXPECT_EQ(Server().NextSaid(), pause.substr(1) + "ab" + pause + "cd" + pause);
+  EXPECT_TRUE(FallsQuiet());
+}
+
+// The program hands over blanks (a full-width one after its name at the
+// start, a half-width one before the character a move lands on) and a
+// line read aloud with its break: the voice hears no silence, only the
+// words. Before, each blank and each break went to it as a text.
+TEST_F(SpeechdReaderTest, BlanksAndLineBreaksAreNeverSentAsTextsOfTheirOwn) {
+  const char* const texts[] = {"\x81\x40", " ", "ab\r\n", "\r\n", "\t\x81\x40 cd \r\n"};
+  for (const char* text : texts) reader_->read(text, 4, 1);
+  Read(kSan);
+  Server().LetFinish(3);
+  EXPECT_EQ(Server().NextSaid(), std::string("ab"));
+  EXPECT_EQ(Server().NextSaid(), std::string("cd"));
+  EXPECT_EQ(Server().NextSaid(), std::string(kSan.utf8));
   EXPECT_TRUE(FallsQuiet());
 }
 
