@@ -35,7 +35,7 @@ using testing::HasSubstr;
 
 // The titles of the program's windows, as the server has them.
 constexpr char kTableDialogTitle[] = "表罫線の作成";
-constexpr char kMessageBoxTitle[] = "Lexora3";
+constexpr char kMessageBoxTitle[] = "LexoraⅢ";
 constexpr char kRescueMenuTitle[] = "LexoraⅢ　おたすけ起動メニュー";
 // 新規, the name of a document not yet saved, as it is shown and heard.
 constexpr char kUntitled[] = "新規";
@@ -345,7 +345,9 @@ TEST_F(HeardSessionTest, AConversionShowingWhenTheProgramClosesIsAskedForAndSave
   const size_t mark = Mark();
   ASSERT_TRUE(Keys("alt+F4"));
   ASSERT_TRUE(WaitForWindow(kMessageBoxTitle)) << HeardSince(mark);
-  ASSERT_TRUE(HeardInTurn({"へのへんこうをほぞんしますか"}, mark));
+  // The question in the program's own box, its default button heard so,
+  // answered by its letter with the input method still on.
+  ASSERT_TRUE(HeardInTurn({"へのへんこうをほぞんしますか? はい(Y) ボタン きてい"}, mark));
   ASSERT_TRUE(Keys("y"));
   EXPECT_EQ(WaitForExit(), 0) << HeardSince(mark);
   const std::optional<platform::SjisString> saved =
