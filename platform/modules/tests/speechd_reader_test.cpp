@@ -665,6 +665,32 @@ TEST_F(SpeechdReaderTest, WhileTheProgramSaysAListsItemsAFocusReadingWaitsBehind
   EXPECT_EQ(Server().Next(), Said(kOwari));
 }
 
+// The About box says the program's name and version itself as it opens,
+// and tells the reader the box is open: the box's reading as the focus
+// comes into it is not heard on top (the version line a second time,
+// cutting the program's words short); a later reading of its button is.
+TEST_F(SpeechdReaderTest, TheAboutBoxTheProgramSaysIsNotReadASecondTime) {
+  const auto setStatus = reader_->Entry<abi::SetStatusFn>(abi::kSetStatus);
+  const auto readWindow = reader_->Entry<abi::ReadWindowFn>(abi::kReadWindow);
+  const auto voiceGuide = reader_->Entry<abi::VoiceGuideFn>(abi::kVoiceGuide);
+  ASSERT_NE(setStatus, nullptr);
+  ASSERT_NE(readWindow, nullptr);
+  ASSERT_NE(voiceGuide, nullptr);
+  constexpr int kAboutBox = 0x20003;
+  setStatus(kAboutBox, 1, 0);
+  voiceGuide(kVowels.sjis, 2);
+  ASSERT_EQ(Server().Next(), Started(kVowels));
+  readWindow(kTesuto.sjis, abi::kReadFocus);
+  Server().LetFinish(1);
+  EXPECT_EQ(Server().Next(), Said(kVowels));
+  readWindow(kSan.sjis, abi::kReadFocus);
+  Server().LetFinish(1);
+  EXPECT_EQ(Server().Next(), Started(kSan));
+  EXPECT_EQ(Server().Next(), Said(kSan));
+  setStatus(kAboutBox, 0, 0);
+  EXPECT_TRUE(FallsQuiet());
+}
+
 // The program's side of typing, as the user meets it: a window that takes
 // typed text has the focus, the keys go through the platform's input
 // queue, and the reader module's entry points are handed to the platform
