@@ -309,6 +309,14 @@ bool CLxrDoc::OnSaveDocument(const char* path) {
   return true;
 }
 
+int CLxrDoc::ShowPrompt(const char* text, platform::UINT type) {
+  return ShowMessageText(text, nullptr, type);
+}
+
+void CLxrDoc::ShowPlainMessage(const char* text, platform::UINT type) {
+  CVedWpDoc::ShowPrompt(text, type);
+}
+
 bool CLxrDoc::SaveModified() {
   CLxrSettings& settings = Host().Settings();
   settings.openContinues = 1;
@@ -557,7 +565,7 @@ void CLxrDoc::PageSetup(PageSetupRecord* block, int relayout) {
       result = FitAndApply(*block, relayout);
       if (result == kPageSetupFailed) {
         platform::Sleep(kDiscardDelayMs);
-        ShowPrompt(kStyleFatalMessage, platform::MB_OK | platform::MB_ICONERROR);
+        ShowPlainMessage(kStyleFatalMessage, platform::MB_OK | platform::MB_ICONERROR);
         SetModifiedFlag(false);
         Host().CloseDocumentWindow(*this);
       }
@@ -591,7 +599,7 @@ void CLxrDoc::ReportPageSetupResult(int result, bool dialogRan) {
       icon = message.icon;
     }
   }
-  ShowPrompt(text, platform::MB_OK | icon);
+  ShowPlainMessage(text, platform::MB_OK | icon);
   SpeakTemplateText(kDoneTemplate, kInterrupt);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/control_notify.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
+#include "platform/imm.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/paint.h"
@@ -210,6 +211,7 @@ int CMessageBoxDlg::Run(const char* text, const char* caption, UINT style, UINT 
 
 bool CMessageBoxDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  LeaveTheInputMethodOut();
   ShowIcon();
   platform::SetDlgItemText(m_hWnd, kMessageBoxTextId, m_strText);
   if (!m_strCaption.IsEmpty()) SetWindowText(m_strCaption);
@@ -222,6 +224,16 @@ bool CMessageBoxDlg::OnInitDialog() {
     m_nTimer = platform::SetTimer(m_hWnd, kMessageBoxPressTimer, m_nDelay, nullptr);
   // The default button has the focus already.
   return false;
+}
+
+// Nothing in the box takes text: with the document's input method left
+// on, the letter of a button would go into a composition no one sees, and
+// the box could not be answered by its mnemonics.
+void CMessageBoxDlg::LeaveTheInputMethodOut() {
+  platform::ImmAssociateContext(m_hWnd, platform::kNoInputContext);
+  for (HWND child = platform::GetWindow(m_hWnd, platform::GW_CHILD); child != platform::kNoWindow;
+       child = platform::GetWindow(child, platform::GW_HWNDNEXT))
+    platform::ImmAssociateContext(child, platform::kNoInputContext);
 }
 
 void CMessageBoxDlg::ShowIcon() {

@@ -60,7 +60,7 @@ class ModalReturnTest : public ProgramTest {
   }
   // The next box of the program is left with Enter.
   void EnterOnBox() {
-    driver_.AnswerDialog("Lexora3", [](platform::HWND) { Press(platform::VK_RETURN); });
+    driver_.AnswerDialog(kMessageBoxCaption, [](platform::HWND) { Press(platform::VK_RETURN); });
   }
   // What the reader was given since the last step: spoken texts and
   // windows read out.

@@ -48,6 +48,9 @@
 
 namespace apptest {
 
+// The caption of the program's own message box: its name, "LexoraⅢ".
+inline constexpr char kMessageBoxCaption[] = "Lexora\x87\x56";
+
 // The application object of a test: it notes when the rescue menu would
 // run, and shows it only when asked to.
 class TestLxrApp : public CLxrApp {
@@ -215,11 +218,25 @@ class ProgramTest : public AppWorld {
     }
   }
 
-  // The box or dialog that comes next is answered with the button.
+  // The program's message box that comes next is answered with the
+  // button, by the key a user presses for it: Enter for OK, the mnemonic
+  // of Yes or No, Esc to cancel.
   void AnswerBox(int button) {
-    driver_.AnswerDialog("Lexora3", [button](platform::HWND box) {
-      platform::PostMessage(box, platform::WM_COMMAND,
-                            platform::MakeWParam(static_cast<platform::UINT>(button), 0), 0);
+    driver_.AnswerDialog(kMessageBoxCaption, [button](platform::HWND) {
+      switch (button) {
+        case platform::IDYES:
+          Press('Y');
+          return;
+        case platform::IDNO:
+          Press('N');
+          return;
+        case platform::IDCANCEL:
+          Press(platform::VK_ESCAPE);
+          return;
+        default:
+          Press(platform::VK_RETURN);
+          return;
+      }
     });
   }
   // The waiting messages taken as the program's own loop takes them:

@@ -214,8 +214,8 @@ TEST_F(ProgramTest, AFileHandedOverWhileTheQuitQuestionIsUpWaitsForTheAnswer) {
     WriteFile(Home() / "later.txt", "later");
     ASSERT_TRUE(Start("\"C:\\first.txt\""));
     Type("x");
-    driver_.AnswerDialog("Lexora3", [](platform::HWND) { HandOver("C:\\later.txt"); });
-    driver_.AnswerDialog("Lexora3", [c](platform::HWND) { Press(c.key); });
+    driver_.AnswerDialog(kMessageBoxCaption, [](platform::HWND) { HandOver("C:\\later.txt"); });
+    driver_.AnswerDialog(kMessageBoxCaption, [c](platform::HWND) { Press(c.key); });
     Command(ID_APP_EXIT);
     ExpectAllAnswered();
     EXPECT_EQ(ReadFile(Home() / "first.txt"), "first");

@@ -264,7 +264,11 @@ TEST_F(KeyboardDialogTest, EveryControlIsWorkedByKeysAndARefusedNumberIsShownBee
                          Reading("部単位 チェックボックス チェックなし", kFocus),
                          Reading("チェック", kValue),
                          Reading("用紙: コンボボックス A4 1/3", kFocus),
+                         // Space opens the list and Enter closes it, each
+                         // heard with the item it stands on.
+                         Reading("展開 A4 1/3", kValue),
                          Reading("B5 2/3", kValue),
+                         Reading("折りたたみ B5 2/3", kValue),
                          Reading("給紙: コンボボックス 空白", kFocus),
                          Reading("自動 1/2", kValue),
                          Reading("範囲: リスト すべて 1/2", kFocus),

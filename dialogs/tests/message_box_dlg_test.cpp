@@ -9,6 +9,8 @@
 
 #include "dialogs_test_support.h"
 #include "platform/dialog.h"
+#include "platform/fake_input_method.h"
+#include "platform/imm.h"
 #include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -176,6 +178,25 @@ TEST_F(MessageBoxDlgTest, AMnemonicAnswersItsButton) {
   driver_.AnswerDialog(kMessageBoxTemplateId, [](HWND) { Press('I'); });
   EXPECT_EQ(ShowMessageBox(Sjis("失敗しました").c_str(), nullptr, MB_ABORTRETRYIGNORE, 0),
             IDIGNORE);
+}
+
+// The writer's Japanese input is left on in the document when the box
+// asks its question: the letter of a button still answers it, where
+// before it went into a composition no one saw and the box stayed.
+TEST_F(MessageBoxDlgTest, AMnemonicAnswersItsButtonWithTheDocumentsInputMethodOn) {
+  platform::FakeInputMethod ime;
+  ime.takenKeys = {'N', 'Y'};
+  const platform::ScopedInputMethod installed(&ime);
+  const HWND document = CreateWindowEx(0, platform::kStaticClass, "", platform::WS_POPUP, 0, 0, 10,
+                                       10, platform::kNoWindow, 0, nullptr);
+  ASSERT_NE(document, platform::kNoWindow);
+  platform::ImmSetOpenStatus(platform::ImmGetContext(document), true);
+  driver_.AnswerDialog(kMessageBoxTemplateId, [](HWND) { Press('N'); });
+  EXPECT_EQ(ShowMessageBox(Sjis("変更を保存しますか").c_str(), nullptr,
+                           MB_YESNOCANCEL | MB_ICONWARNING, 0),
+            IDNO);
+  EXPECT_TRUE(ime.processed.empty()) << "the input method had the key";
+  DestroyWindow(document);
 }
 
 TEST_F(MessageBoxDlgTest, TheCaptionAndTextAreShown) {

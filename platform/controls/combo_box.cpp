@@ -554,6 +554,7 @@ void ComboBox::Open() {
   dropped_ = true;
   SetCapture(window_);
   Redraw();
+  ReportListShown(window_, true);
 }
 
 void ComboBox::Close(bool told, bool accepted) {
@@ -564,6 +565,7 @@ void ComboBox::Close(bool told, bool accepted) {
   Redraw();
   if (told) Notify(accepted ? CBN_SELENDOK : CBN_SELENDCANCEL);
   Notify(CBN_CLOSEUP);
+  if (IsWindow(window_)) ReportListShown(window_, false);
 }
 
 void ComboBox::Notify(UINT code) const {

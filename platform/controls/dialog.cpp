@@ -23,6 +23,7 @@
 #include "platform/muldiv.h"
 #include "platform/paint.h"
 #include "platform/placement.h"
+#include "platform/reader_channel.h"
 #include "platform/sjis.h"
 #include "platform/static_control.h"
 #include "platform/system_info.h"
@@ -281,7 +282,13 @@ void DialogWindow::NextControl(WPARAM wParam, LPARAM lParam) {
     const HWND current = ControlHolding(window_, GetFocus());
     target = ChoiceOfGroup(window_, GetNextDlgTabItem(window_, current, wParam != kNextTabStop));
   }
-  if (target != kNoWindow && IsChild(window_, target)) FocusFromDialog(target);
+  if (target == kNoWindow || !IsChild(window_, target)) return;
+  const HWND before = GetFocus();
+  FocusFromDialog(target);
+  // A dialog whose one stop is where the focus stands (a box with one
+  // button) keeps the focus there: the reader says it again, so that
+  // Tab is never met with silence.
+  if (GetFocus() == before && before != kNoWindow) ReportFocusMoved(before);
 }
 
 void DialogWindow::FocusFirst() {

@@ -105,6 +105,8 @@ class Edit {
   void Copy() const;
   void Cut();
   void Paste();
+  // Ctrl+A: the whole text, told to the reader.
+  void SelectAll();
   void MoveCaretTo(size_t position, bool extend);
   // The text changed: tell the parent before and after showing it. False
   // when the parent destroyed the control meanwhile.
@@ -357,6 +359,9 @@ void Edit::OnKeyDown(WPARAM vk) {
       if (shift) Paste();
       if (control) Copy();
       return;
+    case 'A':
+      if (control) SelectAll();
+      return;
     case 'C':
       if (control) Copy();
       return;
@@ -471,6 +476,14 @@ void Edit::Paste() {
     return;
   }
   Insert(pasted, EditText::Fit::kWhole);
+}
+
+void Edit::SelectAll() {
+  text_.MoveCaret(0, false);
+  text_.MoveCaret(text_.size(), true);
+  ScrollCaretIntoView();
+  Redraw();
+  ReportAllSelected(window_);
 }
 
 void Edit::MoveCaretTo(size_t position, bool extend) {

@@ -47,6 +47,10 @@ constexpr char kDefaultWord[] = "\x8a\xf9\x92\xe8";                   // 既定
 // An empty edit, and the caret at the end of its text.
 constexpr char kBlankWord[] = "\x8b\xf3\x94\x92";  // 空白
 constexpr char kPartSeparator[] = " ";
+// A field's whole text selected; a combo box's list dropped and closed.
+constexpr char kAllSelectedWord[] = "\x91\x53\x82\xc4\x91\x49\x91\xf0";         // 全て選択
+constexpr char kListOpenedWord[] = "\x93\x57\x8a\x4a";                          // 展開
+constexpr char kListClosedWord[] = "\x90\xdc\x82\xe8\x82\xbd\x82\xbd\x82\xdd";  // 折りたたみ
 
 DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE)); }
 
@@ -449,6 +453,19 @@ void ReportValueChanged(HWND control) {
 
 void ReportLabelledTextChanged(HWND text) {
   Reader().Read(Joined({LabelBefore(text), StaticTextOf(text)}), reader::kReadFocus);
+}
+
+void ReportAllSelected(HWND edit) {
+  if (GetFocus() != edit) return;
+  const std::string text = GetWindowText(edit);
+  Reader().Read(Joined({kAllSelectedWord, text.empty() ? kBlankWord : text}), reader::kReadValue);
+}
+
+void ReportListShown(HWND combo, bool opened) {
+  const HWND focus = GetFocus();
+  if (focus != combo && !IsChild(combo, focus)) return;
+  Reader().Read(Joined({opened ? kListOpenedWord : kListClosedWord, ValueReadingOf(combo)}),
+                reader::kReadValue);
 }
 
 void ReportCaretMoved(HWND edit, std::string_view atCaret) {

@@ -127,15 +127,15 @@ bool MenuSession::OpenTracked(HMENU menu, POINT at) {
   return opened;
 }
 
-void MenuSession::StartOnBar(HWND strip, HMENU menu, std::optional<int> open) {
+void MenuSession::StartOnBar(HWND strip, HMENU menu, int item, bool open) {
   bar_ = Bar{strip, menu, MenuItemsOf(menu).value_or(std::vector<MenuItem>()), kNoItem};
   HearName(MenuBarReading());
-  if (open) {
-    HighlightBar(*open);
-    OpenBarItem();
-  } else {
+  if (item == kNoItem) {
     MoveBar(1, false);
+  } else {
+    HighlightBar(item);
   }
+  if (open) OpenBarItem();
   ReadHeard();
 }
 

@@ -1,7 +1,5 @@
 #include "platform/menu_window.h"
 
-#include <optional>
-
 #include "platform/control_notify.h"
 #include "platform/input.h"
 #include "platform/input_queue.h"
@@ -31,8 +29,9 @@ std::vector<MenuItem> ItemsOf(HMENU menu) {
   return MenuItemsOf(menu).value_or(std::vector<MenuItem>());
 }
 
-// Runs the bar of the window, opening the item at `open` or none.
-void RunBar(HWND window, std::optional<int> open) {
+// Runs the bar of the window from the item at `item` (the first one for
+// kNoItem), with its popup opened when `open`.
+void RunBar(HWND window, int item, bool open) {
   const HMENU menu = GetMenu(window);
   const HWND strip = StripOf(window);
   if (menu == kNoMenu || strip == kNoWindow || MenuSession::Active()) return;
@@ -40,23 +39,25 @@ void RunBar(HWND window, std::optional<int> open) {
   UINT chosen = 0;
   {
     MenuSession session(window, false);
-    session.StartOnBar(strip, menu, open);
+    session.StartOnBar(strip, menu, item, open);
     chosen = session.Run();
   }
   if (chosen != 0) PostMessage(window, WM_COMMAND, MakeWParam(chosen, kCommandFromMenu), 0);
 }
 
 // Alt with a character opens the bar item it is the mnemonic of; one
-// that is no item's leaves the bar alone.
+// that is no item's leaves the bar alone. A mnemonic several items share
+// only highlights the first of them: the next press of it moves on to
+// the next, and Enter opens the one highlighted.
 void EnterBar(HWND window, LPARAM character) {
   if (character == 0) {
-    RunBar(window, std::nullopt);
+    RunBar(window, kNoItem, false);
     return;
   }
   const char key = MnemonicKey(static_cast<char>(character));
   int count = 0;
   const int index = MnemonicItem(ItemsOf(GetMenu(window)), key, kNoItem, &count);
-  if (key != 0 && index != kNoItem) RunBar(window, index);
+  if (key != 0 && index != kNoItem) RunBar(window, index, count == 1);
 }
 
 void PaintStrip(HWND strip) {
@@ -181,7 +182,7 @@ LRESULT MenuBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
       const MenuLayout layout = MeasureBar(ItemsOf(GetMenu(GetParent(window))));
       const int item = layout.ItemAt(POINT{LowWord(lParam), HighWord(lParam)});
-      if (item != kNoItem) RunBar(GetParent(window), item);
+      if (item != kNoItem) RunBar(GetParent(window), item, true);
       return 0;
     }
     default:

@@ -55,6 +55,9 @@ constexpr int kFirstWholeSettingCategory = 0x20001;
 // pictures' names.
 constexpr int kListChoiceCategory = 0x20002;
 constexpr int kProgramSaysListItems = 0x20040;
+// While this setting is on the program has its About box open, and it
+// says the box itself: its name and version.
+constexpr int kAboutBoxCategory = 0x20003;
 
 using platform::reader::CharGuideTable;
 using platform::reader::SpeechdSpeaker;
@@ -199,6 +202,14 @@ bool ProgramSaysListItems(SpeechdSpeaker& speaker) {
   return speaker.GetStatus(kListChoiceCategory, 0) == kProgramSaysListItems;
 }
 
+// Whether the About box the program opened and said is yet to be read:
+// the reading the focus brings into it would say the version a second
+// time and cut the program's words short.
+std::atomic<bool>& AboutBoxUnread() {
+  static std::atomic<bool> unread{false};
+  return unread;
+}
+
 // The input state of the window with the focus, as the program last told.
 std::atomic<int>& InputState() {
   static std::atomic<int> state{platform::reader::kInputOff};
@@ -236,6 +247,7 @@ void Tone(int kind, int lengthMs) {
 extern "C" {
 
 int VXTRSetStatus(int category, int item, int value) {
+  if (category == kAboutBoxCategory) AboutBoxUnread().store(item != 0);
   if (IsWholeSetting(category)) return Speaker().SetStatus(category, 0, item);
   return Speaker().SetStatus(category, item, value);
 }
@@ -293,6 +305,7 @@ void VXTRReadWindow(const char* text, int event) {
   if (text != nullptr) Braille().Show(text, platform::reader::BrailleDisplay::kNoCursor);
   SpeechdSpeaker& speaker = Speaker();
   if (!SpeechSwitchOn(speaker)) return;
+  if (event == platform::reader::kReadFocus && AboutBoxUnread().exchange(false)) return;
   // What the program said of the list item the focus came to is not cut
   // short by the reading of the window: it is all the user hears of it.
   if (event == platform::reader::kReadFocus && !ProgramSaysListItems(speaker)) speaker.Cancel();

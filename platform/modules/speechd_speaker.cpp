@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/file_registry.h"
@@ -24,6 +25,30 @@ constexpr const char* kClientName = "lexora";
 constexpr const char* kLanguage = "ja";
 // A text refused on a connection is tried once more on a new one.
 constexpr int kSayAttempts = 2;
+
+// What makes no sound at a text's ends: blanks of either width, line
+// breaks, tabs.
+constexpr std::string_view kFullWidthBlank = "\xE3\x80\x80";  // U+3000
+
+bool IsSilentByte(char byte) { return static_cast<unsigned char>(byte) <= ' '; }
+
+// The text without the silence at its ends; empty when it holds nothing
+// to say.
+std::string_view Audible(std::string_view text) {
+  for (;;) {
+    if (!text.empty() && IsSilentByte(text.front())) {
+      text.remove_prefix(1);
+    } else if (!text.empty() && IsSilentByte(text.back())) {
+      text.remove_suffix(1);
+    } else if (text.starts_with(kFullWidthBlank)) {
+      text.remove_prefix(kFullWidthBlank.size());
+    } else if (text.ends_with(kFullWidthBlank)) {
+      text.remove_suffix(kFullWidthBlank.size());
+    } else {
+      return text;
+    }
+  }
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -144,9 +169,12 @@ SpeechdSpeaker::~SpeechdSpeaker() = default;
 
 bool SpeechdSpeaker::Connected() { return Reach() != nullptr; }
 
+// A screen reader never sends silence: a blank, or a line's break after
+// its text, would reach the voice as an utterance of nothing.
 int SpeechdSpeaker::Say(const std::string& utf8) {
-  if (Reach() == nullptr || utf8.empty()) return 0;
-  const std::string spoken = Readable(utf8);
+  const std::string_view audible = Audible(utf8);
+  if (audible.empty() || Reach() == nullptr) return 0;
+  const std::string spoken = Readable(std::string(audible));
   // A refused text is the first sign of a server gone: it is said again
   // on a new connection when one can be made at once.
   for (int attempt = 0; attempt < kSayAttempts; ++attempt) {

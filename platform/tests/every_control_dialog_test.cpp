@@ -71,6 +71,66 @@ TEST_F(EveryControlDialogTest, AWalkByKeysSetsEveryControlAndIsReadOnTheWay) {
   EXPECT_EQ(walked, ExpectedReadings());
 }
 
+// Beyond the walk: Ctrl+A in the name field selects what was typed and
+// says so; the drop-down list says its opening with the item it stands
+// on, and its closing with the item kept. Before, all three went in
+// silence.
+TEST_F(EveryControlDialogTest, SelectingAFieldsTextAndOpeningAndClosingAListAreHeard) {
+  std::vector<std::string> walked;
+  driver_.AnswerDialog(kTemplateId, [](HWND) {
+    Press('A');
+    Press('B');
+    keybd_event(VK_CONTROL, 0, 0, 0);
+    Press('A');
+    keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+  });
+  driver_.AnswerDialog(kTemplateId, [](HWND dialog) {
+    SetFocus(GetDlgItem(dialog, kLines));
+    for (const BYTE key : {BYTE{VK_F1 + 3}, BYTE{VK_DOWN}, BYTE{VK_ESCAPE}}) Press(key);  // F4
+  });
+  driver_.AnswerDialog(kTemplateId, [&](HWND) {
+    walked = heard;
+    Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(DialogBox(kTemplateId, kNoWindow, &Proc), IDCANCEL);
+  EXPECT_FALSE(driver_.starved());
+  EXPECT_EQ(driver_.pendingAnswers(), 0u);
+  EXPECT_EQ(walked,
+            (std::vector<std::string>{"すべての部品 ダイアログ 名前(N): エディット 空白", "echo a",
+                                      "echo b", "全て選択 ab", "線種: コンボボックス 実線 1/3",
+                                      "展開 実線 1/3", "点線 2/3", "折りたたみ 点線 2/3"}));
+}
+
+// A box with one button: Tab finds no other stop and the focus stays,
+// and the reader says the button again, where before Tab was met with
+// silence.
+TEST_F(EveryControlDialogTest, TabOnTheOnlyButtonSaysItAgain) {
+  constexpr int32_t kOneButtonId = 621;
+  const DialogTemplate oneButton{
+      kOneButtonId,
+      "版",
+      120,
+      40,
+      "",
+      DialogTemplate::kDefaultDialogPoints,
+      {{IDOK, kButtonClass, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, "OK", 35, 20, 50, 14}}};
+  ASSERT_TRUE(RegisterDialogTemplate(oneButton));
+  std::vector<std::string> tabbed;
+  driver_.AnswerDialog(kOneButtonId, [](HWND) { Press(VK_TAB); });
+  driver_.AnswerDialog(kOneButtonId, [&](HWND) {
+    tabbed = heard;
+    Press(VK_RETURN);
+  });
+  EXPECT_EQ(DialogBox(kOneButtonId, kNoWindow,
+                      [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> intptr_t {
+                        if (message != WM_COMMAND || CommandIdOf(wParam) != IDOK) return 0;
+                        EndDialog(dialog, IDOK);
+                        return 1;
+                      }),
+            IDOK);
+  EXPECT_EQ(tabbed, (std::vector<std::string>{"版 ダイアログ OK ボタン 既定", "OK ボタン 既定"}));
+}
+
 // Alt+F4 leaves the dialog as Escape does, whichever control has the
 // keys: a field typed into, a part of a combo box, its list dropped, a
 // list or a button.

@@ -604,6 +604,49 @@ TEST_F(MenuBarTest, AltAndAMnemonicOpenTheItemAtOnce) {
   EXPECT_EQ(selected.back(), (Selected{0, kMenuClosedFlags, kNoMenu}));
 }
 
+// Alt with a mnemonic two bar items share highlights the first; each
+// press of it moves on to the next, and Enter opens the one highlighted.
+// Before, Alt opened the first at once and the second was never reached.
+TEST_F(MenuBarTest, AltAndAMnemonicTwoItemsShareMovesBetweenThemAndEnterOpens) {
+  constexpr UINT kFind = 600;
+  // "検索(&E)"
+  constexpr char kFindText[] = "\x8C\x9F\x8D\xF5(&E)";
+  const HMENU find = CreatePopupMenu();
+  AppendMenu(find, MF_STRING, kFind, "&Find");
+  AppendMenu(bar_, MF_POPUP, find, kFindText);
+  const struct {
+    const char* what;
+    std::vector<BYTE> keys;
+    std::vector<std::string> heard;
+    UINT chosen;
+  } cases[] = {
+      {"Enter opens the first",
+       {VK_RETURN, VK_RETURN},
+       {"メニューバー 編集(E)", "編集(E) メニュー Cut"},
+       kCut},
+      {"a second press moves on to the next",
+       {'E', VK_RETURN, VK_RETURN},
+       {"メニューバー 編集(E)", "検索(E)", "検索(E) メニュー Find"},
+       kFind},
+      {"a third comes back to the first",
+       {'E', 'E', VK_RETURN, VK_RETURN},
+       {"メニューバー 編集(E)", "検索(E)", "編集(E)", "編集(E) メニュー Cut"},
+       kCut},
+  };
+  for (const auto& c : cases) {
+    heard.clear();
+    commands.clear();
+    keybd_event(VK_MENU, 0, 0, 0);
+    Tap('E');
+    keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+    TapAll(c.keys);
+    driver_.RunUntilIdle();
+    EXPECT_EQ(heard, c.heard) << c.what;
+    EXPECT_THAT(commands, ElementsAre(MakeWParam(c.chosen, kCommandFromMenu))) << c.what;
+    EXPECT_FALSE(driver_.starved()) << c.what;
+  }
+}
+
 TEST_F(MenuBarTest, AltAloneEntersTheBarAndAltWithAnotherKeyDoesNot) {
   Tap(VK_MENU);
   TapAll({VK_RETURN, VK_RETURN});

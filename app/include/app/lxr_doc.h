@@ -127,6 +127,10 @@ class CLxrDoc : public CVedWpDoc {
   // modified under its old path.
   bool DoSave(const char* path, bool replace = true) override;
   bool DoFileSave() override;
+  // The document's messages and its save question go to the program's own
+  // message box, which the screen reader reads as any dialog, its default
+  // button with it.
+  int ShowPrompt(const char* text, platform::UINT type) override;
 
   // ---- Load and save through an archive
   // Throws CArchiveException after its message when the file cannot be
@@ -205,6 +209,8 @@ class CLxrDoc : public CVedWpDoc {
 
  private:
   LxrDocHost& Host() const { return *host_; }
+  // A page style that cannot be applied is told in the system's box.
+  void ShowPlainMessage(const char* text, platform::UINT type);
   void ShowStatus(const char* text);
   // After a load: the flags of the file on disk.
   void TakeDocFlags(const char* path);

@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -35,7 +36,7 @@ using testing::HasSubstr;
 
 // The titles of the program's windows, as the server has them.
 constexpr char kTableDialogTitle[] = "表罫線の作成";
-constexpr char kMessageBoxTitle[] = "Lexora3";
+constexpr char kMessageBoxTitle[] = "LexoraⅢ";
 constexpr char kRescueMenuTitle[] = "LexoraⅢ　おたすけ起動メニュー";
 // 新規, the name of a document not yet saved, as it is shown and heard.
 constexpr char kUntitled[] = "新規";
@@ -345,7 +346,9 @@ TEST_F(HeardSessionTest, AConversionShowingWhenTheProgramClosesIsAskedForAndSave
   const size_t mark = Mark();
   ASSERT_TRUE(Keys("alt+F4"));
   ASSERT_TRUE(WaitForWindow(kMessageBoxTitle)) << HeardSince(mark);
-  ASSERT_TRUE(HeardInTurn({"へのへんこうをほぞんしますか"}, mark));
+  // The question in the program's own box, its default button heard so,
+  // answered by its letter with the input method still on.
+  ASSERT_TRUE(HeardInTurn({"へのへんこうをほぞんしますか? はい(Y) ボタン きてい"}, mark));
   ASSERT_TRUE(Keys("y"));
   EXPECT_EQ(WaitForExit(), 0) << HeardSince(mark);
   const std::optional<platform::SjisString> saved =
@@ -508,6 +511,37 @@ TEST_F(HeardSessionTest, ChoicesAreHeardWithTheirGroupAndTheProgramsWordsAsWords
   Quit(Changes::kNone);
 }
 
+// Alt+K, the letter of both the table menu and the settings menu, stops
+// on the first; K again moves on to the settings menu and Enter opens it.
+// Before, Alt+K opened the table menu at once and the settings menu could
+// not be reached by its letter.
+TEST_F(HeardSessionTest, AMenuLetterTwoMenusShareMovesOnToTheSecond) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_NO_FATAL_FAILURE(Walk({{"alt+k", {"メニューバー ひょうけいせん(K)"}},
+                                {"k", {"かんきょう(K)"}},
+                                {"Return", {"かんきょう(K) メニュー しきべつよみ(D)"}},
+                                {"Escape Escape", {"パス"}}}));
+  Quit(Changes::kNone);
+}
+
+// A drop-down list opened by Space says so with its item, and its closing
+// with the item kept; Ctrl+A in a field says its text is selected. All
+// three went in silence before.
+TEST_F(HeardSessionTest, AListOpenedAndClosedAndAFieldsTextSelectedAreHeard) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_NO_FATAL_FAILURE(
+      Walk({{"ctrl+shift+F10", {"ページせってい ダイアログ ようしサイズ コンボボックス A4"}},
+            {"space", {"てんかい A4", "A5"}},
+            {"Escape", {"おりたたみ A5"}},
+            {"Escape", {"パス"}},
+            {"ctrl+f", {"けんさく ダイアログ"}},
+            {kInputMethodKey, {kInputMethodOff}},
+            {"a b", {"えー", "びー"}},
+            {"ctrl+a", {"すべてせんたく ab"}},
+            {"Escape", {"パス"}}}));
+  Quit(Changes::kNone);
+}
+
 TEST_F(HeardSessionTest, TheSaveDialogSaysItsFolderAndEachKeyTypedIntoTheName) {
   ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
   // A new document is saved in the home folder, said as the user knows it.
@@ -562,6 +596,38 @@ TEST_F(HeardSessionTest, MovingIsHeardInWordsAListenerKnows) {
                                 {"Right", {"いち"}},
                                 {"Right", {"しょう"}}}));
   ExpectNeverHeard({"ユクスエ", "アキラ"});
+  Quit(Changes::kNone);
+}
+
+// The voice is never handed silence: not the blank the program sends
+// after its name at the start, nor the one before the character a move
+// lands on at a line's start, nor a line's break after a line read aloud.
+TEST_F(HeardSessionTest, NoBlankIsEverHeard) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_NO_FATAL_FAILURE(Walk({{"Up", {"だい", "トップ"}},
+                                {"Right Left", {"だい", "トップ"}},
+                                {"alt+F5", {"はじめに", "オワリ"}}}));
+  constexpr std::string_view kFullWidthBlank = "　";
+  for (const HeardText& heard : speech_->Heard()) {
+    std::string text = heard.text;
+    for (size_t at = text.find(kFullWidthBlank); at != std::string::npos;
+         at = text.find(kFullWidthBlank))
+      text.erase(at, kFullWidthBlank.size());
+    EXPECT_NE(text.find_first_not_of(" \t\r\n"), std::string::npos)
+        << "a blank was heard; " << HeardSince(0);
+  }
+  Quit(Changes::kNone);
+}
+
+// The About box says the program's name and version itself; its reading
+// as it opens does not say them again. Tab on its only button says the
+// button, where before Tab was met with silence.
+TEST_F(HeardSessionTest, TheAboutBoxSaysItsVersionOnceAndTabSaysItsButton) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_NO_FATAL_FAILURE(Walk({{"alt+h a", {"レクソラ スリー バージョン"}},
+                                {"Tab", {"OK ボタン きてい"}},
+                                {"Return", {"ぶんしょ 1の1の1"}}}));
+  ExpectNeverHeard({"ばーじょん", "バージョンじょうほう"});
   Quit(Changes::kNone);
 }
 

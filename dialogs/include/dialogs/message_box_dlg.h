@@ -59,6 +59,7 @@ class CMessageBoxDlg : public framework::CDialog {
   void OnTimer(platform::UINT_PTR id);
   void OnDestroy();
 
+  void LeaveTheInputMethodOut();
   void ShowIcon();
   void ShowButtons();
   void ChooseDefaultButton();

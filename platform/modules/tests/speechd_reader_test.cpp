@@ -597,7 +597,23 @@ TEST_F(SpeechdReaderTest, ARowsCellsAreHeardAcrossTheirSeams) {
   const std::string pause = " \xE2\x94\x82";  // a blank, then │ in UTF-8
   reader_->read((seam + "ab" + seam + "cd" + seam).c_str(), 4, 1);
   Server().LetFinish(1);
-  EXPECT_EQ(Server().NextSaid(), pause + "ab" + pause + "cd" + pause);
+  // A text starts with no pause of its own.
+  EXPECT_EQ(Server().NextSaid(), pause.substr(1) + "ab" + pause + "cd" + pause);
+  EXPECT_TRUE(FallsQuiet());
+}
+
+// The program hands over blanks (a full-width one after its name at the
+// start, a half-width one before the character a move lands on) and a
+// line read aloud with its break: the voice hears no silence, only the
+// words. Before, each blank and each break went to it as a text.
+TEST_F(SpeechdReaderTest, BlanksAndLineBreaksAreNeverSentAsTextsOfTheirOwn) {
+  const char* const texts[] = {"\x81\x40", " ", "ab\r\n", "\r\n", "\t\x81\x40 cd \r\n"};
+  for (const char* text : texts) reader_->read(text, 4, 1);
+  Read(kSan);
+  Server().LetFinish(3);
+  EXPECT_EQ(Server().NextSaid(), std::string("ab"));
+  EXPECT_EQ(Server().NextSaid(), std::string("cd"));
+  EXPECT_EQ(Server().NextSaid(), std::string(kSan.utf8));
   EXPECT_TRUE(FallsQuiet());
 }
 
@@ -647,6 +663,32 @@ TEST_F(SpeechdReaderTest, WhileTheProgramSaysAListsItemsAFocusReadingWaitsBehind
   Server().LetFinish(1);
   EXPECT_EQ(Server().Next(), Started(kOwari));
   EXPECT_EQ(Server().Next(), Said(kOwari));
+}
+
+// The About box says the program's name and version itself as it opens,
+// and tells the reader the box is open: the box's reading as the focus
+// comes into it is not heard on top (the version line a second time,
+// cutting the program's words short); a later reading of its button is.
+TEST_F(SpeechdReaderTest, TheAboutBoxTheProgramSaysIsNotReadASecondTime) {
+  const auto setStatus = reader_->Entry<abi::SetStatusFn>(abi::kSetStatus);
+  const auto readWindow = reader_->Entry<abi::ReadWindowFn>(abi::kReadWindow);
+  const auto voiceGuide = reader_->Entry<abi::VoiceGuideFn>(abi::kVoiceGuide);
+  ASSERT_NE(setStatus, nullptr);
+  ASSERT_NE(readWindow, nullptr);
+  ASSERT_NE(voiceGuide, nullptr);
+  constexpr int kAboutBox = 0x20003;
+  setStatus(kAboutBox, 1, 0);
+  voiceGuide(kVowels.sjis, 2);
+  ASSERT_EQ(Server().Next(), Started(kVowels));
+  readWindow(kTesuto.sjis, abi::kReadFocus);
+  Server().LetFinish(1);
+  EXPECT_EQ(Server().Next(), Said(kVowels));
+  readWindow(kSan.sjis, abi::kReadFocus);
+  Server().LetFinish(1);
+  EXPECT_EQ(Server().Next(), Started(kSan));
+  EXPECT_EQ(Server().Next(), Said(kSan));
+  setStatus(kAboutBox, 0, 0);
+  EXPECT_TRUE(FallsQuiet());
 }
 
 // The program's side of typing, as the user meets it: a window that takes

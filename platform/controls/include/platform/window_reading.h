@@ -46,6 +46,12 @@ void ReportLabelledTextChanged(HWND text);
 // Called by an edit whose caret moved, the text unchanged, while it had
 // the focus, with the character after the caret (empty at the end).
 void ReportCaretMoved(HWND edit, std::string_view atCaret);
+// Called by an edit whose whole text was selected at the user's key while
+// it had the focus.
+void ReportAllSelected(HWND edit);
+// Called by a combo box whose list dropped down (`opened`) or closed while
+// it had the focus: the word for it, then the item it stands on.
+void ReportListShown(HWND combo, bool opened);
 
 // The texts the reports hand over, for the reports and their tests.
 // With the group, the title of the group box the control stands in comes

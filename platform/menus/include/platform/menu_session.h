@@ -62,9 +62,9 @@ class MenuSession {
 
   // Opens the first popup at the screen point; false for no menu.
   bool OpenTracked(HMENU menu, POINT at);
-  // Starts on the window's bar strip: with the item at `open` opened, or
-  // with the first item highlighted.
-  void StartOnBar(HWND strip, HMENU menu, std::optional<int> open);
+  // Starts on the window's bar strip with the item at `item` highlighted
+  // (the first one for kNoItem), its popup opened when `open`.
+  void StartOnBar(HWND strip, HMENU menu, int item, bool open);
   // Runs the nested loop; the chosen command, or 0 when nothing was.
   UINT Run();
 
