@@ -41,7 +41,8 @@ constexpr char kUriListType[] = "text/uri-list";
 constexpr char kTextType[] = "text/plain;charset=utf-8";
 // The main window's title with no document open.
 constexpr char kNoDocumentTitle[] = "Lexora\xE2\x85\xA2";
-constexpr char kMessageBoxTitle[] = "Lexora3";
+// The program's own message box carries the same title.
+constexpr char kMessageBoxTitle[] = "Lexora\xE2\x85\xA2";
 
 class DesktopDisplayTest : public apptest::ProgramDisplayFixture {
  protected:
@@ -220,14 +221,16 @@ class WindowManagedDisplayTest : public DesktopDisplayTest {
 
   std::vector<long> ClientList(const char* property) { return PropertyOnServer(0, property); }
 
-  // Whether the window manager shows a window with the title.
-  bool Shows(const std::string& title) {
+  // How many windows with the title the window manager shows.
+  size_t CountShown(const std::string& title) {
+    size_t shown = 0;
     for (const long each : ClientList("_NET_CLIENT_LIST"))
-      if (TitleOnServer(static_cast<unsigned long>(each)) == title) return true;
-    return false;
+      if (TitleOnServer(static_cast<unsigned long>(each)) == title) ++shown;
+    return shown;
   }
-  bool WaitUntilShown(const std::string& title) {
-    return PumpUntil([&] { return Shows(title); });
+  bool Shows(const std::string& title) { return CountShown(title) > 0; }
+  bool WaitUntilShown(const std::string& title, size_t count = 1) {
+    return PumpUntil([&] { return CountShown(title) == count; });
   }
   bool WaitUntilNotShown(const std::string& title) {
     return PumpUntil([&] { return !Shows(title); });
@@ -252,8 +255,9 @@ TEST_F(WindowManagedDisplayTest, TheSaveQuestionIsAnsweredByKeys) {
   ASSERT_TRUE(TypeWithInputMethodOn() && Keys("ctrl+F4"));
   ASSERT_TRUE(WaitUntilShown(kMessageBoxTitle)) << "closing a changed document asks";
   ASSERT_TRUE(Keys("n"));
-  EXPECT_TRUE(WaitUntilShown(kNoDocumentTitle)) << "N closes the document";
-  EXPECT_TRUE(WaitUntilNotShown(kMessageBoxTitle));
+  // The main window with no document is titled as the box was.
+  EXPECT_TRUE(WaitUntilNotShown(untitled)) << "N closes the document";
+  EXPECT_TRUE(WaitUntilShown(kNoDocumentTitle, 1)) << "and the box goes";
 
   ASSERT_TRUE(Keys("ctrl+n") && WaitUntilShown(secondUntitled));
   ASSERT_TRUE(TypeWithInputMethodOn() && Keys("alt+F4"));

@@ -51,9 +51,7 @@ constexpr char kUntitled[] = "\xE6\x96\xB0\xE8\xA6\x8F";
 constexpr char kRescueMenuTitle[] =
     "Lexora\xE2\x85\xA2\xE3\x80\x80\xE3\x81\x8A\xE3\x81\x9F\xE3\x81\x99\xE3\x81\x91\xE8\xB5\xB7"
     "\xE5\x8B\x95\xE3\x83\xA1\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC";
-// The message boxes carry the program's name; the messages of its own
-// carry its title.
-constexpr char kMessageBoxTitle[] = "Lexora3";
+// The program's own message boxes carry its title.
 constexpr char kMessageTitle[] = "Lexora\xE2\x85\xA2";
 // The key that opens and closes the program's own input method: 半角/全角
 // of a Japanese keyboard.
@@ -355,7 +353,7 @@ TEST_F(ProgramDisplayTest, AWholeSessionByKeysIsSavedPrintedAndOpenedAgainFromTh
 
   // A change left unsaved is asked about on quitting; No leaves the file
   // as it was saved.
-  ASSERT_TRUE(Type("x") && Keys("alt+F4") && WaitForWindow(kMessageBoxTitle));
+  ASSERT_TRUE(Type("x") && Keys("alt+F4") && WaitForWindow(kMessageTitle));
   ASSERT_TRUE(Keys("n"));
   EXPECT_EQ(WaitForExit(), 0);
   EXPECT_EQ(ReadFile(Home() / "memo.lxc"), saved);
