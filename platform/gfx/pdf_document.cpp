@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -37,8 +38,12 @@ constexpr double kWidthUnits = 1000;
 // Printable ASCII, shown through a face's single-byte companion.
 constexpr char32_t kFirstLatin = 0x20;
 constexpr char32_t kLastLatin = 0x7E;
-// Glyphs of a font whose codes are a byte.
+// Glyphs of a font whose codes are a byte: each font of outlines keeps
+// its last code for the "m" that sizes it.
 constexpr uint32_t kCodesPerFont = 256;
+constexpr uint32_t kOutlinesPerFont = kCodesPerFont - 1;
+// The width of a usual "m", in thousandths of the em.
+constexpr int64_t kUsualM = 600;
 // FNV-1a, for the six letters that tell one subset from another.
 constexpr uint64_t kNameHashStart = 1469598103934665603ULL;
 constexpr uint64_t kNameHashFactor = 1099511628211ULL;
@@ -158,11 +163,17 @@ struct PdfDocument::Font {
   int latinObject = 0;
   std::array<uint16_t, kLastLatin - kFirstLatin + 1> latinGlyphs{};
   // Fonts of outlines, a byte's worth of glyphs each, and where each glyph
-  // went (font index * 256 + code).
+  // went (font index * 256 + code), by its glyph id, or by its character
+  // for the replacement marks, which are all one glyph.
+  struct OutlineGlyph {
+    uint32_t glyph = 0;
+    char32_t unicode = 0;
+    int32_t advance = 0;
+  };
   struct OutlinePart {
     int number = 0;
     int object = 0;
-    std::vector<uint32_t> glyphs;  // by code
+    std::vector<OutlineGlyph> glyphs;  // by code
   };
   std::vector<OutlinePart> parts;
   std::unordered_map<uint32_t, uint32_t> outlineCodes;
@@ -278,11 +289,14 @@ int PdfDocument::AddResource(char kind, int object) {
 int PdfDocument::FaceOf(const FaceProgram& program) {
   for (size_t face = 0; face < fonts_.size(); ++face) {
     const FaceProgram& known = fonts_[face]->program;
-    if (known.path == program.path && known.index == program.index) return static_cast<int>(face);
+    if (known.replacement == program.replacement && known.path == program.path &&
+        known.index == program.index) {
+      return static_cast<int>(face);
+    }
   }
   auto font = std::make_unique<Font>();
   font->program = program;
-  font->trueType = TrueTypeFont::Open(program.path, program.index);
+  if (!program.replacement) font->trueType = TrueTypeFont::Open(program.path, program.index);
   fonts_.push_back(std::move(font));
   return static_cast<int>(fonts_.size() - 1);
 }
@@ -294,6 +308,11 @@ int PdfDocument::NewFont(int& object) {
 
 PdfDocument::GlyphCode PdfDocument::Place(int face, const FaceGlyph& glyph) {
   Font& font = *fonts_[face];
+  if (font.program.replacement) {
+    GlyphCode code = OutlineCode(font, glyph.unicode, glyph);
+    code.width = Thousandths(font.program, glyph.advance);
+    return code;
+  }
   if (glyph.index >= font.glyphs.size()) font.glyphs.resize(glyph.index + 1);
   Font::Use& use = font.glyphs[glyph.index];
   if (!use.shown) use = Font::Use{true, glyph.unicode, glyph.advance};
@@ -303,7 +322,7 @@ PdfDocument::GlyphCode PdfDocument::Place(int face, const FaceGlyph& glyph) {
 }
 
 PdfDocument::GlyphCode PdfDocument::PlaceInFont(Font& font, const FaceGlyph& glyph) {
-  if (font.trueType == nullptr) return OutlineCode(font, glyph.index);
+  if (font.trueType == nullptr) return OutlineCode(font, glyph.index, glyph);
   if (glyph.unicode >= kFirstLatin && glyph.unicode <= kLastLatin) {
     if (font.latinNumber == 0) font.latinNumber = NewFont(font.latinObject);
     font.latinGlyphs[glyph.unicode - kFirstLatin] = static_cast<uint16_t>(glyph.index);
@@ -313,21 +332,21 @@ PdfDocument::GlyphCode PdfDocument::PlaceInFont(Font& font, const FaceGlyph& gly
   return GlyphCode{font.cidNumber, static_cast<uint16_t>(glyph.index), true};
 }
 
-PdfDocument::GlyphCode PdfDocument::OutlineCode(Font& font, uint32_t glyph) {
-  const auto known = font.outlineCodes.find(glyph);
+PdfDocument::GlyphCode PdfDocument::OutlineCode(Font& font, uint32_t key, const FaceGlyph& glyph) {
+  const auto known = font.outlineCodes.find(key);
   if (known != font.outlineCodes.end()) {
     const Font::OutlinePart& part = font.parts[known->second / kCodesPerFont];
     return GlyphCode{part.number, static_cast<uint16_t>(known->second % kCodesPerFont), false};
   }
-  if (font.parts.empty() || font.parts.back().glyphs.size() == kCodesPerFont) {
+  if (font.parts.empty() || font.parts.back().glyphs.size() == kOutlinesPerFont) {
     Font::OutlinePart part;
     part.number = NewFont(part.object);
     font.parts.push_back(std::move(part));
   }
   Font::OutlinePart& part = font.parts.back();
   const auto code = static_cast<uint32_t>(part.glyphs.size());
-  part.glyphs.push_back(glyph);
-  font.outlineCodes.emplace(glyph,
+  part.glyphs.push_back(Font::OutlineGlyph{glyph.index, glyph.unicode, glyph.advance});
+  font.outlineCodes.emplace(key,
                             static_cast<uint32_t>((font.parts.size() - 1) * kCodesPerFont + code));
   return GlyphCode{part.number, static_cast<uint16_t>(code), false};
 }
@@ -538,50 +557,89 @@ class OutlineFace {
   FT_Face face_ = nullptr;
 };
 
+// A replacement mark's procedure: its box as a frame, in thousandths of
+// the em.
+std::string ReplacementProcedure(const FaceProgram& program, int32_t advance) {
+  const double unit = ThousandthsPerUnit(program);
+  const ReplacementBox mark = ReplacementBoxFor(advance);
+  const double left = mark.left * unit, bottom = mark.bottom * unit;
+  const double width = (mark.right - mark.left) * unit, height = (mark.top - mark.bottom) * unit;
+  const double stroke = mark.stroke * unit;
+  std::string procedure;
+  AppendInt(procedure, Thousandths(program, advance));
+  procedure += " 0 ";
+  AppendPdfNumbers(procedure, {left, bottom, left + width, bottom + height});
+  procedure += "d1\n";
+  AppendPdfNumbers(procedure, {left, bottom, width, height});
+  procedure += "re ";
+  AppendPdfNumbers(procedure,
+                   {left + stroke, bottom + stroke, width - 2 * stroke, height - 2 * stroke});
+  procedure += "re f*\n";
+  return procedure;
+}
+
 }  // namespace
 
 void PdfDocument::WriteOutlineFonts(const Font& font) {
   if (font.parts.empty()) return;
   const FaceProgram& program = font.program;
   const double unit = ThousandthsPerUnit(program);
-  const OutlineFace face(program.path, program.index);
+  const std::optional<OutlineFace> face =
+      program.replacement ? std::nullopt
+                          : std::make_optional<OutlineFace>(program.path, program.index);
   for (const Font::OutlinePart& part : font.parts) {
-    std::vector<int> procedures;
+    // Each code's glyph name and procedure.
+    std::vector<std::pair<std::string, int>> procedures;
     std::string widths;
-    std::string names;
     std::vector<std::pair<uint32_t, char32_t>> codes;
-    for (size_t code = 0; code < part.glyphs.size(); ++code) {
-      const uint32_t glyph = part.glyphs[code];
-      const int64_t advance = Thousandths(program, font.glyphs[glyph].advance);
-      FT_BBox box;
-      const std::string path = face.Path(glyph, unit, box);
-      // The outline takes the colour the text is drawn in.
-      std::string procedure;
-      AppendInt(procedure, advance);
-      procedure += " 0 ";
-      AppendPdfNumbers(procedure,
-                       {box.xMin * unit, box.yMin * unit, box.xMax * unit, box.yMax * unit});
-      procedure += "d1\n";
-      if (!path.empty()) procedure += path + "f\n";
-      procedures.push_back(NewObject());
-      WriteStream(procedures.back(), "", procedure);
+    const auto add = [&](std::string name, const std::string& procedure, int64_t advance) {
+      procedures.emplace_back(std::move(name), NewObject());
+      WriteStream(procedures.back().second, "", procedure);
       AppendInt(widths, advance);
       widths += ' ';
-      names += " /g";
-      AppendInt(names, static_cast<int64_t>(code));
-      codes.emplace_back(static_cast<uint32_t>(code), font.glyphs[glyph].unicode);
+    };
+    for (size_t code = 0; code < part.glyphs.size(); ++code) {
+      const Font::OutlineGlyph& glyph = part.glyphs[code];
+      const int64_t advance = Thousandths(program, glyph.advance);
+      std::string procedure;
+      if (face) {
+        FT_BBox box;
+        const std::string path = face->Path(glyph.glyph, unit, box);
+        // The outline takes the colour the text is drawn in.
+        AppendInt(procedure, advance);
+        procedure += " 0 ";
+        AppendPdfNumbers(procedure,
+                         {box.xMin * unit, box.yMin * unit, box.xMax * unit, box.yMax * unit});
+        procedure += "d1\n";
+        if (!path.empty()) procedure += path + "f\n";
+      } else {
+        procedure = ReplacementProcedure(program, glyph.advance);
+      }
+      std::string name = "g";
+      AppendInt(name, static_cast<int64_t>(code));
+      add(std::move(name), procedure, advance);
+      codes.emplace_back(static_cast<uint32_t>(code), glyph.unicode);
     }
+    // A font of procedures has no size of its own: readers take its text's
+    // size from the width of its "m" against a usual "m" (poppler, when it
+    // lays out the text it reads back). An empty "m" that usual width, never
+    // shown, sizes the text by its em, as the other fonts' text, so that it
+    // reads in line with them.
+    std::string sizing;
+    AppendInt(sizing, kUsualM);
+    sizing += " 0 0 0 0 0 d1\n";
+    add("m", sizing, kUsualM);
     const int toUnicode = NewObject();
     WriteToUnicode(toUnicode, codes, false);
     BeginObject(part.object);
     std::string text = "<< /Type /Font /Subtype /Type3 /FontBBox ";
     AppendFontBox(text, program);
     text += " /FontMatrix [0.001 0 0 0.001 0 0] /Resources << >> /CharProcs <<";
-    for (size_t code = 0; code < procedures.size(); ++code) {
-      text += " /g";
-      AppendInt(text, static_cast<int64_t>(code));
-      text += ' ';
-      AppendRef(text, procedures[code]);
+    std::string names;
+    for (const auto& [name, object] : procedures) {
+      text += " /" + name + ' ';
+      AppendRef(text, object);
+      names += " /" + name;
     }
     text += " >> /Encoding << /Type /Encoding /Differences [0" + names + "] >> /FirstChar 0";
     text += " /LastChar ";

@@ -90,7 +90,9 @@ class PdfDocument {
   int AddResource(char kind, int object);
   int NewFont(int& object);
   GlyphCode PlaceInFont(Font& font, const FaceGlyph& glyph);
-  GlyphCode OutlineCode(Font& font, uint32_t glyph);
+  // A glyph drawn from its outline, or a replacement mark; `key` tells it
+  // from the font's others.
+  GlyphCode OutlineCode(Font& font, uint32_t key, const FaceGlyph& glyph);
   void WriteFont(Font& font);
   void WriteCidFont(const Font& font, const std::string& name, const std::vector<uint16_t>& shown,
                     int file);
