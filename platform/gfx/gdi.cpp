@@ -587,9 +587,11 @@ UniqueDC CreatePrinterIC(const PrinterSetup& setup) {
   return NewPrinterDC(setup);
 }
 
-bool StartPdfDocument(HDC dc, PdfWriter writer) {
+bool StartPdfDocument(HDC dc, PdfWriter writer, std::string_view name) {
   if (dc == nullptr || !dc->printer() || dc->HasDocument() || !writer) return false;
-  dc->StartDocument(NewDocument(*dc, std::move(writer)));
+  std::unique_ptr<PdfDocument> document = NewDocument(*dc, std::move(writer));
+  document->SetDocumentName(name);
+  dc->StartDocument(std::move(document));
   return true;
 }
 

@@ -9,12 +9,18 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 
+#include "platform/date_time.h"
+#include "platform/paths.h"
 #include "platform/truetype_subset.h"
+#include "platform/wide_char.h"
 
 namespace platform {
 
@@ -47,6 +53,8 @@ constexpr int64_t kUsualM = 600;
 // FNV-1a, for the six letters that tell one subset from another.
 constexpr uint64_t kNameHashStart = 1469598103934665603ULL;
 constexpr uint64_t kNameHashFactor = 1099511628211ULL;
+constexpr int kTagLetters = 6;
+constexpr uint64_t kLetters = 26;
 
 constexpr std::string_view kVersion = "%PDF-1.5\n";
 // A comment of bytes above 127 marks the file as binary to programs that
@@ -107,6 +115,25 @@ void AppendFontBox(std::string& out, const FaceProgram& program) {
     AppendPdfNumbers(out, {static_cast<double>(Thousandths(program, value))});
   }
   out += ']';
+}
+
+// The program that wrote the file, as its information says.
+constexpr std::string_view kProducer = "Lexora " LEXORA_VERSION;
+
+// The local time now as a PDF date: D:YYYYMMDDHHmmSS and the offset from
+// universal time.
+std::string PdfDate() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  const std::time_t clock = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&clock, &local);
+  const long offset = local.tm_gmtoff / 60;
+  char text[64];
+  std::snprintf(text, sizeof text, "D:%04u%02u%02u%02u%02u%02u%c%02ld'%02ld'", now.wYear,
+                now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, offset < 0 ? '-' : '+',
+                std::labs(offset) / 60, std::labs(offset) % 60);
+  return text;
 }
 
 uint8_t Unpremultiplied(uint32_t channel, uint32_t alpha) {
@@ -180,7 +207,7 @@ struct PdfDocument::Font {
 };
 
 PdfDocument::PdfDocument(Sink sink, double widthPoints, double heightPoints)
-    : sink_(std::move(sink)), width_(widthPoints), height_(heightPoints) {
+    : sink_(std::move(sink)), width_(widthPoints), height_(heightPoints), creationDate_(PdfDate()) {
   compressor_ = libdeflate_alloc_compressor(kCompressionLevel);
   offsets_.resize(kResources + 1, 0);
   Write(kVersion);
@@ -435,6 +462,22 @@ int PdfDocument::InvertingState() {
   return inverting_;
 }
 
+std::string PdfDocument::SubsetName(uint64_t hash, const FaceProgram& program) {
+  std::string postscript = NameOf(program.postscriptName);
+  if (postscript.empty()) postscript = "Font";
+  for (const char c : postscript) hash = (hash ^ static_cast<uint8_t>(c)) * kNameHashFactor;
+  // Six capitals of its own, unlike every other subset's in the file.
+  std::string tag;
+  do {
+    tag.clear();
+    for (int i = 0; i < kTagLetters; ++i, hash /= kLetters) {
+      tag.push_back(static_cast<char>('A' + hash % kLetters));
+    }
+    hash = (hash ^ kTagLetters) * kNameHashFactor;
+  } while (!tags_.insert(tag).second);
+  return tag + "+" + postscript;
+}
+
 void PdfDocument::WriteFont(Font& font) {
   WriteOutlineFonts(font);
   if (font.cidObject == 0 && font.latinObject == 0) return;
@@ -445,21 +488,19 @@ void PdfDocument::WriteFont(Font& font) {
     shown.push_back(static_cast<uint16_t>(glyph));
     hash = (hash ^ glyph) * kNameHashFactor;
   }
-  // A subset's name starts with six capitals of its own.
-  std::string name;
-  for (int i = 0; i < 6; ++i, hash /= 26) name.push_back(static_cast<char>('A' + hash % 26));
-  std::string postscript = NameOf(font.program.postscriptName);
-  if (postscript.empty()) postscript = "Font";
-  name += "+" + postscript;
-
   std::vector<CharacterGlyph> latin;
+  uint64_t latinHash = kNameHashStart;
   for (char32_t c = kFirstLatin; c <= kLastLatin; ++c) {
     const uint16_t glyph = font.latinGlyphs[c - kFirstLatin];
-    if (glyph != 0) latin.push_back(CharacterGlyph{c, glyph});
+    if (glyph == 0) continue;
+    latin.push_back(CharacterGlyph{c, glyph});
+    latinHash = (latinHash ^ c) * kNameHashFactor;
   }
   const int file = NewObject();
-  if (font.cidObject != 0) WriteCidFont(font, name, shown, file);
-  if (font.latinObject != 0) WriteLatinFont(font, name, file);
+  if (font.cidObject != 0) WriteCidFont(font, SubsetName(hash, font.program), shown, file);
+  if (font.latinObject != 0) {
+    WriteLatinFont(font, SubsetName(latinHash, font.program), latin, file);
+  }
   const std::string subset = font.trueType->Subset(shown, latin);
   std::string length = "/Length1 ";
   AppendInt(length, static_cast<int64_t>(subset.size()));
@@ -748,8 +789,10 @@ void PdfDocument::WriteDescriptor(int object, const FaceProgram& program, const 
   Write(text);
 }
 
-void PdfDocument::WriteLatinFont(const Font& font, const std::string& name, int file) {
+void PdfDocument::WriteLatinFont(const Font& font, const std::string& name,
+                                 const std::vector<CharacterGlyph>& latin, int file) {
   const int descriptor = NewObject();
+  const int toUnicode = NewObject();
   BeginObject(font.latinObject);
   std::string text = "<< /Type /Font /Subtype /TrueType /BaseFont /" + name + " /FirstChar ";
   AppendInt(text, kFirstLatin);
@@ -764,9 +807,15 @@ void PdfDocument::WriteLatinFont(const Font& font, const std::string& name, int 
   }
   text += "] /Encoding /WinAnsiEncoding /FontDescriptor ";
   AppendRef(text, descriptor);
+  text += " /ToUnicode ";
+  AppendRef(text, toUnicode);
   text += " >>\nendobj\n";
   Write(text);
   WriteDescriptor(descriptor, font.program, name, kNonsymbolic, file);
+  // Its codes are the characters themselves.
+  std::vector<std::pair<uint32_t, char32_t>> codes;
+  for (const CharacterGlyph& shown : latin) codes.emplace_back(shown.unicode, shown.unicode);
+  WriteToUnicode(toUnicode, codes, false);
 }
 
 void PdfDocument::WriteResources() {
@@ -793,7 +842,35 @@ void PdfDocument::WriteResources() {
   Write(text);
 }
 
+void PdfDocument::SetDocumentName(std::string_view name) {
+  const std::string_view file = name.substr(FileNameStart(name));
+  const int units =
+      MultiByteToWideChar(CP_ACP, 0, file.data(), static_cast<int>(file.size()), nullptr, 0);
+  std::u16string wide(static_cast<size_t>(std::max(units, 0)), u'\0');
+  if (units <= 0 || MultiByteToWideChar(CP_ACP, 0, file.data(), static_cast<int>(file.size()),
+                                        wide.data(), units) != units) {
+    title_.clear();
+    return;
+  }
+  // A text string in UTF-16 with its byte-order mark.
+  title_ = "<FEFF";
+  for (const char16_t unit : wide) AppendPdfHex4(title_, unit);
+  title_ += '>';
+}
+
+int PdfDocument::WriteInformation() {
+  const int object = NewObject();
+  BeginObject(object);
+  std::string text = "<<";
+  if (!title_.empty()) text += " /Title " + title_;
+  text += " /Producer (" + std::string(kProducer) + ") /CreationDate (" + creationDate_ +
+          ") >>\nendobj\n";
+  Write(text);
+  return object;
+}
+
 void PdfDocument::WriteTrailer() {
+  const int information = WriteInformation();
   BeginObject(kPageTree);
   std::string text = "<< /Type /Pages /Kids [";
   for (const int page : pages_) {
@@ -824,6 +901,8 @@ void PdfDocument::WriteTrailer() {
   AppendInt(text, static_cast<int64_t>(offsets_.size()));
   text += " /Root ";
   AppendRef(text, kCatalogue);
+  text += " /Info ";
+  AppendRef(text, information);
   text += " >>\nstartxref\n";
   AppendInt(text, static_cast<int64_t>(xref));
   text += "\n%%EOF\n";
