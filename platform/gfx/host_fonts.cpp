@@ -78,7 +78,7 @@ char32_t UnicodeOf(uint16_t code) {
 struct FontFile {
   std::string path;
   int index = 0;
-  int score = 0;  // how close to an upright regular weight; lower is closer
+  int score = 0;  // how close to an upright regular weight and width; lower is closer
 };
 
 std::string KeyOf(const FontFile& file) { return file.path + '#' + std::to_string(file.index); }
@@ -396,7 +396,7 @@ class FcPatternList {
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects =
         FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_SPACING, FC_SCALABLE, FC_FONTFORMAT,
-                         FC_WEIGHT, FC_SLANT, FC_CHARSET, nullptr);
+                         FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_CHARSET, nullptr);
     set_ = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
@@ -450,6 +450,7 @@ std::map<std::string, HostFamily> ListHostFamilies() {
     const FontFile candidate{
         reinterpret_cast<const char*>(file), IntOf(pattern, FC_INDEX, 0),
         std::abs(IntOf(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR) - FC_WEIGHT_REGULAR) +
+            std::abs(IntOf(pattern, FC_WIDTH, FC_WIDTH_NORMAL) - FC_WIDTH_NORMAL) +
             IntOf(pattern, FC_SLANT, FC_SLANT_ROMAN)};
     const uint8_t pitch = spacing >= FC_DUAL ? FIXED_PITCH : VARIABLE_PITCH;
     FcChar8* family = nullptr;

@@ -286,6 +286,35 @@ TEST(PrintDcTest, EachSubsetHasATagOfItsOwnAndTheFileItsInformation) {
   std::filesystem::remove(path);
 }
 
+// A family with faces of several widths (DejaVu Sans and its condensed
+// faces) prints in its face of normal width, the one the document names.
+TEST(PrintDcTest, AFamilyPrintsInItsFaceOfNormalWidth) {
+  const std::string path = TempPath("print_dc_width.pdf");
+  const HDC dc = CreateDCA("WINSPOOL", "PDF", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOA info;
+  info.lpszDocName = "width";
+  info.lpszOutput = path.c_str();
+  ASSERT_GT(StartDocA(dc, &info), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  LOGFONTA lf;
+  lf.lfHeight = -100;
+  std::strcpy(lf.lfFaceName, "DejaVu Sans");
+  const UniqueFont font = CreateFontIndirectA(lf);
+  ASSERT_NE(font, nullptr);
+  SelectObject(dc, font.get());
+  const std::string line = "Normal width";
+  ASSERT_TRUE(ExtTextOutA(dc, 100, 200, 0, nullptr, line.data(), static_cast<int32_t>(line.size()),
+                          nullptr));
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  const std::vector<FontRow> rows = FontRows(path);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.front().name.substr(rows.front().name.find('+') + 1), "DejaVuSans");
+  std::filesystem::remove(path);
+}
+
 TEST(PrintDcTest, WithoutAnOutputTheFileGoesBesideTheDocument) {
   const auto folder = std::filesystem::path(::testing::TempDir()) / "print_dc_beside";
   std::filesystem::create_directories(folder);
