@@ -68,7 +68,9 @@ class PdfDocument {
   // shows its glyphs through a CID-keyed font cut down to them, printable
   // ASCII through a single-byte companion in the standard Windows encoding
   // (text in it survives conversion to PostScript, which a print queue's
-  // filters may make); another face draws them from its outlines.
+  // filters may make); another face draws them from its outlines, and the
+  // replacement marks are boxes drawn the same way, each keeping its
+  // character.
   GlyphCode Place(int face, const FaceGlyph& glyph);
 
   // Resource numbers, named /I<n>, /P<n> and /G<n> in content.
