@@ -410,8 +410,12 @@ void CFontTable::GetCharWidths(int32_t index, const char* bytes, int32_t length,
   const Entry& entry = *entries_[font->entry];
   const int32_t full = font->emWidth;
   const int32_t half = HalfWidth(*font);
-  const bool sjis = entry.logFont.lfCharSet == platform::SHIFTJIS_CHARSET;
   const bool proportional = entry.emFont != nullptr;
+  // A proportional face measures CP932 characters as they are drawn, in
+  // any set but the symbol set: in a Latin face a Japanese character is
+  // one character, drawn from a face that has it.
+  const bool sjis = entry.logFont.lfCharSet == platform::SHIFTJIS_CHARSET ||
+                    (proportional && entry.logFont.lfCharSet != platform::SYMBOL_CHARSET);
   for (int32_t i = 0; i < length; ++i) {
     const auto byte = static_cast<uint8_t>(bytes[i]);
     // A lead byte at the very end has no trail to take: it counts as a

@@ -11,7 +11,7 @@ packages=(
   libasound2-dev libspeechd-dev
   libx11-dev libxext-dev libxfixes-dev libxtst-dev xvfb xdotool xclip x11-xkb-utils
   uim-xim uim-anthy xfonts-base locales openbox
-  libanthy-dev anthy libcups2-dev cups cups-daemon printer-driver-cups-pdf poppler-utils
+  libanthy-dev anthy libcups2-dev cups cups-daemon printer-driver-cups-pdf poppler-utils qpdf
   libxml2-dev antiword
   kanjidic libmecab-dev mecab-ipadic mecab-ipadic-utf8 unidic-mecab
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng

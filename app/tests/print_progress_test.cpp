@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "framework/win_app.h"
 #include "platform/batch_run.h"
 #include "platform/kernel_objects.h"
+#include "platform/module.h"
 #include "platform/spooler.h"
 #include "platform/tests/private_cupsd.h"
 #include "program_fixture.h"
@@ -266,6 +268,44 @@ TEST_F(PrintProgressTest, TheCommandLinePrintsEveryPageAndTheProgramEnds) {
   EXPECT_FALSE(Start("/p \"C:\\pages.txt\""));
   ASSERT_EQ(PdfPages(Pdf()), 2);
   EXPECT_EQ(PdfPageText(Pdf(), 2), "PAGE2");
+}
+
+// Where pdftotext puts a word: its left and right edges in points.
+struct WordBox {
+  double left = 0;
+  double right = 0;
+};
+std::optional<WordBox> WordOf(const std::string& boxes, const std::string& word) {
+  const size_t at = boxes.find(">" + word + "</word>");
+  if (at == std::string::npos) return std::nullopt;
+  const size_t start = boxes.rfind("<word", at);
+  const auto attribute = [&](const std::string& name) {
+    return std::atof(boxes.c_str() + boxes.find(name + "=\"", start) + name.size() + 2);
+  };
+  return WordBox{attribute("xMin"), attribute("xMax")};
+}
+
+// A document whose Japanese text names a Latin face, DejaVu Sans, printed
+// from the command line: the Japanese is on paper, drawn from a face that
+// has it, and is there in the printed text; each of its characters takes
+// the full width it is laid out in, so that the space after it is as wide
+// as the one before.
+TEST_F(PrintProgressTest, JapaneseInALatinFacePrintsAsTextWhereItIsLaidOut) {
+  const platform::ScopedModuleFolder modules(LEXORA_SHIPPED_MODULES);
+  WriteFile(Home() / "latin.rtf",
+            "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset0 DejaVu Sans;}}"
+            "\\f0\\fs24 Latin \\u26085?\\u26412?\\u35486? text\\par}");
+  EXPECT_FALSE(Start("/p \"C:\\latin.rtf\""));
+  const std::filesystem::path pdf = Home() / "latin.pdf";
+  EXPECT_EQ(PdfPageText(pdf, 1), "Latin 日本語 text");
+  const std::string boxes = RunTool("pdftotext -bbox '" + pdf.string() + "' -");
+  const std::optional<WordBox> latin = WordOf(boxes, "Latin");
+  const std::optional<WordBox> japanese = WordOf(boxes, "日本語");
+  const std::optional<WordBox> text = WordOf(boxes, "text");
+  ASSERT_TRUE(latin && japanese && text) << boxes;
+  constexpr double kPoints = 12;
+  EXPECT_NEAR(japanese->right - japanese->left, 3 * kPoints, 0.5);
+  EXPECT_NEAR(text->left - japanese->right, japanese->left - latin->right, 0.5);
 }
 
 // A text long enough that the window would first show only its opening

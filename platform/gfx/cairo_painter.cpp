@@ -77,7 +77,34 @@ void CairoPainter::DrawImage(ArgbPixels image, double x, double y, double width,
   cairo_surface_destroy(source);
 }
 
+void CairoPainter::ShowReplacementMarks(const GlyphRun& run) {
+  const GlyphStyle& style = run.style;
+  const double unit = style.emPixels / run.program->unitsPerEm;
+  cairo_save(cr_);
+  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+  for (const FaceGlyph& glyph : run.glyphs) {
+    const ReplacementBox mark = ReplacementBoxFor(glyph.advance);
+    cairo_save(cr_);
+    cairo_translate(cr_, glyph.x, glyph.y);
+    cairo_rotate(cr_, -style.angle);
+    // Design units, y up.
+    cairo_scale(cr_, unit * style.scaleX, -unit);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, mark.left, mark.bottom, mark.right - mark.left, mark.top - mark.bottom);
+    cairo_rectangle(cr_, mark.left + mark.stroke, mark.bottom + mark.stroke,
+                    mark.right - mark.left - 2 * mark.stroke,
+                    mark.top - mark.bottom - 2 * mark.stroke);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+  }
+  cairo_restore(cr_);
+}
+
 void CairoPainter::ShowGlyphs(const GlyphRun& run) {
+  if (run.program != nullptr && run.program->replacement) {
+    ShowReplacementMarks(run);
+    return;
+  }
   if (run.cairoFace == nullptr) return;
   std::vector<cairo_glyph_t> glyphs;
   glyphs.reserve(run.glyphs.size());

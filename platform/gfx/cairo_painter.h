@@ -50,6 +50,9 @@ class CairoPainter final : public Painter {
   void ShowGlyphs(const GlyphRun& run) override;
 
  private:
+  // Each glyph's box, drawn as a frame.
+  void ShowReplacementMarks(const GlyphRun& run);
+
   cairo_t* cr_;
 };
 

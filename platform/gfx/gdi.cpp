@@ -587,9 +587,11 @@ UniqueDC CreatePrinterIC(const PrinterSetup& setup) {
   return NewPrinterDC(setup);
 }
 
-bool StartPdfDocument(HDC dc, PdfWriter writer) {
+bool StartPdfDocument(HDC dc, PdfWriter writer, std::string_view name) {
   if (dc == nullptr || !dc->printer() || dc->HasDocument() || !writer) return false;
-  dc->StartDocument(NewDocument(*dc, std::move(writer)));
+  std::unique_ptr<PdfDocument> document = NewDocument(*dc, std::move(writer));
+  document->SetDocumentName(name);
+  dc->StartDocument(std::move(document));
   return true;
 }
 
@@ -855,9 +857,12 @@ double AdvanceOf(const Font& font, const FontScale& scale, uint16_t code, size_t
 }
 
 // Calls `each` (code, length in bytes) for every character of the run.
+// Text is CP932, the system's code page, in a face of any character set
+// but the symbol set, whose codes are bytes: Japanese in a Latin face is
+// drawn from a face that has it.
 template <class Each>
 void ForEachCharacter(const Font& font, std::string_view bytes, Each each) {
-  const bool dbcs = font.charSet == SHIFTJIS_CHARSET;
+  const bool dbcs = font.charSet != SYMBOL_CHARSET;
   for (size_t pos = 0; pos < bytes.size();) {
     const size_t length = dbcs ? CharLengthAt(bytes, pos) : 1;
     const uint16_t code = length == 2 ? CharCodeAt(bytes, pos) : static_cast<uint8_t>(bytes[pos]);

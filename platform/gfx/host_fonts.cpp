@@ -78,13 +78,79 @@ char32_t UnicodeOf(uint16_t code) {
 struct FontFile {
   std::string path;
   int index = 0;
-  int score = 0;  // how close to an upright regular weight; lower is closer
+  int score = 0;  // how close to an upright regular weight and width; lower is closer
+};
+
+std::string KeyOf(const FontFile& file) { return file.path + '#' + std::to_string(file.index); }
+
+std::shared_ptr<FtFaceHolder> OpenFtFace(const std::shared_ptr<FtLibrary>& library,
+                                         const FontFile& file) {
+  auto holder = std::make_shared<FtFaceHolder>();
+  holder->library = library;
+  if (FT_New_Face(library->library, file.path.c_str(), file.index, &holder->face) != 0) {
+    holder->face = nullptr;
+    return nullptr;
+  }
+  return holder;
+}
+
+// The Private Use Area, where the user-defined characters lie: what a
+// code there shows is each face's own, so no other face stands in for it.
+constexpr char32_t kPrivateUseFirst = 0xE000;
+constexpr char32_t kPrivateUseLast = 0xF8FF;
+
+// Whether a character shows: not a control code.
+bool Shows(char32_t c) { return c >= 0x20 && (c < 0x7F || c > 0x9F); }
+
+bool PrivateUse(char32_t c) { return c >= kPrivateUseFirst && c <= kPrivateUseLast; }
+
+int IntOf(FcPattern* pattern, const char* object, int fallback) {
+  int value = fallback;
+  FcPatternGetInteger(pattern, object, 0, &value);
+  return value;
+}
+
+bool IsTrueType(FcPattern* pattern) {
+  FcBool scalable = FcFalse;
+  FcChar8* format = nullptr;
+  FcPatternGetBool(pattern, FC_SCALABLE, 0, &scalable);
+  FcPatternGetString(pattern, FC_FONTFORMAT, 0, &format);
+  if (!scalable || format == nullptr) return false;
+  const std::string_view name(reinterpret_cast<const char*>(format));
+  return name == "TrueType" || name == "CFF";
+}
+
+class HostFace;
+
+// The faces that draw what a face has no glyph for: the installed faces in
+// the order fontconfig sorts them after the face's family for Japanese
+// text, each opened once, when a character first asks for it.
+class StandInFaces {
+ public:
+  explicit StandInFaces(std::shared_ptr<FtLibrary> library) : library_(std::move(library)) {}
+  ~StandInFaces();
+  StandInFaces(const StandInFaces&) = delete;
+  StandInFaces& operator=(const StandInFaces&) = delete;
+
+  // The first face after `family` with a glyph for `c`, other than the
+  // file `self`; nullptr when no installed face has one.
+  const HostFace* Find(const std::string& family, const std::string& self, char32_t c);
+
+ private:
+  FcFontSet* SortedAfter(const std::string& family);
+
+  std::shared_ptr<FtLibrary> library_;
+  std::map<std::string, FcFontSet*> sorted_;                       // by family
+  std::map<std::string, std::unique_ptr<const HostFace>> opened_;  // by file
 };
 
 class HostFace final : public FontFace {
  public:
-  HostFace(std::shared_ptr<FtFaceHolder> holder, const FontFile& file)
-      : holder_(std::move(holder)) {
+  // `standIns` draw what the face lacks; without them its missing glyphs
+  // are left out.
+  HostFace(std::shared_ptr<FtFaceHolder> holder, const FontFile& file,
+           std::shared_ptr<StandInFaces> standIns)
+      : holder_(std::move(holder)), standIns_(std::move(standIns)), key_(KeyOf(file)) {
     const FT_Face face = holder_->face;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     metrics_.emSquare = face->units_per_EM;
@@ -105,6 +171,7 @@ class HostFace final : public FontFace {
     program_.descent = face->descender;
     program_.capHeight = face->ascender;
     program_.fixedPitch = FT_IS_FIXED_WIDTH(face);
+    if (face->family_name != nullptr) family_ = face->family_name;
   }
 
   ~HostFace() override {
@@ -122,15 +189,22 @@ class HostFace final : public FontFace {
             std::span<const PlacedGlyph> glyphs) const override {
     std::vector<FaceGlyph> run;
     run.reserve(glyphs.size());
+    // Glyphs go out in runs of the face that draws them.
+    const HostFace* runFace = this;
     for (const PlacedGlyph& glyph : glyphs) {
       const GlyphEntry& entry = Measured(glyph.code);
-      if (entry.index == 0) continue;
-      run.push_back(FaceGlyph{entry.index, entry.unicode, entry.box ? entry.box->advance : 0,
-                              glyph.x, glyph.y});
+      if (entry.index == 0 && !entry.replaced) continue;
+      const HostFace* face = entry.replaced             ? nullptr
+                             : entry.standIn != nullptr ? entry.standIn
+                                                        : this;
+      if (face != runFace) {
+        Show(painter, style, runFace, run);
+        run.clear();
+        runFace = face;
+      }
+      run.push_back(FaceGlyph{entry.index, entry.unicode, entry.drawnAdvance, glyph.x, glyph.y});
     }
-    if (run.empty()) return;
-    // Shown as glyphs, so that a printed file keeps the text itself.
-    painter.ShowGlyphs(GlyphRun{&program_, CairoFace(), style, run});
+    Show(painter, style, runFace, run);
   }
 
   cairo_font_face_t* CairoFace() const {
@@ -142,20 +216,41 @@ class HostFace final : public FontFace {
     return cairoFace_;
   }
 
+  bool Has(char32_t c) const { return FT_Get_Char_Index(holder_->face, c) != 0; }
+
  private:
-  // A code's glyph, the character it stands for and, once measured, its
-  // box (none where the face lacks the glyph).
+  // A code's glyph, the character it stands for, who draws it and, once
+  // measured, its box (none where nothing shows).
   struct GlyphEntry {
-    FT_UInt index = 0;
+    FT_UInt index = 0;  // in the face that draws it
     char32_t unicode = 0;
+    // The face that draws it when this one has no glyph for it.
+    const HostFace* standIn = nullptr;
+    // No installed face has it: the replacement mark shows it.
+    bool replaced = false;
     bool lookedUp = false;
     bool measured = false;
+    // In the design units of the face that draws it.
+    int32_t drawnAdvance = 0;
+    // In this face's design units.
     std::optional<GlyphBox> box;
   };
   // Looked up for every glyph drawn: kept in pages of one lead byte, so
   // that a code's glyph is two array steps away.
   static constexpr size_t kPageSize = 256;
   using GlyphPage = std::array<GlyphEntry, kPageSize>;
+
+  // A run in one face: `face` null for the replacement marks.
+  void Show(Painter& painter, const GlyphStyle& style, const HostFace* face,
+            std::span<const FaceGlyph> run) const {
+    if (run.empty()) return;
+    // Shown as glyphs, so that a printed file keeps the text itself.
+    if (face == nullptr) {
+      painter.ShowGlyphs(GlyphRun{&replacement_, nullptr, style, run});
+    } else {
+      painter.ShowGlyphs(GlyphRun{&face->program_, face->CairoFace(), style, run});
+    }
+  }
 
   GlyphEntry& GlyphOf(uint16_t code) const {
     std::unique_ptr<GlyphPage>& page = glyphs_[code / kPageSize];
@@ -165,6 +260,12 @@ class HostFace final : public FontFace {
       entry.lookedUp = true;
       entry.unicode = UnicodeOf(code);
       entry.index = entry.unicode == 0 ? 0 : FT_Get_Char_Index(holder_->face, entry.unicode);
+      if (entry.index == 0 && standIns_ != nullptr && Shows(entry.unicode)) {
+        if (!PrivateUse(entry.unicode))
+          entry.standIn = standIns_->Find(family_, key_, entry.unicode);
+        entry.replaced = entry.standIn == nullptr;
+        if (entry.standIn != nullptr) entry.index = entry.standIn->GlyphOf(code).index;
+      }
     }
     return entry;
   }
@@ -173,20 +274,94 @@ class HostFace final : public FontFace {
     GlyphEntry& entry = GlyphOf(code);
     if (entry.measured) return entry;
     entry.measured = true;
-    if (entry.index != 0 && FT_Load_Glyph(holder_->face, entry.index, FT_LOAD_NO_SCALE) == 0) {
+    if (entry.replaced) {
+      // Full width for a double-byte character, half for a single byte.
+      const int32_t share = code > 0xFF ? 1 : 2;
+      const int32_t advance = metrics_.emSquare / share;
+      const ReplacementBox mark = ReplacementBoxFor(advance);
+      entry.box = GlyphBox{advance, mark.left, mark.right - mark.left};
+      entry.drawnAdvance = kReplacementEm / share;
+    } else if (entry.standIn != nullptr) {
+      const GlyphEntry& theirs = entry.standIn->Measured(code);
+      if (theirs.box) {
+        // At the same em as this face's own glyphs.
+        const int32_t em = entry.standIn->metrics_.emSquare;
+        const auto scaled = [&](int32_t design) { return design * metrics_.emSquare / em; };
+        entry.box =
+            GlyphBox{scaled(theirs.box->advance), scaled(theirs.box->a), scaled(theirs.box->b)};
+      }
+      entry.drawnAdvance = theirs.drawnAdvance;
+    } else if (entry.index != 0 &&
+               FT_Load_Glyph(holder_->face, entry.index, FT_LOAD_NO_SCALE) == 0) {
       const FT_Glyph_Metrics& m = holder_->face->glyph->metrics;
       entry.box = GlyphBox{static_cast<int32_t>(m.horiAdvance),
                            static_cast<int32_t>(m.horiBearingX), static_cast<int32_t>(m.width)};
+      entry.drawnAdvance = entry.box->advance;
     }
     return entry;
   }
 
   std::shared_ptr<FtFaceHolder> holder_;
+  std::shared_ptr<StandInFaces> standIns_;
+  std::string key_;
+  std::string family_;
   DesignMetrics metrics_;
   FaceProgram program_;
+  FaceProgram replacement_ = ReplacementProgram();
   mutable std::array<std::unique_ptr<GlyphPage>, (1 << 16) / kPageSize> glyphs_;
   mutable cairo_font_face_t* cairoFace_ = nullptr;
 };
+
+StandInFaces::~StandInFaces() {
+  for (const auto& [family, set] : sorted_) {
+    if (set != nullptr) FcFontSetDestroy(set);
+  }
+}
+
+FcFontSet* StandInFaces::SortedAfter(const std::string& family) {
+  const auto known = sorted_.find(family);
+  if (known != sorted_.end()) return known->second;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  // Untrimmed: a face that adds nothing to those before it may still be
+  // the first scalable one with a character.
+  FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  FcPatternDestroy(pattern);
+  sorted_.emplace(family, set);
+  return set;
+}
+
+const HostFace* StandInFaces::Find(const std::string& family, const std::string& self, char32_t c) {
+  FcFontSet* set = SortedAfter(family);
+  if (set == nullptr) return nullptr;
+  for (FcPattern* font : std::span<FcPattern*>(set->fonts, set->nfont)) {
+    FcCharSet* chars = nullptr;
+    FcChar8* path = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch ||
+        !FcCharSetHasChar(chars, c) || !IsTrueType(font) ||
+        FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch) {
+      continue;
+    }
+    const FontFile file{reinterpret_cast<const char*>(path), IntOf(font, FC_INDEX, 0)};
+    const std::string key = KeyOf(file);
+    if (key == self) continue;
+    auto opened = opened_.find(key);
+    if (opened == opened_.end()) {
+      std::shared_ptr<FtFaceHolder> holder = OpenFtFace(library_, file);
+      opened = opened_
+                   .emplace(key, holder == nullptr
+                                     ? nullptr
+                                     : std::make_unique<const HostFace>(holder, file, nullptr))
+                   .first;
+    }
+    if (opened->second != nullptr && opened->second->Has(c)) return opened->second.get();
+  }
+  return nullptr;
+}
 
 struct HostFamily {
   FontFile file;
@@ -221,7 +396,7 @@ class FcPatternList {
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects =
         FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_SPACING, FC_SCALABLE, FC_FONTFORMAT,
-                         FC_WEIGHT, FC_SLANT, FC_CHARSET, nullptr);
+                         FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_CHARSET, nullptr);
     set_ = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
@@ -240,22 +415,6 @@ class FcPatternList {
  private:
   FcFontSet* set_ = nullptr;
 };
-
-int IntOf(FcPattern* pattern, const char* object, int fallback) {
-  int value = fallback;
-  FcPatternGetInteger(pattern, object, 0, &value);
-  return value;
-}
-
-bool IsTrueType(FcPattern* pattern) {
-  FcBool scalable = FcFalse;
-  FcChar8* format = nullptr;
-  FcPatternGetBool(pattern, FC_SCALABLE, 0, &scalable);
-  FcPatternGetString(pattern, FC_FONTFORMAT, 0, &format);
-  if (!scalable || format == nullptr) return false;
-  const std::string_view name(reinterpret_cast<const char*>(format));
-  return name == "TrueType" || name == "CFF";
-}
 
 uint8_t CharSetOf(FcPattern* pattern) {
   FcCharSet* chars = nullptr;
@@ -291,6 +450,7 @@ std::map<std::string, HostFamily> ListHostFamilies() {
     const FontFile candidate{
         reinterpret_cast<const char*>(file), IntOf(pattern, FC_INDEX, 0),
         std::abs(IntOf(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR) - FC_WEIGHT_REGULAR) +
+            std::abs(IntOf(pattern, FC_WIDTH, FC_WIDTH_NORMAL) - FC_WIDTH_NORMAL) +
             IntOf(pattern, FC_SLANT, FC_SLANT_ROMAN)};
     const uint8_t pitch = spacing >= FC_DUAL ? FIXED_PITCH : VARIABLE_PITCH;
     FcChar8* family = nullptr;
@@ -327,17 +487,12 @@ class HostFontServiceImpl final : public FontService {
     if (name == kFaceZntSymbol) return markFace_;
     const auto file = files_.find(std::string(name));
     if (file == files_.end()) return nullptr;
-    const auto key = file->second.path + '#' + std::to_string(file->second.index);
+    const auto key = KeyOf(file->second);
     const auto open = opened_.find(key);
     if (open != opened_.end()) return open->second;
-    auto holder = std::make_shared<FtFaceHolder>();
-    holder->library = library_;
-    if (FT_New_Face(library_->library, file->second.path.c_str(), file->second.index,
-                    &holder->face) != 0) {
-      holder->face = nullptr;
-      return nullptr;
-    }
-    auto face = std::make_shared<const HostFace>(std::move(holder), file->second);
+    std::shared_ptr<FtFaceHolder> holder = OpenFtFace(library_, file->second);
+    if (holder == nullptr) return nullptr;
+    auto face = std::make_shared<const HostFace>(std::move(holder), file->second, standIns_);
     opened_.emplace(key, face);
     return face;
   }
@@ -356,6 +511,7 @@ class HostFontServiceImpl final : public FontService {
   }
 
   std::shared_ptr<FtLibrary> library_ = std::make_shared<FtLibrary>();
+  std::shared_ptr<StandInFaces> standIns_ = std::make_shared<StandInFaces>(library_);
   std::vector<FaceDescription> faces_;
   std::map<std::string, FontFile> files_;
   std::shared_ptr<const FontFace> markFace_ = MakeMarkFace();

@@ -9,11 +9,18 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
+#include "platform/date_time.h"
+#include "platform/paths.h"
 #include "platform/truetype_subset.h"
+#include "platform/wide_char.h"
 
 namespace platform {
 
@@ -37,11 +44,17 @@ constexpr double kWidthUnits = 1000;
 // Printable ASCII, shown through a face's single-byte companion.
 constexpr char32_t kFirstLatin = 0x20;
 constexpr char32_t kLastLatin = 0x7E;
-// Glyphs of a font whose codes are a byte.
+// Glyphs of a font whose codes are a byte: each font of outlines keeps
+// its last code for the "m" that sizes it.
 constexpr uint32_t kCodesPerFont = 256;
+constexpr uint32_t kOutlinesPerFont = kCodesPerFont - 1;
+// The width of a usual "m", in thousandths of the em.
+constexpr int64_t kUsualM = 600;
 // FNV-1a, for the six letters that tell one subset from another.
 constexpr uint64_t kNameHashStart = 1469598103934665603ULL;
 constexpr uint64_t kNameHashFactor = 1099511628211ULL;
+constexpr int kTagLetters = 6;
+constexpr uint64_t kLetters = 26;
 
 constexpr char kVersion[] = "%PDF-1.5\n";
 // A comment of bytes above 127 marks the file as binary to programs that
@@ -104,6 +117,25 @@ void AppendFontBox(std::string& out, const FaceProgram& program) {
   out += ']';
 }
 
+// The program that wrote the file, as its information says.
+constexpr std::string_view kProducer = "Lexora " LEXORA_VERSION;
+
+// The local time now as a PDF date: D:YYYYMMDDHHmmSS and the offset from
+// universal time.
+std::string PdfDate() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  const std::time_t clock = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&clock, &local);
+  const long offset = local.tm_gmtoff / 60;
+  char text[64];
+  std::snprintf(text, sizeof text, "D:%04u%02u%02u%02u%02u%02u%c%02ld'%02ld'", now.wYear,
+                now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, offset < 0 ? '-' : '+',
+                std::labs(offset) / 60, std::labs(offset) % 60);
+  return text;
+}
+
 uint8_t Unpremultiplied(uint32_t channel, uint32_t alpha) {
   return alpha == 0
              ? 0
@@ -158,18 +190,24 @@ struct PdfDocument::Font {
   int latinObject = 0;
   std::array<uint16_t, kLastLatin - kFirstLatin + 1> latinGlyphs{};
   // Fonts of outlines, a byte's worth of glyphs each, and where each glyph
-  // went (font index * 256 + code).
+  // went (font index * 256 + code), by its glyph id, or by its character
+  // for the replacement marks, which are all one glyph.
+  struct OutlineGlyph {
+    uint32_t glyph = 0;
+    char32_t unicode = 0;
+    int32_t advance = 0;
+  };
   struct OutlinePart {
     int number = 0;
     int object = 0;
-    std::vector<uint32_t> glyphs;  // by code
+    std::vector<OutlineGlyph> glyphs;  // by code
   };
   std::vector<OutlinePart> parts;
   std::unordered_map<uint32_t, uint32_t> outlineCodes;
 };
 
 PdfDocument::PdfDocument(Sink sink, double widthPoints, double heightPoints)
-    : sink_(std::move(sink)), width_(widthPoints), height_(heightPoints) {
+    : sink_(std::move(sink)), width_(widthPoints), height_(heightPoints), creationDate_(PdfDate()) {
   compressor_ = libdeflate_alloc_compressor(kCompressionLevel);
   offsets_.resize(kResources + 1, 0);
   Write(kVersion);
@@ -278,11 +316,14 @@ int PdfDocument::AddResource(char kind, int object) {
 int PdfDocument::FaceOf(const FaceProgram& program) {
   for (size_t face = 0; face < fonts_.size(); ++face) {
     const FaceProgram& known = fonts_[face]->program;
-    if (known.path == program.path && known.index == program.index) return static_cast<int>(face);
+    if (known.replacement == program.replacement && known.path == program.path &&
+        known.index == program.index) {
+      return static_cast<int>(face);
+    }
   }
   auto font = std::make_unique<Font>();
   font->program = program;
-  font->trueType = TrueTypeFont::Open(program.path, program.index);
+  if (!program.replacement) font->trueType = TrueTypeFont::Open(program.path, program.index);
   fonts_.push_back(std::move(font));
   return static_cast<int>(fonts_.size() - 1);
 }
@@ -294,6 +335,11 @@ int PdfDocument::NewFont(int& object) {
 
 PdfDocument::GlyphCode PdfDocument::Place(int face, const FaceGlyph& glyph) {
   Font& font = *fonts_[face];
+  if (font.program.replacement) {
+    GlyphCode code = OutlineCode(font, glyph.unicode, glyph);
+    code.width = Thousandths(font.program, glyph.advance);
+    return code;
+  }
   if (glyph.index >= font.glyphs.size()) font.glyphs.resize(glyph.index + 1);
   Font::Use& use = font.glyphs[glyph.index];
   if (!use.shown) use = Font::Use{true, glyph.unicode, glyph.advance};
@@ -303,7 +349,7 @@ PdfDocument::GlyphCode PdfDocument::Place(int face, const FaceGlyph& glyph) {
 }
 
 PdfDocument::GlyphCode PdfDocument::PlaceInFont(Font& font, const FaceGlyph& glyph) {
-  if (font.trueType == nullptr) return OutlineCode(font, glyph.index);
+  if (font.trueType == nullptr) return OutlineCode(font, glyph.index, glyph);
   if (glyph.unicode >= kFirstLatin && glyph.unicode <= kLastLatin) {
     if (font.latinNumber == 0) font.latinNumber = NewFont(font.latinObject);
     font.latinGlyphs[glyph.unicode - kFirstLatin] = static_cast<uint16_t>(glyph.index);
@@ -313,21 +359,21 @@ PdfDocument::GlyphCode PdfDocument::PlaceInFont(Font& font, const FaceGlyph& gly
   return GlyphCode{font.cidNumber, static_cast<uint16_t>(glyph.index), true};
 }
 
-PdfDocument::GlyphCode PdfDocument::OutlineCode(Font& font, uint32_t glyph) {
-  const auto known = font.outlineCodes.find(glyph);
+PdfDocument::GlyphCode PdfDocument::OutlineCode(Font& font, uint32_t key, const FaceGlyph& glyph) {
+  const auto known = font.outlineCodes.find(key);
   if (known != font.outlineCodes.end()) {
     const Font::OutlinePart& part = font.parts[known->second / kCodesPerFont];
     return GlyphCode{part.number, static_cast<uint16_t>(known->second % kCodesPerFont), false};
   }
-  if (font.parts.empty() || font.parts.back().glyphs.size() == kCodesPerFont) {
+  if (font.parts.empty() || font.parts.back().glyphs.size() == kOutlinesPerFont) {
     Font::OutlinePart part;
     part.number = NewFont(part.object);
     font.parts.push_back(std::move(part));
   }
   Font::OutlinePart& part = font.parts.back();
   const auto code = static_cast<uint32_t>(part.glyphs.size());
-  part.glyphs.push_back(glyph);
-  font.outlineCodes.emplace(glyph,
+  part.glyphs.push_back(Font::OutlineGlyph{glyph.index, glyph.unicode, glyph.advance});
+  font.outlineCodes.emplace(key,
                             static_cast<uint32_t>((font.parts.size() - 1) * kCodesPerFont + code));
   return GlyphCode{part.number, static_cast<uint16_t>(code), false};
 }
@@ -416,6 +462,22 @@ int PdfDocument::InvertingState() {
   return inverting_;
 }
 
+std::string PdfDocument::SubsetName(uint64_t hash, const FaceProgram& program) {
+  std::string postscript = NameOf(program.postscriptName);
+  if (postscript.empty()) postscript = "Font";
+  for (const char c : postscript) hash = (hash ^ static_cast<uint8_t>(c)) * kNameHashFactor;
+  // Six capitals of its own, unlike every other subset's in the file.
+  std::string tag;
+  do {
+    tag.clear();
+    for (int i = 0; i < kTagLetters; ++i, hash /= kLetters) {
+      tag.push_back(static_cast<char>('A' + hash % kLetters));
+    }
+    hash = (hash ^ kTagLetters) * kNameHashFactor;
+  } while (!tags_.insert(tag).second);
+  return tag + "+" + postscript;
+}
+
 void PdfDocument::WriteFont(Font& font) {
   WriteOutlineFonts(font);
   if (font.cidObject == 0 && font.latinObject == 0) return;
@@ -426,21 +488,19 @@ void PdfDocument::WriteFont(Font& font) {
     shown.push_back(static_cast<uint16_t>(glyph));
     hash = (hash ^ glyph) * kNameHashFactor;
   }
-  // A subset's name starts with six capitals of its own.
-  std::string name;
-  for (int i = 0; i < 6; ++i, hash /= 26) name.push_back(static_cast<char>('A' + hash % 26));
-  std::string postscript = NameOf(font.program.postscriptName);
-  if (postscript.empty()) postscript = "Font";
-  name += "+" + postscript;
-
   std::vector<CharacterGlyph> latin;
+  uint64_t latinHash = kNameHashStart;
   for (char32_t c = kFirstLatin; c <= kLastLatin; ++c) {
     const uint16_t glyph = font.latinGlyphs[c - kFirstLatin];
-    if (glyph != 0) latin.push_back(CharacterGlyph{c, glyph});
+    if (glyph == 0) continue;
+    latin.push_back(CharacterGlyph{c, glyph});
+    latinHash = (latinHash ^ c) * kNameHashFactor;
   }
   const int file = NewObject();
-  if (font.cidObject != 0) WriteCidFont(font, name, shown, file);
-  if (font.latinObject != 0) WriteLatinFont(font, name, file);
+  if (font.cidObject != 0) WriteCidFont(font, SubsetName(hash, font.program), shown, file);
+  if (font.latinObject != 0) {
+    WriteLatinFont(font, SubsetName(latinHash, font.program), latin, file);
+  }
   const std::string subset = font.trueType->Subset(shown, latin);
   std::string length = "/Length1 ";
   AppendInt(length, static_cast<int64_t>(subset.size()));
@@ -538,50 +598,89 @@ class OutlineFace {
   FT_Face face_ = nullptr;
 };
 
+// A replacement mark's procedure: its box as a frame, in thousandths of
+// the em.
+std::string ReplacementProcedure(const FaceProgram& program, int32_t advance) {
+  const double unit = ThousandthsPerUnit(program);
+  const ReplacementBox mark = ReplacementBoxFor(advance);
+  const double left = mark.left * unit, bottom = mark.bottom * unit;
+  const double width = (mark.right - mark.left) * unit, height = (mark.top - mark.bottom) * unit;
+  const double stroke = mark.stroke * unit;
+  std::string procedure;
+  AppendInt(procedure, Thousandths(program, advance));
+  procedure += " 0 ";
+  AppendPdfNumbers(procedure, {left, bottom, left + width, bottom + height});
+  procedure += "d1\n";
+  AppendPdfNumbers(procedure, {left, bottom, width, height});
+  procedure += "re ";
+  AppendPdfNumbers(procedure,
+                   {left + stroke, bottom + stroke, width - 2 * stroke, height - 2 * stroke});
+  procedure += "re f*\n";
+  return procedure;
+}
+
 }  // namespace
 
 void PdfDocument::WriteOutlineFonts(const Font& font) {
   if (font.parts.empty()) return;
   const FaceProgram& program = font.program;
   const double unit = ThousandthsPerUnit(program);
-  const OutlineFace face(program.path, program.index);
+  const std::optional<OutlineFace> face =
+      program.replacement ? std::nullopt
+                          : std::make_optional<OutlineFace>(program.path, program.index);
   for (const Font::OutlinePart& part : font.parts) {
-    std::vector<int> procedures;
+    // Each code's glyph name and procedure.
+    std::vector<std::pair<std::string, int>> procedures;
     std::string widths;
-    std::string names;
     std::vector<std::pair<uint32_t, char32_t>> codes;
-    for (size_t code = 0; code < part.glyphs.size(); ++code) {
-      const uint32_t glyph = part.glyphs[code];
-      const int64_t advance = Thousandths(program, font.glyphs[glyph].advance);
-      FT_BBox box;
-      const std::string path = face.Path(glyph, unit, box);
-      // The outline takes the colour the text is drawn in.
-      std::string procedure;
-      AppendInt(procedure, advance);
-      procedure += " 0 ";
-      AppendPdfNumbers(procedure,
-                       {box.xMin * unit, box.yMin * unit, box.xMax * unit, box.yMax * unit});
-      procedure += "d1\n";
-      if (!path.empty()) procedure += path + "f\n";
-      procedures.push_back(NewObject());
-      WriteStream(procedures.back(), "", procedure);
+    const auto add = [&](std::string name, const std::string& procedure, int64_t advance) {
+      procedures.emplace_back(std::move(name), NewObject());
+      WriteStream(procedures.back().second, "", procedure);
       AppendInt(widths, advance);
       widths += ' ';
-      names += " /g";
-      AppendInt(names, static_cast<int64_t>(code));
-      codes.emplace_back(static_cast<uint32_t>(code), font.glyphs[glyph].unicode);
+    };
+    for (size_t code = 0; code < part.glyphs.size(); ++code) {
+      const Font::OutlineGlyph& glyph = part.glyphs[code];
+      const int64_t advance = Thousandths(program, glyph.advance);
+      std::string procedure;
+      if (face) {
+        FT_BBox box;
+        const std::string path = face->Path(glyph.glyph, unit, box);
+        // The outline takes the colour the text is drawn in.
+        AppendInt(procedure, advance);
+        procedure += " 0 ";
+        AppendPdfNumbers(procedure,
+                         {box.xMin * unit, box.yMin * unit, box.xMax * unit, box.yMax * unit});
+        procedure += "d1\n";
+        if (!path.empty()) procedure += path + "f\n";
+      } else {
+        procedure = ReplacementProcedure(program, glyph.advance);
+      }
+      std::string name = "g";
+      AppendInt(name, static_cast<int64_t>(code));
+      add(std::move(name), procedure, advance);
+      codes.emplace_back(static_cast<uint32_t>(code), glyph.unicode);
     }
+    // A font of procedures has no size of its own: readers take its text's
+    // size from the width of its "m" against a usual "m" (poppler, when it
+    // lays out the text it reads back). An empty "m" that usual width, never
+    // shown, sizes the text by its em, as the other fonts' text, so that it
+    // reads in line with them.
+    std::string sizing;
+    AppendInt(sizing, kUsualM);
+    sizing += " 0 0 0 0 0 d1\n";
+    add("m", sizing, kUsualM);
     const int toUnicode = NewObject();
     WriteToUnicode(toUnicode, codes, false);
     BeginObject(part.object);
     std::string text = "<< /Type /Font /Subtype /Type3 /FontBBox ";
     AppendFontBox(text, program);
     text += " /FontMatrix [0.001 0 0 0.001 0 0] /Resources << >> /CharProcs <<";
-    for (size_t code = 0; code < procedures.size(); ++code) {
-      text += " /g";
-      AppendInt(text, static_cast<int64_t>(code));
-      text += ' ';
-      AppendRef(text, procedures[code]);
+    std::string names;
+    for (const auto& [name, object] : procedures) {
+      text += " /" + name + ' ';
+      AppendRef(text, object);
+      names += " /" + name;
     }
     text += " >> /Encoding << /Type /Encoding /Differences [0" + names + "] >> /FirstChar 0";
     text += " /LastChar ";
@@ -690,8 +789,10 @@ void PdfDocument::WriteDescriptor(int object, const FaceProgram& program, const 
   Write(text);
 }
 
-void PdfDocument::WriteLatinFont(const Font& font, const std::string& name, int file) {
+void PdfDocument::WriteLatinFont(const Font& font, const std::string& name,
+                                 const std::vector<CharacterGlyph>& latin, int file) {
   const int descriptor = NewObject();
+  const int toUnicode = NewObject();
   BeginObject(font.latinObject);
   std::string text = "<< /Type /Font /Subtype /TrueType /BaseFont /" + name + " /FirstChar ";
   AppendInt(text, kFirstLatin);
@@ -706,9 +807,15 @@ void PdfDocument::WriteLatinFont(const Font& font, const std::string& name, int 
   }
   text += "] /Encoding /WinAnsiEncoding /FontDescriptor ";
   AppendRef(text, descriptor);
+  text += " /ToUnicode ";
+  AppendRef(text, toUnicode);
   text += " >>\nendobj\n";
   Write(text);
   WriteDescriptor(descriptor, font.program, name, kNonsymbolic, file);
+  // Its codes are the characters themselves.
+  std::vector<std::pair<uint32_t, char32_t>> codes;
+  for (const CharacterGlyph& shown : latin) codes.emplace_back(shown.unicode, shown.unicode);
+  WriteToUnicode(toUnicode, codes, false);
 }
 
 void PdfDocument::WriteResources() {
@@ -735,7 +842,35 @@ void PdfDocument::WriteResources() {
   Write(text);
 }
 
+void PdfDocument::SetDocumentName(std::string_view name) {
+  const std::string_view file = name.substr(FileNameStart(name));
+  const int units =
+      MultiByteToWideChar(CP_ACP, 0, file.data(), static_cast<int>(file.size()), nullptr, 0);
+  std::u16string wide(static_cast<size_t>(std::max(units, 0)), u'\0');
+  if (units <= 0 || MultiByteToWideChar(CP_ACP, 0, file.data(), static_cast<int>(file.size()),
+                                        wide.data(), units) != units) {
+    title_.clear();
+    return;
+  }
+  // A text string in UTF-16 with its byte-order mark.
+  title_ = "<FEFF";
+  for (const char16_t unit : wide) AppendPdfHex4(title_, unit);
+  title_ += '>';
+}
+
+int PdfDocument::WriteInformation() {
+  const int object = NewObject();
+  BeginObject(object);
+  std::string text = "<<";
+  if (!title_.empty()) text += " /Title " + title_;
+  text += " /Producer (" + std::string(kProducer) + ") /CreationDate (" + creationDate_ +
+          ") >>\nendobj\n";
+  Write(text);
+  return object;
+}
+
 void PdfDocument::WriteTrailer() {
+  const int information = WriteInformation();
   BeginObject(kPageTree);
   std::string text = "<< /Type /Pages /Kids [";
   for (const int page : pages_) {
@@ -766,6 +901,8 @@ void PdfDocument::WriteTrailer() {
   AppendInt(text, static_cast<int64_t>(offsets_.size()));
   text += " /Root ";
   AppendRef(text, kCatalogue);
+  text += " /Info ";
+  AppendRef(text, information);
   text += " >>\nstartxref\n";
   AppendInt(text, static_cast<int64_t>(xref));
   text += "\n%%EOF\n";

@@ -9,11 +9,13 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/painter.h"
+#include "platform/truetype_subset.h"
 
 struct libdeflate_compressor;
 
@@ -28,6 +30,10 @@ class PdfDocument {
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
+
+  // The document's name (CP932, a path or a title): its file name becomes
+  // the file's title.
+  void SetDocumentName(std::string_view name);
 
   double Width() const { return width_; }
   double Height() const { return height_; }
@@ -62,7 +68,9 @@ class PdfDocument {
   // shows its glyphs through a CID-keyed font cut down to them, printable
   // ASCII through a single-byte companion in the standard Windows encoding
   // (text in it survives conversion to PostScript, which a print queue's
-  // filters may make); another face draws them from its outlines.
+  // filters may make); another face draws them from its outlines, and the
+  // replacement marks are boxes drawn the same way, each keeping its
+  // character.
   GlyphCode Place(int face, const FaceGlyph& glyph);
 
   // Resource numbers, named /I<n>, /P<n> and /G<n> in content.
@@ -90,17 +98,25 @@ class PdfDocument {
   int AddResource(char kind, int object);
   int NewFont(int& object);
   GlyphCode PlaceInFont(Font& font, const FaceGlyph& glyph);
-  GlyphCode OutlineCode(Font& font, uint32_t glyph);
+  // A glyph drawn from its outline, or a replacement mark; `key` tells it
+  // from the font's others.
+  GlyphCode OutlineCode(Font& font, uint32_t key, const FaceGlyph& glyph);
   void WriteFont(Font& font);
   void WriteCidFont(const Font& font, const std::string& name, const std::vector<uint16_t>& shown,
                     int file);
-  void WriteLatinFont(const Font& font, const std::string& name, int file);
+  void WriteLatinFont(const Font& font, const std::string& name,
+                      const std::vector<CharacterGlyph>& latin, int file);
+  // A subset's name: a tag no other subset of the file has, then the
+  // face's PostScript name.
+  std::string SubsetName(uint64_t hash, const FaceProgram& program);
   void WriteOutlineFonts(const Font& font);
   void WriteToUnicode(int object, const std::vector<std::pair<uint32_t, char32_t>>& codes,
                       bool wide);
   void WriteDescriptor(int object, const FaceProgram& program, const std::string& name, int flags,
                        int file);
   void WriteResources();
+  // The document information: title, producer and when it was made.
+  int WriteInformation();
   void WriteTrailer();
 
   Sink sink_;
@@ -110,6 +126,8 @@ class PdfDocument {
   bool finished_ = false;
   bool pageDrawn_ = false;
   bool paperNeeded_ = false;
+  std::string title_;  // a PDF text string; empty without one
+  std::string creationDate_;
   std::string content_;
   std::string out_;
   uint64_t written_ = 0;
@@ -119,6 +137,7 @@ class PdfDocument {
   std::vector<Resource> resources_;
   int inverting_ = 0;
   std::map<std::string, int> tilings_;  // by matrix and pixels
+  std::set<std::string> tags_;          // of the subsets written
   libdeflate_compressor* compressor_ = nullptr;
   std::vector<unsigned char> compressed_;
 };

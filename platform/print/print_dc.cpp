@@ -120,9 +120,12 @@ int StartDocA(HDC dc, const DOCINFOA* info) {
                                     : PdfFileOutput(docName, outputPath);
   if (job->output == nullptr) return SP_ERROR;
   JobOutput* output = job->output.get();
-  if (!StartPdfDocument(dc, [output](const unsigned char* data, unsigned int size) {
-        return output->Write(data, size);
-      })) {
+  if (!StartPdfDocument(
+          dc,
+          [output](const unsigned char* data, unsigned int size) {
+            return output->Write(data, size);
+          },
+          docName)) {
     job->output->Abort();
     job->output.reset();
     return SP_ERROR;

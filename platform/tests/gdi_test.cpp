@@ -126,6 +126,54 @@ TEST(TextOutTest, JapaneseRunWithTheIpaFaceInksWhereTheGlyphsAre) {
   EXPECT_EQ(CountInk(dc.get(), RECT{110, 0, 200, 60}), 0);
 }
 
+// Japanese in a Latin face is drawn from a face that has it, as wide as
+// it is measured: 日本語 in DejaVu Sans inks three full-width cells, as
+// in the Gothic face that stands in for it.
+TEST(TextOutTest, JapaneseInALatinFaceIsDrawnWhereItIsMeasured) {
+  const std::string text = Utf8ToSjis("日本語").value();
+  for (const char* face : {"DejaVu Sans", kFaceMsGothic}) {
+    SCOPED_TRACE(face);
+    const UniqueDC dc = CreateImageDC(200, 60);
+    const UniqueFont font = MakeFont(face, 32);
+    ASSERT_NE(font, nullptr);
+    SelectObject(dc.get(), font.get());
+    SetTextAlign(dc.get(), TA_BASELINE);
+    SetBkMode(dc.get(), TRANSPARENT);
+    SIZE extent{};
+    ASSERT_TRUE(
+        GetTextExtentPoint32A(dc.get(), text.data(), static_cast<int32_t>(text.size()), &extent));
+    EXPECT_EQ(extent.cx, 3 * 32);
+    ASSERT_TRUE(ExtTextOutA(dc.get(), 10, 40, 0, nullptr, text.data(),
+                            static_cast<int32_t>(text.size()), nullptr));
+    for (int glyph = 0; glyph < 3; ++glyph) {
+      EXPECT_GT(CountInk(dc.get(), RECT{10 + 32 * glyph, 12, 42 + 32 * glyph, 44}), 40) << glyph;
+    }
+    EXPECT_EQ(CountInk(dc.get(), RECT{110, 0, 200, 60}), 0);
+  }
+}
+
+// A character no installed face has, a user-defined one (0xF040), shows
+// as a box as wide as a full-width character: a frame with its middle
+// left blank.
+TEST(TextOutTest, ACharacterNoFaceHasShowsAsABox) {
+  const UniqueDC dc = CreateImageDC(100, 60);
+  const UniqueFont font = MakeFont(kFaceMsMincho, 32);
+  SelectObject(dc.get(), font.get());
+  SetTextAlign(dc.get(), TA_BASELINE);
+  SetBkMode(dc.get(), TRANSPARENT);
+  const char userDefined[] = "\xF0\x40";
+  SIZE extent{};
+  ASSERT_TRUE(GetTextExtentPoint32A(dc.get(), userDefined, 2, &extent));
+  EXPECT_EQ(extent.cx, 32);
+  ASSERT_TRUE(ExtTextOutA(dc.get(), 10, 40, 0, nullptr, userDefined, 2, nullptr));
+  const int middle = 40 - 10;
+  EXPECT_GT(CountInk(dc.get(), RECT{10, middle, 18, middle + 1}), 0) << "its left side";
+  EXPECT_GT(CountInk(dc.get(), RECT{34, middle, 42, middle + 1}), 0) << "its right side";
+  EXPECT_EQ(CountInk(dc.get(), RECT{18, middle - 8, 34, middle + 5}), 0) << "its middle";
+  EXPECT_GT(CountInk(dc.get(), RECT{18, 12, 34, 22}), 0) << "its top";
+  EXPECT_EQ(CountInk(dc.get(), RECT{42, 0, 100, 60}), 0) << "nothing past its cell";
+}
+
 TEST(TextOutTest, BoldIpaRunCarriesMoreInkThanPlain) {
   const std::string text = Utf8ToSjis("明朝").value();
   int ink[2] = {};

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/date_time.h"
 #include "platform/gdi.h"
 #include "platform/sjis.h"
 #include "platform/texts.h"
@@ -210,6 +213,106 @@ TEST(PrintDcTest, ManyDifferentCharactersPrintAsTextInOneEmbeddedFont) {
   EXPECT_NE(second.find(SjisToUtf8(kanji.back()).value()), std::string::npos) << second;
   std::filesystem::remove(path);
   std::filesystem::remove(after);
+}
+
+// Each font pdffonts lists: its name and whether it maps its codes to
+// text (the third column from the end).
+struct FontRow {
+  std::string name;
+  std::string unicode;
+};
+
+std::vector<FontRow> FontRows(const std::string& path) {
+  std::vector<FontRow> rows;
+  std::istringstream table(RunTool("pdffonts '" + path + "'"));
+  std::string line;
+  while (std::getline(table, line) && line.rfind("---", 0) != 0) {
+  }
+  while (std::getline(table, line)) {
+    std::istringstream columns(line);
+    std::vector<std::string> words{std::istream_iterator<std::string>(columns), {}};
+    if (words.size() >= 3) rows.push_back(FontRow{words.front(), words[words.size() - 3]});
+  }
+  return rows;
+}
+
+// A document of Japanese and Latin text in two faces: each font cut down
+// to what it shows names itself with a tag no other has, each maps its
+// codes back to text, and the file says what it is, who made it and when;
+// qpdf finds no fault in it.
+TEST(PrintDcTest, EachSubsetHasATagOfItsOwnAndTheFileItsInformation) {
+  const SYSTEMTIME when{2025, 1, 4, 2, 3, 4, 5, 0};
+  const ScopedLocalTime fixed(when);
+  const std::string path = TempPath("print_dc_tags.pdf");
+  const std::string docName = Utf8ToSjis("C:\\文書\\報告.lxc").value();
+  const HDC dc = CreateDCA("WINSPOOL", "PDF", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOA info;
+  info.lpszDocName = docName.c_str();
+  info.lpszOutput = path.c_str();
+  ASSERT_GT(StartDocA(dc, &info), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  DrawLine(dc, "明朝の本文 and Latin", 200);
+  LOGFONTA lf;
+  lf.lfHeight = -100;
+  std::strcpy(lf.lfFaceName, "DejaVu Sans");
+  const UniqueFont latin = CreateFontIndirectA(lf);
+  SelectObject(dc, latin.get());
+  const std::string line = "DejaVu Sans";
+  ASSERT_TRUE(ExtTextOutA(dc, 100, 400, 0, nullptr, line.data(), static_cast<int32_t>(line.size()),
+                          nullptr));
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+
+  const std::vector<FontRow> rows = FontRows(path);
+  // Mincho and its single-byte companion, and DejaVu Sans' companion.
+  ASSERT_EQ(rows.size(), 3u) << RunTool("pdffonts '" + path + "'");
+  std::vector<std::string> tags;
+  for (const FontRow& row : rows) {
+    EXPECT_EQ(row.name.find('+'), 6u) << row.name;
+    EXPECT_EQ(row.unicode, "yes") << row.name;
+    tags.push_back(row.name.substr(0, 6));
+  }
+  std::sort(tags.begin(), tags.end());
+  EXPECT_EQ(std::adjacent_find(tags.begin(), tags.end()), tags.end()) << "a tag shared";
+
+  const std::string details = RunTool("pdfinfo -isodates '" + path + "'");
+  EXPECT_NE(details.find("Title:           報告.lxc\n"), std::string::npos) << details;
+  EXPECT_NE(details.find("Producer:        Lexora "), std::string::npos) << details;
+  EXPECT_NE(details.find("CreationDate:    2025-01-02T03:04:05"), std::string::npos) << details;
+  const std::string check = RunTool("qpdf --check '" + path + "' 2>&1");
+  EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
+  std::filesystem::remove(path);
+}
+
+// A family with faces of several widths (DejaVu Sans and its condensed
+// faces) prints in its face of normal width, the one the document names.
+TEST(PrintDcTest, AFamilyPrintsInItsFaceOfNormalWidth) {
+  const std::string path = TempPath("print_dc_width.pdf");
+  const HDC dc = CreateDCA("WINSPOOL", "PDF", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOA info;
+  info.lpszDocName = "width";
+  info.lpszOutput = path.c_str();
+  ASSERT_GT(StartDocA(dc, &info), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  LOGFONTA lf;
+  lf.lfHeight = -100;
+  std::strcpy(lf.lfFaceName, "DejaVu Sans");
+  const UniqueFont font = CreateFontIndirectA(lf);
+  ASSERT_NE(font, nullptr);
+  SelectObject(dc, font.get());
+  const std::string line = "Normal width";
+  ASSERT_TRUE(ExtTextOutA(dc, 100, 200, 0, nullptr, line.data(), static_cast<int32_t>(line.size()),
+                          nullptr));
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  const std::vector<FontRow> rows = FontRows(path);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.front().name.substr(rows.front().name.find('+') + 1), "DejaVuSans");
+  std::filesystem::remove(path);
 }
 
 TEST(PrintDcTest, WithoutAnOutputTheFileGoesBesideTheDocument) {

@@ -282,6 +282,33 @@ TEST(PrintedPageOutlinesTest, AFaceNotTrueTypePrintsItsOutlinesAsReadableText) {
   std::filesystem::remove(path);
 }
 
+// Characters a face lacks: Japanese in a Latin face, drawn from a face
+// that has it; ∑, which no IPA face has, from another face; a
+// user-defined character, which no face has, as a box. Paper shows what
+// the screen shows, and each is there in the printed text.
+TEST(PrintedPageStandInTest, CharactersAFaceLacksShowOnPaperAndReadBack) {
+  constexpr char kLatinFace[] = "DejaVu Sans";
+  const DrawingCase drawing{"StandInFaces",
+                            [&](HDC dc) {
+                              LOGFONTA lf;
+                              lf.lfHeight = -24;
+                              std::strcpy(lf.lfFaceName, kLatinFace);
+                              const UniqueFont latin = CreateFontIndirectA(lf);
+                              SelectObject(dc, latin.get());
+                              Text(dc, 10, 20, "Latin 日本語");
+                              const UniqueFont mincho = Mincho(24);
+                              SelectObject(dc, mincho.get());
+                              Text(dc, 10, 80, "∑\uE000");
+                            },
+                            0.6};
+  const std::string path = PdfPath(drawing.name);
+  ExpectTheScreensInk(drawing, path);
+  const std::string text = RunTool("pdftotext '" + path + "' - 2>&1");
+  EXPECT_NE(text.find("Latin 日本語"), std::string::npos) << text;
+  EXPECT_NE(text.find("∑\uE000"), std::string::npos) << text;
+  std::filesystem::remove(path);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drawings, PrintedPageTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<DrawingCase>& info) {
                            return std::string(info.param.name);

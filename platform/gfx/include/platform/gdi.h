@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/font_service.h"
@@ -90,8 +91,9 @@ UniqueDC CreatePrinterIC(const PrinterSetup& setup);
 // fails the document.
 using PdfWriter = std::function<bool(const unsigned char* data, unsigned int size)>;
 // From now on the printer DC draws the pages of a new PDF document handed
-// to `writer`, keeping what is selected and set in it.
-bool StartPdfDocument(HDC dc, PdfWriter writer);
+// to `writer`, keeping what is selected and set in it. The document's
+// name (a path or a title) gives the file its title.
+bool StartPdfDocument(HDC dc, PdfWriter writer, std::string_view name = {});
 // Ends the current page of a printer DC and starts the next.
 bool NextPdfPage(HDC dc);
 // Writes out the rest of the document; false when Cairo or the writer

@@ -29,6 +29,9 @@ struct ArgbPixels {
 // A face's font program, for output that embeds the fonts it shows. The
 // metrics are the face's design units.
 struct FaceProgram {
+  // The program of the replacement marks: no file, its glyphs the boxes
+  // below.
+  bool replacement = false;
   std::string path;
   int index = 0;  // of a collection's faces
   std::string postscriptName;
@@ -55,6 +58,39 @@ struct FaceGlyph {
 // round the outlines in ems.
 inline constexpr double kSyntheticSlant = 0.2;
 inline constexpr double kSyntheticEmboldening = 1.0 / 32;
+
+// A character that no installed face has a glyph for shows as a box as
+// wide as its advance, drawn by the program itself, and stays that
+// character in the text of a printed file. Its program has this em; the
+// box's edges are in its units, y up from the baseline, the frame's line
+// `stroke` wide inside them.
+inline constexpr int32_t kReplacementEm = 1000;
+struct ReplacementBox {
+  int32_t left = 0;
+  int32_t bottom = 0;
+  int32_t right = 0;
+  int32_t top = 0;
+  int32_t stroke = 0;
+};
+constexpr ReplacementBox ReplacementBoxFor(int32_t advance) {
+  return ReplacementBox{advance / 8, -kReplacementEm / 10, advance - advance / 8,
+                        kReplacementEm * 3 / 4, kReplacementEm / 16};
+}
+// The replacement program's facts, for a face to hand its runs of boxes.
+inline FaceProgram ReplacementProgram() {
+  const ReplacementBox wide = ReplacementBoxFor(kReplacementEm);
+  FaceProgram program;
+  program.replacement = true;
+  program.unitsPerEm = kReplacementEm;
+  program.xMin = wide.left;
+  program.yMin = wide.bottom;
+  program.xMax = wide.right;
+  program.yMax = wide.top;
+  program.ascent = wide.top;
+  program.descent = wide.bottom;
+  program.capHeight = wide.top;
+  return program;
+}
 
 struct GlyphRun {
   const FaceProgram* program = nullptr;
