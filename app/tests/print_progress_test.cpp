@@ -16,11 +16,14 @@
 #include "app/lxr_app.h"
 #include "app/print_progress_dlg.h"
 #include "dialogs/message_box_dlg.h"
+#include "dialogs/print_options_dlg.h"
 #include "framework/win_app.h"
 #include "platform/batch_run.h"
+#include "platform/cups_printers.h"
 #include "platform/kernel_objects.h"
 #include "platform/spooler.h"
 #include "platform/tests/private_cupsd.h"
+#include "platform/tests/silent_print_server.h"
 #include "program_fixture.h"
 #include "views/printer_info.h"
 
@@ -118,6 +121,17 @@ class PrintProgressTest : public ProgramTest {
       *text = platform::GetWindowText(platform::GetDlgItem(box, kMessageBoxTextId));
       platform::PostMessage(box, platform::WM_COMMAND, kMessageBoxFirstButtonId, 0);
     });
+  }
+  // Ctrl+P, and Enter on the print dialog; `then` answers what comes
+  // after it.
+  void PrintByKeys(const std::function<void()>& then = {}) {
+    driver_.AnswerDialog(kPrintOptionsTemplateId,
+                         [](platform::HWND) { Press(platform::VK_RETURN); });
+    if (then) then();
+    platform::keybd_event(platform::VK_CONTROL, 0, 0, 0);
+    Press('P');
+    platform::keybd_event(platform::VK_CONTROL, 0, platform::KEYEVENTF_KEYUP, 0);
+    TakeMessagesAsTheLoopDoes();
   }
   std::string LastSpoken() {
     const std::vector<std::string> spoken = Spoken();
@@ -445,6 +459,79 @@ TEST_F(PrintProgressTest, AQueueWhoseCupsdStopsAnsweringMidJobIsGivenUpAfterABou
   server.cupsd().Thaw();
   EXPECT_TRUE(cups::WaitForOutput(title, kAfterThaw).empty()) << "the job printed";
   EXPECT_NE(cups::JobState(title), IPP_JSTATE_COMPLETED);
+}
+
+// The print server has stopped answering (a hung cupsd, a print host
+// asleep): each action of the user waits for it once at most, not once a
+// question, and the next one right after does not wait again. A print to
+// its queue says that it cannot reach it, and no other printer prints in
+// its place.
+class SilentPrintServerTest : public PrintProgressTest {
+ protected:
+  static constexpr platform::PrintServerPatience kShortPatience{
+      .connectMs = 300, .answerMs = 100, .quietMs = 30000};
+
+  void SetUp() override {
+    PrintProgressTest::SetUp();
+    printers_.reset();
+    WriteFile(Home() / "pages.txt", "PAGE1\fPAGE2");
+  }
+  // Ctrl+P, and Enter on the print dialog; the message that follows is
+  // kept.
+  void PrintByKeys(std::string* message) {
+    PrintByKeys([this, message] { ReadMessage(message); });
+  }
+  using PrintProgressTest::PrintByKeys;
+
+  platform::cups_test::SilentPrintServer server_;
+  const platform::cups_test::ScopedCupsServer named_{server_.address()};
+  const platform::ScopedPrintServerPatience patience_{kShortPatience};
+};
+
+TEST_F(SilentPrintServerTest, PrintingToItsQueueWaitsOnceAndSaysThePrinterCannotBeReached) {
+  namespace cups = platform::cups_test;
+  ASSERT_TRUE(Start(""));
+  EXPECT_EQ(server_.NewConnections(), 1) << "the start waited for the server once";
+  CLxrSettings& settings = app_->GetSettings();
+  EXPECT_EQ(settings.printerName, "") << "the PDF printer took the server's default's place";
+  ASSERT_NE(app_->OpenDocumentFile("C:\\pages.txt"), nullptr);
+  driver_.RunUntilIdle();
+  // The queue the user chose while the server still answered.
+  settings.printerName = cups::kQueue;
+  settings.printerPort = "CUPS:";
+
+  clock_.Advance(kShortPatience.quietMs);
+  const size_t spokenBefore = Spoken().size();
+  std::string message;
+  PrintByKeys(&message);
+  ExpectAllAnswered();
+  EXPECT_EQ(server_.NewConnections(), 1) << "the print waited for the server once";
+  EXPECT_EQ(message.rfind(Sjis("印刷エラー ( -2 ) \n"), 0), 0u) << message;
+  EXPECT_NE(message.find(Sjis("設定されている機種 \n") + cups::kQueue + " \n\n"), std::string::npos)
+      << message;
+  EXPECT_FALSE(std::filesystem::exists(Pdf())) << "another printer printed it";
+  EXPECT_EQ(settings.printerName, cups::kQueue);
+  const std::vector<std::string> spoken = Spoken();
+  EXPECT_EQ(std::find(spoken.begin() + static_cast<std::ptrdiff_t>(spokenBefore), spoken.end(),
+                      Hex(Sjis("印刷 開始"))),
+            spoken.end());
+
+  // Tried again at once, the print says so again without waiting.
+  PrintByKeys(&message);
+  ExpectAllAnswered();
+  EXPECT_EQ(server_.NewConnections(), 0) << "the server that just timed out was asked again";
+  EXPECT_EQ(message.rfind(Sjis("印刷エラー ( -2 ) \n"), 0), 0u) << message;
+}
+
+TEST_F(SilentPrintServerTest, ACommandLinePrintWaitsOnceSaysWhyAndEndsInFailure) {
+  const platform::ScopedBatchRun batch;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Start("/p \"C:\\pages.txt\""));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("印刷エラー ( "), std::string::npos) << said;
+  EXPECT_EQ(app_->ExitInstance(), framework::kShellPrintFailed);
+  EXPECT_FALSE(std::filesystem::exists(Pdf())) << "another printer printed it";
+  EXPECT_EQ(server_.NewConnections(), 1);
 }
 
 }  // namespace

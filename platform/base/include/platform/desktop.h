@@ -71,6 +71,7 @@ enum class DesktopSlot : std::size_t {
   kSound,
   kDisplay,
   kSpooler,
+  kPrintServer,
   kPrinterDcs,
   kKernelObjects,
   kGlobalMemory,
