@@ -81,6 +81,19 @@ void SpeakInterrupting(const char* text) {
   SpeakTemplate(text, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
 }
 
+// The document stays open while its loop runs: the messages the loop
+// takes may ask for it to close.
+class PrintLoopOf {
+ public:
+  explicit PrintLoopOf(CLxrDoc& document) : document_(document) { document_.EnterPrintLoop(); }
+  ~PrintLoopOf() { document_.LeavePrintLoop(); }
+  PrintLoopOf(const PrintLoopOf&) = delete;
+  PrintLoopOf& operator=(const PrintLoopOf&) = delete;
+
+ private:
+  CLxrDoc& document_;
+};
+
 }  // namespace
 
 const platform::DialogTemplate& PrintProgressTemplate() {
@@ -106,6 +119,7 @@ CPrintProgressDlg::CPrintProgressDlg() : CDialog(kPrintProgressTemplateId, nullp
 void CPrintProgressDlg::OnCancel() { running_ = 0; }
 
 int CPrintProgressDlg::RunPrintLoop(CLxrDoc& document, int copies, int firstPage, int pageCount) {
+  const PrintLoopOf loop(document);
   const bool registered = platform::RegisterDialogTemplate(PrintProgressTemplate());
   printedAll_ = false;
   CLxrSettings& settings = GetLxrDocHost().Settings();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_ids.h"
 #include "app/guide_messages.h"
 #include "app/lxr_app.h"
 #include "app/print_progress_dlg.h"
@@ -273,6 +274,49 @@ TEST_F(PrintProgressTest, APrinterThatCannotStartIsExplainedWithItsNameAndPort) 
     EXPECT_EQ(LastSpoken(), Hex(Filled("%dd% %cp%")));
     EXPECT_EQ(PagesPrinted(), 0);
   }
+}
+
+// Closing while printing, by any route that reaches the program (the
+// main frame is disabled, but a message to it still comes): the print
+// goes on to its last page, and the program stays with its document
+// until it is closed afterwards.
+TEST_F(PrintProgressTest, AskingToCloseWhilePrintingLeavesThePrintToEndAndTheDocumentOpen) {
+  struct Route {
+    const char* name;
+    std::function<void(CMainFrame&)> close;
+  };
+  const Route routes[] = {
+      {"the main window closed", [](CMainFrame& frame) { frame.SendMessage(platform::WM_CLOSE); }},
+      {"the document window closed",
+       [](CMainFrame& frame) { frame.MDIGetActive()->SendMessage(platform::WM_CLOSE); }},
+      {"the document closed",
+       [](CMainFrame& frame) {
+         frame.SendMessage(platform::WM_COMMAND, app_ids::ID_FILE_CLOSE, 0);
+       }},
+      {"the program ended",
+       [](CMainFrame& frame) { frame.SendMessage(platform::WM_COMMAND, app_ids::ID_APP_EXIT, 0); }},
+  };
+  OpenPages(3);
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    std::filesystem::remove(Pdf());
+    // A timer due at once comes after the first page.
+    MakeHelper([this, &route](platform::UINT) {
+      platform::KillTimer(helper_, 1);
+      route.close(*MainFrame());
+    });
+    platform::SetTimer(helper_, 1, 1, nullptr);
+    EXPECT_EQ(Run(1, 0, 0), kPrintLoopRan);
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(platform::IsWindow(MainFrame()->m_hWnd));
+    ASSERT_NE(ActiveDocument(), nullptr);
+    EXPECT_EQ(PdfPages(Pdf()), 3);
+    EXPECT_EQ(LastSpoken(), Hex(Filled("印刷 終わり %dd% %cp%")));
+    EXPECT_TRUE(platform::IsWindowEnabled(MainFrame()->m_hWnd));
+  }
+  const platform::HWND frame = MainFrame()->m_hWnd;
+  MainFrame()->SendMessage(platform::WM_CLOSE);
+  EXPECT_FALSE(platform::IsWindow(frame)) << "closed once the print was done";
 }
 
 TEST_F(PrintProgressTest, TheCommandLinePrintsEveryPageAndTheProgramEnds) {
