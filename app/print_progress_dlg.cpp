@@ -99,9 +99,11 @@ class PrintLoopOf {
 const platform::DialogTemplate& PrintProgressTemplate() {
   using platform::BS_DEFPUSHBUTTON, platform::IDCANCEL, platform::kButtonClass,
       platform::kStaticClass, platform::SS_LEFT, platform::WS_TABSTOP;
+  // Named as the print command is, so that the reader says what the
+  // window is as it appears.
   static const platform::DialogTemplate dialog{
       static_cast<int32_t>(kPrintProgressTemplateId),
-      "",
+      "印刷",
       180,
       64,
       "ＭＳ Ｐゴシック",
@@ -117,6 +119,14 @@ const platform::DialogTemplate& PrintProgressTemplate() {
 CPrintProgressDlg::CPrintProgressDlg() : CDialog(kPrintProgressTemplateId, nullptr) {}
 
 void CPrintProgressDlg::OnCancel() { running_ = 0; }
+
+// The document's title is there before the focus comes in, so that the
+// window is read with it.
+bool CPrintProgressDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  platform::SetDlgItemText(m_hWnd, kPrintTitleId, title_.c_str());
+  return true;
+}
 
 int CPrintProgressDlg::RunPrintLoop(CLxrDoc& document, int copies, int firstPage, int pageCount) {
   const PrintLoopOf loop(document);
@@ -213,7 +223,9 @@ void CPrintProgressDlg::DispatchOne() {
 
 void CPrintProgressDlg::OpenWindow(const char* title) {
   CMainFrame* frame = MainFrame();
-  if (title == nullptr || !Create(kPrintProgressTemplateId, frame)) return;
+  if (title == nullptr) return;
+  title_ = title;
+  if (!Create(kPrintProgressTemplateId, frame)) return;
   if (frame != nullptr) {
     platform::RECT outer{};
     platform::RECT own{};
@@ -226,7 +238,6 @@ void CPrintProgressDlg::OpenWindow(const char* title) {
     platform::EnableWindow(frame->m_hWnd, false);
   }
   platform::EnableWindow(m_hWnd, true);
-  platform::SetDlgItemText(m_hWnd, kPrintTitleId, title);
 }
 
 void CPrintProgressDlg::CloseWindow() {

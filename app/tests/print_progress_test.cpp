@@ -180,6 +180,27 @@ TEST_F(PrintProgressTest, EachCopyPrintsItsPagesInTurnAndTheProgressSaysWhichAnd
   EXPECT_TRUE(platform::IsWindowEnabled(MainFrame()->m_hWnd));
 }
 
+// The window says what it is as it appears: its name, and the document
+// it prints, before its button.
+TEST_F(PrintProgressTest, TheProgressWindowIsHeardByItsNameAndTheDocumentAsItAppears) {
+  OpenPages(2);
+  SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
+  const size_t before = reader_.Calls().size();
+  PrintByKeys();
+  ExpectAllAnswered();
+  EXPECT_EQ(PdfPages(Pdf()), 2);
+  const std::vector<std::string> calls = reader_.Calls();
+  const auto read =
+      std::find_if(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end(),
+                   [](const std::string& call) {
+                     return call.rfind("VXTRReadWindow ", 0) == 0 &&
+                            call.find(Hex(Sjis("キャンセル")).substr(1, 8)) != std::string::npos;
+                   });
+  ASSERT_NE(read, calls.end()) << "nothing was read as the window appeared";
+  const std::string said = Hex(Sjis("印刷 ダイアログ pages.txt キャンセル ボタン"));
+  EXPECT_EQ(read->rfind("VXTRReadWindow " + said.substr(0, said.size() - 1), 0), 0u) << *read;
+}
+
 TEST_F(PrintProgressTest, APageRangePrintsOnlyItsPages) {
   OpenPages(4);
   EXPECT_EQ(Run(1, 2, 2), kPrintLoopRan);

@@ -468,6 +468,17 @@ TEST_F(HeardSessionTest, ChoicesAreHeardWithTheirGroupAndTheProgramsWordsAsWords
   Quit(Changes::kNone);
 }
 
+// The window that shows a print's progress is heard by its name and the
+// document it prints as it appears.
+TEST_F(HeardSessionTest, ThePrintProgressWindowIsHeardByItsNameAsItAppears) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_NO_FATAL_FAILURE(
+      Walk({{"ctrl+p", {"いんさつ ダイアログ いんさつぶすう エディット 1"}},
+            {"Return Return Return",
+             {"いんさつ ダイアログ chapter.txt キャンセル ボタン", "いんさつ おわり"}}}));
+  Quit(Changes::kNone);
+}
+
 TEST_F(HeardSessionTest, TheSaveDialogSaysItsFolderAndEachKeyTypedIntoTheName) {
   ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
   // A new document is saved in the home folder, said as the user knows it.
