@@ -319,6 +319,10 @@ void CLxrDoc::ShowPlainMessage(const char* text, platform::UINT type) {
 
 bool CLxrDoc::SaveModified() {
   CLxrSettings& settings = Host().Settings();
+  if (printLoops_ > 0) {
+    settings.openContinues = 0;
+    return false;
+  }
   settings.openContinues = 1;
   // A conversion still showing is typed text: it goes into the document
   // before the question, so that closing never drops it unasked.

@@ -81,14 +81,29 @@ void SpeakInterrupting(const char* text) {
   SpeakTemplate(text, kShellGuideInterrupt, kShellGuideMode, kShellGuideFlag);
 }
 
+// The document stays open while its loop runs: the messages the loop
+// takes may ask for it to close.
+class PrintLoopOf {
+ public:
+  explicit PrintLoopOf(CLxrDoc& document) : document_(document) { document_.EnterPrintLoop(); }
+  ~PrintLoopOf() { document_.LeavePrintLoop(); }
+  PrintLoopOf(const PrintLoopOf&) = delete;
+  PrintLoopOf& operator=(const PrintLoopOf&) = delete;
+
+ private:
+  CLxrDoc& document_;
+};
+
 }  // namespace
 
 const platform::DialogTemplate& PrintProgressTemplate() {
   using platform::BS_DEFPUSHBUTTON, platform::IDCANCEL, platform::kButtonClass,
       platform::kStaticClass, platform::SS_LEFT, platform::WS_TABSTOP;
+  // Named as the print command is, so that the reader says what the
+  // window is as it appears.
   static const platform::DialogTemplate dialog{
       static_cast<int32_t>(kPrintProgressTemplateId),
-      "",
+      "印刷",
       180,
       64,
       "ＭＳ Ｐゴシック",
@@ -105,7 +120,16 @@ CPrintProgressDlg::CPrintProgressDlg() : CDialog(kPrintProgressTemplateId, nullp
 
 void CPrintProgressDlg::OnCancel() { running_ = 0; }
 
+// The document's title is there before the focus comes in, so that the
+// window is read with it.
+bool CPrintProgressDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  platform::SetDlgItemText(m_hWnd, kPrintTitleId, title_.c_str());
+  return true;
+}
+
 int CPrintProgressDlg::RunPrintLoop(CLxrDoc& document, int copies, int firstPage, int pageCount) {
+  const PrintLoopOf loop(document);
   const bool registered = platform::RegisterDialogTemplate(PrintProgressTemplate());
   printedAll_ = false;
   CLxrSettings& settings = GetLxrDocHost().Settings();
@@ -199,7 +223,9 @@ void CPrintProgressDlg::DispatchOne() {
 
 void CPrintProgressDlg::OpenWindow(const char* title) {
   CMainFrame* frame = MainFrame();
-  if (title == nullptr || !Create(kPrintProgressTemplateId, frame)) return;
+  if (title == nullptr) return;
+  title_ = title;
+  if (!Create(kPrintProgressTemplateId, frame)) return;
   if (frame != nullptr) {
     platform::RECT outer{};
     platform::RECT own{};
@@ -212,7 +238,6 @@ void CPrintProgressDlg::OpenWindow(const char* title) {
     platform::EnableWindow(frame->m_hWnd, false);
   }
   platform::EnableWindow(m_hWnd, true);
-  platform::SetDlgItemText(m_hWnd, kPrintTitleId, title);
 }
 
 void CPrintProgressDlg::CloseWindow() {

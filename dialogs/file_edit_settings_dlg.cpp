@@ -186,7 +186,8 @@ bool CFileEditSettingsDlg::OnInitDialog() {
   const HWND dialog = m_hWnd;
   m_settings.startFolder[kStartFolderSize - 1] = '\0';
   if (m_settings.startFolder[0] != '\0')
-    platform::SetDlgItemText(dialog, kStartFolderEditId, m_settings.startFolder);
+    platform::SetDlgItemText(dialog, kStartFolderEditId,
+                             platform::UserPath(m_settings.startFolder).c_str());
   platform::SendDlgItemMessage(dialog, kStartFolderEditId, platform::EM_LIMITTEXT, kFolderLimit, 0);
   for (const CheckField& check : kCheckFields)
     platform::CheckDlgButton(dialog, check.id, Checked(m_settings.*check.field != 0));
@@ -220,10 +221,15 @@ void CFileEditSettingsDlg::LocateFolderBrowser() {
 
 void CFileEditSettingsDlg::OnDestroy() { m_pSupport.reset(); }
 
+std::string CFileEditSettingsDlg::TypedFolder() const {
+  // Read whole: the host's path of a folder may be longer than the
+  // program's.
+  return platform::ProgramPath(
+      platform::GetWindowText(platform::GetDlgItem(m_hWnd, kStartFolderEditId)));
+}
+
 std::string CFileEditSettingsDlg::BrowseStart() const {
-  char typed[kStartFolderSize] = {};
-  platform::GetDlgItemText(m_hWnd, kStartFolderEditId, typed, sizeof typed);
-  if (typed[0] != '\0') return typed;
+  if (std::string typed = TypedFolder(); !typed.empty()) return typed;
   char documents[platform::MAX_PATH] = {};
   platform::LPITEMIDLIST list = nullptr;
   if (platform::SHGetSpecialFolderLocation(m_hWnd, platform::CSIDL_PERSONAL, &list) ==
@@ -248,7 +254,7 @@ void CFileEditSettingsDlg::OnBrowseFolder() {
   if (run != nullptr && path != nullptr && run(browser) == platform::IDOK) {
     char chosen[kStartFolderSize] = {};
     if (path(browser, chosen, sizeof chosen) != 0) {
-      platform::SetDlgItemText(m_hWnd, kStartFolderEditId, chosen);
+      platform::SetDlgItemText(m_hWnd, kStartFolderEditId, platform::UserPath(chosen).c_str());
       GotoDlgCtrl(GetDlgItem(kStartFolderEditId));
     }
   }
@@ -262,9 +268,7 @@ void CFileEditSettingsDlg::ShowErrorAt(int id, const char* message) {
 }
 
 bool CFileEditSettingsDlg::TakeFolder() {
-  char typed[kStartFolderSize] = {};
-  platform::GetDlgItemText(m_hWnd, kStartFolderEditId, typed, sizeof typed);
-  const std::string text = typed;
+  const std::string text = TypedFolder();
   if (text.empty()) {
     std::memset(m_settings.startFolder, 0, sizeof m_settings.startFolder);
     return true;

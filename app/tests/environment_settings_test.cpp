@@ -316,6 +316,44 @@ TEST_F(EnvironmentCommandTest, TheFileSettingsSetTheBeepBitsAndThePageStepOfTheV
   ExpectLastSpoken(GuideTemplate::kCompleted);
 }
 
+// The start-up folder is shown and read as the user knows it on this
+// system, as the file dialogs say folders, not as the program's drive;
+// left as it was, the setting stays as it was, and a folder typed the
+// host's way is kept as the program names it.
+TEST_F(EnvironmentCommandTest, TheStartFolderIsShownAndHeardAsTheUserKnowsIt) {
+  SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
+  std::filesystem::create_directories(Home() / "letters");
+  std::strcpy(Settings().values.i_DocumentDir, "C:\\letters\\");
+  const std::string home = Home().string();
+  std::string shown;
+  std::string heard;
+  driver_.AnswerDialog(kFileEditSettingsTemplateId, [&](platform::HWND dialog) {
+    shown = platform::GetWindowText(platform::GetDlgItem(dialog, kStartFolderEditId));
+    for (const std::string& call : reader_.Calls())
+      if (call.rfind("VXTRReadWindow ", 0) == 0) heard = call;
+    Press(platform::VK_RETURN);
+  });
+  Command(app_ids::ID_SETTINGS_FILE_EDIT);
+  ExpectAllAnswered();
+  EXPECT_EQ(shown, home + "/letters/");
+  // The reading's bytes, written out in hex.
+  const auto bytes = [](const std::string& text) {
+    const std::string hex = Hex(text);
+    return hex.substr(1, hex.size() - 2);
+  };
+  EXPECT_NE(heard.find(bytes(home + "/letters/")), std::string::npos) << heard;
+  EXPECT_EQ(heard.find(bytes("C:\\")), std::string::npos) << heard;
+  EXPECT_STREQ(Settings().values.i_DocumentDir, "C:\\letters\\");
+
+  driver_.AnswerDialog(kFileEditSettingsTemplateId, [&](platform::HWND dialog) {
+    platform::SetDlgItemText(dialog, kStartFolderEditId, home.c_str());
+    Press(platform::VK_RETURN);
+  });
+  Command(app_ids::ID_SETTINGS_FILE_EDIT);
+  ExpectAllAnswered();
+  EXPECT_STREQ(Settings().values.i_DocumentDir, "C:\\");
+}
+
 TEST_F(EnvironmentCommandTest, TheInputSettingsColourTheComposition) {
   driver_.AnswerDialog(kImeSettingsTemplateId, [](platform::HWND dialog) {
     platform::SendDlgItemMessage(dialog, kPatternComboId, platform::CB_SETCURSEL, 1, 0);

@@ -13,16 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "app/app_ids.h"
 #include "app/guide_messages.h"
 #include "app/lxr_app.h"
 #include "app/print_progress_dlg.h"
 #include "dialogs/message_box_dlg.h"
+#include "dialogs/print_options_dlg.h"
 #include "framework/win_app.h"
 #include "platform/batch_run.h"
+#include "platform/cups_printers.h"
 #include "platform/kernel_objects.h"
 #include "platform/module.h"
 #include "platform/spooler.h"
 #include "platform/tests/private_cupsd.h"
+#include "platform/tests/silent_print_server.h"
 #include "program_fixture.h"
 #include "views/printer_info.h"
 
@@ -121,6 +125,17 @@ class PrintProgressTest : public ProgramTest {
       platform::PostMessage(box, platform::WM_COMMAND, kMessageBoxFirstButtonId, 0);
     });
   }
+  // Ctrl+P, and Enter on the print dialog; `then` answers what comes
+  // after it.
+  void PrintByKeys(const std::function<void()>& then = {}) {
+    driver_.AnswerDialog(kPrintOptionsTemplateId,
+                         [](platform::HWND) { Press(platform::VK_RETURN); });
+    if (then) then();
+    platform::keybd_event(platform::VK_CONTROL, 0, 0, 0);
+    Press('P');
+    platform::keybd_event(platform::VK_CONTROL, 0, platform::KEYEVENTF_KEYUP, 0);
+    TakeMessagesAsTheLoopDoes();
+  }
   std::string LastSpoken() {
     const std::vector<std::string> spoken = Spoken();
     return spoken.empty() ? std::string() : spoken.back();
@@ -165,6 +180,27 @@ TEST_F(PrintProgressTest, EachCopyPrintsItsPagesInTurnAndTheProgressSaysWhichAnd
   EXPECT_EQ(spoken[spokenBefore], Hex(Sjis("印刷 開始")));
   EXPECT_EQ(spoken.back(), Hex(Filled("印刷 終わり %dd% %cp%")));
   EXPECT_TRUE(platform::IsWindowEnabled(MainFrame()->m_hWnd));
+}
+
+// The window says what it is as it appears: its name, and the document
+// it prints, before its button.
+TEST_F(PrintProgressTest, TheProgressWindowIsHeardByItsNameAndTheDocumentAsItAppears) {
+  OpenPages(2);
+  SetReaderStatus(kReaderSpeechSwitch.category, kReaderSpeechSwitch.item, 1);
+  const size_t before = reader_.Calls().size();
+  PrintByKeys();
+  ExpectAllAnswered();
+  EXPECT_EQ(PdfPages(Pdf()), 2);
+  const std::vector<std::string> calls = reader_.Calls();
+  const auto read =
+      std::find_if(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end(),
+                   [](const std::string& call) {
+                     return call.rfind("VXTRReadWindow ", 0) == 0 &&
+                            call.find(Hex(Sjis("キャンセル")).substr(1, 8)) != std::string::npos;
+                   });
+  ASSERT_NE(read, calls.end()) << "nothing was read as the window appeared";
+  const std::string said = Hex(Sjis("印刷 ダイアログ pages.txt キャンセル ボタン"));
+  EXPECT_EQ(read->rfind("VXTRReadWindow " + said.substr(0, said.size() - 1), 0), 0u) << *read;
 }
 
 TEST_F(PrintProgressTest, APageRangePrintsOnlyItsPages) {
@@ -261,6 +297,49 @@ TEST_F(PrintProgressTest, APrinterThatCannotStartIsExplainedWithItsNameAndPort) 
     EXPECT_EQ(LastSpoken(), Hex(Filled("%dd% %cp%")));
     EXPECT_EQ(PagesPrinted(), 0);
   }
+}
+
+// Closing while printing, by any route that reaches the program (the
+// main frame is disabled, but a message to it still comes): the print
+// goes on to its last page, and the program stays with its document
+// until it is closed afterwards.
+TEST_F(PrintProgressTest, AskingToCloseWhilePrintingLeavesThePrintToEndAndTheDocumentOpen) {
+  struct Route {
+    const char* name;
+    std::function<void(CMainFrame&)> close;
+  };
+  const Route routes[] = {
+      {"the main window closed", [](CMainFrame& frame) { frame.SendMessage(platform::WM_CLOSE); }},
+      {"the document window closed",
+       [](CMainFrame& frame) { frame.MDIGetActive()->SendMessage(platform::WM_CLOSE); }},
+      {"the document closed",
+       [](CMainFrame& frame) {
+         frame.SendMessage(platform::WM_COMMAND, app_ids::ID_FILE_CLOSE, 0);
+       }},
+      {"the program ended",
+       [](CMainFrame& frame) { frame.SendMessage(platform::WM_COMMAND, app_ids::ID_APP_EXIT, 0); }},
+  };
+  OpenPages(3);
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    std::filesystem::remove(Pdf());
+    // A timer due at once comes after the first page.
+    MakeHelper([this, &route](platform::UINT) {
+      platform::KillTimer(helper_, 1);
+      route.close(*MainFrame());
+    });
+    platform::SetTimer(helper_, 1, 1, nullptr);
+    EXPECT_EQ(Run(1, 0, 0), kPrintLoopRan);
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(platform::IsWindow(MainFrame()->m_hWnd));
+    ASSERT_NE(ActiveDocument(), nullptr);
+    EXPECT_EQ(PdfPages(Pdf()), 3);
+    EXPECT_EQ(LastSpoken(), Hex(Filled("印刷 終わり %dd% %cp%")));
+    EXPECT_TRUE(platform::IsWindowEnabled(MainFrame()->m_hWnd));
+  }
+  const platform::HWND frame = MainFrame()->m_hWnd;
+  MainFrame()->SendMessage(platform::WM_CLOSE);
+  EXPECT_FALSE(platform::IsWindow(frame)) << "closed once the print was done";
 }
 
 TEST_F(PrintProgressTest, TheCommandLinePrintsEveryPageAndTheProgramEnds) {
@@ -485,6 +564,79 @@ TEST_F(PrintProgressTest, AQueueWhoseCupsdStopsAnsweringMidJobIsGivenUpAfterABou
   server.cupsd().Thaw();
   EXPECT_TRUE(cups::WaitForOutput(title, kAfterThaw).empty()) << "the job printed";
   EXPECT_NE(cups::JobState(title), IPP_JSTATE_COMPLETED);
+}
+
+// The print server has stopped answering (a hung cupsd, a print host
+// asleep): each action of the user waits for it once at most, not once a
+// question, and the next one right after does not wait again. A print to
+// its queue says that it cannot reach it, and no other printer prints in
+// its place.
+class SilentPrintServerTest : public PrintProgressTest {
+ protected:
+  static constexpr platform::PrintServerPatience kShortPatience{
+      .connectMs = 300, .answerMs = 100, .quietMs = 30000};
+
+  void SetUp() override {
+    PrintProgressTest::SetUp();
+    printers_.reset();
+    WriteFile(Home() / "pages.txt", "PAGE1\fPAGE2");
+  }
+  // Ctrl+P, and Enter on the print dialog; the message that follows is
+  // kept.
+  void PrintByKeys(std::string* message) {
+    PrintByKeys([this, message] { ReadMessage(message); });
+  }
+  using PrintProgressTest::PrintByKeys;
+
+  platform::cups_test::SilentPrintServer server_;
+  const platform::cups_test::ScopedCupsServer named_{server_.address()};
+  const platform::ScopedPrintServerPatience patience_{kShortPatience};
+};
+
+TEST_F(SilentPrintServerTest, PrintingToItsQueueWaitsOnceAndSaysThePrinterCannotBeReached) {
+  namespace cups = platform::cups_test;
+  ASSERT_TRUE(Start(""));
+  EXPECT_EQ(server_.NewConnections(), 1) << "the start waited for the server once";
+  CLxrSettings& settings = app_->GetSettings();
+  EXPECT_EQ(settings.printerName, "") << "the PDF printer took the server's default's place";
+  ASSERT_NE(app_->OpenDocumentFile("C:\\pages.txt"), nullptr);
+  driver_.RunUntilIdle();
+  // The queue the user chose while the server still answered.
+  settings.printerName = cups::kQueue;
+  settings.printerPort = "CUPS:";
+
+  clock_.Advance(kShortPatience.quietMs);
+  const size_t spokenBefore = Spoken().size();
+  std::string message;
+  PrintByKeys(&message);
+  ExpectAllAnswered();
+  EXPECT_EQ(server_.NewConnections(), 1) << "the print waited for the server once";
+  EXPECT_EQ(message.rfind(Sjis("印刷エラー ( -2 ) \n"), 0), 0u) << message;
+  EXPECT_NE(message.find(Sjis("設定されている機種 \n") + cups::kQueue + " \n\n"), std::string::npos)
+      << message;
+  EXPECT_FALSE(std::filesystem::exists(Pdf())) << "another printer printed it";
+  EXPECT_EQ(settings.printerName, cups::kQueue);
+  const std::vector<std::string> spoken = Spoken();
+  EXPECT_EQ(std::find(spoken.begin() + static_cast<std::ptrdiff_t>(spokenBefore), spoken.end(),
+                      Hex(Sjis("印刷 開始"))),
+            spoken.end());
+
+  // Tried again at once, the print says so again without waiting.
+  PrintByKeys(&message);
+  ExpectAllAnswered();
+  EXPECT_EQ(server_.NewConnections(), 0) << "the server that just timed out was asked again";
+  EXPECT_EQ(message.rfind(Sjis("印刷エラー ( -2 ) \n"), 0), 0u) << message;
+}
+
+TEST_F(SilentPrintServerTest, ACommandLinePrintWaitsOnceSaysWhyAndEndsInFailure) {
+  const platform::ScopedBatchRun batch;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Start("/p \"C:\\pages.txt\""));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("印刷エラー ( "), std::string::npos) << said;
+  EXPECT_EQ(app_->ExitInstance(), framework::kShellPrintFailed);
+  EXPECT_FALSE(std::filesystem::exists(Pdf())) << "another printer printed it";
+  EXPECT_EQ(server_.NewConnections(), 1);
 }
 
 }  // namespace

@@ -325,7 +325,8 @@ TEST_F(EnvironmentSettingsDlgTest, TheRecordFillsTheControlsAndComesBackFromThem
   CFileEditSettingsDlg dialog;
   EXPECT_EQ(dialog.Run(settings), IDOK);
   ExpectAllAnswered();
-  EXPECT_EQ(folder, "C:\\docs\\full");
+  // Shown as the user knows the folder on this system.
+  EXPECT_EQ(folder, hostFolder_ + "/docs/full");
   EXPECT_EQ(pages, "5");
   EXPECT_EQ(range.lower, kFewestTabPages);
   EXPECT_EQ(range.upper, kMostTabPages);
@@ -406,6 +407,8 @@ TEST_F(EnvironmentSettingsDlgTest, AMissingFolderIsAskedAboutAndNoKeepsTheDialog
   EXPECT_STREQ(settings.startFolder, "C:\\docs\\gone");
 }
 
+// Typed as the program names it or as the user knows it on this system,
+// a folder is kept as the program names it.
 TEST_F(EnvironmentSettingsDlgTest, DrivesAndFoldersThatExistAreTakenWithoutAQuestion) {
   // "ポ" ends in the byte of "|", and "ソ" in the byte of "\": both are
   // whole characters of a folder's name.
@@ -413,18 +416,36 @@ TEST_F(EnvironmentSettingsDlgTest, DrivesAndFoldersThatExistAreTakenWithoutAQues
   const std::string so = Sjis("ソ");
   ASSERT_TRUE(CreateDirectory(("C:\\" + po).c_str(), nullptr));
   ASSERT_TRUE(CreateDirectory(("C:\\" + so).c_str(), nullptr));
-  for (const std::string& folder :
-       {std::string("C:\\docs\\full"), std::string("C:\\docs\\empty"), std::string("C:\\docs\\"),
-        std::string("Q:"), std::string("Q:\\"), "C:\\" + po, "C:\\" + so}) {
-    driver_.AnswerDialog(kFileEditSettingsTemplateId, [folder](HWND dialog) {
-      SetDlgItemText(dialog, kStartFolderEditId, folder.c_str());
+  // Its host path is longer than the field takes typed.
+  const std::string deep(240, 'd');
+  ASSERT_TRUE(CreateDirectory(("C:\\" + deep).c_str(), nullptr));
+  struct Case {
+    std::string typed;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"C:\\docs\\full", "C:\\docs\\full"},
+      {"C:\\docs\\empty", "C:\\docs\\empty"},
+      {"C:\\docs\\", "C:\\docs\\"},
+      {"Q:", "Q:"},
+      {"Q:\\", "Q:\\"},
+      {"C:\\" + po, "C:\\" + po},
+      {"C:\\" + so, "C:\\" + so},
+      {hostFolder_ + "/docs/full", "C:\\docs\\full"},
+      {hostFolder_ + "/docs/", "C:\\docs\\"},
+      {hostFolder_ + "/" + so, "C:\\" + so},
+      {hostFolder_ + "/" + deep, "C:\\" + deep},
+  };
+  for (const Case& c : cases) {
+    driver_.AnswerDialog(kFileEditSettingsTemplateId, [&c](HWND dialog) {
+      SetDlgItemText(dialog, kStartFolderEditId, c.typed.c_str());
       PressButton(dialog, IDOK);
     });
     FileEditSettings settings = SomeSettings("");
     CFileEditSettingsDlg dialog;
-    EXPECT_EQ(dialog.Run(settings), IDOK) << folder;
+    EXPECT_EQ(dialog.Run(settings), IDOK) << c.typed;
     ExpectAllAnswered();
-    EXPECT_EQ(settings.startFolder, folder);
+    EXPECT_EQ(settings.startFolder, c.kept);
   }
 }
 
@@ -487,7 +508,7 @@ TEST_F(EnvironmentSettingsDlgTest, TheFolderBrowserFillsTheFieldWithTheChosenFol
   EXPECT_EQ(dialog.Run(settings), IDOK);
   ExpectAllAnswered();
   EXPECT_EQ(title, Sjis("文書フォルダの参照"));
-  EXPECT_EQ(field, "C:\\docs\\full");
+  EXPECT_EQ(field, hostFolder_ + "/docs/full");
   EXPECT_STREQ(settings.startFolder, "C:\\docs\\full");
 }
 

@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/host_library.h"
 #include "platform/sjis.h"
@@ -21,15 +24,15 @@ namespace platform {
 
 namespace {
 
-// How long the server may take to accept a connection.
-constexpr int kConnectTimeoutMs = 1000;
-// How long a server that took the connection may go without answering a
-// question or taking a job's data before the call gives up: a server
-// that stops (a stopped or hung cupsd, a print host gone from the
-// network) fails the call instead of holding the window thread.
-constexpr double kAnswerTimeoutSeconds = 5.0;
+// How often a call waiting for the server looks at the time it has had:
+// a server that stops (a stopped or hung cupsd, a print host gone from
+// the network) fails the call instead of holding the window thread.
+constexpr double kWaitCheckSeconds = 0.25;
 // A cancel is on its way once it is written; its answer matters little.
-constexpr double kCancelAnswerTimeoutSeconds = 1.0;
+constexpr uint32_t kCancelAnswerMs = 1000;
+// Tick counts are whole milliseconds: a connection that failed this close
+// to the end of its wait used it up.
+constexpr uint32_t kTickSlackMs = 10;
 // CUPS measures media in hundredths of a millimetre.
 constexpr int kHundredthsPerTenth = 10;
 // A media size counts as a known paper within half a millimetre.
@@ -56,7 +59,7 @@ bool IsSocket(const std::string& path) {
 
 // Whether something on this host takes a connection on the port; one that
 // neither takes nor refuses it in time may be a server that is slow.
-bool LocalPortTakes(const char* port) {
+bool LocalPortTakes(const char* port, uint32_t patienceMs) {
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
@@ -71,7 +74,7 @@ bool LocalPortTakes(const char* port) {
       pollfd waiting{probe, POLLOUT, 0};
       int error = 0;
       socklen_t size = sizeof(error);
-      takes = ::poll(&waiting, 1, kConnectTimeoutMs) <= 0 ||
+      takes = ::poll(&waiting, 1, static_cast<int>(patienceMs)) <= 0 ||
               (::getsockopt(probe, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0);
     }
     ::close(probe);
@@ -85,7 +88,7 @@ bool LocalPortTakes(const char* port) {
 // configuration names, else the local domain socket, else port 631 on
 // this host. A server named by host or by a configuration may always
 // answer; a socket that is not there and a port that refuses never do.
-bool PrintServerMayAnswer() {
+bool PrintServerMayAnswer(uint32_t connectMs) {
   if (const char* named = std::getenv("CUPS_SERVER"); named != nullptr && *named != '\0') {
     return named[0] != '/' || IsSocket(named);
   }
@@ -95,7 +98,7 @@ bool PrintServerMayAnswer() {
     return true;
   if (Exists(kClientConf)) return true;
   if (IsSocket(kDomainSocket) || IsSocket(kOldDomainSocket)) return true;
-  return LocalPortTakes(kIppPort);
+  return LocalPortTakes(kIppPort, connectMs);
 }
 
 // libcups, loaded the first time a print server may answer: a program
@@ -110,6 +113,9 @@ bool PrintServerMayAnswer() {
   call(httpSetTimeout) \
   call(httpClose) \
   call(httpError) \
+  call(ippNewRequest) \
+  call(ippDelete) \
+  call(cupsDoRequest) \
   call(cupsGetDests2) \
   call(cupsFreeDests) \
   call(cupsGetNamedDest) \
@@ -141,18 +147,77 @@ class CupsLibrary : public HostLibrary {
 
 const CupsLibrary& Cups() { return Desktop::Current().Get<CupsLibrary>(); }
 
-// A connection of our own to the server, every wait on it bounded.
+// What the program knows of its print server between questions.
+struct PrintServerMemory {
+  static constexpr DesktopSlot kSlot = DesktopSlot::kPrintServer;
+  std::mutex mutex;
+  PrintServerPatience patience;
+  // When the server last failed to answer in time, on the process clock.
+  std::optional<uint32_t> silentSince;
+};
+
+PrintServerMemory& Memory() { return Desktop::Current().Get<PrintServerMemory>(); }
+
+PrintServerPatience Patience() {
+  PrintServerMemory& memory = Memory();
+  const std::lock_guard lock(memory.mutex);
+  return memory.patience;
+}
+
+void RememberSilence() {
+  PrintServerMemory& memory = Memory();
+  const std::lock_guard lock(memory.mutex);
+  memory.silentSince = ProcessClock().TickCount();
+}
+
+// Whom a connection is for: a question is not put to a server that is
+// silent; a cancel is sent all the same, since a job the program gave up
+// must not print once the server answers again.
+enum class Purpose { kQuestion, kCancel };
+
+// A connection of our own to the server. Each call on it waits for its
+// answer for the answer patience at most; once a call has gone without
+// one, the server is remembered as silent and the connection asks
+// nothing more.
 class Connection {
  public:
-  explicit Connection(double answerTimeoutSeconds = kAnswerTimeoutSeconds) : http_(Open()) {
-    if (http_ != nullptr) Cups().httpSetTimeout(http_, answerTimeoutSeconds, GiveUp, nullptr);
+  explicit Connection(Purpose purpose = Purpose::kQuestion)
+      : patienceMs_(purpose == Purpose::kCancel ? kCancelAnswerMs : Patience().answerMs),
+        http_(Open(purpose)) {
+    if (http_ != nullptr) Cups().httpSetTimeout(http_, kWaitCheckSeconds, KeepWaiting, this);
   }
   ~Connection() { Close(); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  bool Valid() const { return http_ != nullptr; }
-  http_t* get() const { return http_; }
+  // Open, and every call so far answered in time.
+  bool Valid() const { return http_ != nullptr && !gaveUp_; }
+  // The connection's last call failed (its answer never came, or told of
+  // an error): CUPS's last status may still be the one of the call before.
+  bool Failed() const { return !Valid() || Cups().httpError(http_) != 0; }
+
+  // One call of libcups on the connection, its waits bounded; `fallback`
+  // without asking when the connection is closed or has gone unanswered.
+  template <class Call, class Result>
+  Result Ask(const Call& call, Result fallback) {
+    if (!Valid()) return fallback;
+    callStart_ = MachineClock().TickCount();
+    return call(http_);
+  }
+
+  // Whether the server answers one short question (its default). Asked
+  // before a call that would put several questions: a server that does
+  // not answer is then waited for once.
+  bool Answers() {
+    ipp_t* answer = Ask(
+        [](http_t* http) {
+          return Cups().cupsDoRequest(http, Cups().ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+        },
+        static_cast<ipp_t*>(nullptr));
+    if (answer != nullptr) Cups().ippDelete(answer);
+    return Valid();
+  }
+
   // Drops the connection without a word more to the server: what it was
   // sent of an unfinished request is never a whole one.
   void Close() {
@@ -162,20 +227,39 @@ class Connection {
 
  private:
   // None where no server can answer, and then libcups is not loaded for
-  // the question; none without the library.
-  static http_t* Open() {
-    if (!PrintServerMayAnswer()) return nullptr;
+  // the question; none without the library, and none for a question to a
+  // server that is silent.
+  static http_t* Open(Purpose purpose) {
+    if (purpose == Purpose::kQuestion && PrintServerSilent()) return nullptr;
+    const uint32_t connectMs = Patience().connectMs;
+    if (!PrintServerMayAnswer(connectMs)) return nullptr;
     const CupsLibrary& cups = Cups();
     if (!cups.Loaded()) return nullptr;
-    return cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
-                             cups.cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
+    const uint32_t started = MachineClock().TickCount();
+    http_t* http =
+        cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
+                          cups.cupsEncryption(), 1, static_cast<int>(connectMs), nullptr);
+    // A refused connection fails at once; a server that neither took nor
+    // refused it had the whole wait.
+    if (http == nullptr && MachineClock().TickCount() - started + kTickSlackMs >= connectMs)
+      RememberSilence();
+    return http;
   }
 
-  // Without a callback that says so, CUPS would go on waiting for a
-  // blocked write.
-  static int GiveUp(http_t*, void*) { return 0; }
+  // Asked by CUPS at each check while a call waits: without a callback
+  // that says to stop, CUPS would go on waiting for a blocked write.
+  static int KeepWaiting(http_t*, void* self) {
+    auto* connection = static_cast<Connection*>(self);
+    if (MachineClock().TickCount() - connection->callStart_ < connection->patienceMs_) return 1;
+    connection->gaveUp_ = true;
+    RememberSilence();
+    return 0;
+  }
 
+  uint32_t patienceMs_;
   http_t* http_;
+  uint32_t callStart_ = 0;
+  bool gaveUp_ = false;
 };
 
 struct DestList {
@@ -187,10 +271,15 @@ struct DestList {
 // The dest and its server-side description, for one question or one job.
 class Destination {
  public:
-  Destination(const Connection& connection, const std::string& name)
-      : dest_(connection.Valid() ? Cups().cupsGetNamedDest(connection.get(), name.c_str(), nullptr)
-                                 : nullptr),
-        info_(dest_ != nullptr ? Cups().cupsCopyDestInfo(connection.get(), dest_) : nullptr) {}
+  Destination(Connection& connection, const std::string& name)
+      : dest_(connection.Ask(
+            [&name](http_t* http) { return Cups().cupsGetNamedDest(http, name.c_str(), nullptr); },
+            static_cast<cups_dest_t*>(nullptr))),
+        info_(dest_ != nullptr
+                  ? connection.Ask(
+                        [this](http_t* http) { return Cups().cupsCopyDestInfo(http, dest_); },
+                        static_cast<cups_dinfo_t*>(nullptr))
+                  : nullptr) {}
   ~Destination() {
     if (info_ != nullptr) Cups().cupsFreeDestInfo(info_);
     if (dest_ != nullptr) Cups().cupsFreeDests(1, dest_);
@@ -240,25 +329,38 @@ PaperForm PaperOf(const cups_size_t& media, const std::vector<PaperForm>& known,
   return paper;
 }
 
-void ReadMedia(http_t* http, const Destination& destination, PrinterModel* printer) {
+void ReadMedia(Connection& connection, const Destination& destination, PrinterModel* printer) {
   const std::vector<PaperForm> known = MakePdfPrinter().papers;
   WORD nextCustom = kFirstCustomPaper;
-  const int count = Cups().cupsGetDestMediaCount(http, destination.dest(), destination.info(),
-                                                 CUPS_MEDIA_FLAGS_DEFAULT);
+  const int count = connection.Ask(
+      [&destination](http_t* http) {
+        return Cups().cupsGetDestMediaCount(http, destination.dest(), destination.info(),
+                                            CUPS_MEDIA_FLAGS_DEFAULT);
+      },
+      0);
+  const auto mediaAt = [&](int index, cups_size_t* media) {
+    return connection.Ask(
+        [&](http_t* http) {
+          return Cups().cupsGetDestMediaByIndex(http, destination.dest(), destination.info(), index,
+                                                CUPS_MEDIA_FLAGS_DEFAULT, media);
+        },
+        0);
+  };
   for (int i = 0; i < count; ++i) {
     cups_size_t media;
-    if (!Cups().cupsGetDestMediaByIndex(http, destination.dest(), destination.info(), i,
-                                        CUPS_MEDIA_FLAGS_DEFAULT, &media)) {
-      continue;
-    }
+    if (!mediaAt(i, &media)) continue;
     PaperForm paper = PaperOf(media, known, &nextCustom);
     // The same paper may come again with other margins (borderless): the
     // first one stands.
     if (printer->FindPaper(paper.id) == nullptr) printer->papers.push_back(std::move(paper));
   }
   cups_size_t media;
-  if (Cups().cupsGetDestMediaDefault(http, destination.dest(), destination.info(),
-                                     CUPS_MEDIA_FLAGS_DEFAULT, &media)) {
+  if (connection.Ask(
+          [&](http_t* http) {
+            return Cups().cupsGetDestMediaDefault(http, destination.dest(), destination.info(),
+                                                  CUPS_MEDIA_FLAGS_DEFAULT, &media);
+          },
+          0)) {
     WORD unused = kFirstCustomPaper;
     const PaperForm paper = PaperOf(media, known, &unused);
     if (printer->FindPaper(paper.id) != nullptr) printer->defaultPaper = paper.id;
@@ -275,17 +377,15 @@ class CupsJob final : public JobOutput {
   static std::unique_ptr<JobOutput> Start(const std::string& queue, const std::string& docName) {
     auto job = std::unique_ptr<CupsJob>(new CupsJob(queue));
     if (!job->destination_.Valid()) return nullptr;
-    http_t* http = job->connection_.get();
     const std::string title = ToHost(docName);
-    if (Cups().cupsCreateDestJob(http, job->destination_.dest(), job->destination_.info(),
-                                 &job->id_, title.c_str(), 0,
-                                 nullptr) > IPP_STATUS_OK_CONFLICTING ||
-        job->id_ <= 0) {
-      return nullptr;
-    }
-    if (Cups().cupsStartDestDocument(http, job->destination_.dest(), job->destination_.info(),
-                                     job->id_, title.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
-                                     1) != HTTP_STATUS_CONTINUE) {
+    if (!job->Create(title)) return nullptr;
+    if (job->connection_.Ask(
+            [&](http_t* http) {
+              return Cups().cupsStartDestDocument(http, job->destination_.dest(),
+                                                  job->destination_.info(), job->id_, title.c_str(),
+                                                  CUPS_FORMAT_PDF, 0, nullptr, 1);
+            },
+            HTTP_STATUS_ERROR) != HTTP_STATUS_CONTINUE) {
       job->Cancel();
       return nullptr;
     }
@@ -300,9 +400,12 @@ class CupsJob final : public JobOutput {
   CupsJob& operator=(const CupsJob&) = delete;
 
   bool Write(const unsigned char* data, unsigned int size) override {
-    return open_ &&
-           Cups().cupsWriteRequestData(connection_.get(), reinterpret_cast<const char*>(data),
-                                       size) == HTTP_STATUS_CONTINUE;
+    return open_ && connection_.Ask(
+                        [&](http_t* http) {
+                          return Cups().cupsWriteRequestData(
+                              http, reinterpret_cast<const char*>(data), size);
+                        },
+                        HTTP_STATUS_ERROR) == HTTP_STATUS_CONTINUE;
   }
   bool Finish() override {
     if (!open_) return false;
@@ -315,12 +418,12 @@ class CupsJob final : public JobOutput {
       return false;
     }
     open_ = false;
-    const ipp_status_t status =
-        Cups().cupsFinishDestDocument(connection_.get(), destination_.dest(), destination_.info());
-    // An answer that never came leaves CUPS's last status as the one of
-    // the request before: the connection tells whether it failed.
-    if (status <= IPP_STATUS_OK_CONFLICTING && Cups().httpError(connection_.get()) == 0)
-      return true;
+    const ipp_status_t status = connection_.Ask(
+        [this](http_t* http) {
+          return Cups().cupsFinishDestDocument(http, destination_.dest(), destination_.info());
+        },
+        IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
+    if (status <= IPP_STATUS_OK_CONFLICTING && !connection_.Failed()) return true;
     Cancel();
     return false;
   }
@@ -335,14 +438,28 @@ class CupsJob final : public JobOutput {
   explicit CupsJob(std::string queue)
       : queue_(std::move(queue)), destination_(connection_, queue_) {}
 
+  // The job on the server, numbered; false when the server did not make
+  // it.
+  bool Create(const std::string& title) {
+    const ipp_status_t status = connection_.Ask(
+        [&](http_t* http) {
+          return Cups().cupsCreateDestJob(http, destination_.dest(), destination_.info(), &id_,
+                                          title.c_str(), 0, nullptr);
+        },
+        IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
+    return status <= IPP_STATUS_OK_CONFLICTING && id_ > 0;
+  }
+
   // Whether the server answers, over a connection of its own, that the
   // job is still among its active ones.
   bool JobWaitsOnServer() const {
-    const Connection question;
-    if (!question.Valid()) return false;
+    Connection question;
     cups_job_t* jobs = nullptr;
-    const int count =
-        Cups().cupsGetJobs2(question.get(), &jobs, queue_.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
+    const int count = question.Ask(
+        [&](http_t* http) {
+          return Cups().cupsGetJobs2(http, &jobs, queue_.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
+        },
+        0);
     const bool waits = count > 0 && std::any_of(jobs, jobs + count, [this](const cups_job_t& job) {
                          return job.id == id_;
                        });
@@ -358,8 +475,9 @@ class CupsJob final : public JobOutput {
   // answer is waited for only briefly.
   void Cancel() {
     connection_.Close();
-    const Connection cancel(kCancelAnswerTimeoutSeconds);
-    if (cancel.Valid()) Cups().cupsCancelJob2(cancel.get(), queue_.c_str(), id_, 0);
+    Connection cancel(Purpose::kCancel);
+    cancel.Ask([this](http_t* http) { return Cups().cupsCancelJob2(http, queue_.c_str(), id_, 0); },
+               IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
   }
 
   std::string queue_;
@@ -387,20 +505,44 @@ PrinterModel PrinterOf(const cups_dest_t& dest) {
 
 std::vector<PrinterModel> CupsPrinters() {
   std::vector<PrinterModel> printers;
-  const Connection connection;
-  if (!connection.Valid()) return printers;
+  Connection connection;
+  if (!connection.Answers()) return printers;
   DestList list;
-  list.count = Cups().cupsGetDests2(connection.get(), &list.dests);
+  list.count =
+      connection.Ask([&list](http_t* http) { return Cups().cupsGetDests2(http, &list.dests); }, 0);
   for (int i = 0; i < list.count; ++i) {
     const cups_dest_t& dest = list.dests[i];
     if (dest.instance != nullptr) continue;
     PrinterModel printer = PrinterOf(dest);
     const Destination destination(connection, dest.name);
     if (!destination.Valid()) continue;
-    ReadMedia(connection.get(), destination, &printer);
+    ReadMedia(connection, destination, &printer);
     if (!printer.papers.empty()) printers.push_back(std::move(printer));
   }
+  // A server that stopped answering half-way named only some of its
+  // queues, and maybe not its default.
+  if (!connection.Valid()) printers.clear();
   return printers;
+}
+
+bool PrintServerSilent() {
+  PrintServerMemory& memory = Memory();
+  const std::lock_guard lock(memory.mutex);
+  return memory.silentSince &&
+         ProcessClock().TickCount() - *memory.silentSince < memory.patience.quietMs;
+}
+
+ScopedPrintServerPatience::ScopedPrintServerPatience(const PrintServerPatience& patience) {
+  PrintServerMemory& memory = Memory();
+  const std::lock_guard lock(memory.mutex);
+  previous_ = memory.patience;
+  memory.patience = patience;
+}
+
+ScopedPrintServerPatience::~ScopedPrintServerPatience() {
+  PrintServerMemory& memory = Memory();
+  const std::lock_guard lock(memory.mutex);
+  memory.patience = previous_;
 }
 
 }  // namespace platform

@@ -319,7 +319,9 @@ std::vector<PrinterModel> SpoolerPrinters() {
   const bool cupsDefault = std::any_of(printers.begin(), printers.end(), [](const PrinterModel& p) {
     return (p.attributes & PRINTER_ATTRIBUTE_DEFAULT) != 0;
   });
-  if (!cupsDefault) pdf.attributes |= PRINTER_ATTRIBUTE_DEFAULT;
+  // A server that does not answer may have a default of its own: the
+  // PDF printer does not take its place unasked.
+  if (!cupsDefault && !PrintServerSilent()) pdf.attributes |= PRINTER_ATTRIBUTE_DEFAULT;
   printers.push_back(std::move(pdf));
   return printers;
 }

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/print_dc.h"
 #include "platform/sjis.h"
 #include "platform/tests/private_cupsd.h"
+#include "platform/tests/silent_print_server.h"
 #include "platform/texts.h"
 
 namespace platform {
@@ -95,6 +98,95 @@ TEST(CupsPrintersTest, AQueueOfItsOwnCupsdIsListedMeasuredAndPrintedTo) {
   DeleteDC(lost);
   cupsSetServer(nullptr);
   unsetenv("CUPS_SERVER");
+}
+
+// Waits kept short: the answer and the connection are given up soon.
+constexpr PrintServerPatience kShortPatience{.connectMs = 300, .answerMs = 100, .quietMs = 30000};
+
+// The printers as a user's action sees them, asked again and again as the
+// program's page setup and print do: the list, the default, a printer.
+void AskAsAnActionDoes() {
+  for (int question = 0; question < 4; ++question) {
+    char device[80];
+    GetProfileStringA("windows", "device", ",,,", device, sizeof device);
+    FindPrinter(kQueue);
+    DeviceCapabilitiesA(kPdfPrinterName, "FILE:", DC_PAPERS, nullptr, nullptr);
+  }
+}
+
+// Only the PDF printer, and it is not made the default: the server may
+// have a default of its own.
+void ExpectOnlyThePdfPrinterAndNoDefault() {
+  const std::vector<PrinterModel> printers = CurrentPrinters();
+  ASSERT_EQ(printers.size(), 1u);
+  EXPECT_EQ(printers.front().name, kPdfPrinterName);
+  EXPECT_EQ(printers.front().attributes & PRINTER_ATTRIBUTE_DEFAULT, 0u);
+  char device[80];
+  GetProfileStringA("windows", "device", ",,,", device, sizeof device);
+  EXPECT_STREQ(device, ",,,");
+}
+
+// A hung server takes the connection and the question and never answers:
+// the first question waits for it, the rest of the action does not, nor
+// does a later one until a while has passed; then it is asked again.
+TEST(CupsPrintersTest, AServerThatTakesQuestionsAndNeverAnswersIsWaitedForOnceForAWhile) {
+  FakeClock clock;
+  const ScopedClock scopedClock(clock);
+  SilentPrintServer server;
+  const ScopedCupsServer named(server.address());
+  const ScopedPrintServerPatience patience(kShortPatience);
+
+  AskAsAnActionDoes();
+  EXPECT_EQ(server.NewConnections(), 1);
+  ExpectOnlyThePdfPrinterAndNoDefault();
+  EXPECT_EQ(server.NewConnections(), 0);
+
+  clock.Advance(kShortPatience.quietMs - 1);
+  AskAsAnActionDoes();
+  EXPECT_EQ(server.NewConnections(), 0) << "asked again too soon";
+
+  clock.Advance(1);
+  AskAsAnActionDoes();
+  EXPECT_EQ(server.NewConnections(), 1) << "asked again once the while had passed";
+}
+
+// A print host asleep neither takes nor refuses the connection: it is
+// tried once, not once a question.
+TEST(CupsPrintersTest, AServerThatTakesNoConnectionIsTriedOnceForAWhile) {
+  FakeClock clock;
+  const ScopedClock scopedClock(clock);
+  UnreachablePrintServer server;
+  const ScopedCupsServer named(server.address());
+  const ScopedPrintServerPatience patience(kShortPatience);
+
+  const auto started = std::chrono::steady_clock::now();
+  AskAsAnActionDoes();
+  ExpectOnlyThePdfPrinterAndNoDefault();
+  // One wait for the connection and a little; a wait a question would be
+  // four times as long.
+  EXPECT_LT(std::chrono::steady_clock::now() - started,
+            std::chrono::milliseconds(3 * kShortPatience.connectMs));
+}
+
+// A cupsd stopped where it stands is silent; running again, it is asked
+// again once the while has passed, and its queue is back as the default.
+TEST(CupsPrintersTest, AStoppedCupsdIsAskedAgainAfterAWhileOnceItRunsAgain) {
+  CupsForTest server;
+  if (!server.Skip().empty()) GTEST_SKIP() << server.Skip();
+  FakeClock clock;
+  const ScopedClock scopedClock(clock);
+  const ScopedPrintServerPatience patience(kShortPatience);
+
+  server.cupsd().Freeze();
+  ExpectOnlyThePdfPrinterAndNoDefault();
+  server.cupsd().Thaw();
+  ExpectOnlyThePdfPrinterAndNoDefault();
+
+  clock.Advance(kShortPatience.quietMs);
+  const std::vector<PrinterModel> printers = CurrentPrinters();
+  ASSERT_EQ(printers.size(), 2u);
+  EXPECT_EQ(printers.front().name, kQueue);
+  EXPECT_NE(printers.front().attributes & PRINTER_ATTRIBUTE_DEFAULT, 0u);
 }
 
 }  // namespace

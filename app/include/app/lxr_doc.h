@@ -195,6 +195,11 @@ class CLxrDoc : public CVedWpDoc {
   // Puts the earlier of the two positions first.
   static void OrderLocation(LocationRecord& record);
 
+  // Between these a print loop is writing the document's pages: it is not
+  // closed, by whatever route the request comes (SaveModified says no).
+  void EnterPrintLoop() { ++printLoops_; }
+  void LeavePrintLoop() { --printLoops_; }
+
   // While set (the mail command's export), load and save say and show nothing.
   void SetSilent(bool silent) { silent_ = silent; }
   bool IsSilent() const { return silent_; }
@@ -233,6 +238,7 @@ class CLxrDoc : public CVedWpDoc {
   framework::CString ownTitle_;
   int docFlags_ = kDocFlagsNormal;
   bool silent_ = false;
+  int printLoops_ = 0;
   // The file an open or save is working on (its archive holds no name).
   framework::CString filePath_;
 };

@@ -6,6 +6,8 @@
 // is explained with its name and port.
 #pragma once
 
+#include <string>
+
 #include "framework/dialog.h"
 #include "platform/dialog_template.h"
 
@@ -41,6 +43,7 @@ class CPrintProgressDlg : public framework::CDialog {
   bool PrintedAll() const { return printedAll_; }
 
  protected:
+  bool OnInitDialog() override;
   // Cancel stops the loop at its next check; the window stays until then.
   void OnCancel() override;
 
@@ -55,4 +58,6 @@ class CPrintProgressDlg : public framework::CDialog {
 
   int running_ = 0;
   bool printedAll_ = false;
+  // The document's title, which the window shows.
+  std::string title_;
 };

@@ -542,6 +542,34 @@ TEST_F(HeardSessionTest, AListOpenedAndClosedAndAFieldsTextSelectedAreHeard) {
   Quit(Changes::kNone);
 }
 
+// The window that shows a print's progress is heard by its name and the
+// document it prints as it appears.
+TEST_F(HeardSessionTest, ThePrintProgressWindowIsHeardByItsNameAsItAppears) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_NO_FATAL_FAILURE(
+      Walk({{"ctrl+p", {"いんさつ ダイアログ いんさつぶすう エディット 1"}},
+            {"Return Return Return",
+             {"いんさつ ダイアログ chapter.txt キャンセル ボタン", "いんさつ おわり"}}}));
+  Quit(Changes::kNone);
+}
+
+// The start-up folder of the file settings is said as the user knows it,
+// as the save dialog says its folder, not as the program's drive.
+TEST_F(HeardSessionTest, TheFileSettingsSayTheStartFolderAsTheUserKnowsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
+  const size_t mark = Mark();
+  // The settings menu, the fifth of its items: file and editing.
+  ASSERT_TRUE(Keys("alt+f Left Left Down Down Down Down Return"));
+  const std::optional<size_t> dialog =
+      WaitToHear("ファイルとへんしゅうのせってい ダイアログ", mark);
+  ASSERT_TRUE(dialog) << HeardSince(mark);
+  EXPECT_THAT(TextAt(*dialog),
+              HasSubstr("きどうじのぶんしょフォルダ エディット " + Home().string()));
+  ExpectNeverHeard({"C:"});
+  ASSERT_NO_FATAL_FAILURE(Walk({{"Escape", {"パス"}}}));
+  Quit(Changes::kNone);
+}
+
 TEST_F(HeardSessionTest, TheSaveDialogSaysItsFolderAndEachKeyTypedIntoTheName) {
   ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
   // A new document is saved in the home folder, said as the user knows it.

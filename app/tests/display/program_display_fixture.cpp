@@ -120,6 +120,10 @@ bool ProgramDisplayFixture::WaitUntilGone(const std::string& title) {
   return PumpUntil([&] { return !windows_->ViewableTopLevelTitled(title).has_value(); });
 }
 
+bool ProgramDisplayFixture::WaitUntilGone(unsigned long window) {
+  return PumpUntil([&] { return !windows_->Viewable(window); });
+}
+
 bool ProgramDisplayFixture::Keys(const std::string& keys) {
   return Run("xdotool key --delay 20 " + keys);
 }

@@ -47,6 +47,7 @@ class ProgramDisplayFixture : public platform::x11::DisplayFixture {
   // A top-level window on the screen with the title, once there is one.
   std::optional<unsigned long> WaitForWindow(const std::string& title);
   bool WaitUntilGone(const std::string& title);
+  bool WaitUntilGone(unsigned long window);
 
   static bool Keys(const std::string& keys);
   static bool Type(const std::string& text);

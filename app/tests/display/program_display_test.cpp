@@ -277,8 +277,12 @@ TEST_F(ProgramDisplayTest, TheCloseButtonWhilePrintingLeavesTheProgramPrinting) 
   const std::optional<unsigned long> window = StartShowing("long.txt");
   ASSERT_TRUE(window);
   FocusOnServer(*window);
-  ASSERT_TRUE(Keys("ctrl+p") && WaitForWindow(kPrintDialogTitle));
-  ASSERT_TRUE(Keys("Return Return Return") && WaitUntilGone(kPrintDialogTitle));
+  ASSERT_TRUE(Keys("ctrl+p"));
+  const std::optional<unsigned long> dialog = WaitForWindow(kPrintDialogTitle);
+  ASSERT_TRUE(dialog);
+  // The print's progress shows under the same name: the dialog itself
+  // is waited for.
+  ASSERT_TRUE(Keys("Return Return Return") && WaitUntilGone(*dialog));
   SendDeleteWindow(*window);
   const std::string printed = WaitForPdfText(Home() / "long.pdf", "line of a long text");
   EXPECT_NE(printed.find("line of a long text"), std::string::npos);
@@ -340,8 +344,10 @@ TEST_F(ProgramDisplayTest, AWholeSessionByKeysIsSavedPrintedAndOpenedAgainFromTh
 
   // Printed to the built-in PDF printer, which writes beside the document;
   // Enter walks the dialog's controls to its 実行 button.
-  ASSERT_TRUE(Keys("ctrl+p") && WaitForWindow(kPrintDialogTitle));
-  ASSERT_TRUE(Keys("Return Return Return") && WaitUntilGone(kPrintDialogTitle));
+  ASSERT_TRUE(Keys("ctrl+p"));
+  const std::optional<unsigned long> dialog = WaitForWindow(kPrintDialogTitle);
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(Keys("Return Return Return") && WaitUntilGone(*dialog));
   const std::string printed = WaitForPdfText(Home() / "memo.pdf", "abc");
   EXPECT_TRUE(printed.find(Utf8Line(kKanjiFirst)) != std::string::npos ||
               printed.find(Utf8Line(kFeelingFirst)) != std::string::npos)

@@ -70,6 +70,9 @@ class CFileEditSettingsDlg : public framework::CDialog {
   void OnDestroy();
   void OnBrowseFolder();
   void LocateFolderBrowser();
+  // The field shows the folder as the user knows it on this system (the
+  // host's path); typed either way, it is taken back as the program's.
+  std::string TypedFolder() const;
   // The folder the browser starts in: the typed one, else the user's documents.
   std::string BrowseStart() const;
   // Each answers false after telling the user, the focus on the control.

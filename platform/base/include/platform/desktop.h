@@ -72,6 +72,7 @@ enum class DesktopSlot : std::size_t {
   kSound,
   kDisplay,
   kSpooler,
+  kPrintServer,
   kPrinterDcs,
   kKernelObjects,
   kGlobalMemory,

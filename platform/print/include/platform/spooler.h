@@ -4,7 +4,8 @@
 //
 // The printers are the CUPS destinations when a CUPS server answers
 // (platform/cups_printers.h) and always the built-in "PDF" printer, which
-// writes a PDF file and is the default when CUPS names none. Tests put
+// writes a PDF file and is the default when CUPS names none (and is not
+// silent: a server that does not answer may name another). Tests put
 // printers of their own in place with ScopedPrinters.
 //
 // Strings are CP932. Sizes are in tenths of a millimetre, resolutions in
