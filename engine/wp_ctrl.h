@@ -238,6 +238,7 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   // 0 done, 1 the content could not be written or inserted, -1 the
   // source could not be deleted; cue 2 when there is nothing to transfer.
   int Transfer(int direction, int copy);
+  bool CaretOnSelection();
   int TransferSelection(int direction, int copy, platform::CMemFile& content);
   int InsertTransferred(int direction, int copy, platform::CMemFile& content);
   void ReplayTransfer(int direction, TransferReplayRecord* record);

@@ -598,6 +598,45 @@ TEST_F(EditCommandTest, MovingTheMarkedRangeTakesExactlyItsCharactersAndUndoesEx
   }
 }
 
+// A range cannot be moved into itself: with the caret on one of its
+// characters the move is refused as a drop there is, and nothing changes.
+// Just after the range the move leaves the text as it was.
+TEST_F(EditCommandTest, MovingTheMarkedRangeOntoACaretInsideItIsRefused) {
+  struct Case {
+    const char* name;
+    PageLineColumn target;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"between its characters", {1, 2, 4}, true},
+      {"after its first character", {1, 2, 3}, true},
+      {"before its last character", {1, 2, 5}, true},
+      {"at its start", {1, 2, 2}, true},
+      {"just after it", {1, 2, 6}, false},
+  };
+  constexpr char kText[] = "abcdefgh\r\n12345678";
+  for (const Case& c : cases) {
+    engine.DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr);
+    Type(kText);
+    GoTo({1, 2, 2});
+    GoTo({1, 2, 6}, WPC_GOTO_EXTEND, 1);
+    ASSERT_EQ(Fetch(WPC_GET_RANGE_TEXT), "2345") << c.name;
+    Edit(WPC_BEGIN_MARKING);
+    GoTo(c.target);
+    window.Clear();
+    Edit(WPC_TRANSFER, 1, 0);
+    Edit(WPC_END_MARKING, 1, 0);
+    EXPECT_EQ(DocumentText(), kText) << c.name;
+    if (c.refused) {
+      EXPECT_EQ(window.Cues(), std::vector<int>{kCueRefused}) << c.name;
+      EXPECT_TRUE(window.Spoken().empty()) << c.name;
+      EXPECT_EQ(Edit(WPC_CAN_UNDO), 1) << c.name << ": only the typing is undone";
+      Edit(WPC_UNDO);
+      EXPECT_EQ(DocumentText(), "") << c.name;
+    }
+  }
+}
+
 TEST_F(EditCommandTest, FurtherEditsOfTheKeyboardAndTheInputMethod) {
   Type("ab");
   Edit(WPC_INSERT_PAGE_BREAK, 1);
