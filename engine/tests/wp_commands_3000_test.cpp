@@ -454,6 +454,64 @@ TEST_F(EditCommandTest, ASteppedIndentIsSpokenAsTheIndentItLeaves) {
   EXPECT_EQ(window.Spoken(), std::vector<std::string>{kSaidIndentPlusOne});
 }
 
+// Centring or right-aligning takes the blanks off a paragraph's ends. A
+// caret that stood on one of them (Home on an indented line) goes to the
+// character that takes its place: the document saves, typing goes in
+// there, and the line reads as it is; a selection that began on them
+// keeps what is left of it.
+TEST_F(EditCommandTest, AligningAwayTheBlanksUnderTheCaretLeavesTheDocumentWhole) {
+  struct Case {
+    const char* name;
+    const char* text;
+    uint8_t alignment;
+    const char* selected;  // the selection left, when the line was selected
+  };
+  const Case cases[] = {
+      {"two blanks, centred", "  abc", kAlignCenter, nullptr},
+      {"a full-width blank, right-aligned",
+       "\x81\x40"
+       "abc",
+       kAlignRight, nullptr},
+      {"a line break after, centred", "  abc\r\ndef", kAlignCenter, nullptr},
+      {"the line selected from its blanks", "  abc\r\ndef", kAlignCenter, "abc\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr);
+    Type(c.text);
+    GoTo({1, 1, 1});
+    if (c.selected != nullptr) Edit(WPC_MOVE_EXTEND, kMoveLineEnd, kCharacterWise);
+    ParagraphLayoutRecord align;
+    align.mask = kMaskAlignment;
+    align.alignment = c.alignment;
+    Edit(WPC_SET_PARAGRAPH, 1, Pointer(&align));
+    const std::string aligned = DocumentText();
+    EXPECT_EQ(aligned.substr(0, 3), "abc");
+
+    platform::CMemFile saved;
+    platform::CArchive archive(&saved, platform::CArchive::kStore);
+    EXPECT_EQ(engine.DocumentCommand(WPC_SAVE_DOCUMENT, kLoadHeader, &archive), kWpcOk);
+    archive.Close();
+
+    if (c.selected != nullptr) {
+      EXPECT_EQ(Fetch(WPC_GET_RANGE_TEXT), c.selected);
+      // Its start holds when it is extended: back to the line's end, which
+      // takes the break along as in a line never aligned.
+      Edit(WPC_MOVE_EXTEND, kMovePrevChar, kCharacterWise);
+      EXPECT_EQ(Fetch(WPC_GET_RANGE_TEXT), c.selected);
+      Edit(WPC_MOVE, kMoveLineUp, 1);
+    }
+    // From the blank place left of the aligned text to its first character.
+    Edit(WPC_MOVE, kMoveLineStart, 1);
+    Type("x");
+    EXPECT_EQ(DocumentText(), "x" + aligned);
+    EXPECT_EQ(Fetch(WPC_GET_LINE_FTEXT).substr(0, 4), "xabc");
+    Edit(WPC_MOVE, kMoveDocumentStart, 1);
+    Edit(WPC_MOVE_EXTEND, kMoveDocumentEnd, kCharacterWise);
+    EXPECT_EQ(Fetch(WPC_GET_RANGE_TEXT), "x" + aligned);
+  }
+}
+
 TEST_F(EditCommandTest, TheDefaultCharacterFormatIsKeptAndAnswered) {
   CharFormat format;
   engine.EditCommand(WPC_GET_DEFAULT_CHARFORMAT, 0, Pointer(&format));
