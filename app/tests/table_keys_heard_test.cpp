@@ -183,6 +183,29 @@ TEST_F(TableKeysHeardTest, BackSpaceAtALineStartInACellJoinsTheLineToTheOneAbove
   EXPECT_EQ(Text(), joined);
 }
 
+// Enter right of a cell's last line breaks the line at its end inside the
+// cell; Up and Down then walk the cell's two lines, and Down from its last
+// line stands on the rule below.
+TEST_F(TableKeysHeardTest, EnterRightOfACellsLastLineBreaksItInTheCell) {
+  MakeTable(2, 2);
+  Type("cd");
+  Keys({platform::VK_END});
+  Keys({platform::VK_RIGHT});
+  Keys({platform::VK_RETURN});
+  Type("ef");
+  int32_t cell = 0;
+  ActiveDocument()->TableCommand(WPC_GET_CELL_POSITION, 0, reinterpret_cast<intptr_t>(&cell));
+  EXPECT_EQ(cell, kFirstCell);
+  EXPECT_NE(Text().find("cd\r\nef"), std::string::npos) << Text();
+  Keys({platform::VK_HOME});
+  Keys({platform::VK_UP});
+  Heard();
+  Keys({platform::VK_DOWN});
+  EXPECT_EQ(Heard(), std::vector<std::string>{"e"});
+  Keys({platform::VK_DOWN});
+  EXPECT_EQ(Heard(), std::vector<std::string>{"─"});
+}
+
 // A table made after a document's last line or inside a line, deleted,
 // and both taken back and done again with Ctrl+Z and Ctrl+Y: each step
 // names the table's change as the table commands do, not its first
