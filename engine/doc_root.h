@@ -786,6 +786,11 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
                    int* readMode, bool* lineReading);
   void AppendCellStepWords(int code, int cue, std::string& phrase);
   void SpeakLineForReading(int interrupt);
+  // What a move reads at the caret: its character, or, where a line move
+  // stands on a table's vertical rule beside the cells' text, that line of
+  // the cells, which a user walking the table by lines is to hear rather
+  // than the rule.
+  void SpeakReadAfterMove(int code, int interrupt);
   int GetCellEdgeKind(const EditResult* result);
   void PlayCellEdgeCue(int kind, int interrupt);
   int ChooseInputCue(const EditResult* result);

@@ -4,6 +4,7 @@
 // rule to cell, and what a selection taken over a cell's line holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ constexpr int32_t kFirstCell = 1 << 16 | 1;
 
 std::string Utf8(const std::string& sjis) { return platform::SjisToUtf8(sjis).value_or("?"); }
 
-// The bytes a reader call carries in brackets as hex.
+// The bytes a reader call carries in brackets as hex; the seams the
+// program marks between the parts of a text it read (byte 0xFE) as the
+// blanks the reader says for them.
 std::string BytesOf(const std::string& call) {
   const size_t open = call.find('[');
   const size_t close = call.find(']', open);
@@ -31,6 +34,7 @@ std::string BytesOf(const std::string& call) {
   for (size_t at = open + 1; at + 1 < close; at += 2) {
     bytes += static_cast<char>(std::stoi(call.substr(at, 2), nullptr, 16));
   }
+  std::replace(bytes.begin(), bytes.end(), '\xFE', ' ');
   return bytes;
 }
 
@@ -181,6 +185,26 @@ TEST_F(TableKeysHeardTest, BackSpaceAtALineStartInACellJoinsTheLineToTheOneAbove
   Keys({platform::VK_LEFT});
   Keys({platform::VK_BACK});
   EXPECT_EQ(Text(), joined);
+}
+
+// Down from the start of a line through a table: on a rule line the rule
+// is heard, on a line of the cells' text what each cell holds there; Up
+// the same way back.
+TEST_F(TableKeysHeardTest, DownThroughATableFromALineStartHearsEachRowsCells) {
+  MakeTable(2, 2);
+  for (const char* cell : {"w", "x", "y", "z"}) {
+    if (*cell != 'w') Keys({platform::VK_CONTROL, platform::VK_RIGHT});
+    Type(cell);
+  }
+  Keys({platform::VK_CONTROL, platform::VK_HOME});
+  Heard();
+  const std::vector<std::vector<std::string>> lines{{" │w │x"}, {"├"}, {" │y │z"}, {"└"}};
+  for (const auto& line : lines) {
+    Keys({platform::VK_DOWN});
+    EXPECT_EQ(Heard(), line);
+  }
+  Keys({platform::VK_UP});
+  EXPECT_EQ(Heard(), lines[2]) << "and back up";
 }
 
 // Enter right of a cell's last line breaks the line at its end inside the
