@@ -207,6 +207,28 @@ TEST_F(TableKeysHeardTest, DownThroughATableFromALineStartHearsEachRowsCells) {
   EXPECT_EQ(Heard(), lines[2]) << "and back up";
 }
 
+// Ctrl+Left from the start of the line below a table goes back to the
+// start of the table's last line, in its last row's first cell, and
+// says what stands there rather than the rules' corner.
+TEST_F(TableKeysHeardTest, CtrlLeftFromBelowATableGoesToTheStartOfItsLastLine) {
+  MakeTable(2, 2);
+  for (const char* cell : {"w", "x", "y", "z"}) {
+    if (*cell != 'w') Keys({platform::VK_CONTROL, platform::VK_RIGHT});
+    Type(cell);
+  }
+  Keys({platform::VK_CONTROL, platform::VK_END});
+  Type("ab");
+  Keys({platform::VK_HOME});
+  Heard();
+  Keys({platform::VK_CONTROL, platform::VK_LEFT});
+  int32_t cell = 0;
+  ASSERT_NE(
+      ActiveDocument()->TableCommand(WPC_GET_CELL_POSITION, 0, reinterpret_cast<intptr_t>(&cell)),
+      0);
+  EXPECT_EQ(cell, 2 << 16 | 1);
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"セル 2行 1列 バック セル ", "y"}));
+}
+
 // Enter right of a cell's last line breaks the line at its end inside the
 // cell; Up and Down then walk the cell's two lines, and Down from its last
 // line stands on the rule below.
