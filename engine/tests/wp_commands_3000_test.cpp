@@ -212,6 +212,53 @@ TEST_F(EditCommandTest, AReadOnlyDocumentRefusesEditsWithACue) {
   EXPECT_EQ(DocumentText(), "abcd");
 }
 
+// An undo or redo that a read-only document refuses is kept: the refusal
+// cue sounds, nothing is said of a replay, both lists stay as they were,
+// and the step replays once the document may be changed again.
+TEST_F(EditCommandTest, AnUndoOrRedoARefusedDocumentCannotTakeKeepsItsStep) {
+  struct Case {
+    const char* name;
+    int edit;
+    intptr_t value;
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"a deletion put back", WPC_BACKSPACE, 0, "abc", "ab"},
+      {"typing taken away", WPC_INSERT_TEXT, Text("d"), "abc", "abcd"},
+  };
+  const uint8_t on = 1;
+  const uint8_t off = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr);
+    Type("abc");
+    Edit(c.edit, 1, c.value);
+    ASSERT_EQ(DocumentText(), c.after);
+    struct Step {
+      int code;
+      const char* refusedText;
+      const char* doneText;
+    };
+    for (const Step& step :
+         {Step{WPC_UNDO, c.after, c.before}, Step{WPC_REDO, c.before, c.after}}) {
+      Edit(WPC_SET_READONLY, 0, Pointer(&on));
+      const int canUndo = Edit(WPC_CAN_UNDO);
+      const int canRedo = Edit(WPC_CAN_REDO);
+      window.Clear();
+      Edit(step.code);
+      EXPECT_EQ(DocumentText(), step.refusedText);
+      EXPECT_EQ(window.Cues(), std::vector<int>{kCueRefused});
+      EXPECT_TRUE(window.Spoken().empty());
+      EXPECT_EQ(Edit(WPC_CAN_UNDO), canUndo);
+      EXPECT_EQ(Edit(WPC_CAN_REDO), canRedo);
+      Edit(WPC_SET_READONLY, 0, Pointer(&off));
+      Edit(step.code);
+      EXPECT_EQ(DocumentText(), step.doneText) << "once the document may change";
+    }
+  }
+}
+
 TEST_F(EditCommandTest, DisplayOptionsGoToTheDocumentAndTheStepToPageJumps) {
   DisplayOptionsRecord set;
   set.options[0] = 0;
