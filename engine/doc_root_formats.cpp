@@ -345,7 +345,11 @@ int CDocBunsObj::ApplyParagraphChange(int selector, int undo, ChangeRecord* resu
   }
   LogAfterEdit(undo, kEditParagraph, &applied, EditOpValue::Of(logged));
   if (toLineStart) MoveCursor(kMoveLeftEnd, &kSetCursor, nullptr, nullptr);
-  if (RestoreSelectionAnchors(1, 1) == 0) {
+  if (RestoreSelectionAnchors(1, 1) != 0) {
+    // Centring or right-aligning may have taken away the blank the
+    // selection began on: its start goes where the blank's anchor went.
+    if (alignment && HasSelection()) anchor_ = selectionAnchorEnd_;
+  } else {
     CVedTextPos lineStart;
     CVedTextPos lineEnd;
     CVedTextPos earlier = selectionCaretEnd_;

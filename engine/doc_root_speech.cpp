@@ -294,6 +294,15 @@ void CDocBunsObj::SpeakLineForReading(int interrupt) {
   feedback_.Speak(kSpeechPlain, unit.c_str(), interrupt, kNoWait);
 }
 
+void CDocBunsObj::SpeakReadAfterMove(int code, int interrupt) {
+  const ObjectDescription place = Describe(nullptr);
+  if (IsLineMove(code) && OnTableRules(place) && place[kDescPlace] == kPlaceVerticalRule) {
+    SpeakUnitText(kUnitLine, interrupt);
+    return;
+  }
+  SpeakCaretChar(kReadCharMode, interrupt);
+}
+
 void CDocBunsObj::SpeakMove(int code, int32_t caretFlags, int32_t lineFlags,
                             const CVedTextPos* before) {
   if (speechOptions_.speechOn == 0) return;
@@ -302,7 +311,7 @@ void CDocBunsObj::SpeakMove(int code, int32_t caretFlags, int32_t lineFlags,
   int interrupt = boundaryCue ? kFollowOn : kInterrupt;
   const bool reads = ShouldReadUnit(code);
   if (!Has(speechOptions_.voiceMask, kVoiceMoves)) {
-    if (reads) SpeakCaretChar(kReadCharMode, interrupt);
+    if (reads) SpeakReadAfterMove(code, interrupt);
     return;
   }
   std::string phrase;
@@ -328,7 +337,7 @@ void CDocBunsObj::SpeakMove(int code, int32_t caretFlags, int32_t lineFlags,
   }
 
   if (cue == kNoCue && phrase.empty()) {
-    if (code != kMoveWholeUnit && reads) SpeakCaretChar(kReadCharMode, interrupt);
+    if (code != kMoveWholeUnit && reads) SpeakReadAfterMove(code, interrupt);
     return;
   }
   if (cue != kNoCue) {
@@ -340,13 +349,13 @@ void CDocBunsObj::SpeakMove(int code, int32_t caretFlags, int32_t lineFlags,
       feedback_.Speak(kSpeechOwnGuide, phrase.c_str(), interrupt, kNoWait);
       interrupt = kFollowOn;
     }
-    if (reads) SpeakCaretChar(kReadCharMode, interrupt);
+    if (reads) SpeakReadAfterMove(code, interrupt);
     return;
   }
   bool heardBefore = boundaryCue || cue != kNoCue || cellText;
   if (reads) {
     if (!phrase.empty()) SpeakText(kBlank, kReaderTextMode, kReaderTextFlag);
-    SpeakCaretChar(kReadCharMode, interrupt);
+    SpeakReadAfterMove(code, interrupt);
     interrupt = kFollowOn;
     heardBefore = true;
   }

@@ -423,30 +423,29 @@ CVedUndoEdit::CVedUndoEdit(CVedUndoTarget* engine, int32_t variant, const CaretP
 
 int CVedUndoEdit::Apply(int direction) {
   if (!hasFragment_) return 1;
-  if (formatMask() != 0) {
-    ApplyFormat(direction);
-  } else if ((variant() & kUndoVariantTransfer) != 0 && transfer_ != nullptr) {
+  if (formatMask() != 0) return ApplyFormat(direction);
+  if ((variant() & kUndoVariantTransfer) != 0 && transfer_ != nullptr) {
     ApplyTransfer(direction);
-  } else {
-    SetSpeech(1);
-    // Without a selected range to replace, the text goes back where it was
-    // taken from: the caret may have been moved since by other replays.
-    if (moveFirst_ != 0 && IsPresent(locations_.first)) {
-      MoveQuietlyTo(locations_.first);
-    } else if (moveFirst_ != 0 && IsPresent(locations_.after)) {
-      MoveQuietlyTo(locations_.after);
-    }
-    const bool replacing = engine_->EditCommand(WPC_HAS_SELECTION, 0, 0) != 0;
-    if (direction != 0) {
-      SpeakAndWait(Prefix(direction) + (replacing ? kReplayWordReplace : kReplayWordInsert));
-    }
-    Reinsert(direction);
-    RestoreParagraph(1);
+    return 1;
   }
+  SetSpeech(1);
+  // Without a selected range to replace, the text goes back where it was
+  // taken from: the caret may have been moved since by other replays.
+  if (moveFirst_ != 0 && IsPresent(locations_.first)) {
+    MoveQuietlyTo(locations_.first);
+  } else if (moveFirst_ != 0 && IsPresent(locations_.after)) {
+    MoveQuietlyTo(locations_.after);
+  }
+  const bool replacing = engine_->EditCommand(WPC_HAS_SELECTION, 0, 0) != 0;
+  if (direction != 0) {
+    SpeakAndWait(Prefix(direction) + (replacing ? kReplayWordReplace : kReplayWordInsert));
+  }
+  if (!Reinsert(direction)) return 0;
+  RestoreParagraph(1);
   return 1;
 }
 
-void CVedUndoEdit::Reinsert(int direction) {
+bool CVedUndoEdit::Reinsert(int direction) {
   int flags = kReinsertFlags;
   if ((variant() & kUndoVariantTyped) != 0) flags |= kReinsertTyped;
   if (direction > 0) flags |= kReinsertRecordUndo;
@@ -454,11 +453,13 @@ void CVedUndoEdit::Reinsert(int direction) {
   try {
     platform::CMemFile file(fragment_.data(), fragment_.size());
     platform::CArchive archive(&file, platform::CArchive::kLoad, kReinsertBufferBytes);
-    engine_->DocumentCommand(WPC_INSERT_BARE_CONTENT, flags, &archive);
+    return engine_->DocumentCommand(WPC_INSERT_BARE_CONTENT, flags, &archive) == kWpcOk;
   } catch (const platform::CFileException&) {
-    // A fragment that cannot be read back is simply not re-inserted.
   } catch (const platform::CArchiveException&) {
   }
+  // The document said nothing of a fragment it was never given.
+  engine_->FeedbackCommand(WPC_PLAY_CUE, kCueWarning, nullptr);
+  return false;
 }
 
 void CVedUndoEdit::RestoreParagraph(int moveAfter) {
@@ -489,11 +490,12 @@ std::string CVedUndoEdit::FormatPhrase(int direction) const {
   }
 }
 
-void CVedUndoEdit::ApplyFormat(int direction) {
+int CVedUndoEdit::ApplyFormat(int direction) {
   const std::string phrase = FormatPhrase(direction);
   if (!phrase.empty() && direction != 0) SpeakAndWait(phrase);
-  Reinsert(direction);
+  if (!Reinsert(direction)) return 0;
   RestoreParagraph(1);
+  return 1;
 }
 
 void CVedUndoEdit::ApplyTransfer(int direction) {
@@ -610,9 +612,9 @@ int32_t CVedUndoGroup::EffectiveKind(const CVedUndoRecord& record) {
   return record.kind();
 }
 
-void CVedUndoGroup::ApplyOne(CVedUndoRecord& record, int direction) {
+int CVedUndoGroup::ApplyOne(CVedUndoRecord& record, int direction) {
   current_ = &record;
-  record.Apply(direction);
+  return record.Apply(direction);
 }
 
 int CVedUndoGroup::Apply(int direction) {
@@ -620,27 +622,32 @@ int CVedUndoGroup::Apply(int direction) {
   TransferReplayRecord transfer;
   CVedUndoRecord* pending = nullptr;
   int32_t pendingKind = 0;
+  int replayed = 1;
   for (auto it = records_.begin(); it != records_.end(); ++it) {
     CVedUndoRecord& record = **it;
     const int32_t kind = EffectiveKind(record);
     const bool last = std::next(it) == records_.end();
     const bool holdBack = kind == kUndoDelete || kind == kUndoDeleteTransfer || kind == kUndoFormat;
     if (holdBack && !last) {
-      if (pending != nullptr && pendingKind != kUndoFormat) ApplyOne(*pending, direction);
+      if (pending != nullptr && pendingKind != kUndoFormat) {
+        replayed &= ApplyOne(*pending, direction);
+      }
       pending = &record;
       pendingKind = kind;
       continue;
     }
-    if (pending != nullptr) Join(*pending, pendingKind, record, kind, direction, transfer);
+    if (pending != nullptr) {
+      replayed &= Join(*pending, pendingKind, record, kind, direction, transfer);
+    }
     pending = nullptr;
-    ApplyOne(record, direction);
+    replayed &= ApplyOne(record, direction);
   }
   current_ = nullptr;
-  return 1;
+  return replayed;
 }
 
-void CVedUndoGroup::Join(CVedUndoRecord& pending, int32_t pendingKind, CVedUndoRecord& record,
-                         int32_t kind, int direction, TransferReplayRecord& transfer) {
+int CVedUndoGroup::Join(CVedUndoRecord& pending, int32_t pendingKind, CVedUndoRecord& record,
+                        int32_t kind, int direction, TransferReplayRecord& transfer) {
   current_ = &pending;
   if (pendingKind == kUndoDelete && kind == kUndoEdit) {
     // A replacement: the deletion only marks what the re-insertion replaces.
@@ -655,8 +662,9 @@ void CVedUndoGroup::Join(CVedUndoRecord& pending, int32_t pendingKind, CVedUndoR
     record.ClearMoveFirst();
     record.MergeFormat(pending);
   } else {
-    pending.Apply(direction);
+    return pending.Apply(direction);
   }
+  return 1;
 }
 
 // ---- List
@@ -729,7 +737,7 @@ void CVedUndoList::EndGroup() {
   TrimToLimit();
 }
 
-int CVedUndoList::Step(int flag) {
+int CVedUndoList::Step(int flag, const CVedUndoList& inverse) {
   if (records_.empty()) return 0;
   // The replay speaks its own phrases; afterwards speech is as the user
   // had it, not switched on behind their back.
@@ -737,7 +745,12 @@ int CVedUndoList::Step(int flag) {
   engine_->EditCommand(WPC_CLEAR_SELECTION, 0, 0);
   current_ = std::move(records_.front());
   records_.pop_front();
-  current_->Apply(flag != 0 ? direction_ : 0);
+  const CVedUndoRecord* inverseBefore = inverse.Newest();
+  const uint32_t clearingsBefore = clearings_;
+  const int replayed = current_->Apply(flag != 0 ? direction_ : 0);
+  if (replayed == 0 && inverse.Newest() == inverseBefore && clearings_ == clearingsBefore) {
+    records_.push_front(std::move(current_));
+  }
   current_.reset();
   engine_->FeedbackCommand(WPC_SET_SPEECH, speaking, nullptr);
   return 1;
@@ -750,6 +763,7 @@ CVedUndoRecord* CVedUndoList::GetCurrent() const {
 void CVedUndoList::Clear() {
   records_.clear();
   openGroup_.reset();
+  ++clearings_;
 }
 
 // ---- History
@@ -811,14 +825,14 @@ void CVedUndoHistory::EndGroup(int direction) {
 
 int CVedUndoHistory::Undo(int flag) {
   replayState_ = kReplayingUndo;
-  const int stepped = undo_.Step(flag);
+  const int stepped = undo_.Step(flag, redo_);
   replayState_ = kIdle;
   return stepped;
 }
 
 int CVedUndoHistory::Redo() {
   replayState_ = kReplayingRedo;
-  const int stepped = redo_.Step(1);
+  const int stepped = redo_.Step(1, undo_);
   replayState_ = kIdle;
   return stepped;
 }

@@ -124,6 +124,10 @@ int CVedWpCtrl::Transfer(int direction, int copy) {
     root_->PlayCue(kCueNothingToDo, 1, 2);
     return 0;
   }
+  if (copy == kTransferMove && CaretOnSelection()) {
+    root_->PlayCue(kCueRefused, 1, 2);
+    return 0;
+  }
   // The window hears of the transfer once, at its end, however it ends.
   ScopedQuietNotifier quiet(notifier_, kCaretAndContentBits);
   const int wasOn = root_->SetSpeechEnabled(0);
@@ -136,6 +140,20 @@ int CVedWpCtrl::Transfer(int direction, int copy) {
   quiet.Restore();
   NotifyWholeDocument();
   return result;
+}
+
+// A range has no place to go on one of its own characters: the anchor
+// that holds the target would go out with it.
+bool CVedWpCtrl::CaretOnSelection() {
+  CVedTextRange ends;
+  root_->GetSelectionEnds(ends);
+  const bool caretEndFirst = root_->GetSelectionOrder() < 0;
+  const CVedTextPos& earlier = caretEndFirst ? ends.start : ends.end;
+  const CVedTextPos& later = caretEndFirst ? ends.end : ends.start;
+  const CVedTextPos caret = root_->Caret();
+  const int fromEarlier = root_->ComparePositions(&caret, &earlier);
+  return (fromEarlier == kCompareEqual || fromEarlier == kCompareAfter) &&
+         root_->ComparePositions(&caret, &later) == kCompareBefore;
 }
 
 int CVedWpCtrl::TransferSelection(int direction, int copy, platform::CMemFile& content) {

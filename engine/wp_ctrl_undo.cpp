@@ -162,6 +162,8 @@ bool CVedWpCtrl::AddUndoStep(int direction) {
 }
 
 void CVedWpCtrl::Undo(int flag) {
+  // A document that may not change keeps its steps for when it may.
+  if (root_->CheckReadOnly() != 0) return;
   replayState_ = kReplayingUndo;
   root_->SetUndoReplay(1);
   undo_.Undo(flag);
@@ -171,6 +173,7 @@ void CVedWpCtrl::Undo(int flag) {
 }
 
 void CVedWpCtrl::Redo() {
+  if (root_->CheckReadOnly() != 0) return;
   replayState_ = kReplayingRedo;
   root_->SetUndoReplay(1);
   undo_.Redo();

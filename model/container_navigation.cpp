@@ -562,9 +562,12 @@ int CDocObjContainer::IsAtLineStart(const CVedTextPos* pos) {
 CDocObject* CDocObjContainer::CursorChildWithLines() {
   ObjectDescription kind{};
   GetKindAt(nullptr, &kind);
-  const bool inText =
-      kind[0] == kObjectText || (kind[0] == kObjectTable && kind[1] == kSubKindCellText);
-  return inText ? children_.GetCurrent() : nullptr;
+  if (kind[0] == kObjectText) return children_.GetCurrent();
+  if (kind[0] != kObjectTable || kind[1] != kSubKindCellText) return nullptr;
+  // A table answers first and last line by its rules; a cell's lines are
+  // those of its text.
+  auto* table = dynamic_cast<CTableOperations*>(children_.GetCurrent());
+  return table != nullptr ? table->GetCellContentAt(nullptr) : nullptr;
 }
 
 int CDocObjContainer::IsCursorOnFirstLine() {

@@ -199,8 +199,9 @@ int CTableObject::MoveToFixedPlace(int command, const MoveParams& params, CellMo
       return top ? MoveToColumnTop(c, params, out) : MoveToColumnBottom(c, params, out);
     }
     case kMoveLastLineStart:
-      if (grid) *out = CellMove{LastRowEnd(), CVedTextPos{}, params.value};
-      return grid ? kMoveDone : MoveToLastRowStart(params, out);
+      // Back from the line below, the table's last line is its last row's
+      // text, not the rule under it: the move has no grid form.
+      return MoveToLastRowStart(params, out);
     case kMovePrevLineStart:
     case kMovePrevParagraph:
     case kMovePrevWord:

@@ -688,12 +688,6 @@ CDocObject* CTableObject::GetCellContentAt(const CVedTextPos* pos) {
   return cell != nullptr ? cell->GetFirstChild() : nullptr;
 }
 
-int CTableObject::IsCaretOnCellLastLine() {
-  if (caret_.mode != kCaretInCell) return 0;
-  CTableCellObj* cell = CellOf(caret_.column, caret_.row);
-  return cell != nullptr ? cell->IsLastLine(nullptr) : 0;
-}
-
 int32_t CTableObject::GetTotalHeight() const { return TableHeight(); }
 
 // ---- Page formats

@@ -1429,7 +1429,20 @@ int CTextEditor::ApplyDesign(const CharDesign& design, const CVedTextPos* from,
       out);
 }
 
-int CTextEditor::StripSpacesForAlignment(NodeHandle paragraph) {
+void CTextEditor::RemoveBlank(NodeHandle blank, NodeHandle* caretCell) {
+  const NodeHandle heir = Navigate(kLevelCell, kNavNext, blank);
+  if (caretCell != nullptr && *caretCell == blank) *caretCell = heir;
+  CharCell removed;
+  CharCell kept;
+  if (GetInfo(blank, removed) != 0 && removed.anchor != nullptr && GetInfo(heir, kept) != 0 &&
+      kept.anchor == nullptr) {
+    kept.anchor = removed.anchor;
+    SetInfo(heir, kept);
+  }
+  Remove(kLevelCell, blank);
+}
+
+int CTextEditor::StripSpacesForAlignment(NodeHandle paragraph, NodeHandle* caretCell) {
   ParagraphInfo info;
   if (GetInfo(paragraph, info) == 0) return 0;
   LineInfo line;
@@ -1450,7 +1463,7 @@ int CTextEditor::StripSpacesForAlignment(NodeHandle paragraph) {
   };
   while (isSpace(line.firstCell)) {
     const NodeHandle next = Navigate(kLevelCell, kNavNext, line.firstCell);
-    Remove(kLevelCell, line.firstCell);
+    RemoveBlank(line.firstCell, caretCell);
     line.firstCell = next;
     --line.cellCount;
   }
@@ -1458,7 +1471,7 @@ int CTextEditor::StripSpacesForAlignment(NodeHandle paragraph) {
        before != kNoNode && before != Navigate(kLevelCell, kNavPrevious, line.firstCell) &&
        isSpace(before);
        before = Navigate(kLevelCell, kNavPrevious, line.lastCell)) {
-    Remove(kLevelCell, before);
+    RemoveBlank(before, caretCell);
     --line.cellCount;
   }
   SetInfo(info.firstLine, line);
@@ -1467,7 +1480,7 @@ int CTextEditor::StripSpacesForAlignment(NodeHandle paragraph) {
 }
 
 int CTextEditor::ApplyParaFormat(const CVedTextPos* from, const CVedTextPos* to,
-                                 const ParaFormat& format, EditResult* out) {
+                                 const ParaFormat& format, EditResult* out, NodeHandle* caretCell) {
   if ((format.mask & kMaskParaFormatAll) == 0) return 0;
   TextNodes first;
   TextNodes last;
@@ -1482,7 +1495,7 @@ int CTextEditor::ApplyParaFormat(const CVedTextPos* from, const CVedTextPos* to,
     ParagraphInfo info;
     if (GetInfo(p, info) == 0 || formats_->ApplyParaFormat(info, format) == 0) return 0;
     SetInfo(p, info);
-    if (centres && StripSpacesForAlignment(p) == 0) return 0;
+    if (centres && StripSpacesForAlignment(p, caretCell) == 0) return 0;
     if (ReflowParagraph(p, kNoNode, &heightDelta) == 0) return 0;
     if (p == last.paragraph) break;
   }

@@ -600,18 +600,19 @@ int CTextEngine::SetParaFormat(const ParaFormat* format, const CVedTextPos* from
   CVedTextPos a = OrStart(from);
   CVedTextPos b = OrEnd(to);
   OrderPositions(a, b);
-  if (editor_.ApplyParaFormat(&a, &b, *format, out) == 0) return 0;
-  // The caret's cell survives a paragraph change; its line may not.
+  NodeHandle caretCell = store_.CurrentNode(kLevelCell);
+  const int applied = editor_.ApplyParaFormat(&a, &b, *format, out, &caretCell);
+  // The caret's cell survives a paragraph change, or hands the caret to
+  // the cell that takes its place; its line may not survive.
   CVedTextPos caret;
   if (navigator_.LocateCell(
-          store_.CurrentNode(kLevelCell),
-          TextNodes{store_.CurrentNode(kLevelParagraph), store_.CurrentNode(kLevelLine),
-                    store_.CurrentNode(kLevelCell)},
+          caretCell,
+          TextNodes{store_.CurrentNode(kLevelParagraph), store_.CurrentNode(kLevelLine), caretCell},
           &caret) != 0) {
     out->newCursor = caret;
     SetCursor(&out->newCursor);
   }
-  return out->changed;
+  return applied != 0 ? out->changed : 0;
 }
 
 int CTextEngine::GetCharFont(CharFormat* out, const CVedTextPos* from, const CVedTextPos* to) {

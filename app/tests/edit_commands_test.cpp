@@ -355,6 +355,27 @@ TEST_F(EditCommandsTest, ARangeIsMarkedStepByStepAndMoved) {
   EXPECT_EQ(Text(), "cdefab");
 }
 
+// Moving a marked range onto a place inside it is refused, as a drop onto
+// the selection is: the text stays as it was and "移動" is not said.
+TEST_F(EditCommandsTest, ARangeMovedOntoAPlaceInsideItStaysWhereItWas) {
+  Insert("abcdefgh\r12345678");
+  Move(kMoveLineStart);
+  Move(kMoveNextChar);
+  for (int i = 0; i < 4; ++i) Edit(WPC_MOVE_EXTEND, kMoveNextChar, 1);
+  driver_.RunUntilIdle();
+  Command(app_ids::ID_MOVE_RANGE);
+  ASSERT_NE(Prompt(), nullptr);
+  PressInLoop(platform::VK_LEFT);
+  PressInLoop(platform::VK_LEFT);
+  const size_t before = reader_.Calls().size();
+  Key(kEnter);
+  Key(kEnter);
+  EXPECT_EQ(view_->OptionPrompt(), nullptr);
+  EXPECT_EQ(Text(), "abcdefgh\r\n12345678");
+  for (const std::string& heard : HeardSince(before))
+    EXPECT_EQ(heard.find(Hex(Sjis("移動"))), std::string::npos) << heard;
+}
+
 // ---- Deletes and lines
 
 TEST_F(EditCommandsTest, TheLineCommandsEraseInsertAndDeleteLines) {

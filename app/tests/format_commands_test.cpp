@@ -403,6 +403,31 @@ TEST_F(FormatCommandsTest, ParagraphAlignmentIndentStepsAndClearing) {
   EXPECT_EQ(LastSpoken(), Hex(Sjis("変更")));
 }
 
+// Home on an indented line, then センター or 右寄せ: the blanks the caret
+// stood on go, and the document saves, takes typing and reads whole.
+TEST_F(FormatCommandsTest, AligningAnIndentedLineFromItsStartKeepsTheDocumentWhole) {
+  Insert("  abc\r　　def");
+  Move(kMoveDocumentStart);
+  Command(app_ids::ID_FORMAT_ALIGN_CENTER);
+  Move(kMoveLineDown);
+  Move(kMoveLineStart);
+  Command(app_ids::ID_FORMAT_ALIGN_RIGHT);
+  EXPECT_EQ(Text(), "abc\r\ndef");
+
+  EXPECT_TRUE(ActiveDocument()->DoSave("C:\\aligned.txt", true));
+  EXPECT_EQ(ReadFile(Home() / "aligned.txt"), "abc\r\ndef");
+
+  Move(kMoveLineStart);
+  Insert("y");
+  Move(kMoveDocumentStart);
+  Insert("x");
+  EXPECT_EQ(Text(), "xabc\r\nydef");
+  Command(app_ids::ID_EDIT_SELECT_ALL);
+  char selected[64] = {};
+  Edit(WPC_GET_RANGE_TEXT, sizeof selected, reinterpret_cast<intptr_t>(selected));
+  EXPECT_STREQ(selected, "xabc\r\nydef");
+}
+
 TEST_F(FormatCommandsTest, LineSpacingAndIndentsComeFromTheirDialogs) {
   Insert("abc");
   std::string shown;

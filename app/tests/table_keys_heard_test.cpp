@@ -4,6 +4,7 @@
 // rule to cell, and what a selection taken over a cell's line holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ constexpr int32_t kFirstCell = 1 << 16 | 1;
 
 std::string Utf8(const std::string& sjis) { return platform::SjisToUtf8(sjis).value_or("?"); }
 
-// The bytes a reader call carries in brackets as hex.
+// The bytes a reader call carries in brackets as hex; the seams the
+// program marks between the parts of a text it read (byte 0xFE) as the
+// blanks the reader says for them.
 std::string BytesOf(const std::string& call) {
   const size_t open = call.find('[');
   const size_t close = call.find(']', open);
@@ -31,6 +34,7 @@ std::string BytesOf(const std::string& call) {
   for (size_t at = open + 1; at + 1 < close; at += 2) {
     bytes += static_cast<char>(std::stoi(call.substr(at, 2), nullptr, 16));
   }
+  std::replace(bytes.begin(), bytes.end(), '\xFE', ' ');
   return bytes;
 }
 
@@ -181,6 +185,71 @@ TEST_F(TableKeysHeardTest, BackSpaceAtALineStartInACellJoinsTheLineToTheOneAbove
   Keys({platform::VK_LEFT});
   Keys({platform::VK_BACK});
   EXPECT_EQ(Text(), joined);
+}
+
+// Down from the start of a line through a table: on a rule line the rule
+// is heard, on a line of the cells' text what each cell holds there; Up
+// the same way back.
+TEST_F(TableKeysHeardTest, DownThroughATableFromALineStartHearsEachRowsCells) {
+  MakeTable(2, 2);
+  for (const char* cell : {"w", "x", "y", "z"}) {
+    if (*cell != 'w') Keys({platform::VK_CONTROL, platform::VK_RIGHT});
+    Type(cell);
+  }
+  Keys({platform::VK_CONTROL, platform::VK_HOME});
+  Heard();
+  const std::vector<std::vector<std::string>> lines{{" │w │x"}, {"├"}, {" │y │z"}, {"└"}};
+  for (const auto& line : lines) {
+    Keys({platform::VK_DOWN});
+    EXPECT_EQ(Heard(), line);
+  }
+  Keys({platform::VK_UP});
+  EXPECT_EQ(Heard(), lines[2]) << "and back up";
+}
+
+// Ctrl+Left from the start of the line below a table goes back to the
+// start of the table's last line, in its last row's first cell, and
+// says what stands there rather than the rules' corner.
+TEST_F(TableKeysHeardTest, CtrlLeftFromBelowATableGoesToTheStartOfItsLastLine) {
+  MakeTable(2, 2);
+  for (const char* cell : {"w", "x", "y", "z"}) {
+    if (*cell != 'w') Keys({platform::VK_CONTROL, platform::VK_RIGHT});
+    Type(cell);
+  }
+  Keys({platform::VK_CONTROL, platform::VK_END});
+  Type("ab");
+  Keys({platform::VK_HOME});
+  Heard();
+  Keys({platform::VK_CONTROL, platform::VK_LEFT});
+  int32_t cell = 0;
+  ASSERT_NE(
+      ActiveDocument()->TableCommand(WPC_GET_CELL_POSITION, 0, reinterpret_cast<intptr_t>(&cell)),
+      0);
+  EXPECT_EQ(cell, 2 << 16 | 1);
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"セル 2行 1列 バック セル ", "y"}));
+}
+
+// Enter right of a cell's last line breaks the line at its end inside the
+// cell; Up and Down then walk the cell's two lines, and Down from its last
+// line stands on the rule below.
+TEST_F(TableKeysHeardTest, EnterRightOfACellsLastLineBreaksItInTheCell) {
+  MakeTable(2, 2);
+  Type("cd");
+  Keys({platform::VK_END});
+  Keys({platform::VK_RIGHT});
+  Keys({platform::VK_RETURN});
+  Type("ef");
+  int32_t cell = 0;
+  ActiveDocument()->TableCommand(WPC_GET_CELL_POSITION, 0, reinterpret_cast<intptr_t>(&cell));
+  EXPECT_EQ(cell, kFirstCell);
+  EXPECT_NE(Text().find("cd\r\nef"), std::string::npos) << Text();
+  Keys({platform::VK_HOME});
+  Keys({platform::VK_UP});
+  Heard();
+  Keys({platform::VK_DOWN});
+  EXPECT_EQ(Heard(), std::vector<std::string>{"e"});
+  Keys({platform::VK_DOWN});
+  EXPECT_EQ(Heard(), std::vector<std::string>{"─"});
 }
 
 // A table made after a document's last line or inside a line, deleted,

@@ -42,7 +42,8 @@ class FakeEngine : public CVedUndoTarget {
     inserted.clear();
     uint8_t byte = 0;
     while (archive->Read(&byte, 1) == 1) inserted.push_back(byte);
-    return Run(code);
+    Run(code);
+    return documentAnswer;
   }
 
   int EditCommand(int code, intptr_t arg, intptr_t value) override {
@@ -123,6 +124,8 @@ class FakeEngine : public CVedUndoTarget {
   std::string rangeText;
   int reconvertReply = 0;
   int hasSelection = 0;
+  // What the document commands answer: 0 done, else why not.
+  int documentAnswer = 0;
   TableAttributeRecord currentAttributes{};
   TableAttributeRecord appliedAttributes{};
   TransferReplayRecord transfer;
@@ -531,6 +534,53 @@ TEST_F(UndoHistoryTest, AnEditWithoutContentReplaysNothing) {
   ASSERT_TRUE(history_.CanUndo());
   history_.Undo(1);
   EXPECT_THAT(engine_.log, ElementsAreArray(Frame({})));
+}
+
+// A fragment the document does not take back is not lost with its step:
+// the step stays on its list for another try and nothing goes into the
+// other list. Once part of a step has gone in, its inverse is recorded
+// and the step is done with, as any other.
+TEST_F(UndoHistoryTest, AReinsertTheDocumentRefusesKeepsItsStep) {
+  const int kRefused = 9;
+  struct Case {
+    const char* name;
+    bool partlyDone;
+    bool kept;
+  };
+  for (const Case& c : {Case{"nothing went in", false, true}, Case{"part went in", true, false}}) {
+    SCOPED_TRACE(c.name);
+    history_.Clear();
+    Add(1, kUndoDelete, 7);
+    history_.BeginGroup(1);
+    Add(1, kUndoDelete, 4);
+    Add(1, kUndoEdit, 1);
+    history_.EndGroup(1);
+    const CVedUndoRecord* step = history_.undoList().Newest();
+    engine_.documentAnswer = kRefused;
+    engine_.hook = [&](int code) {
+      if (c.partlyDone && code == WPC_INSERT_BARE_CONTENT) Add(-1, kUndoDelete, 10);
+    };
+    EXPECT_EQ(history_.Undo(1), 1);
+    engine_.hook = nullptr;
+    EXPECT_EQ(history_.undoList().Count(), c.kept ? 2u : 1u);
+    EXPECT_EQ(history_.undoList().Newest() == step, c.kept);
+    EXPECT_EQ(history_.CanRedo(), !c.kept);
+  }
+  engine_.documentAnswer = 0;
+  EXPECT_EQ(history_.Undo(1), 1);
+  EXPECT_EQ(history_.undoList().Count(), 0u) << "taken once the document takes it";
+}
+
+TEST_F(UndoHistoryTest, AFragmentThatCannotBeReadBackWarnsAndKeepsItsStep) {
+  Add(1, kUndoEdit, 1);
+  engine_.hook = [](int code) {
+    if (code == WPC_INSERT_BARE_CONTENT)
+      throw platform::CArchiveException(platform::CArchiveException::kEndOfFile, "short");
+  };
+  EXPECT_EQ(history_.Undo(0), 1);
+  engine_.hook = nullptr;
+  EXPECT_TRUE(history_.CanUndo());
+  EXPECT_EQ(engine_.log[engine_.log.size() - 2], "5007 81");
 }
 
 // ---- Groups

@@ -212,6 +212,53 @@ TEST_F(EditCommandTest, AReadOnlyDocumentRefusesEditsWithACue) {
   EXPECT_EQ(DocumentText(), "abcd");
 }
 
+// An undo or redo that a read-only document refuses is kept: the refusal
+// cue sounds, nothing is said of a replay, both lists stay as they were,
+// and the step replays once the document may be changed again.
+TEST_F(EditCommandTest, AnUndoOrRedoARefusedDocumentCannotTakeKeepsItsStep) {
+  struct Case {
+    const char* name;
+    int edit;
+    intptr_t value;
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"a deletion put back", WPC_BACKSPACE, 0, "abc", "ab"},
+      {"typing taken away", WPC_INSERT_TEXT, Text("d"), "abc", "abcd"},
+  };
+  const uint8_t on = 1;
+  const uint8_t off = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr);
+    Type("abc");
+    Edit(c.edit, 1, c.value);
+    ASSERT_EQ(DocumentText(), c.after);
+    struct Step {
+      int code;
+      const char* refusedText;
+      const char* doneText;
+    };
+    for (const Step& step :
+         {Step{WPC_UNDO, c.after, c.before}, Step{WPC_REDO, c.before, c.after}}) {
+      Edit(WPC_SET_READONLY, 0, Pointer(&on));
+      const int canUndo = Edit(WPC_CAN_UNDO);
+      const int canRedo = Edit(WPC_CAN_REDO);
+      window.Clear();
+      Edit(step.code);
+      EXPECT_EQ(DocumentText(), step.refusedText);
+      EXPECT_EQ(window.Cues(), std::vector<int>{kCueRefused});
+      EXPECT_TRUE(window.Spoken().empty());
+      EXPECT_EQ(Edit(WPC_CAN_UNDO), canUndo);
+      EXPECT_EQ(Edit(WPC_CAN_REDO), canRedo);
+      Edit(WPC_SET_READONLY, 0, Pointer(&off));
+      Edit(step.code);
+      EXPECT_EQ(DocumentText(), step.doneText) << "once the document may change";
+    }
+  }
+}
+
 TEST_F(EditCommandTest, DisplayOptionsGoToTheDocumentAndTheStepToPageJumps) {
   DisplayOptionsRecord set;
   set.options[0] = 0;
@@ -454,6 +501,64 @@ TEST_F(EditCommandTest, ASteppedIndentIsSpokenAsTheIndentItLeaves) {
   EXPECT_EQ(window.Spoken(), std::vector<std::string>{kSaidIndentPlusOne});
 }
 
+// Centring or right-aligning takes the blanks off a paragraph's ends. A
+// caret that stood on one of them (Home on an indented line) goes to the
+// character that takes its place: the document saves, typing goes in
+// there, and the line reads as it is; a selection that began on them
+// keeps what is left of it.
+TEST_F(EditCommandTest, AligningAwayTheBlanksUnderTheCaretLeavesTheDocumentWhole) {
+  struct Case {
+    const char* name;
+    const char* text;
+    uint8_t alignment;
+    const char* selected;  // the selection left, when the line was selected
+  };
+  const Case cases[] = {
+      {"two blanks, centred", "  abc", kAlignCenter, nullptr},
+      {"a full-width blank, right-aligned",
+       "\x81\x40"
+       "abc",
+       kAlignRight, nullptr},
+      {"a line break after, centred", "  abc\r\ndef", kAlignCenter, nullptr},
+      {"the line selected from its blanks", "  abc\r\ndef", kAlignCenter, "abc\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr);
+    Type(c.text);
+    GoTo({1, 1, 1});
+    if (c.selected != nullptr) Edit(WPC_MOVE_EXTEND, kMoveLineEnd, kCharacterWise);
+    ParagraphLayoutRecord align;
+    align.mask = kMaskAlignment;
+    align.alignment = c.alignment;
+    Edit(WPC_SET_PARAGRAPH, 1, Pointer(&align));
+    const std::string aligned = DocumentText();
+    EXPECT_EQ(aligned.substr(0, 3), "abc");
+
+    platform::CMemFile saved;
+    platform::CArchive archive(&saved, platform::CArchive::kStore);
+    EXPECT_EQ(engine.DocumentCommand(WPC_SAVE_DOCUMENT, kLoadHeader, &archive), kWpcOk);
+    archive.Close();
+
+    if (c.selected != nullptr) {
+      EXPECT_EQ(Fetch(WPC_GET_RANGE_TEXT), c.selected);
+      // Its start holds when it is extended: back to the line's end, which
+      // takes the break along as in a line never aligned.
+      Edit(WPC_MOVE_EXTEND, kMovePrevChar, kCharacterWise);
+      EXPECT_EQ(Fetch(WPC_GET_RANGE_TEXT), c.selected);
+      Edit(WPC_MOVE, kMoveLineUp, 1);
+    }
+    // From the blank place left of the aligned text to its first character.
+    Edit(WPC_MOVE, kMoveLineStart, 1);
+    Type("x");
+    EXPECT_EQ(DocumentText(), "x" + aligned);
+    EXPECT_EQ(Fetch(WPC_GET_LINE_FTEXT).substr(0, 4), "xabc");
+    Edit(WPC_MOVE, kMoveDocumentStart, 1);
+    Edit(WPC_MOVE_EXTEND, kMoveDocumentEnd, kCharacterWise);
+    EXPECT_EQ(Fetch(WPC_GET_RANGE_TEXT), "x" + aligned);
+  }
+}
+
 TEST_F(EditCommandTest, TheDefaultCharacterFormatIsKeptAndAnswered) {
   CharFormat format;
   engine.EditCommand(WPC_GET_DEFAULT_CHARFORMAT, 0, Pointer(&format));
@@ -595,6 +700,45 @@ TEST_F(EditCommandTest, MovingTheMarkedRangeTakesExactlyItsCharactersAndUndoesEx
     EXPECT_EQ(DocumentText(), c.moved) << c.name << ": redone";
     Edit(WPC_UNDO);
     EXPECT_EQ(DocumentText(), c.text) << c.name << ": undone again";
+  }
+}
+
+// A range cannot be moved into itself: with the caret on one of its
+// characters the move is refused as a drop there is, and nothing changes.
+// Just after the range the move leaves the text as it was.
+TEST_F(EditCommandTest, MovingTheMarkedRangeOntoACaretInsideItIsRefused) {
+  struct Case {
+    const char* name;
+    PageLineColumn target;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"between its characters", {1, 2, 4}, true},
+      {"after its first character", {1, 2, 3}, true},
+      {"before its last character", {1, 2, 5}, true},
+      {"at its start", {1, 2, 2}, true},
+      {"just after it", {1, 2, 6}, false},
+  };
+  constexpr char kText[] = "abcdefgh\r\n12345678";
+  for (const Case& c : cases) {
+    engine.DocumentCommand(WPC_NEW_DOCUMENT, 0, nullptr);
+    Type(kText);
+    GoTo({1, 2, 2});
+    GoTo({1, 2, 6}, WPC_GOTO_EXTEND, 1);
+    ASSERT_EQ(Fetch(WPC_GET_RANGE_TEXT), "2345") << c.name;
+    Edit(WPC_BEGIN_MARKING);
+    GoTo(c.target);
+    window.Clear();
+    Edit(WPC_TRANSFER, 1, 0);
+    Edit(WPC_END_MARKING, 1, 0);
+    EXPECT_EQ(DocumentText(), kText) << c.name;
+    if (c.refused) {
+      EXPECT_EQ(window.Cues(), std::vector<int>{kCueRefused}) << c.name;
+      EXPECT_TRUE(window.Spoken().empty()) << c.name;
+      EXPECT_EQ(Edit(WPC_CAN_UNDO), 1) << c.name << ": only the typing is undone";
+      Edit(WPC_UNDO);
+      EXPECT_EQ(DocumentText(), "") << c.name;
+    }
   }
 }
 

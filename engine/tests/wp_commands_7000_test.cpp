@@ -212,6 +212,41 @@ TEST_F(TableCommandTest, TheLineSettingDecidesWhetherTheCellPhraseIsGiven) {
   EXPECT_EQ(phrase, "");
 }
 
+// In a cell, the first and last lines are those of the cell's text, as
+// the program's tables are set up: a free caret, and rules the caret
+// walks on. Enter right of a cell's last line breaks the line at its end
+// in the cell; right of an earlier line it goes on to the next line.
+TEST_F(TableCommandTest, EnterRightOfACellsLineKeepsToTheCellsText) {
+  const uint8_t walkRules[2] = {1, 1};
+  Table(WPC_SET_TABLE_LINE_KIND, 1, Pointer(walkRules));
+  DisplayOptionsRecord options;
+  engine.EditCommand(WPC_GET_DISPLAY_OPTIONS, 0, Pointer(&options));
+  options.options[0] = 1;
+  engine.EditCommand(WPC_SET_DISPLAY_OPTIONS, 0, Pointer(&options));
+  MakeTable(2, 2);
+  Type("cd");
+  const auto rightOfLine = [&] {
+    engine.EditCommand(WPC_MOVE, kMoveLineEnd, 1);
+    engine.EditCommand(WPC_MOVE, kMoveNextChar, 1);
+  };
+  rightOfLine();
+  Type("\r");
+  int32_t cell = 0;
+  ASSERT_NE(Table(WPC_GET_CELL_POSITION, 0, Pointer(&cell)), 0);
+  EXPECT_EQ(cell, (1 << 16) | 1) << "still in the first cell";
+  Type("ef");
+  EXPECT_EQ(Location().caret.line, 3) << "on the cell's second line";
+  EXPECT_EQ(DocumentText().find("cd\r\nef"), 0u) << DocumentText();
+
+  // Right of the first of the cell's two lines, Enter goes to the second.
+  engine.EditCommand(WPC_MOVE, kMoveLineUp, 1);
+  rightOfLine();
+  Type("\r");
+  EXPECT_EQ(Location().caret.line, 3);
+  Type("g");
+  EXPECT_EQ(DocumentText().find("cd\r\ngef"), 0u) << DocumentText();
+}
+
 // ---- Undo and redo of the table edits, as the document's stored bytes
 
 // How a case sets up its document before the edit that is undone.

@@ -120,7 +120,8 @@ const MoveCase kMoves[] = {
     {"GridTableEnd", G, kIn11, kMoveDocumentEnd, 0, 0, Grid(1, 3, 11, 2), Lands::kGrid},
     {"GridColumnTop", G, kIn10, kMoveFirstLineAtX, 2470, 0, Grid(0, 1, 2, 0), Lands::kGrid},
     {"GridColumnBottom", G, kIn10, kMoveLastLineAtX, 2470, 0, Grid(1, 1, 2, 2), Lands::kGrid},
-    {"GridLastRowStart", G, kIn10, kMoveLastLineStart, 0, 0, Grid(1, 0, 0, 2), Lands::kGrid},
+    // The last row's text, not the rule under it, even with the grid.
+    {"GridLastRowStart", G, kIn10, kMoveLastLineStart, 0, 0, Cell(1, 0), Lands::kCellStart},
 
     // Caret on the grid.
     {"GridLeftAlongRule", G, {2400, 600}, kMovePrevChar, 0, 0, Grid(1, 1, 0, 0), Lands::kGrid},

@@ -299,7 +299,8 @@ TEST_F(TableQueries, TheCaretIsSetAndReadAsAPath) {
   ASSERT_EQ(table().GetCursor(&read), 1);
   EXPECT_EQ(read, inCell);
   EXPECT_EQ(table().CaretTop(), 700);
-  EXPECT_EQ(table().IsCaretOnCellLastLine(), 1);
+  ASSERT_NE(table().GetCellContentAt(nullptr), nullptr);
+  EXPECT_EQ(table().GetCellContentAt(nullptr)->IsLastLine(nullptr), 1);
   int32_t row = -1;
   int32_t column = -1;
   EXPECT_EQ(table().GetCellAt(nullptr, &row, &column), 1);

@@ -221,6 +221,31 @@ TEST(TextEditorTest, CentringDropsLeadingAndTrailingSpaces) {
   EXPECT_EQ(line.xOffset, (t.page.textWidth - 2 * kPitch + kGap) / 2);
 }
 
+// A blank that centring takes away hands the caret and an anchor resting
+// on it to the character after it, which then begins the line.
+TEST(TextEditorTest, CentringHandsWhatRestsOnABlankToTheCharacterAfterIt) {
+  TextFixture t;
+  ASSERT_TRUE(t.Type(std::string(kZenSpace) + "  ab  \r"));
+  const auto nodeOf = [&](int n) { return t.CellAt(n).pairs.back().value; };
+  NodeHandle caret = nodeOf(1);
+  CVedAnchor anchor;
+  const CVedTextPos second = t.CellAt(2);
+  CharCell blank = t.CellRecord(second);
+  blank.anchor = &anchor;
+  t.navigator.SetInfo(second.pairs.back().value, blank);
+  const NodeHandle a = nodeOf(3);
+
+  ParaFormat centred{kMaskAlignment, kAlignCenter};
+  EditResult result;
+  const CVedTextPos first = t.CellAt(0);
+  ASSERT_EQ(t.editor.ApplyParaFormat(&first, &first, centred, &result, &caret), 1);
+  EXPECT_EQ(t.Lines().front(), "ab{CR}");
+  EXPECT_EQ(caret, a);
+  EXPECT_EQ(nodeOf(0), a);
+  EXPECT_EQ(t.CellRecord(t.CellAt(0)).anchor, &anchor);
+  EXPECT_EQ(StoreProblems(t.editor), "");
+}
+
 TEST(TextEditorTest, BoldOnlyOverControlCellsVisitsButChangesNothing) {
   TextFixture t;
   ASSERT_TRUE(t.Type("\r"));

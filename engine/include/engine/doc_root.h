@@ -759,9 +759,6 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   // The rules that may turn a move into another before it runs; false
   // refuses it.
   bool ApplyPreMoveRules(int& mode, int& code);
-  // Whether the caret stands on the last line of its text: of a cell's
-  // text when it is in a cell, whose last line ends at the cell's end.
-  bool IsCaretOnLastTextLine();
   // The selection a move, a jump or a point move starts from: extending
   // moves start one, others clear it unless range marking keeps it.
   void SelectForMove(int mode);
@@ -789,6 +786,11 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
                    int* readMode, bool* lineReading);
   void AppendCellStepWords(int code, int cue, std::string& phrase);
   void SpeakLineForReading(int interrupt);
+  // What a move reads at the caret: its character, or, where a line move
+  // stands on a table's vertical rule beside the cells' text, that line of
+  // the cells, which a user walking the table by lines is to hear rather
+  // than the rule.
+  void SpeakReadAfterMove(int code, int interrupt);
   int GetCellEdgeKind(const EditResult* result);
   void PlayCellEdgeCue(int kind, int interrupt);
   int ChooseInputCue(const EditResult* result);

@@ -109,7 +109,7 @@ class CVedUndoRecord {
   // The record being replayed: itself, or a group's sub-record.
   virtual CVedUndoRecord* GetCurrent() { return this; }
   // Replays with a direction (-1 records the inverse as redo, 1 as undo,
-  // 0 records nothing); replays ignore what their commands answer.
+  // 0 records nothing); answers 0 when content could not be put back.
   virtual int Apply(int direction) = 0;
   // Selects the affected range when the kind has one.
   virtual void SelectRange() = 0;
@@ -171,9 +171,9 @@ class CVedUndoGroup : public CVedUndoRecord {
  private:
   static int32_t EffectiveKind(const CVedUndoRecord& record);
   // Joins a held-back record with the one that follows it.
-  void Join(CVedUndoRecord& pending, int32_t pendingKind, CVedUndoRecord& record, int32_t kind,
-            int direction, TransferReplayRecord& transfer);
-  void ApplyOne(CVedUndoRecord& record, int direction);
+  int Join(CVedUndoRecord& pending, int32_t pendingKind, CVedUndoRecord& record, int32_t kind,
+           int direction, TransferReplayRecord& transfer);
+  int ApplyOne(CVedUndoRecord& record, int direction);
 
   std::list<std::unique_ptr<CVedUndoRecord>> records_;
   CVedUndoRecord* current_ = nullptr;
@@ -205,9 +205,10 @@ class CVedUndoEdit : public CVedUndoRecord {
   const ParagraphLayoutRecord& paragraph() const { return paragraph_; }
 
  private:
-  void Reinsert(int direction);
+  // Whether the fragment went back in.
+  bool Reinsert(int direction);
   void RestoreParagraph(int moveAfter);
-  void ApplyFormat(int direction);
+  int ApplyFormat(int direction);
   void ApplyTransfer(int direction);
   std::string FormatPhrase(int direction) const;
 
@@ -275,13 +276,18 @@ class CVedUndoList {
   void Add(std::unique_ptr<CVedUndoRecord> record);
   void BeginGroup();
   void EndGroup();
-  // One undo or redo: 0 when the list is empty, else 1.
-  int Step(int flag);
+  // One undo or redo: 0 when the list is empty, else 1. A replay that
+  // could not put its content back and recorded nothing into `inverse`
+  // changed nothing: its step stays for another try.
+  int Step(int flag, const CVedUndoList& inverse);
   // The record being replayed (for a group, its sub-record), or null.
   CVedUndoRecord* GetCurrent() const;
   void Clear();
 
   bool IsEmpty() const { return records_.empty(); }
+  const CVedUndoRecord* Newest() const {
+    return records_.empty() ? nullptr : records_.front().get();
+  }
   size_t Count() const { return records_.size(); }
   int32_t direction() const { return direction_; }
   // Newest first.
@@ -298,6 +304,9 @@ class CVedUndoList {
   // Taken off the list while it replays, so that nothing its commands do
   // to the list can destroy it under its own feet.
   std::unique_ptr<CVedUndoRecord> current_;
+  // Counts the clearings, so that a step whose replay saw the list
+  // cleared is not put back into it.
+  uint32_t clearings_ = 0;
 };
 
 class CVedUndoHistory {

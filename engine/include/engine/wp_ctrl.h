@@ -236,8 +236,11 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
 
   // ---- Moving and copying the marked range (wp_ctrl_transfer.cpp)
   // 0 done, 1 the content could not be written or inserted, -1 the
-  // source could not be deleted; cue 2 when there is nothing to transfer.
+  // source could not be deleted; cue 2 when there is nothing to transfer,
+  // cue 1 for a move onto the marked range itself.
   int Transfer(int direction, int copy);
+  // Whether the caret stands on one of the marked range's characters.
+  bool CaretOnSelection();
   int TransferSelection(int direction, int copy, platform::CMemFile& content);
   int InsertTransferred(int direction, int copy, platform::CMemFile& content);
   void ReplayTransfer(int direction, TransferReplayRecord* record);

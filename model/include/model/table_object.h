@@ -223,8 +223,6 @@ class CTableObject : public CDocObject, public CTableOperations {
   // The text of the cell under a position (null: the caret), the column
   // held to the last column.
   CDocObject* GetCellContentAt(const CVedTextPos* pos) override;
-  // Whether the caret is in a cell, on that cell's last line.
-  int IsCaretOnCellLastLine();
   int32_t GetTotalHeight() const;
 
   // ---- Geometry and lookup (table_geometry.cpp); twips, relative to the

@@ -34,8 +34,11 @@ class CTextEditor : public CTextStore {
                       const CVedTextPos* to, EditResult* out);
   int ApplyDesign(const CharDesign& design, const CVedTextPos* from, const CVedTextPos* to,
                   EditResult* out);
+  // `caretCell`, when given, is the caller's caret: a blank that centring
+  // or right-aligning takes away under it hands it to the cell that takes
+  // its place.
   int ApplyParaFormat(const CVedTextPos* from, const CVedTextPos* to, const ParaFormat& format,
-                      EditResult* out);
+                      EditResult* out, NodeHandle* caretCell = nullptr);
   int NewDocument(const CharCell& cellTemplate);
   int32_t LineRightEdge(NodeHandle paragraph) const;
   static void NoChangeResult(const CVedTextPos& pos, EditResult* out);
@@ -204,7 +207,10 @@ class CTextEditor : public CTextStore {
                           EditResult* out);
   // Joins a paragraph's lines and drops the spaces at its start and end,
   // as centring or right-aligning it does.
-  int StripSpacesForAlignment(NodeHandle paragraph);
+  int StripSpacesForAlignment(NodeHandle paragraph, NodeHandle* caretCell);
+  // Takes a blank out for an alignment; the caret and an anchor that rest
+  // on it go to the cell after it.
+  void RemoveBlank(NodeHandle blank, NodeHandle* caretCell);
   template <typename Apply>
   int WalkCells(const CVedTextPos* from, const CVedTextPos* to, Apply apply, int32_t* visited,
                 TextNodes* first, TextNodes* last);
