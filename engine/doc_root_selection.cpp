@@ -294,8 +294,14 @@ void CDocBunsObj::NarrowToInserted(InsertionMark& mark, EditResult& result) {
   const CVedTextPos following = *found;
   CVedTextPos first;
   CVedTextPos last;
+  // What was read into the text of the insertion point alone stands
+  // before the character that followed it in that text: a step out of
+  // the text (from a cell's start onto the table's rules or into the cell
+  // before) reaches what was there already.
+  const bool intoOwnText =
+      InSameText(result.rangeStart, following) && InSameText(result.rangeEnd, following);
   const bool anyBefore = StepInOwnText(kMovePrevChar, following, &last) ||
-                         StepCharacter(kMovePrevChar, following, &last);
+                         (!intoOwnText && StepCharacter(kMovePrevChar, following, &last));
   // The characters around the insertion point are still neighbours, or
   // nothing stands before the character that followed it: what was read
   // (a text's end mark alone) brought nothing.
