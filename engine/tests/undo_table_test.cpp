@@ -198,8 +198,8 @@ TEST_F(UndoTableTest, ShortSeriesAroundATableUndoToTheStartAndRedoToTheEnd) {
 }
 
 // Series whose last records once named a range that no longer covered
-// what they put in: a paste that brought nothing. Each starts as the
-// series above do.
+// what they put in: a paste that brought nothing, a cell's kept text
+// refilled. Each starts as the series above do.
 TEST_F(UndoTableTest, SeriesAcrossATablesEdgeUndoAndRedoWhatEachStepDid) {
   const TableSeriesCase cases[] = {
       {"the first cell emptied by a cut from the line above, cut again with nothing in it, its "
@@ -211,6 +211,14 @@ TEST_F(UndoTableTest, SeriesAcrossATablesEdgeUndoAndRedoWhatEachStepDid) {
         {Action::kCut},
         TableCommand(WPC_DELETE_COLUMN),
         {Action::kPaste}}},
+      {"a character typed into the only cell left, then a selection from after it down into "
+       "the text below, deleted: the redo takes the cell's new text and not the character",
+       {Extend(kMoveLineDown, 3),
+        TableCommand(WPC_DELETE_COLUMN),
+        TableCommand(WPC_DELETE_ROW),
+        Typing("A"),
+        Extend(kMoveLineDown, 3),
+        {Action::kDelete}}},
   };
   for (const TableSeriesCase& series : cases) {
     EXPECT_EQ(Check(series.actions, SeriesKind::kTable, 0), Verdict::kHolds) << series.name;
