@@ -333,6 +333,15 @@ void CDocBunsObj::NarrowToInserted(InsertionMark& mark, EditResult& result) {
     if (!fromChildBefore && !InSameText(first, last)) return;
   }
   if (ComparePositions(&first, &last) == kCompareAfter) return;
+  // A text's end mark alone names no character: what went in there is the
+  // text's end of a deletion that ran on into the cells the same load
+  // refilled, and the load's own range, reaching into them, names it.
+  CVedTextPos textEnd;
+  if (first == last && !first.pairs.empty() && !(result.rangeEnd == last) &&
+      ChildEdgeOf(first.pairs.front().value, kMoveDocumentEnd, &textEnd) &&
+      InTextZone(textEnd) == InTextZone(first)) {
+    return;
+  }
   result.rangeStart = first;
   result.rangeEnd = last;
 }

@@ -232,6 +232,13 @@ class RangeLoader {
   // paragraph end closes it, and a split right after it for the next
   // block leaves a paragraph that goes on in the split-off text.
   CDocObject* firstTextInside_ = nullptr;
+  // Where the first of several blocks went in when it brought no
+  // character. When the next block refills the emptied cells of the
+  // table beside that text (the undo of a deletion that ran from the
+  // text's end into the table), what went in starts there: taken back, it
+  // is deleted from there, as the deletion was, and leaves the caret in
+  // the cells.
+  ChildMark broughtNothingAt_;
 };
 
 int32_t RangeLoader::IndexOf(const CDocObject* child) const {
@@ -606,7 +613,11 @@ int RangeLoader::LoadBlock(Place place, const StoredHeader& header) {
   // mark (cut from a text's end), brings no character: its report names
   // the cursor, which the split for the next block moves into another
   // text.
-  if (intoText && place == kPlaceFirst && child->CountChars() == charsBefore) return 1;
+  if (intoText && place == kPlaceFirst && child->CountChars() == charsBefore) {
+    broughtNothingAt_ = {child, step.rangeStart};
+    return 1;
+  }
+  if (refilled != nullptr && rangeStart_.child == nullptr) rangeStart_ = broughtNothingAt_;
   if (intoText && place == kPlaceFirst && !withPosition_ && !afterBreak) firstTextInside_ = child;
   step.heightDelta += startHeight;
   list_.AddHeightAt(IndexOf(child), step.heightDelta);

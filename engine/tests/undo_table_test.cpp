@@ -197,9 +197,12 @@ TEST_F(UndoTableTest, ShortSeriesAroundATableUndoToTheStartAndRedoToTheEnd) {
   }
 }
 
+Action Overwriting(const char* text) { return {Action::kOverwrite, text}; }
+
 // Series whose last records once named a range that no longer covered
-// what they put in: a paste that brought nothing, a cell's kept text
-// refilled. Each starts as the series above do.
+// what they put in: a paste that brought nothing, a selection across the
+// table's edge put back, a cell's kept text refilled. Each starts as the
+// series above do.
 TEST_F(UndoTableTest, SeriesAcrossATablesEdgeUndoAndRedoWhatEachStepDid) {
   const TableSeriesCase cases[] = {
       {"the first cell emptied by a cut from the line above, cut again with nothing in it, its "
@@ -210,6 +213,14 @@ TEST_F(UndoTableTest, SeriesAcrossATablesEdgeUndoAndRedoWhatEachStepDid) {
         Extend(kMoveNextChar, 1),
         {Action::kCut},
         TableCommand(WPC_DELETE_COLUMN),
+        {Action::kPaste}}},
+      {"a paste over a selection from the first line's end into the second cell: the undo "
+       "puts the cells back, and the redo deletes from the line's end again, so that the "
+       "paste goes into the second cell",
+       {Typing("\x82\xA0\x8C\xEA"
+               "AA"),
+        Overwriting("bbA"),
+        Extend(kMoveLineDown, 2),
         {Action::kPaste}}},
       {"a character typed into the only cell left, then a selection from after it down into "
        "the text below, deleted: the redo takes the cell's new text and not the character",
