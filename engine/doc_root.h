@@ -719,6 +719,12 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   // took nothing in, and its rules hold no character to take back.
   void EndBeforeEmptyTableStart(const EditResult& result, const CVedTextPos& following,
                                 CVedTextPos& last);
+  // Ends a recorded insertion that replaced a selection in one cell's text
+  // in that cell, as the load's own range does, when narrowing ended it
+  // before the table: what went in ran from a text into that cell, and
+  // taking it back must delete into the cell, as the deletion it undoes
+  // did, so that what was replaced goes back there.
+  void EndInReplacedCell(const EditResult& loaded, EditResult& logged);
   // The start of the text of the table cell a position lies in.
   bool CellTextStart(const CVedTextPos& in, CVedTextPos* out);
   // A move inside the text of the table cell a position lies in, the
@@ -737,6 +743,9 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
 
   EditDataHolder* undoData_ = nullptr;  // the fragment saved before the edit
   CVedTextPos savedEditCaret_;
+  // The start of the range a deletion saved, when the range lay in the
+  // text of one cell; empty otherwise.
+  CVedTextPos savedInCell_;
   int32_t selectionMode_ = 0;
   int32_t highlightChanged_ = 0;  // -1 forces a new highlight
   int32_t highlightMode_ = 0;

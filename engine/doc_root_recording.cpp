@@ -36,6 +36,7 @@ void CDocBunsObj::BeginUndoRecording(int enable) {
   if (enable == 0 || recording_ != 0) return;
   editLog_.BeginGroup();
   undoData_ = nullptr;
+  savedInCell_ = CVedTextPos();
   recording_ = 1;
 }
 
@@ -147,6 +148,7 @@ void CDocBunsObj::SaveRangeBeforeDelete(int mode) {
     start = caret_;
     end = caret_;
   }
+  savedInCell_ = InCellText(Describe(&start)) && InSameText(start, end) ? start : CVedTextPos();
   StoreRangeForUndo(&start, &end);
 }
 

@@ -346,6 +346,13 @@ void CDocBunsObj::NarrowToInserted(InsertionMark& mark, EditResult& result) {
   result.rangeEnd = last;
 }
 
+void CDocBunsObj::EndInReplacedCell(const EditResult& loaded, EditResult& logged) {
+  if (!savedInCell_.IsEmpty() && InCellText(Describe(&loaded.rangeEnd)) &&
+      InSameText(loaded.rangeEnd, savedInCell_) && !InSameText(logged.rangeEnd, savedInCell_)) {
+    logged.rangeEnd = loaded.rangeEnd;
+  }
+}
+
 void CDocBunsObj::EndBeforeEmptyTableStart(const EditResult& result, const CVedTextPos& following,
                                            CVedTextPos& last) {
   if (last.pairs.empty() || following.pairs.empty() || result.rangeStart.pairs.empty()) return;

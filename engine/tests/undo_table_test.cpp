@@ -222,6 +222,14 @@ TEST_F(UndoTableTest, SeriesAcrossATablesEdgeUndoAndRedoWhatEachStepDid) {
         Overwriting("bbA"),
         Extend(kMoveLineDown, 2),
         {Action::kPaste}}},
+      {"a row put in at the top and a paste over a selection from its first cell up into the "
+       "line above: the redo deletes into the empty cell again and pastes there",
+       {Typing("\x82\xA2\r\x82\xA0"),
+        Move(kMoveLineDown),
+        Move(kMoveLineDown),
+        TableCommand(WPC_INSERT_ROW),
+        Extend(kMoveLineUp, 2),
+        {Action::kPaste}}},
       {"a character typed into the only cell left, then a selection from after it down into "
        "the text below, deleted: the redo takes the cell's new text and not the character",
        {Extend(kMoveLineDown, 3),
