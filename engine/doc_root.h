@@ -711,8 +711,10 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   // Widens a recorded insertion that starts a paragraph of a text and runs
   // on past that text's end (a table went in after it) to the paragraph
   // end before it: the text's end closes what went in, and taking it back
-  // joins the text with what follows as a paragraph of its own.
-  void TakeInParagraphEndBefore(EditResult& result);
+  // joins the text with what follows as a paragraph of its own. True when
+  // that paragraph end is the text's first character: taking the range
+  // back empties the text, which must stay for the join.
+  bool TakeInParagraphEndBefore(EditResult& result);
   // Ends a recorded insertion that ran from a text into the table after
   // it with the text, when the step back from the cell character that
   // followed it went out of the cell onto the table's rules: the table
@@ -742,6 +744,9 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   ObjectDescription Describe(const CVedTextPos* pos);
 
   EditDataHolder* undoData_ = nullptr;  // the fragment saved before the edit
+  // Set while an insertion is logged whose undo empties the text it
+  // starts in and keeps that text (TakeInParagraphEndBefore).
+  bool insertionKeepsText_ = false;
   CVedTextPos savedEditCaret_;
   // The start of the range a deletion saved, when the range lay in the
   // text of one cell; empty otherwise.

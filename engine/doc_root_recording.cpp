@@ -248,7 +248,8 @@ void CDocBunsObj::LogAfterEdit(int enable, int editType, const EditResult* resul
   const CVedTextPos at = InTextZone(r.newCursor.IsEmpty() ? caret_ : r.newCursor);
   switch (editType) {
     case kEditTyped:
-      editLog_.AddOperation(kUndoInserted, &r.rangeStart, &r.rangeEnd, nullptr, nullptr);
+      editLog_.AddOperation(kUndoInserted, &r.rangeStart, &r.rangeEnd, nullptr, nullptr, {},
+                            insertionKeepsText_);
       return;
     case kEditConverted:
       editLog_.AddOperation(kUndoConverted, &r.rangeStart, &r.rangeEnd, &savedEditCaret_, nullptr);

@@ -367,22 +367,25 @@ void CDocBunsObj::EndBeforeEmptyTableStart(const EditResult& result, const CVedT
   if (ChildEdgeOf(text, kMoveDocumentEnd, &textEnd)) last = textEnd;
 }
 
-void CDocBunsObj::TakeInParagraphEndBefore(EditResult& result) {
+bool CDocBunsObj::TakeInParagraphEndBefore(EditResult& result) {
   const CVedTextPos& start = result.rangeStart;
   const CVedTextPos& end = result.rangeEnd;
   if (result.changed == 0 || start.pairs.empty() || end.pairs.empty() ||
       start.pairs.front().value >= end.pairs.front().value ||
       Children().GetTypeAt(start.pairs.front().value) != kObjectText) {
-    return;
+    return false;
   }
   CVedTextPos paragraphStart;
   CVedTextPos before;
   if (!ProbeMove(kMoveParagraphStart, &start, &paragraphStart) ||
       !(InTextZone(paragraphStart) == InTextZone(start)) ||
       !StepInOwnText(kMovePrevChar, start, &before)) {
-    return;
+    return false;
   }
   result.rangeStart = before;
+  CVedTextPos textStart;
+  return ChildEdgeOf(before.pairs.front().value, kMoveDocumentStart, &textStart) &&
+         InTextZone(textStart) == InTextZone(before);
 }
 
 bool CDocBunsObj::InsertedTableStructure(const InsertionMark& mark, const EditResult& result) {

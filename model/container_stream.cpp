@@ -716,12 +716,16 @@ int RangeLoader::Run(EditResult* out) {
 
 class RangeWriter {
  public:
-  RangeWriter(CDocObjContainer& container, platform::CArchive& archive, int tag, int mode)
+  // `keptStart`: the range is stored before a deletion that keeps its
+  // start child when it empties it.
+  RangeWriter(CDocObjContainer& container, platform::CArchive& archive, int tag, int mode,
+              bool keptStart)
       : list_(container.Children()),
         archive_(archive),
         tag_(tag),
         mode_(mode),
-        headed_(tag == kFormatOwnBlock && mode == kHeadedMode) {}
+        headed_(tag == kFormatOwnBlock && mode == kHeadedMode),
+        keptStart_(keptStart) {}
 
   void Write(int32_t s, const CVedTextPos* startRest, int32_t e, const CVedTextPos* endRest);
 
@@ -731,6 +735,7 @@ class RangeWriter {
   int tag_;
   int mode_;
   bool headed_;
+  bool keptStart_;
 };
 
 void RangeWriter::Write(int32_t s, const CVedTextPos* startRest, int32_t e,
@@ -740,7 +745,10 @@ void RangeWriter::Write(int32_t s, const CVedTextPos* startRest, int32_t e,
     const CVedTextPos* from = i == s ? startRest : nullptr;
     const CVedTextPos* to = i == e ? endRest : nullptr;
     const ChildEntry entry = list_.GetEntryAt(i);
-    if (headed_) WriteChildHeader(archive_, entry, WholeFlag(entry, from, to), i);
+    // A start child the deletion keeps is a part of itself: put back, its
+    // content goes into it rather than beside it.
+    const bool kept = i == s && keptStart_;
+    if (headed_) WriteChildHeader(archive_, entry, kept ? 0 : WholeFlag(entry, from, to), i);
     if (entry.object->SerializeRange(archive_, tag_, mode_, from, to, nullptr) < 0) {
       // A child that could not store itself leaves a header without its
       // block: the range as a whole has failed.
@@ -773,7 +781,8 @@ int StoreRange(CDocObjContainer& container, platform::CArchive& archive, int tag
     e = s < e ? e - 1 : s - 1;
   }
   try {
-    RangeWriter(container, archive, tag, mode).Write(s, start.RestOrNull(), e, end.RestOrNull());
+    RangeWriter(container, archive, tag, mode, container.KeepsEmptiedStart() != 0)
+        .Write(s, start.RestOrNull(), e, end.RestOrNull());
   } catch (const platform::CException&) {
     return kStoreFailed;
   } catch (const std::bad_alloc&) {

@@ -201,8 +201,8 @@ Action Overwriting(const char* text) { return {Action::kOverwrite, text}; }
 
 // Series whose last records once named a range that no longer covered
 // what they put in: a paste that brought nothing, a selection across the
-// table's edge put back, a cell's kept text refilled. Each starts as the
-// series above do.
+// table's edge put back, a cell's kept text refilled, a paragraph end
+// taken in from a text's start. Each starts as the series above do.
 TEST_F(UndoTableTest, SeriesAcrossATablesEdgeUndoAndRedoWhatEachStepDid) {
   const TableSeriesCase cases[] = {
       {"the first cell emptied by a cut from the line above, cut again with nothing in it, its "
@@ -238,6 +238,26 @@ TEST_F(UndoTableTest, SeriesAcrossATablesEdgeUndoAndRedoWhatEachStepDid) {
         Typing("A"),
         Extend(kMoveLineDown, 3),
         {Action::kDelete}}},
+      {"a line and a cell cut, the table's rows deleted, the cut pasted, a line break "
+       "typed over and the cut pasted at the start of the line after the empty one it made: "
+       "the undo keeps the empty line",
+       {Extend(kMoveLineDown, 2),
+        {Action::kCut},
+        TableCommand(WPC_DELETE_ROW),
+        TableCommand(WPC_DELETE_ROW),
+        {Action::kPaste},
+        Overwriting("\rb\x82\xA0"),
+        {Action::kPaste}}},
+      {"the same with the columns deleted, two line breaks typed and the second of them "
+       "replaced by the paste",
+       {Extend(kMoveLineDown, 2),
+        {Action::kCut},
+        TableCommand(WPC_DELETE_COLUMN),
+        TableCommand(WPC_DELETE_COLUMN),
+        {Action::kPaste},
+        Typing("\r\r"),
+        Extend(kMovePrevChar, 2),
+        {Action::kPaste}}},
   };
   for (const TableSeriesCase& series : cases) {
     EXPECT_EQ(Check(series.actions, SeriesKind::kTable, 0), Verdict::kHolds) << series.name;
