@@ -238,6 +238,16 @@ TEST_F(UndoTableTest, SeriesAcrossATablesEdgeUndoAndRedoWhatEachStepDid) {
         Typing("A"),
         Extend(kMoveLineDown, 3),
         {Action::kDelete}}},
+      {"a character typed at the start of the first cell, then a selection from after it up "
+       "into the line above, cut: the redo takes the line's end and the character, and "
+       "leaves the cell's own text",
+       {Move(kMoveDocumentStart),
+        Move(kMoveLineDown),
+        Move(kMoveLineDown),
+        Move(kMoveNextChar),
+        Typing("x"),
+        Extend(kMoveLineUp, 2),
+        {Action::kCut}}},
       {"a line and a cell cut, the table's rows deleted, the cut pasted, a line break "
        "typed over and the cut pasted at the start of the line after the empty one it made: "
        "the undo keeps the empty line",
