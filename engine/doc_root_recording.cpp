@@ -36,6 +36,7 @@ void CDocBunsObj::BeginUndoRecording(int enable) {
   if (enable == 0 || recording_ != 0) return;
   editLog_.BeginGroup();
   undoData_ = nullptr;
+  savedInCell_ = CVedTextPos();
   recording_ = 1;
 }
 
@@ -147,6 +148,7 @@ void CDocBunsObj::SaveRangeBeforeDelete(int mode) {
     start = caret_;
     end = caret_;
   }
+  savedInCell_ = InCellText(Describe(&start)) && InSameText(start, end) ? start : CVedTextPos();
   StoreRangeForUndo(&start, &end);
 }
 
@@ -246,7 +248,8 @@ void CDocBunsObj::LogAfterEdit(int enable, int editType, const EditResult* resul
   const CVedTextPos at = InTextZone(r.newCursor.IsEmpty() ? caret_ : r.newCursor);
   switch (editType) {
     case kEditTyped:
-      editLog_.AddOperation(kUndoInserted, &r.rangeStart, &r.rangeEnd, nullptr, nullptr);
+      editLog_.AddOperation(kUndoInserted, &r.rangeStart, &r.rangeEnd, nullptr, nullptr, {},
+                            insertionKeepsText_);
       return;
     case kEditConverted:
       editLog_.AddOperation(kUndoConverted, &r.rangeStart, &r.rangeEnd, &savedEditCaret_, nullptr);

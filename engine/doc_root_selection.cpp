@@ -294,8 +294,14 @@ void CDocBunsObj::NarrowToInserted(InsertionMark& mark, EditResult& result) {
   const CVedTextPos following = *found;
   CVedTextPos first;
   CVedTextPos last;
+  // What was read into the text of the insertion point alone stands
+  // before the character that followed it in that text: a step out of
+  // the text (from a cell's start onto the table's rules or into the cell
+  // before) reaches what was there already.
+  const bool intoOwnText =
+      InSameText(result.rangeStart, following) && InSameText(result.rangeEnd, following);
   const bool anyBefore = StepInOwnText(kMovePrevChar, following, &last) ||
-                         StepCharacter(kMovePrevChar, following, &last);
+                         (!intoOwnText && StepCharacter(kMovePrevChar, following, &last));
   // The characters around the insertion point are still neighbours, or
   // nothing stands before the character that followed it: what was read
   // (a text's end mark alone) brought nothing.
@@ -327,8 +333,24 @@ void CDocBunsObj::NarrowToInserted(InsertionMark& mark, EditResult& result) {
     if (!fromChildBefore && !InSameText(first, last)) return;
   }
   if (ComparePositions(&first, &last) == kCompareAfter) return;
+  // A text's end mark alone names no character: what went in there is the
+  // text's end of a deletion that ran on into the cells the same load
+  // refilled, and the load's own range, reaching into them, names it.
+  CVedTextPos textEnd;
+  if (first == last && !first.pairs.empty() && !(result.rangeEnd == last) &&
+      ChildEdgeOf(first.pairs.front().value, kMoveDocumentEnd, &textEnd) &&
+      InTextZone(textEnd) == InTextZone(first)) {
+    return;
+  }
   result.rangeStart = first;
   result.rangeEnd = last;
+}
+
+void CDocBunsObj::EndInReplacedCell(const EditResult& loaded, EditResult& logged) {
+  if (!savedInCell_.IsEmpty() && InCellText(Describe(&loaded.rangeEnd)) &&
+      InSameText(loaded.rangeEnd, savedInCell_) && !InSameText(logged.rangeEnd, savedInCell_)) {
+    logged.rangeEnd = loaded.rangeEnd;
+  }
 }
 
 void CDocBunsObj::EndBeforeEmptyTableStart(const EditResult& result, const CVedTextPos& following,
@@ -345,22 +367,25 @@ void CDocBunsObj::EndBeforeEmptyTableStart(const EditResult& result, const CVedT
   if (ChildEdgeOf(text, kMoveDocumentEnd, &textEnd)) last = textEnd;
 }
 
-void CDocBunsObj::TakeInParagraphEndBefore(EditResult& result) {
+bool CDocBunsObj::TakeInParagraphEndBefore(EditResult& result) {
   const CVedTextPos& start = result.rangeStart;
   const CVedTextPos& end = result.rangeEnd;
   if (result.changed == 0 || start.pairs.empty() || end.pairs.empty() ||
       start.pairs.front().value >= end.pairs.front().value ||
       Children().GetTypeAt(start.pairs.front().value) != kObjectText) {
-    return;
+    return false;
   }
   CVedTextPos paragraphStart;
   CVedTextPos before;
   if (!ProbeMove(kMoveParagraphStart, &start, &paragraphStart) ||
       !(InTextZone(paragraphStart) == InTextZone(start)) ||
       !StepInOwnText(kMovePrevChar, start, &before)) {
-    return;
+    return false;
   }
   result.rangeStart = before;
+  CVedTextPos textStart;
+  return ChildEdgeOf(before.pairs.front().value, kMoveDocumentStart, &textStart) &&
+         InTextZone(textStart) == InTextZone(before);
 }
 
 bool CDocBunsObj::InsertedTableStructure(const InsertionMark& mark, const EditResult& result) {

@@ -156,6 +156,7 @@ int CDocBunsObj::InsertFromArchive(uint32_t flags, platform::CArchive& archive, 
   const int answer = ReadContent(archive, format, withHeader, &inserted);
   EditResult logged = inserted;
   NarrowToInserted(mark, logged);
+  if (deletion.changed != 0) EndInReplacedCell(inserted, logged);
   const TableShape shapeAfter = CaretTableShape();
   const int tableChange = TableLinesChange(shapeBefore, shapeAfter);
   if (inserted.changed == 0 && deletion.changed == 0) {

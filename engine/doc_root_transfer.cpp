@@ -296,7 +296,7 @@ int CDocBunsObj::Paste(int undo, ChangeRecord* change) {
   const int answer = ready == kReadInserted ? reader.Load(&result) : ready;
   EditResult logged = result;
   NarrowToInserted(mark, logged);
-  TakeInParagraphEndBefore(logged);
+  const bool keepsText = TakeInParagraphEndBefore(logged);
   // A block of nothing but a text's end mark (cut from a selection of the
   // last line's margin) is no change: nothing to record, only the warning.
   if (mark.broughtNothing) {
@@ -322,7 +322,9 @@ int CDocBunsObj::Paste(int undo, ChangeRecord* change) {
     }
     result.heightDelta += deletion.heightDelta;
   }
+  insertionKeepsText_ = keepsText;
   LogAfterEdit(undo, kEditTypeInsert, &logged);
+  insertionKeepsText_ = false;
   UpdateAfterChange({.edited = true,
                      .caret = CaretOf(result),
                      .result = &result,

@@ -58,7 +58,8 @@ void CEditOpLog::SetSuppressed(int32_t value) {
 EditDataHolder* CEditOpLog::OpenDataArchive() { return current_.Open() ? &current_ : nullptr; }
 
 void CEditOpLog::AddOperation(int32_t kind, const CVedTextPos* first, const CVedTextPos* second,
-                              const CVedTextPos* third, EditDataHolder* holder, EditOpValue value) {
+                              const CVedTextPos* third, EditDataHolder* holder, EditOpValue value,
+                              bool keepsText) {
   if (IsSuppressed()) return;
   auto record = std::make_unique<EditOpRecord>();
   record->kind = kind;
@@ -66,6 +67,7 @@ void CEditOpLog::AddOperation(int32_t kind, const CVedTextPos* first, const CVed
   if (second != nullptr) record->second = *second;
   if (third != nullptr) record->third = *third;
   record->value = std::move(value);
+  record->keepsText = keepsText;
   records_.push_back(std::move(record));
   // Taken only once the operation is logged, so that content is never lost
   // between the holder and the record.

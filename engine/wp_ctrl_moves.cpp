@@ -287,6 +287,11 @@ void CVedWpCtrl::MoveToPoint(int extend, int code, const CaretPoint* point) {
   if (replayState_ != kReplayIdle && point->rect.bottom == kCellStepOnMark) {
     root_->Move(mode, kMoveNextChar);
   }
+  // The deletion a replay selects for keeps the text its range empties
+  // only when the range's start says so.
+  if (replayState_ != kReplayIdle) {
+    root_->SetKeepEmptiedStart(point->rect.bottom == kKeepsTextMark ? 1 : 0);
+  }
   AfterEdit(nullptr, code, 0, 0, 1, 0);
 }
 

@@ -153,6 +153,7 @@ bool CVedWpCtrl::AddUndoStep(int direction) {
         first = pointOf(op->second);
         break;
     }
+    if (op->keepsText && op->kind == kUndoDelete) second.rect.bottom = kKeepsTextMark;
     undo_.AddStep(direction, op->kind, &first, &second, hasAfter ? &after : nullptr, &op->data,
                   data, paragraphOf);
   }
@@ -167,6 +168,7 @@ void CVedWpCtrl::Undo(int flag) {
   replayState_ = kReplayingUndo;
   root_->SetUndoReplay(1);
   undo_.Undo(flag);
+  root_->SetKeepEmptiedStart(0);
   replayState_ = kReplayIdle;
   root_->SetUndoReplay(0);
   SaveEditSnapshot();
@@ -177,6 +179,7 @@ void CVedWpCtrl::Redo() {
   replayState_ = kReplayingRedo;
   root_->SetUndoReplay(1);
   undo_.Redo();
+  root_->SetKeepEmptiedStart(0);
   replayState_ = kReplayIdle;
   root_->SetUndoReplay(0);
   SaveEditSnapshot();

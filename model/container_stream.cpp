@@ -232,6 +232,13 @@ class RangeLoader {
   // paragraph end closes it, and a split right after it for the next
   // block leaves a paragraph that goes on in the split-off text.
   CDocObject* firstTextInside_ = nullptr;
+  // Where the first of several blocks went in when it brought no
+  // character. When the next block refills the emptied cells of the
+  // table beside that text (the undo of a deletion that ran from the
+  // text's end into the table), what went in starts there: taken back, it
+  // is deleted from there, as the deletion was, and leaves the caret in
+  // the cells.
+  ChildMark broughtNothingAt_;
 };
 
 int32_t RangeLoader::IndexOf(const CDocObject* child) const {
@@ -606,7 +613,11 @@ int RangeLoader::LoadBlock(Place place, const StoredHeader& header) {
   // mark (cut from a text's end), brings no character: its report names
   // the cursor, which the split for the next block moves into another
   // text.
-  if (intoText && place == kPlaceFirst && child->CountChars() == charsBefore) return 1;
+  if (intoText && place == kPlaceFirst && child->CountChars() == charsBefore) {
+    broughtNothingAt_ = {child, step.rangeStart};
+    return 1;
+  }
+  if (refilled != nullptr && rangeStart_.child == nullptr) rangeStart_ = broughtNothingAt_;
   if (intoText && place == kPlaceFirst && !withPosition_ && !afterBreak) firstTextInside_ = child;
   step.heightDelta += startHeight;
   list_.AddHeightAt(IndexOf(child), step.heightDelta);
@@ -705,12 +716,16 @@ int RangeLoader::Run(EditResult* out) {
 
 class RangeWriter {
  public:
-  RangeWriter(CDocObjContainer& container, platform::CArchive& archive, int tag, int mode)
+  // `keptStart`: the range is stored before a deletion that keeps its
+  // start child when it empties it.
+  RangeWriter(CDocObjContainer& container, platform::CArchive& archive, int tag, int mode,
+              bool keptStart)
       : list_(container.Children()),
         archive_(archive),
         tag_(tag),
         mode_(mode),
-        headed_(tag == kFormatOwnBlock && mode == kHeadedMode) {}
+        headed_(tag == kFormatOwnBlock && mode == kHeadedMode),
+        keptStart_(keptStart) {}
 
   void Write(int32_t s, const CVedTextPos* startRest, int32_t e, const CVedTextPos* endRest);
 
@@ -720,6 +735,7 @@ class RangeWriter {
   int tag_;
   int mode_;
   bool headed_;
+  bool keptStart_;
 };
 
 void RangeWriter::Write(int32_t s, const CVedTextPos* startRest, int32_t e,
@@ -729,7 +745,10 @@ void RangeWriter::Write(int32_t s, const CVedTextPos* startRest, int32_t e,
     const CVedTextPos* from = i == s ? startRest : nullptr;
     const CVedTextPos* to = i == e ? endRest : nullptr;
     const ChildEntry entry = list_.GetEntryAt(i);
-    if (headed_) WriteChildHeader(archive_, entry, WholeFlag(entry, from, to), i);
+    // A start child the deletion keeps is a part of itself: put back, its
+    // content goes into it rather than beside it.
+    const bool kept = i == s && keptStart_;
+    if (headed_) WriteChildHeader(archive_, entry, kept ? 0 : WholeFlag(entry, from, to), i);
     if (entry.object->SerializeRange(archive_, tag_, mode_, from, to, nullptr) < 0) {
       // A child that could not store itself leaves a header without its
       // block: the range as a whole has failed.
@@ -762,7 +781,8 @@ int StoreRange(CDocObjContainer& container, platform::CArchive& archive, int tag
     e = s < e ? e - 1 : s - 1;
   }
   try {
-    RangeWriter(container, archive, tag, mode).Write(s, start.RestOrNull(), e, end.RestOrNull());
+    RangeWriter(container, archive, tag, mode, container.KeepsEmptiedStart() != 0)
+        .Write(s, start.RestOrNull(), e, end.RestOrNull());
   } catch (const platform::CException&) {
     return kStoreFailed;
   } catch (const std::bad_alloc&) {

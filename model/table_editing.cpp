@@ -15,6 +15,7 @@
 #include "model/renderer.h"
 #include "model/table_object.h"
 #include "model/text_navigator.h"
+#include "model/text_object.h"
 #include "model/texts.h"
 #include "platform/file.h"
 
@@ -1155,7 +1156,7 @@ int CTableObject::RefillEdgeCells(platform::CArchive& archive, bool atEnd, EditR
       [this, atEnd](int32_t rows, int32_t columns) {
         return atEnd ? Cell(rows_ - rows, columns_ - columns) : Cell(0, 0);
       },
-      out);
+      atEnd ? KeptPart::kHeadOfFirst : KeptPart::kTailOfLast, out);
 }
 
 int CTableObject::RefillCaretCells(platform::CArchive& archive, EditResult* out) {
@@ -1163,17 +1164,42 @@ int CTableObject::RefillCaretCells(platform::CArchive& archive, EditResult* out)
   if (caret_.mode != kCaretInCell) return 0;
   const TableCaret caret = caret_;
   return RefillCells(
-      archive, [caret](int32_t, int32_t) { return Cell(caret.row, caret.column); }, out);
+      archive, [caret](int32_t, int32_t) { return Cell(caret.row, caret.column); }, KeptPart::kNone,
+      out);
+}
+
+CVedTextPos CTableObject::StepCharactersInCell(const TableCaret& cell, CVedTextPos from, int code,
+                                               int32_t count) {
+  CTableCellObj* object = CellOf(cell.column, cell.row);
+  if (object == nullptr) return {};
+  const MoveParams look{0, 0, 1};
+  auto inMargin = [](const CVedTextPos& p) {
+    const auto zone = std::find_if(p.pairs.begin(), p.pairs.end(),
+                                   [](const PosPair& pair) { return pair.tag == kTagFreeCursor; });
+    return zone != p.pairs.end() && zone->value != kZoneText;
+  };
+  // A step never passes more than one margin position per character.
+  for (int32_t steps = 0; count > 0 && steps < 2 * count + 2; ++steps) {
+    CVedTextPos next;
+    if (object->MoveCursor(code, &look, &from, &next) != kMoveDone || next == from) return {};
+    from = next;
+    if (!inMargin(from)) --count;
+  }
+  if (count > 0) return {};
+  TablePosToPath(cell, &from);
+  return from;
 }
 
 int CTableObject::RefillCells(platform::CArchive& archive, const RefillCorner& corner,
-                              EditResult* out) {
+                              KeptPart kept, EditResult* out) {
   EditResult result;
   if (out != nullptr) *out = result;
   if (IsEmpty() != 0) return 0;
   const int32_t heightBefore = TableHeight();
   TableCaret first;
   TableCaret last;
+  int32_t firstKept = 0;
+  int32_t lastKept = 0;
   bool fitted = false;
   try {
     const std::optional<PasteHead> head = ReadPasteHead(archive, Pitch());
@@ -1194,8 +1220,12 @@ int CTableObject::RefillCells(platform::CArchive& archive, const RefillCorner& c
         CTableCellObj* cell = CellOf(c, r);
         if (cell == nullptr) return 0;
         const int32_t filled = cell->GetContentHeight();
+        const int32_t chars = cell->CountChars();
         EditResult emptied;
         if (cell->IsEmpty() == 0) cell->DeleteRange(nullptr, nullptr, &emptied);
+        const int32_t keptChars = chars - cell->CountChars();
+        if (r == top && c == left) firstKept = keptChars;
+        lastKept = keptChars;
         if (cell->GetContentHeight() != filled) {
           RecalcRowHeight(cell->GetContentHeight() - filled, r);
         }
@@ -1214,6 +1244,17 @@ int CTableObject::RefillCells(platform::CArchive& archive, const RefillCorner& c
   result.rangeStart = CellEdgePath(first, kMoveDocumentStart);
   result.rangeEnd = CellEdgePath(last, kMoveDocumentEnd);
   result.newCursor = result.rangeEnd;
+  // What the deletion left in an edge cell came back with the cell, and
+  // was there before: the range names only what the refill put back.
+  if (kept == KeptPart::kHeadOfFirst && firstKept > 0) {
+    const CVedTextPos after =
+        StepCharactersInCell(first, StripTablePairs(result.rangeStart), kMoveNextChar, firstKept);
+    if (!after.IsEmpty()) result.rangeStart = after;
+  } else if (kept == KeptPart::kTailOfLast && lastKept > 0) {
+    const CVedTextPos before =
+        StepCharactersInCell(last, StripTablePairs(result.rangeEnd), kMovePrevChar, lastKept + 1);
+    if (!before.IsEmpty()) result.rangeEnd = before;
+  }
   caret_ = last;
   caretTop_ = LineTopOf(caret_);
   result.changed = 1;

@@ -349,6 +349,45 @@ TEST_F(LxrViewTableTest, TextCutOrCopiedInACellIsPastedIntoTheCellAtTheCaret) {
   }
 }
 
+// A cut from a line into the first cell empties that cell; a second cut
+// there takes nothing visible, and once the cell's column is deleted its
+// paste at the start of the cell that took the column's place brings
+// nothing. Ctrl+Z then takes back the column deletion, with the text of
+// the cell that stayed: the paste is no step of its own.
+TEST_F(LxrViewTableTest, APasteThatBringsNothingIntoACellLeavesTheCellsTextToTheUndo) {
+  Insert("日本語\rあいう\rABC");
+  Move(kMoveDocumentStart);
+  Move(kMoveLineDown);
+  ActiveDocument()->TableCommand(WPC_CREATE_TABLE, 1, 2 << 16 | 2);
+  driver_.RunUntilIdle();
+  for (const char* cell : {"w", "か", "y", "z"}) {
+    if (std::strcmp(cell, "w") != 0) Move(kMoveNextCellOrLine);
+    Insert(cell);
+  }
+  const std::string original = Text();
+  ASSERT_EQ(original, Sjis("日本語\r\nw\r\nか\r\ny\r\nz\r\nあいう\r\nABC"));
+  PressCtrl(platform::VK_HOME);
+  Key(platform::VK_RIGHT);
+  Key(platform::VK_RIGHT);
+  Key(platform::VK_DOWN, true);
+  Key(platform::VK_DOWN, true);
+  PressCtrl('X');
+  ASSERT_EQ(Text(), Sjis("日本\r\n\r\nか\r\ny\r\nz\r\nあいう\r\nABC"));
+  Key(platform::VK_RIGHT, true);
+  PressCtrl('X');
+  ASSERT_EQ(Text(), Sjis("日本\r\n\r\nか\r\ny\r\nz\r\nあいう\r\nABC"));
+  Command(ID_TABLE_DELETE_COLUMN);
+  const std::string columnGone = Text();
+  ASSERT_EQ(columnGone, Sjis("日本\r\nか\r\nz\r\nあいう\r\nABC"));
+  PressCtrl('V');
+  EXPECT_EQ(Text(), columnGone);
+  PressCtrl('Z');
+  EXPECT_EQ(Text(), Sjis("日本\r\n\r\nか\r\ny\r\nz\r\nあいう\r\nABC"));
+  PressCtrl('Z');
+  PressCtrl('Z');
+  EXPECT_EQ(Text(), original);
+}
+
 // Ctrl+Alt with a letter the program binds to nothing (Ctrl+Alt+J reads
 // the line only inside a keyboard prompt) is no typing: a cell read by
 // ear keeps its text and its row.

@@ -32,8 +32,13 @@ TEST_F(UndoInvariantTest, UndoingEverythingRestoresTheStartAndRedoingRestoresThe
 // Table series that once went wrong: typing and deleting in a cell, line
 // breaks in a cell, a column deleted after the table changed, selections
 // that end on the table's rules or span cells, a line break in a cell taken
-// back by BackSpace at the line's start (289).
-constexpr uint32_t kTellingTableSeeds[] = {18, 21, 22, 26, 29, 33, 37, 38, 39, 289};
+// back by BackSpace at the line's start (289), a paste that brought
+// nothing into a cell's start (1596, 3068), a selection from a text into
+// the table put back and taken again (2595, 2671), a cell's kept text
+// refilled (2302), a paste whose paragraph end came from a text's start
+// (2236, 2366).
+constexpr uint32_t kTellingTableSeeds[] = {18,  21,   22,   26,   29,   33,   37,   38,  39,
+                                           289, 1596, 2236, 2302, 2366, 2595, 2671, 3068};
 
 TEST_F(UndoInvariantTest, TableSeriesUndoToTheStartAndRedoToTheEnd) {
   for (uint32_t seed = 1; seed <= 12; ++seed) CheckSeed(seed, SeriesKind::kTable);

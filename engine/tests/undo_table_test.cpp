@@ -197,6 +197,113 @@ TEST_F(UndoTableTest, ShortSeriesAroundATableUndoToTheStartAndRedoToTheEnd) {
   }
 }
 
+Action Overwriting(const char* text) { return {Action::kOverwrite, text}; }
+
+// Series whose last records once named a range that no longer covered
+// what they put in: a paste that brought nothing, a selection across the
+// table's edge put back, a cell's kept text refilled, a paragraph end
+// taken in from a text's start. Each starts as the series above do.
+TEST_F(UndoTableTest, SeriesAcrossATablesEdgeUndoAndRedoWhatEachStepDid) {
+  const TableSeriesCase cases[] = {
+      {"the first cell emptied by a cut from the line above, cut again with nothing in it, its "
+       "column deleted and the empty cut pasted at the start of the cell that took its place: "
+       "the paste brings nothing, and no undo takes that cell's character",
+       {Extend(kMoveLineDown, 2),
+        {Action::kCut},
+        Extend(kMoveNextChar, 1),
+        {Action::kCut},
+        TableCommand(WPC_DELETE_COLUMN),
+        {Action::kPaste}}},
+      {"a paste over a selection from the first line's end into the second cell: the undo "
+       "puts the cells back, and the redo deletes from the line's end again, so that the "
+       "paste goes into the second cell",
+       {Typing("\x82\xA0\x8C\xEA"
+               "AA"),
+        Overwriting("bbA"),
+        Extend(kMoveLineDown, 2),
+        {Action::kPaste}}},
+      {"a row put in at the top and a paste over a selection from its first cell up into the "
+       "line above: the redo deletes into the empty cell again and pastes there",
+       {Typing("\x82\xA2\r\x82\xA0"),
+        Move(kMoveLineDown),
+        Move(kMoveLineDown),
+        TableCommand(WPC_INSERT_ROW),
+        Extend(kMoveLineUp, 2),
+        {Action::kPaste}}},
+      {"a character typed into the only cell left, then a selection from after it down into "
+       "the text below, deleted: the redo takes the cell's new text and not the character",
+       {Extend(kMoveLineDown, 3),
+        TableCommand(WPC_DELETE_COLUMN),
+        TableCommand(WPC_DELETE_ROW),
+        Typing("A"),
+        Extend(kMoveLineDown, 3),
+        {Action::kDelete}}},
+      {"a character typed at the start of the first cell, then a selection from after it up "
+       "into the line above, cut: the redo takes the line's end and the character, and "
+       "leaves the cell's own text",
+       {Move(kMoveDocumentStart),
+        Move(kMoveLineDown),
+        Move(kMoveLineDown),
+        Move(kMoveNextChar),
+        Typing("x"),
+        Extend(kMoveLineUp, 2),
+        {Action::kCut}}},
+      {"a line and a cell cut, the table's rows deleted, the cut pasted, a line break "
+       "typed over and the cut pasted at the start of the line after the empty one it made: "
+       "the undo keeps the empty line",
+       {Extend(kMoveLineDown, 2),
+        {Action::kCut},
+        TableCommand(WPC_DELETE_ROW),
+        TableCommand(WPC_DELETE_ROW),
+        {Action::kPaste},
+        Overwriting("\rb\x82\xA0"),
+        {Action::kPaste}}},
+      {"the same with the columns deleted, two line breaks typed and the second of them "
+       "replaced by the paste",
+       {Extend(kMoveLineDown, 2),
+        {Action::kCut},
+        TableCommand(WPC_DELETE_COLUMN),
+        TableCommand(WPC_DELETE_COLUMN),
+        {Action::kPaste},
+        Typing("\r\r"),
+        Extend(kMovePrevChar, 2),
+        {Action::kPaste}}},
+  };
+  for (const TableSeriesCase& series : cases) {
+    EXPECT_EQ(Check(series.actions, SeriesKind::kTable, 0), Verdict::kHolds) << series.name;
+  }
+}
+
+// A cut that took a cell's text and the line before it, a second cut of
+// the emptied cell, its column deleted and the second cut pasted: the
+// paste brings nothing and says so, and undo takes back the column, with
+// the text of the cell that took its place where it was.
+TEST_F(UndoTableTest, APasteThatBringsNothingIntoACellIsNoStepOfItsOwn) {
+  MakeStart(SeriesKind::kTable, 0);
+  engine.EditCommand(WPC_MOVE, kMoveDocumentStart, 1);
+  engine.EditCommand(WPC_MOVE, kMoveNextChar, 1);
+  engine.EditCommand(WPC_MOVE, kMoveNextChar, 1);
+  engine.EditCommand(WPC_INSERT_FORMATTED, 0, 0);
+  const Bytes original = Content();
+  for (int i = 0; i < 2; ++i) engine.EditCommand(WPC_MOVE_EXTEND, kMoveLineDown, kCharacterWise);
+  engine.EditCommand(WPC_CUT, 1, 0);
+  engine.EditCommand(WPC_MOVE_EXTEND, kMoveNextChar, kCharacterWise);
+  engine.EditCommand(WPC_CUT, 1, 0);
+  engine.TableCommand(WPC_DELETE_COLUMN, 1, 0);
+  const std::string columnGone = DocumentText();
+  ASSERT_EQ(columnGone, "\x93\xFA\x96\x7B\r\n\x82\xA9\r\nz\r\n\x82\xA0\x82\xA2\x82\xA4\r\nABC");
+  window.Clear();
+  engine.EditCommand(WPC_PASTE, 1, 0);
+  EXPECT_EQ(DocumentText(), columnGone);
+  EXPECT_EQ(window.Cues(), std::vector<int>{kCueWarning});
+  engine.EditCommand(WPC_UNDO, 0, 0);
+  EXPECT_EQ(DocumentText(),
+            "\x93\xFA\x96\x7B\r\n\r\n\x82\xA9\r\ny\r\nz\r\n"
+            "\x82\xA0\x82\xA2\x82\xA4\r\nABC");
+  EXPECT_EQ(ReplayAll(WPC_UNDO, WPC_CAN_UNDO), 2);
+  EXPECT_EQ(Content(), original);
+}
+
 struct CreatedTableCase {
   const char* name;
   const char* text;

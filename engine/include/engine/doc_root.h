@@ -711,14 +711,22 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   // Widens a recorded insertion that starts a paragraph of a text and runs
   // on past that text's end (a table went in after it) to the paragraph
   // end before it: the text's end closes what went in, and taking it back
-  // joins the text with what follows as a paragraph of its own.
-  void TakeInParagraphEndBefore(EditResult& result);
+  // joins the text with what follows as a paragraph of its own. True when
+  // that paragraph end is the text's first character: taking the range
+  // back empties the text, which must stay for the join.
+  bool TakeInParagraphEndBefore(EditResult& result);
   // Ends a recorded insertion that ran from a text into the table after
   // it with the text, when the step back from the cell character that
   // followed it went out of the cell onto the table's rules: the table
   // took nothing in, and its rules hold no character to take back.
   void EndBeforeEmptyTableStart(const EditResult& result, const CVedTextPos& following,
                                 CVedTextPos& last);
+  // Ends a recorded insertion that replaced a selection in one cell's text
+  // in that cell, as the load's own range does, when narrowing ended it
+  // before the table: what went in ran from a text into that cell, and
+  // taking it back must delete into the cell, as the deletion it undoes
+  // did, so that what was replaced goes back there.
+  void EndInReplacedCell(const EditResult& loaded, EditResult& logged);
   // The start of the text of the table cell a position lies in.
   bool CellTextStart(const CVedTextPos& in, CVedTextPos* out);
   // A move inside the text of the table cell a position lies in, the
@@ -736,7 +744,13 @@ class CDocBunsObj : public CDocObjContainer, public DocRootRecords {
   ObjectDescription Describe(const CVedTextPos* pos);
 
   EditDataHolder* undoData_ = nullptr;  // the fragment saved before the edit
+  // Set while an insertion is logged whose undo empties the text it
+  // starts in and keeps that text (TakeInParagraphEndBefore).
+  bool insertionKeepsText_ = false;
   CVedTextPos savedEditCaret_;
+  // The start of the range a deletion saved, when the range lay in the
+  // text of one cell; empty otherwise.
+  CVedTextPos savedInCell_;
   int32_t selectionMode_ = 0;
   int32_t highlightChanged_ = 0;  // -1 forces a new highlight
   int32_t highlightMode_ = 0;

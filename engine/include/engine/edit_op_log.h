@@ -86,6 +86,9 @@ struct EditOpRecord {
   CVedTextPos third;
   EditDataHolder data;
   EditOpValue value;
+  // Taking the inserted range back empties the text it starts in, whose
+  // first paragraph it took in: that text stays, to join what follows.
+  bool keepsText = false;
 };
 
 class CEditOpLog {
@@ -110,7 +113,8 @@ class CEditOpLog {
   // empty), taking the archive and file out of `holder`. While suppressed
   // nothing is logged and the holder keeps its content.
   void AddOperation(int32_t kind, const CVedTextPos* first, const CVedTextPos* second,
-                    const CVedTextPos* third, EditDataHolder* holder, EditOpValue value = {});
+                    const CVedTextPos* third, EditDataHolder* holder, EditOpValue value = {},
+                    bool keepsText = false);
 
   // Back to the first operation; answers how many there are.
   int32_t Rewind();

@@ -422,6 +422,9 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   // character before it and steps on by one).
   static constexpr int32_t kCellBlankMark = -9901;
   static constexpr int32_t kCellStepOnMark = -9902;
+  // The start of a range whose deletion empties the text it starts in and
+  // keeps that text.
+  static constexpr int32_t kKeepsTextMark = -9903;
   // A place for an undo record, marked when it lies in a cell's text but
   // the page shows another part of the table there.
   CaretPoint MarkedPoint(const CaretPoint& point, const ObjectDescription& description);

@@ -244,6 +244,7 @@ class CDocObjContainer : public CDocObject {
   const DocObjOptions& Options() const { return options_; }
   void SetPrintMarking(int32_t flag) { printMarking_ = flag; }
   void SetKeepEmptiedStart(int32_t flag) { keepEmptiedStart_ = flag; }
+  int32_t KeepsEmptiedStart() const { return keepEmptiedStart_; }
 
  protected:
   int32_t printMarking_ = 0;

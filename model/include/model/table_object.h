@@ -477,7 +477,17 @@ class CTableObject : public CDocObject, public CTableOperations {
   CVedTextPos LastCharacterOf(const TableCaret& cell);
   // The top left cell of a refill, from the stored rows and columns.
   using RefillCorner = std::function<TableCaret(int32_t rows, int32_t columns)>;
-  int RefillCells(platform::CArchive& archive, const RefillCorner& corner, EditResult* out);
+  // The part of an edge cell that the deletion a refill undoes left in it:
+  // the head of the first cell (it ran from there past the table's end),
+  // or the tail of the last (it ran from before the table into it).
+  enum class KeptPart { kNone, kHeadOfFirst, kTailOfLast };
+  int RefillCells(platform::CArchive& archive, const RefillCorner& corner, KeptPart kept,
+                  EditResult* out);
+  // The cell position `count` characters on from `from` (a path inside
+  // the cell) in the direction of `code`; steps into a line's margin count
+  // no character. Empty when the cell's text ends first.
+  CVedTextPos StepCharactersInCell(const TableCaret& cell, CVedTextPos from, int code,
+                                   int32_t count);
   // One pasted cell's content, then its two line styles, dropped.
   int ReadPastedCell(platform::CArchive& archive, int32_t row, int32_t column);
   enum class LinePart { kWhole, kToCaret, kFromCaret };
