@@ -572,9 +572,12 @@ int CTextEngine::ApplyFontValue(int32_t, const CVedTextPos*, const CVedTextPos*)
 int CTextEngine::SetCharFont(const CharFormat* format, const CVedTextPos* from,
                              const CVedTextPos* to, EditResult* out) {
   if (format == nullptr) return 0;
-  return ChangeCells(from, to, out, [&](const CVedTextPos& a, const CVedTextPos& b) {
+  const int changed = ChangeCells(from, to, out, [&](const CVedTextPos& a, const CVedTextPos& b) {
     editor_.ApplyCharFont(*format, &a, &b, out);
   });
+  // Characters set larger or smaller break their lines anew.
+  if (changed != 0) FollowCaretCell(out);
+  return changed;
 }
 
 int CTextEngine::SetCharDecoration(const CharDecoration* decoration, const CVedTextPos* from,
@@ -601,7 +604,13 @@ int CTextEngine::SetParaFormat(const ParaFormat* format, const CVedTextPos* from
   CVedTextPos b = OrEnd(to);
   OrderPositions(a, b);
   if (editor_.ApplyParaFormat(&a, &b, *format, out) == 0) return 0;
-  // The caret's cell survives a paragraph change; its line may not.
+  FollowCaretCell(out);
+  return out->changed;
+}
+
+// The caret's cell survives lines broken anew; its line may not, and a
+// caret left naming a line that is gone takes no more text.
+void CTextEngine::FollowCaretCell(EditResult* out) {
   CVedTextPos caret;
   if (navigator_.LocateCell(
           store_.CurrentNode(kLevelCell),
@@ -611,7 +620,6 @@ int CTextEngine::SetParaFormat(const ParaFormat* format, const CVedTextPos* from
     out->newCursor = caret;
     SetCursor(&out->newCursor);
   }
-  return out->changed;
 }
 
 int CTextEngine::GetCharFont(CharFormat* out, const CVedTextPos* from, const CVedTextPos* to) {
