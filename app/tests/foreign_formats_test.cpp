@@ -374,4 +374,20 @@ TEST_F(ForeignProgramTest, EveryParagraphArrivesWhenAFontTakesLinesAway) {
   EXPECT_EQ(text, first + "Bold \r\nnext line\r\n");
 }
 
+// Sizes beyond those the text takes come out at the nearest it takes,
+// with the run's other formats, rather than at the document's size.
+TEST_F(ForeignProgramTest, RtfSizesBeyondTheTextsComeOutAtTheNearestItTakes) {
+  WriteFile(
+      Home() / "sizes.rtf",
+      "{\\rtf1\\ansi{\\fs146\\b A}{\\fs144 B}{\\fs4000 C}{\\fs13 D}{\\fs2 E}{\\fs14 F}\\par }");
+  ASSERT_TRUE(Start(""));
+  Open("sizes.rtf");
+  ASSERT_EQ(ActivePath(), "C:\\sizes.rtf");
+  ASSERT_EQ(Text(), "ABCDEF\r\n");
+  CLxrDoc& document = *ActiveDocument();
+  const int32_t sizes[] = {720, 720, 720, 70, 70, 70};
+  for (int at = 0; at < 6; ++at) EXPECT_EQ(FontAt(document, at).size, sizes[at]) << at;
+  EXPECT_EQ(FontAt(document, 0).bold, 1);
+}
+
 }  // namespace
