@@ -252,10 +252,10 @@ bool CreateFileAtomically(const std::string& path, std::string_view content, mod
   return true;
 }
 
-void RemoveAbandonedTemporaries(const std::string& path) {
+bool RemoveAbandonedTemporaries(const std::string& path) {
   const std::string prefix = NameOf(path) + kTemporaryMark;
   DIR* folder = ::opendir(FolderOf(path).c_str());
-  if (folder == nullptr) return;
+  if (folder == nullptr) return false;
   std::vector<std::string> found;
   while (const dirent* entry = ::readdir(folder)) {
     const std::string_view name = entry->d_name;
@@ -265,6 +265,7 @@ void RemoveAbandonedTemporaries(const std::string& path) {
   }
   for (const std::string& name : found) RemoveIfAbandoned(::dirfd(folder), name.c_str());
   ::closedir(folder);
+  return !found.empty();
 }
 
 bool RemoveOwnPlainFile(const std::string& path) {

@@ -65,8 +65,10 @@ bool CreateFileAtomically(const std::string& path, std::string_view content, mod
 
 // Removes the temporary files that writes of `path` which never finished
 // left beside it (see above); files being written by a process that still
-// runs, and anything else, are left alone.
-void RemoveAbandonedTemporaries(const std::string& path);
+// runs, and anything else, are left alone. True when there was a
+// temporary file of `path` beside it, gone now or still being written:
+// the write it belongs to has not put it in the file's place.
+bool RemoveAbandonedTemporaries(const std::string& path);
 
 // Removes the file at `path` when it is a plain file of this user's (not
 // a link, a folder or someone else's file); true when it went.
