@@ -24,6 +24,17 @@ namespace platform {
 // not there from one that cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing = nullptr);
 
+// The most a file of the program's own settings may hold, far more than
+// the program ever writes there.
+inline constexpr size_t kLargestDataFile = size_t{64} << 20;
+
+// ReadWholeFile for a file of the program's own settings, which anyone
+// may have put something else in the place of: only a plain file (through
+// links or not) of at most kLargestDataFile bytes is read. A pipe, a
+// device or a folder cannot be read (errno EINVAL, EISDIR), and neither
+// can a larger file (EFBIG); a pipe with no writer holds no one.
+std::optional<std::string> ReadDataFile(const std::string& path, bool* missing = nullptr);
+
 // Replaces the file's content. A new file gets `mode`; a file that was
 // there keeps its own permissions. `beforeReplace` runs once the new
 // content is on disk, before it takes the old one's place.
