@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/file_registry.h"
 #include "platform/modules/sigpipe_held.h"
@@ -25,10 +24,9 @@ constexpr const char* kLanguage = "ja";
 // A text refused on a connection is tried once more on a new one.
 constexpr int kSayAttempts = 2;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
+// Empty for a file that cannot be read; a pipe or a device put in the
+// settings file's place is not read at all.
+std::string ReadFile(const std::string& path) { return ReadDataFile(path).value_or(""); }
 
 // What the server reported of each client's messages: those still being
 // said, and those whose end came before spd_say handed back their id. The
