@@ -1,8 +1,5 @@
 #include "app/lxr_doc.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -157,13 +154,6 @@ bool IsTheFileItself(const std::string& backup, const std::string& file) {
   return backup == file || std::filesystem::equivalent(backup, file, error);
 }
 
-// Whether the file is a plain file of this user's (not a link, a folder
-// or someone else's file).
-bool IsOwnPlainFile(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
-}
-
 // What a save of the file that was killed part-way left beside it: the
 // new file being written and the old one being made the backup. A new
 // file still there never took the document's place, and the old one
@@ -173,7 +163,7 @@ void SettleSaveLeftovers(const std::string& hostPath) {
   const bool replaced = !platform::RemoveAbandonedTemporaries(hostPath);
   const std::string backup = BackupPathOf(hostPath);
   const std::string pending = backup + kPendingBackupSuffix;
-  if (replaced && IsOwnPlainFile(pending) &&
+  if (replaced && platform::IsOwnPlainFile(pending) &&
       platform::RenameFile(pending.c_str(), backup.c_str()) == 0)
     return;
   platform::RemoveOwnPlainFile(pending);

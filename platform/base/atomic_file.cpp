@@ -306,10 +306,13 @@ bool RemoveAbandonedTemporaries(const std::string& path) {
   return !found.empty();
 }
 
-bool RemoveOwnPlainFile(const std::string& path) {
+bool IsOwnPlainFile(const std::string& path) {
   struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-         ::unlink(path.c_str()) == 0;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+bool RemoveOwnPlainFile(const std::string& path) {
+  return IsOwnPlainFile(path) && ::unlink(path.c_str()) == 0;
 }
 
 std::optional<std::string> FollowLinks(const std::string& path) {

@@ -81,8 +81,12 @@ bool CreateFileAtomically(const std::string& path, std::string_view content, mod
 // the write it belongs to has not put it in the file's place.
 bool RemoveAbandonedTemporaries(const std::string& path);
 
-// Removes the file at `path` when it is a plain file of this user's (not
-// a link, a folder or someone else's file); true when it went.
+// Whether the file at `path` is a plain file of this user's (not a link,
+// a folder or someone else's file).
+bool IsOwnPlainFile(const std::string& path);
+
+// Removes the file at `path` when it is a plain file of this user's; true
+// when it went.
 bool RemoveOwnPlainFile(const std::string& path);
 
 // The file a name reached through symbolic links stands for: `path` with
