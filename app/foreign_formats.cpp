@@ -217,7 +217,10 @@ DocRootRecords::FormattedText ToFormattedText(const char* text,
       font.mask |= kMaskFace;
     }
     if (sub & vizuro::kFontSize) {
-      font.size = attributes.size;
+      // The text refuses a format whose size it does not take, and with
+      // it every other field: a size beyond the text's comes out at the
+      // nearest it takes.
+      font.size = std::clamp(attributes.size, kSmallestCharSize, kLargestCharSize);
       font.mask |= kMaskSize;
     }
     if (sub & vizuro::kFontVerticalExpansion) {

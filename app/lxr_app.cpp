@@ -530,6 +530,10 @@ void CLxrApp::BringWindowToFront(platform::HWND window) {
   platform::SetForegroundWindow(window);
 }
 
+bool CLxrApp::HasInstanceRequests() const {
+  return instanceListener_ != nullptr && instanceListener_->HasRequest();
+}
+
 void CLxrApp::TakeInstanceRequests() {
   if (instanceListener_ == nullptr || m_pMainWnd == nullptr) return;
   // While a question or a job holds the main window, a file opened now

@@ -155,10 +155,18 @@ bool IsTheFileItself(const std::string& backup, const std::string& file) {
 }
 
 // What a save of the file that was killed part-way left beside it: the
-// new file being written and the old one being made the backup.
-void RemoveSaveLeftovers(const std::string& hostPath) {
-  platform::RemoveAbandonedTemporaries(hostPath);
-  platform::RemoveOwnPlainFile(BackupPathOf(hostPath) + kPendingBackupSuffix);
+// new file being written and the old one being made the backup. A new
+// file still there never took the document's place, and the old one
+// goes with it; without one the document is the new file, and the old
+// one becomes the backup the save was about to make of it.
+void SettleSaveLeftovers(const std::string& hostPath) {
+  const bool replaced = !platform::RemoveAbandonedTemporaries(hostPath);
+  const std::string backup = BackupPathOf(hostPath);
+  const std::string pending = backup + kPendingBackupSuffix;
+  if (replaced && platform::IsOwnPlainFile(pending) &&
+      platform::RenameFile(pending.c_str(), backup.c_str()) == 0)
+    return;
+  platform::RemoveOwnPlainFile(pending);
 }
 
 // The old file kept as the backup by a save that replaces it. It is
@@ -271,7 +279,7 @@ bool CLxrDoc::OnOpenDocument(const char* path) {
   filePath_.Empty();
   const std::optional<std::string> file =
       hostPath ? platform::FollowLinks(*hostPath) : std::nullopt;
-  if (opened && file) RemoveSaveLeftovers(*file);
+  if (opened && file) SettleSaveLeftovers(*file);
   return opened;
 }
 
@@ -293,7 +301,7 @@ bool CLxrDoc::OnSaveDocument(const char* path) {
     ShowWriteError(WriteErrorCode(errno));
     return false;
   }
-  RemoveSaveLeftovers(*file);
+  SettleSaveLeftovers(*file);
   const bool backup = existed && Host().Settings().values.i_BackupFile != 0 &&
                       !IsTheFileItself(BackupPathOf(*file), *file);
   const bool wasModified = IsModified();

@@ -97,6 +97,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   framework::OnProgramMessage(platform::WM_ACTIVATE, &CMainFrame::OnActivate),
   framework::OnProgramMessage(platform::WM_ACTIVATEAPP, &CMainFrame::OnActivateApp),
   framework::OnProgramMessage(platform::WM_SHOWWINDOW, &CMainFrame::OnShowWindow),
+  framework::OnMessage<platform::WM_CLOSE>(&CMainFrame::OnClose),
   framework::OnProgramMessage(WM_LXR_INSTANCE_REQUEST, &CMainFrame::OnInstanceRequest),
   framework::OnProgramMessage(platform::WM_ENABLE, &CMainFrame::OnEnableChanged),
   framework::OnCommandId(ID_VIEW_RULER, &CMainFrame::OnViewRuler),
@@ -605,6 +606,18 @@ platform::LRESULT CMainFrame::OnActivateApp(platform::WPARAM wParam, platform::L
   if (wParam != 0 && platform::GetActiveWindow() == m_hWnd)
     SpeakTemplate(GuideTemplate::kProgramActive);
   return result;
+}
+
+// A file a later start handed over while the questions of the quit were
+// up would go with the program: the program stays, and opens it.
+void CMainFrame::OnClose() {
+  if (!SaveModifiedDocuments()) return;
+  CLxrApp* app = GetLxrApp();
+  if (app != nullptr && app->HasInstanceRequests()) {
+    app->TakeInstanceRequests();
+    return;
+  }
+  DestroyWindow();
 }
 
 platform::LRESULT CMainFrame::OnInstanceRequest(platform::WPARAM, platform::LPARAM) {

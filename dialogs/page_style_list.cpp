@@ -230,6 +230,7 @@ int CPageStyleList::Load(const char* path) {
   // Read once for every look-up, so that a file of many styles costs no
   // more than its size.
   const platform::ProfileReader file(m_strPath);
+  m_bUnreadable = file.IsUnreadable();
   for (int n = 1;; ++n) {
     char section[kSectionBytes] = {};
     std::snprintf(section, sizeof section, kSectionFormat, n);
@@ -243,7 +244,7 @@ int CPageStyleList::Load(const char* path) {
 }
 
 int CPageStyleList::Save(const char* path) {
-  if (m_nDirty == 0 || path == nullptr) return 0;
+  if (m_nDirty == 0 || path == nullptr || m_bUnreadable) return 0;
   const std::optional<std::string> host = platform::HostPath(path);
   if (!host) return 0;
   std::vector<PageStyle*> styles;

@@ -43,6 +43,12 @@ constexpr char kDeleteCaption[] = "\x83y\x81[\x83W\x90\xDD\x92\xE8\x82\xCC\x8D\x
 constexpr char kSaveFailedMessage[] =
     "\x83y\x81[\x83W\x90\xDD\x92\xE8\x82\xF0\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82"
     "\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42";
+// ページ設定ファイルを読み込めません。 \n\nページ設定の登録と削除はできません。
+constexpr char kUnreadableMessage[] =
+    "\x83y\x81[\x83W\x90\xDD\x92\xE8\x83t\x83@\x83\x43\x83\x8B\x82\xF0\x93\xC7\x82\xDD\x8D"
+    "\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81\x42 \n\n\x83y\x81[\x83W\x90\xDD\x92\xE8\x82\xCC"
+    "\x93o\x98^\x82\xC6\x8D\xED\x8F\x9C\x82\xCD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
+    "\x42";
 // ページ設定の記憶と読込
 constexpr char kStoreCaption[] =
     "\x83y\x81[\x83W\x90\xDD\x92\xE8\x82\xCC\x8BL\x89\xAF\x82\xC6\x93\xC7\x8D\x9E";
@@ -143,6 +149,10 @@ void CPageStyleStoreDlg::SaveStyles() {
 bool CPageStyleStoreDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_list.Load(StylesPath().c_str());
+  // The styles it holds are not to be had, and a style stored would go
+  // over them: only the factory setting is offered.
+  if (m_list.IsUnreadable())
+    ShowMessageBox(kUnreadableMessage, kStoreCaption, platform::MB_ICONEXCLAMATION, 0);
   const HWND list = Item(kStyleListBoxId);
   for (int i = 0; i < m_list.GetCount(); ++i) {
     const framework::CString name = m_list.GetNameAt(i);
@@ -176,7 +186,7 @@ int CPageStyleStoreDlg::OnListEnter(framework::CWnd* control, intptr_t value) {
   int command = 0;
   if (text == kFactoryItem) command = platform::IDOK;
   if (text == kNewItem) command = kRegisterStyleButtonId;
-  if (command == 0) return 0;
+  if (command == 0 || !platform::IsWindowEnabled(platform::GetDlgItem(dialog, command))) return 0;
   if (platform::IsWindow(dialog))
     platform::PostMessage(dialog, platform::WM_COMMAND, static_cast<WPARAM>(command), 0);
   return 1;
@@ -187,6 +197,8 @@ framework::CString CPageStyleStoreDlg::SelectedText() const {
   return ListText(list, Send(list, platform::LB_GETCURSEL));
 }
 
+bool CPageStyleStoreDlg::CanWriteStyles() const { return !m_list.IsUnreadable(); }
+
 bool CPageStyleStoreDlg::IsStoredStyle(const framework::CString& text) const {
   return !text.IsEmpty() && text != kFactoryItem && text != kNewItem;
 }
@@ -195,9 +207,10 @@ void CPageStyleStoreDlg::OnSelectionChange() {
   const framework::CString text = SelectedText();
   const bool factory = text == kFactoryItem;
   const bool create = text == kNewItem;
+  const bool writable = CanWriteStyles();
   platform::EnableWindow(Item(platform::IDOK), !create);
-  platform::EnableWindow(Item(kRegisterStyleButtonId), !factory);
-  platform::EnableWindow(Item(kDeleteStyleButtonId), !factory && !create);
+  platform::EnableWindow(Item(kRegisterStyleButtonId), !factory && writable);
+  platform::EnableWindow(Item(kDeleteStyleButtonId), !factory && !create && writable);
   const int defaultId = create ? kRegisterStyleButtonId : platform::IDOK;
   const auto current = static_cast<uint32_t>(Send(m_hWnd, platform::DM_GETDEFID));
   if (static_cast<int>(current & 0xFFFF) != defaultId)
@@ -217,7 +230,7 @@ void CPageStyleStoreDlg::OnOK() {
 
 void CPageStyleStoreDlg::OnRegister() {
   const framework::CString text = SelectedText();
-  if (text.IsEmpty() || text == kFactoryItem) return;
+  if (text.IsEmpty() || text == kFactoryItem || !CanWriteStyles()) return;
   if (text == kNewItem) {
     m_nSpecial = 1;
     EndDialog(kRegisterStyleButtonId);
@@ -236,7 +249,7 @@ void CPageStyleStoreDlg::OnDelete() {
   const HWND list = Item(kStyleListBoxId);
   const auto index = Send(list, platform::LB_GETCURSEL);
   const framework::CString text = ListText(list, index);
-  if (!IsStoredStyle(text)) return;
+  if (!IsStoredStyle(text) || !CanWriteStyles()) return;
   char question[kMessageBytes] = {};
   std::snprintf(question, sizeof question, kDeleteQuestionFormat, text.GetString());
   if (ShowMessageBox(question, kDeleteCaption, platform::MB_YESNO | platform::MB_ICONQUESTION, 0) !=

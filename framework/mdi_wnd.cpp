@@ -72,13 +72,17 @@ bool CMDIFrameWnd::OnCreateClient(const CREATESTRUCT*, CCreateContext*) {
 // the messages while it waits, so the windows are looked at anew after
 // each one: a window that came or went under it is neither passed by nor
 // stepped through.
-void CMDIFrameWnd::OnClose() {
+bool CMDIFrameWnd::SaveModifiedDocuments() {
   std::vector<CDocument*> asked;
   while (CDocument* document = FirstDocumentNotIn(asked)) {
     asked.push_back(document);
-    if (!document->SaveModified()) return;
+    if (!document->SaveModified()) return false;
   }
-  DestroyWindow();
+  return true;
+}
+
+void CMDIFrameWnd::OnClose() {
+  if (SaveModifiedDocuments()) DestroyWindow();
 }
 
 CDocument* CMDIFrameWnd::FirstDocumentNotIn(const std::vector<CDocument*>& asked) const {

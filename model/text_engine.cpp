@@ -572,9 +572,12 @@ int CTextEngine::ApplyFontValue(int32_t, const CVedTextPos*, const CVedTextPos*)
 int CTextEngine::SetCharFont(const CharFormat* format, const CVedTextPos* from,
                              const CVedTextPos* to, EditResult* out) {
   if (format == nullptr) return 0;
-  return ChangeCells(from, to, out, [&](const CVedTextPos& a, const CVedTextPos& b) {
+  const int changed = ChangeCells(from, to, out, [&](const CVedTextPos& a, const CVedTextPos& b) {
     editor_.ApplyCharFont(*format, &a, &b, out);
   });
+  // Characters set larger or smaller break their lines anew.
+  if (changed != 0) FollowCaretCell(store_.CurrentNode(kLevelCell), out);
+  return changed;
 }
 
 int CTextEngine::SetCharDecoration(const CharDecoration* decoration, const CVedTextPos* from,
@@ -600,10 +603,17 @@ int CTextEngine::SetParaFormat(const ParaFormat* format, const CVedTextPos* from
   CVedTextPos a = OrStart(from);
   CVedTextPos b = OrEnd(to);
   OrderPositions(a, b);
+  // The caret's cell survives a paragraph change, or hands the caret to
+  // the cell that takes its place.
   NodeHandle caretCell = store_.CurrentNode(kLevelCell);
   const int applied = editor_.ApplyParaFormat(&a, &b, *format, out, &caretCell);
-  // The caret's cell survives a paragraph change, or hands the caret to
-  // the cell that takes its place; its line may not survive.
+  FollowCaretCell(caretCell, out);
+  return applied != 0 ? out->changed : 0;
+}
+
+// The caret's cell survives lines broken anew; its line may not, and a
+// caret left naming a line that is gone takes no more text.
+void CTextEngine::FollowCaretCell(NodeHandle caretCell, EditResult* out) {
   CVedTextPos caret;
   if (navigator_.LocateCell(
           caretCell,
@@ -612,7 +622,6 @@ int CTextEngine::SetParaFormat(const ParaFormat* format, const CVedTextPos* from
     out->newCursor = caret;
     SetCursor(&out->newCursor);
   }
-  return applied != 0 ? out->changed : 0;
 }
 
 int CTextEngine::GetCharFont(CharFormat* out, const CVedTextPos* from, const CVedTextPos* to) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t kMinSize = 70;
-constexpr int32_t kMaxSize = 720;
 constexpr unsigned kMaxScale = 200;
 constexpr unsigned kPlacementCodes = 4;
 constexpr uint8_t kUnderlineKinds[] = {0, 17, 18, 32, 48, 64};
@@ -185,7 +183,7 @@ int CTextFormats::ApplyParaFormat(ParagraphInfo& target, const ParaFormat& sourc
 
 int CTextFormats::ValidateFontState(const CharFontState& s, int32_t mask, bool requireFont) {
   if (Names(mask, kMaskFace) && s.face[0] == '\0') return 0;
-  if (Names(mask, kMaskSize) && (s.size < kMinSize || s.size > kMaxSize)) return 0;
+  if (Names(mask, kMaskSize) && (s.size < kSmallestCharSize || s.size > kLargestCharSize)) return 0;
   if (Names(mask, kMaskHeightScale) && s.heightScale > kMaxScale) return 0;
   if (Names(mask, kMaskWidthScale) && s.widthScale > kMaxScale) return 0;
   if (Names(mask, kMaskBold) && s.bold > 1) return 0;

@@ -351,4 +351,43 @@ TEST_F(ForeignProgramTest, APageWithABadByteOpensWholeAndIsNotSavedOverAsText) {
   EXPECT_TRUE(ActiveDocument()->IsModified());
 }
 
+// A hand-made RTF whose first paragraph, in its own font, takes fewer
+// lines than it went in with: what follows it arrives all the same.
+TEST_F(ForeignProgramTest, EveryParagraphArrivesWhenAFontTakesLinesAway) {
+  WriteFile(Home() / "lines.rtf",
+            "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f3\\fcharset128 \\'82\\'6c\\'82\\'72 "
+            "\\'82\\'6f\\'83\\'53\\'83\\'56\\'83\\'62\\'83\\'4e;}}\\paperw11906\\margl1440"
+            "\\margr1440\\paperh16838\\margt1440\\margb1440\n"
+            "\\f3\\fs24 \\u65325?\\u65331? \\u65328?\\u12468?\\u12471?\\u12483?\\u12463?: "
+            "\\u26085?\\u26412?\\u35486?\\u12398?\\u12486?\\u12461?\\u12473?\\u12488?\\u12289?"
+            "\\u12363?\\u12394?\\u12459?\\u12490?\\u28450?\\u23383?\\u12290?Latin Text "
+            "Typography ffi fl 123. {\\b Bold }\\par\nnext line\\par\n}\n");
+  ASSERT_TRUE(Start(""));
+  Open("lines.rtf");
+  ASSERT_EQ(ActivePath(), "C:\\lines.rtf");
+  const std::string text = Text();
+  // ＭＳ Ｐゴシック: 日本語のテキスト、かなカナ漢字。
+  const std::string first =
+      "\x82\x6C\x82\x72 \x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E: \x93\xFA\x96\x7B\x8C\xEA"
+      "\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\x81\x41\x82\xA9\x82\xC8\x83\x4A\x83\x69"
+      "\x8A\xBF\x8E\x9A\x81\x42Latin Text Typography ffi fl 123. ";
+  EXPECT_EQ(text, first + "Bold \r\nnext line\r\n");
+}
+
+// Sizes beyond those the text takes come out at the nearest it takes,
+// with the run's other formats, rather than at the document's size.
+TEST_F(ForeignProgramTest, RtfSizesBeyondTheTextsComeOutAtTheNearestItTakes) {
+  WriteFile(
+      Home() / "sizes.rtf",
+      "{\\rtf1\\ansi{\\fs146\\b A}{\\fs144 B}{\\fs4000 C}{\\fs13 D}{\\fs2 E}{\\fs14 F}\\par }");
+  ASSERT_TRUE(Start(""));
+  Open("sizes.rtf");
+  ASSERT_EQ(ActivePath(), "C:\\sizes.rtf");
+  ASSERT_EQ(Text(), "ABCDEF\r\n");
+  CLxrDoc& document = *ActiveDocument();
+  const int32_t sizes[] = {720, 720, 720, 70, 70, 70};
+  for (int at = 0; at < 6; ++at) EXPECT_EQ(FontAt(document, at).size, sizes[at]) << at;
+  EXPECT_EQ(FontAt(document, 0).bold, 1);
+}
+
 }  // namespace

@@ -87,8 +87,11 @@ class LxrDocFaultTest : public lxrdoctest::LxrDocWorld {
     PutBack();
     return steps;
   }
-  // Written as new files: a backup may be a link to the document.
+  // Written as new files: a backup may be a link to the document. What a
+  // killed save left beside them goes too.
   void PutBack() {
+    for (const std::string& name : Files())
+      if (std::find(files_.begin(), files_.end(), name) == files_.end()) fs::remove(PathOf(name));
     fs::remove(PathOf("a.lxc"));
     fs::remove(PathOf("a.bak"));
     WriteFile(PathOf("a.lxc"), oldFile_);
@@ -157,7 +160,8 @@ TEST_F(LxrDocFaultTest, AProcessKilledAtAnyStepOfASaveLeavesTheOldFileOrTheNewWh
 
 // A save killed part-way leaves its new file, or the old one on its way
 // to become the backup, beside the document; the next open or save of the
-// document takes them away.
+// document takes them away. A save killed once the new file had taken
+// the document's place leaves the old one as the backup it was to be.
 TEST_F(LxrDocFaultTest, WhatAKilledSaveLeftGoesAtTheNextOpenOrSave) {
   struct Next {
     const char* name;
@@ -168,6 +172,10 @@ TEST_F(LxrDocFaultTest, WhatAKilledSaveLeftGoesAtTheNextOpenOrSave) {
        [this] {
          RecordingDoc reader;
          EXPECT_TRUE(reader.OnOpenDocument(PathOf("a.lxc").c_str()));
+         const bool replaced = ReadFile(PathOf("a.lxc")) == newFile_;
+         EXPECT_TRUE(ReadFile(PathOf("a.bak")) == (replaced ? oldFile_ : oldBackup_))
+             << "the version before the document's, the document "
+             << (replaced ? "replaced" : "as it was");
        }},
       {"save", [this] { EXPECT_TRUE(document_->DoFileSave()); }},
   };

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -191,6 +192,47 @@ TEST_F(ProgramFileFaultTest, SettingsTheUserCannotReadAreSaidOnceAndLeftAsTheyWe
   EXPECT_EQ(ReadFile(RegistryFile()), settings);
   EXPECT_THAT(FilesBesideTheRegistryFile(),
               testing::ElementsAre("registry.txt", "registry.txt.lock"));
+}
+
+// A pipe or a link to /dev/zero in the settings file's place: the start
+// neither waits for a writer for ever nor reads without end; the program
+// says once that its settings cannot be read, runs on its defaults, and
+// leaves the thing as it was.
+TEST_F(ProgramFileFaultTest, SettingsThatAreNoPlainFileAreSaidOnceAndLeftAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    mode_t type;
+  };
+  const Case cases[] = {
+      {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       S_IFIFO},
+      {"a link to /dev/zero",
+       [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); },
+       S_IFCHR},
+  };
+  int said = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(std::filesystem::path(RegistryFile()).parent_path());
+    std::filesystem::create_directories(std::filesystem::path(RegistryFile()).parent_path());
+    c.make(RegistryFile());
+    testing::internal::CaptureStderr();
+    UseRegistryFile();
+    ASSERT_TRUE(Start("", [this] { AnswerMessage(); }));
+    ExpectAllAnswered();
+    EXPECT_EQ(app_->GetSettings().values.i_RecentFileMax, 16) << "its built-in default";
+    Quit();
+    fileScope_.reset();
+    registry_.reset();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TimesHeard(kSettingsUnreadable), ++said) << "once a start";
+    struct stat info {};
+    ASSERT_EQ(::stat(RegistryFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+    EXPECT_THAT(FilesBesideTheRegistryFile(),
+                testing::ElementsAre("registry.txt", "registry.txt.lock"));
+  }
 }
 
 // A settings key nested far deeper than a key can lie: the file is set

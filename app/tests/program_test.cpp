@@ -200,32 +200,32 @@ TEST_F(ProgramTest, FilesDroppedOnTheMainWindowOpenEachInAWindowOfItsOwn) {
 
 // A later start hands its file over while the question of the quit is up.
 // The file waits for the answer: it neither comes up under the question
-// nor takes the keys that answer it. Cancelled, the quit leaves the
-// program running and the file opens then; answered No, the program ends
-// with the first file as it was on disk.
+// nor takes the keys that answer it. Whatever the answer, the program
+// stays to open it, the first document as the answer left it: the later
+// start was told its file was taken.
 TEST_F(ProgramTest, AFileHandedOverWhileTheQuitQuestionIsUpWaitsForTheAnswer) {
   struct Case {
+    const char* answer;
     platform::BYTE key;
-    bool runs;
+    const char* firstOnDisk;
   };
-  for (const Case c : {Case{platform::VK_ESCAPE, true}, Case{'N', false}}) {
-    SCOPED_TRACE(c.runs ? "cancelled" : "no");
+  const Case cases[] = {
+      {"cancelled", platform::VK_ESCAPE, "first"}, {"no", 'N', "first"}, {"yes", 'Y', "xfirst"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
     WriteFile(Home() / "first.txt", "first");
     WriteFile(Home() / "later.txt", "later");
     ASSERT_TRUE(Start("\"C:\\first.txt\""));
     Type("x");
     driver_.AnswerDialog(kMessageBoxCaption, [](platform::HWND) { HandOver("C:\\later.txt"); });
-    driver_.AnswerDialog(kMessageBoxCaption, [c](platform::HWND) { Press(c.key); });
+    const platform::BYTE key = c.key;
+    driver_.AnswerDialog(kMessageBoxCaption, [key](platform::HWND) { Press(key); });
     Command(ID_APP_EXIT);
     ExpectAllAnswered();
-    EXPECT_EQ(ReadFile(Home() / "first.txt"), "first");
-    if (c.runs) {
-      ASSERT_NE(MainFrame(), nullptr);
-      EXPECT_EQ(ChildCount(), 2);
-      EXPECT_EQ(Text(), "later");
-    } else {
-      EXPECT_EQ(MainFrame(), nullptr) << "the program ended";
-    }
+    EXPECT_EQ(ReadFile(Home() / "first.txt"), c.firstOnDisk);
+    ASSERT_NE(MainFrame(), nullptr) << "the program stays";
+    EXPECT_EQ(ChildCount(), 2);
+    EXPECT_EQ(Text(), "later");
     Quit();
   }
 }

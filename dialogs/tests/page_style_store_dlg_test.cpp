@@ -27,6 +27,7 @@
 #include "platform/combo_box.h"
 #include "platform/dialog.h"
 #include "platform/list_box.h"
+#include "platform/tests/permission_checks.h"
 #include "platform/window.h"
 
 namespace {
@@ -285,6 +286,77 @@ TEST_F(PageStyleStoreTest, AStyleThatCannotBeWrittenFromTheChainIsSaidOnce) {
   }
   ExpectAllAnswered();
   EXPECT_EQ(messages, std::vector<std::string>{Sjis("ページ設定を保存できませんでした。")});
+}
+
+// A page-style file that is there but cannot be read: its permissions
+// (as a user meets them), or a folder in its place. Opening the store
+// says so, once; no style can be stored or deleted, so the file is never
+// written over, and nothing more is said as the store goes.
+TEST_F(PageStyleStoreTest, AFileThatCannotBeReadIsSaidOnceAndNeverWrittenOver) {
+  const std::string file = hostFolder_ + "/vuzuderi.ini";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    bool folder;
+  };
+  const Case cases[] = {
+      {"its permissions",
+       [&] {
+         StoreStyles({"One", "Two"}, page_.record);
+         std::filesystem::permissions(file, std::filesystem::perms::none);
+       },
+       false},
+      {"a folder", [&] { std::filesystem::create_directory(file); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(file);
+    c.make();
+    const std::string before = c.folder ? "" : [&] {
+      std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+      const std::string text = FileText();
+      std::filesystem::permissions(file, std::filesystem::perms::none);
+      return text;
+    }();
+    std::vector<std::string> messages;
+    ButtonState onNew;
+    Answer(kPageSetupTemplateId, [](HWND dialog) { PressButton(dialog, kAdvancedButtonId); });
+    Answer(kAdvancedPageSetupTemplateId,
+           [](HWND dialog) { PressButton(dialog, kStoreStylesButtonId); });
+    Answer(kMessageBoxTemplateId, [&](HWND box) {
+      messages.push_back(GetWindowText(GetDlgItem(box, kMessageBoxTextId)));
+      TypeAll({{VK_RETURN}});
+    });
+    Answer(kPageStyleStoreTemplateId, [&](HWND dialog) {
+      FocusItem(dialog, kStyleListBoxId);
+      TypeAll({{VK_END}});
+      onNew = StateOf(dialog);
+    });
+    Answer(kPageStyleStoreTemplateId, [](HWND dialog) {
+      TypeAll({{VK_RETURN}});
+      PressButton(dialog, kRegisterStyleButtonId);
+    });
+    Answer(kPageStyleStoreTemplateId, [](HWND) { TypeAll({{VK_ESCAPE}}); });
+    Answer(kAdvancedPageSetupTemplateId, [](HWND dialog) { PressButton(dialog, IDCANCEL); });
+    Answer(kPageSetupTemplateId, [](HWND dialog) { PressButton(dialog, IDCANCEL); });
+    {
+      const ScopedPermissionChecks asAUser;
+      CPageSetupDlg dialog;
+      EXPECT_EQ(dialog.Run(page_.record, nullptr, nullptr, nullptr), IDCANCEL);
+    }
+    ExpectAllAnswered();
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            Sjis("ページ設定ファイルを読み込めません。 \n\nページ設定の登録と削除は"
+                                 "できません。")});
+    EXPECT_FALSE(onNew.store);
+    EXPECT_FALSE(onNew.remove);
+    EXPECT_EQ(std::filesystem::is_directory(file), c.folder);
+    if (!c.folder) {
+      EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms::none);
+      std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+      EXPECT_EQ(FileText(), before);
+    }
+  }
 }
 
 // From the page setup, the advanced settings and the store: a refused

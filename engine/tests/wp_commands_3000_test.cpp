@@ -815,6 +815,33 @@ TEST_F(EditCommandTest, FormattedSeriesWhoseSizesBreakLinesAnewKeepsItsOrder) {
   EXPECT_EQ(DocumentText(), expected + "z");
 }
 
+// A record whose size is smaller than the text goes in at takes fewer
+// lines once it has its size: the line the caret stood on is gone, and
+// the records after it, the next paragraph among them, still go in after
+// it (an RTF paragraph in a small font used to end the document there).
+TEST_F(EditCommandTest, FormattedSeriesWhoseSizesTakeLinesAwayLosesNothing) {
+  std::string fifteen;
+  for (int i = 0; i < 15; ++i) fifteen += "\x82\xa0";  // あ
+  const struct {
+    std::string text;
+    int32_t size;
+  } records[] = {
+      {fifteen, 70}, {"ab", 70}, {"\r\n", 70}, {"next", 120}, {fifteen + fifteen, 70}, {"cd", 120},
+  };
+  std::string expected;
+  for (const auto& one : records) {
+    CDocBunsObj::FormattedText record;
+    record.text = one.text.c_str();
+    record.font.mask = kMaskSize;
+    record.font.size = one.size;
+    Edit(WPC_INSERT_FORMATTED, 0, Pointer(&record));
+    expected += one.text;
+  }
+  Edit(WPC_INSERT_FORMATTED, 0, 0);
+  Type("z");
+  EXPECT_EQ(DocumentText(), expected + "z");
+}
+
 // A page break that goes in at the start of a wrapped line hangs at the
 // end of the line above, so the text keeps its height: the pages must
 // follow all the same, and so must every edit that takes the break out.

@@ -103,20 +103,21 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing) {
-  if (missing != nullptr) *missing = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (missing != nullptr) *missing = errno == ENOENT;
-    return std::nullopt;
-  }
+namespace {
+
+// The open file's content to its end, the file closed; nothing (errno
+// EFBIG) when it holds more than `limit` bytes.
+std::optional<std::string> ReadToEnd(int fd, size_t limit) {
   std::string content;
   char chunk[kReadChunk];
   for (;;) {
     const ssize_t got = ::read(fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
+    const bool tooLong = got > 0 && content.size() + static_cast<size_t>(got) > limit;
+    if (got < 0 || tooLong) {
+      const int error = tooLong ? EFBIG : errno;
       ::close(fd);
+      errno = error;
       return std::nullopt;
     }
     if (got == 0) break;
@@ -124,6 +125,43 @@ std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing)
   }
   ::close(fd);
   return content;
+}
+
+int OpenToRead(const std::string& path, int flags, bool* missing) {
+  if (missing != nullptr) *missing = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (fd < 0 && missing != nullptr) *missing = errno == ENOENT;
+  return fd;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing) {
+  const int fd = OpenToRead(path, 0, missing);
+  if (fd < 0) return std::nullopt;
+  return ReadToEnd(fd, std::string().max_size());
+}
+
+std::optional<std::string> ReadDataFile(const std::string& path, bool* missing) {
+  // Opened without waiting, so that a pipe with no writer holds no one.
+  const int fd = OpenToRead(path, O_NONBLOCK | O_NOCTTY, missing);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  int refused = 0;
+  if (::fstat(fd, &info) != 0)
+    refused = errno;
+  else if (S_ISDIR(info.st_mode))
+    refused = EISDIR;
+  else if (!S_ISREG(info.st_mode))
+    refused = EINVAL;
+  else if (static_cast<uint64_t>(info.st_size) > kLargestDataFile)
+    refused = EFBIG;
+  if (refused != 0) {
+    ::close(fd);
+    errno = refused;
+    return std::nullopt;
+  }
+  return ReadToEnd(fd, kLargestDataFile);
 }
 
 namespace {
@@ -252,10 +290,10 @@ bool CreateFileAtomically(const std::string& path, std::string_view content, mod
   return true;
 }
 
-void RemoveAbandonedTemporaries(const std::string& path) {
+bool RemoveAbandonedTemporaries(const std::string& path) {
   const std::string prefix = NameOf(path) + kTemporaryMark;
   DIR* folder = ::opendir(FolderOf(path).c_str());
-  if (folder == nullptr) return;
+  if (folder == nullptr) return false;
   std::vector<std::string> found;
   while (const dirent* entry = ::readdir(folder)) {
     const std::string_view name = entry->d_name;
@@ -265,12 +303,16 @@ void RemoveAbandonedTemporaries(const std::string& path) {
   }
   for (const std::string& name : found) RemoveIfAbandoned(::dirfd(folder), name.c_str());
   ::closedir(folder);
+  return !found.empty();
+}
+
+bool IsOwnPlainFile(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 bool RemoveOwnPlainFile(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-         ::unlink(path.c_str()) == 0;
+  return IsOwnPlainFile(path) && ::unlink(path.c_str()) == 0;
 }
 
 std::optional<std::string> FollowLinks(const std::string& path) {

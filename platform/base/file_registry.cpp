@@ -62,7 +62,7 @@ struct HiveFile {
 
 HiveFile ReadHive(const std::string& path, RegistryHive hive) {
   bool missing = false;
-  const std::optional<std::string> text = ReadWholeFile(path, &missing);
+  const std::optional<std::string> text = ReadDataFile(path, &missing);
   const int error = errno;
   auto registry = std::make_unique<MemoryRegistry>();
   if (missing) return {HiveFile::Result::kMissing, std::move(registry)};

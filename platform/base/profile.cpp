@@ -85,7 +85,9 @@ struct Line {
 class Profile {
  public:
   explicit Profile(std::string hostPath) : path_(std::move(hostPath)) {
-    std::optional<std::string> text = ReadWholeFile(path_);
+    bool missing = false;
+    std::optional<std::string> text = ReadDataFile(path_, &missing);
+    unreadable_ = !text && !missing;
     if (!text) return;
     const size_t firstEnd = text->find('\n');
     if (firstEnd != std::string::npos && (firstEnd == 0 || (*text)[firstEnd - 1] != '\r'))
@@ -150,6 +152,8 @@ class Profile {
   }
 
   const Line& At(size_t index) const { return lines_[index]; }
+  // The file is there but could not be read.
+  bool IsUnreadable() const { return unreadable_; }
 
   void Set(std::string_view section, std::string_view key, std::string_view value) {
     if (const std::optional<size_t> entry = Entry(section, key)) {
@@ -209,6 +213,7 @@ class Profile {
   }
 
   std::string path_;
+  bool unreadable_ = false;
   std::vector<Line> lines_;
   std::string_view lineEnd_ = kWindowsLineEnd;
   // The first heading of each section, by its folded name.
@@ -318,6 +323,8 @@ int ProfileReader::GetInt(const char* section, const char* key, int defaultValue
   return IntFrom(lines_->profile, section, key, defaultValue);
 }
 
+bool ProfileReader::IsUnreadable() const { return lines_->profile.IsUnreadable(); }
+
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                               char* buffer, DWORD size, const char* fileName) {
   if (buffer == nullptr || size == 0) return 0;
@@ -338,6 +345,8 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
                                const char* fileName) {
   if (section == nullptr || fileName == nullptr) return false;
   Profile profile(ProfileHostPath(fileName));
+  // Written back, the lines of a file that could not be read would be lost.
+  if (profile.IsUnreadable()) return false;
   if (key == nullptr) return !profile.DeleteSection(section) || profile.Save();
   if (value == nullptr) return !profile.DeleteEntry(section, key) || profile.Save();
   profile.Set(Trim(section), Trim(key), value);

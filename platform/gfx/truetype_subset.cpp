@@ -233,8 +233,13 @@ std::string CharacterMap(std::span<const CharacterGlyph> characters) {
     if (c.unicode > 0 && c.unicode < kLastCode) mapped.push_back(c);
   }
   std::ranges::sort(mapped, {}, &CharacterGlyph::unicode);
-  const auto same = std::ranges::unique(mapped, {}, &CharacterGlyph::unicode);
-  mapped.erase(same.begin(), same.end());
+  // std::unique rather than the ranges form, whose result clang 14 cannot
+  // use with this standard library.
+  mapped.erase(std::unique(mapped.begin(), mapped.end(),
+                           [](const CharacterGlyph& a, const CharacterGlyph& b) {
+                             return a.unicode == b.unicode;
+                           }),
+               mapped.end());
   const auto segments = static_cast<uint16_t>(mapped.size() + 1);
   // The binary search's fields, worked out as the table directory's are.
   const auto searchEntries = static_cast<uint16_t>(std::bit_floor(segments));

@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string_view>
 
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/file_registry.h"
 #include "platform/modules/sigpipe_held.h"
@@ -50,10 +49,9 @@ std::string_view Audible(std::string_view text) {
   }
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
+// Empty for a file that cannot be read; a pipe or a device put in the
+// settings file's place is not read at all.
+std::string ReadFile(const std::string& path) { return ReadDataFile(path).value_or(""); }
 
 // What the server reported of each client's messages: those still being
 // said, and those whose end came before spd_say handed back their id. The

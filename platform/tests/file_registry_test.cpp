@@ -403,6 +403,54 @@ TEST_F(FileRegistryTest, AUserFileThatCannotBeReadIsLeftAloneAndTheDefaultsServe
               ElementsAre("registry.txt", "registry.txt.lock"));
 }
 
+// Something other than a plain file of a settings file's size in the
+// settings file's place: a pipe no one writes to would hold the start for
+// ever, a link to /dev/zero would fill the memory. Each is a file that
+// cannot be read: the defaults serve, once said, and it stays as it was.
+TEST_F(FileRegistryTest, NoPlainFileOfASettingsFilesSizeIsReadOrWrittenOver) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    mode_t type;
+  };
+  const Case cases[] = {
+      {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       S_IFIFO},
+      {"a link to /dev/zero",
+       [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); },
+       S_IFCHR},
+      {"a folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); },
+       S_IFDIR},
+      {"a file larger than any settings",
+       [](const std::string& path) {
+         WriteText(path, "[Software\\ZNT]\nkept=dword:00000005\n");
+         ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kLargestDataFile) + 1), 0);
+       },
+       S_IFREG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_ + "/config");
+    std::filesystem::create_directories(folder_ + "/config/lexora");
+    c.make(userFile_);
+    ::testing::internal::CaptureStderr();
+    {
+      FileRegistry registry(userFile_, machineFile_);
+      EXPECT_EQ(registry.WillKeepChanges(), ChangesKept::kFileNotReadable);
+      EXPECT_FALSE(registry.ReadValue(kUser, "Software\\ZNT", "kept").has_value());
+      EXPECT_TRUE(registry.WriteDword(kUser, "Software\\ZNT", "kept", 1)) << "kept in memory";
+      EXPECT_FALSE(registry.Flush());
+    }
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report.find('\n'), report.size() - 1) << "one line: " << report;
+    struct stat info {};
+    ASSERT_EQ(::stat(userFile_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+    EXPECT_THAT(FilesIn(folder_ + "/config/lexora"),
+                ElementsAre("registry.txt", "registry.txt.lock"));
+  }
+}
+
 TEST_F(FileRegistryTest, ADamagedDefaultsFileIsReportedAndNotUsed) {
   WriteText(machineFile_, "not a registry\n");
   ::testing::internal::CaptureStderr();

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+
+#include "platform/atomic_file.h"
 
 namespace platform {
 namespace {
@@ -176,6 +179,46 @@ TEST_F(ProfileTest, ANewFileIsMadeAndAnOldOneKeepsItsLineEndsAndPermissions) {
                           std::filesystem::directory_iterator()),
             1)
       << "no temporary file is left behind";
+}
+
+// A profile that is there but cannot be read reads as empty, says so,
+// and is not written over: a pipe with no writer holds no one, a link to
+// /dev/zero is not read without end, a file beyond any settings' size is
+// not taken in.
+TEST_F(ProfileTest, AFileThatCannotBeReadReadsAsEmptyAndIsNotWrittenOver) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    mode_t type;
+  };
+  const Case cases[] = {
+      {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       S_IFIFO},
+      {"a link to /dev/zero",
+       [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); },
+       S_IFCHR},
+      {"a file larger than any settings",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::binary) << "[S]\nk=v\n";
+         ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kLargestDataFile) + 1), 0);
+       },
+       S_IFREG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file_);
+    c.make(file_);
+    const ProfileReader reader(file_.c_str());
+    EXPECT_TRUE(reader.IsUnreadable());
+    char value[4] = {};
+    EXPECT_EQ(reader.GetString("S", "k", "", value, sizeof value), 0u);
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "w", file_.c_str()));
+    struct stat info {};
+    ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+  }
+  std::filesystem::remove(file_);
+  EXPECT_FALSE(ProfileReader(file_.c_str()).IsUnreadable()) << "a missing file is an empty one";
 }
 
 TEST_F(ProfileTest, AFileNameIsConvertedFromCp932) {

@@ -101,6 +101,11 @@ void InstanceListener::TellWindow(HWND window) {
   if (window_ != kNoWindow && !requests_.empty()) PostMessage(window_, message_, 0, 0);
 }
 
+bool InstanceListener::HasRequest() {
+  std::lock_guard lock(mutex_);
+  return !requests_.empty();
+}
+
 std::optional<std::string> InstanceListener::TakeRequest() {
   std::lock_guard lock(mutex_);
   if (requests_.empty()) return std::nullopt;

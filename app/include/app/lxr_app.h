@@ -125,6 +125,8 @@ class CLxrApp : public framework::CWinApp, public LxrDocHost, public LxrViewHost
  private:
   // The request of a later start: activate, and open its file.
   void TakeInstanceRequests();
+  // Whether a later start's request waits to be taken.
+  bool HasInstanceRequests() const;
   // What opening in place of the active window came to: the document
   // opened or found already open (null for none), and whether the old
   // window was asked to close, its question answered.

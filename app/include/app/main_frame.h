@@ -97,6 +97,7 @@ class CMainFrame : public framework::CMDIFrameWnd, public CMessageShell {
   platform::LRESULT OnActivate(platform::WPARAM wParam, platform::LPARAM lParam);
   platform::LRESULT OnActivateApp(platform::WPARAM wParam, platform::LPARAM lParam);
   platform::LRESULT OnShowWindow(platform::WPARAM show, platform::LPARAM lParam);
+  void OnClose();
   platform::LRESULT OnInstanceRequest(platform::WPARAM wParam, platform::LPARAM lParam);
   platform::LRESULT OnEnableChanged(platform::WPARAM enabled, platform::LPARAM lParam);
   void OnViewRuler();

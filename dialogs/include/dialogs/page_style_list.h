@@ -44,9 +44,13 @@ class CPageStyleList {
   int Load(const char* path);
   // Writes every style when changed: 1 written (the list then unchanged),
   // 0 when there was nothing to write or the file could not be written,
-  // which leaves the list changed and the file as it was.
+  // which leaves the list changed and the file as it was. A file that was
+  // there but could not be read is never written over: what it holds is
+  // not in the list.
   int Save(const char* path);
   bool IsDirty() const { return m_nDirty != 0; }
+  // The last Load found the file there but could not read it.
+  bool IsUnreadable() const { return m_bUnreadable; }
   const framework::CString& GetPath() const { return m_strPath; }
 
   int GetCount() const { return static_cast<int>(m_entries.size()); }
@@ -68,5 +72,6 @@ class CPageStyleList {
 
   framework::CString m_strPath;
   int m_nDirty = 0;
+  bool m_bUnreadable = false;
   std::vector<std::unique_ptr<PageStyle>> m_entries;
 };

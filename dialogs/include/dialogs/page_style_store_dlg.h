@@ -3,7 +3,9 @@
 // overwrite, a new one to create ("新しい設定を作成する") or a style to
 // delete. The dialog only chooses; the advanced page settings carry the
 // choice out on their working record, and the styles are written when the
-// dialog object goes, which says when the file cannot be written.
+// dialog object goes, which says when the file cannot be written. A file
+// that is there but cannot be read is said as the dialog opens, and then
+// neither stored to nor deleted from.
 #pragma once
 
 #include <memory>
@@ -62,6 +64,9 @@ class CPageStyleStoreDlg : public framework::CDialog {
   void OnSelectionChange();
   framework::CString SelectedText() const;
   bool IsStoredStyle(const framework::CString& text) const;
+  // Whether styles may be stored and deleted: not over a file whose
+  // styles could not be read.
+  bool CanWriteStyles() const;
 
   platform::HWND Item(int id) const { return platform::GetDlgItem(m_hWnd, id); }
 

@@ -41,7 +41,10 @@ class CMDIFrameWnd : public CFrameWnd {
  protected:
   // Makes the MDI client instead of a view.
   bool OnCreateClient(const CREATESTRUCT* cs, CCreateContext* context) override;
-  // Asks every document shown in a child whether to save it first.
+  // Asks every document shown in a child whether to save it first; false
+  // when a question was cancelled.
+  bool SaveModifiedDocuments();
+  // The documents asked about, then the frame goes.
   void OnClose();
   void OnSetFocus(CWnd* previous);
 

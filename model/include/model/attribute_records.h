@@ -49,6 +49,11 @@ inline constexpr int32_t kMaskEveryField = -1;
 
 inline constexpr int kFaceNameSize = 32;
 
+// The character sizes, in tenths of a point, that the text takes; a format
+// naming a size outside them is refused whole.
+inline constexpr int32_t kSmallestCharSize = 70;
+inline constexpr int32_t kLargestCharSize = 720;
+
 struct CharFormat {
   char face[kFaceNameSize] = {};  // NUL-terminated Shift-JIS
   int32_t size = 0;               // tenths of a point

@@ -171,6 +171,7 @@ class CTextEngine : public CDocObject {
 
  private:
   int JoinBefore(const CVedTextPos& at, EditResult* result);
+  void FollowCaretCell(NodeHandle caretCell, EditResult* out);
 
   std::unique_ptr<ParagraphList> paragraphs_;
   std::unique_ptr<LineList> lines_;

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <ostream>
@@ -1028,6 +1029,30 @@ class SpeechdSpeakerTest : public ::testing::Test {
   std::optional<PrivateSpeechServer> server_;
   std::optional<SpeechdSpeaker> speaker_;
 };
+
+// A pipe or a link to /dev/zero in the settings file's place: the reader
+// looks there for whether kanji are to be read, and speaks as with no
+// settings, neither waiting for a writer nor reading without end.
+TEST_F(SpeechdSpeakerTest, SettingsThatAreNoPlainFileLeaveTheReaderSpeaking) {
+  const fs::path settings = folder_ / "config" / "lexora" / "registry.txt";
+  fs::create_directories(settings.parent_path());
+  const struct {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0); }},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", settings); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(settings);
+    c.make();
+    speaker_.emplace(LEXORA_PROGRAM_WORDS);
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_EQ(Say(kTesuto), 1);
+    ExpectHeardFirst(kTesuto);
+  }
+}
 
 // At login the desktop may start speech-dispatcher after the program: the
 // words said before are lost, but the reader is heard from the first word

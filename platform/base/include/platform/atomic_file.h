@@ -24,6 +24,17 @@ namespace platform {
 // not there from one that cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing = nullptr);
 
+// The most a file of the program's own settings may hold, far more than
+// the program ever writes there.
+inline constexpr size_t kLargestDataFile = size_t{64} << 20;
+
+// ReadWholeFile for a file of the program's own settings, which anyone
+// may have put something else in the place of: only a plain file (through
+// links or not) of at most kLargestDataFile bytes is read. A pipe, a
+// device or a folder cannot be read (errno EINVAL, EISDIR), and neither
+// can a larger file (EFBIG); a pipe with no writer holds no one.
+std::optional<std::string> ReadDataFile(const std::string& path, bool* missing = nullptr);
+
 // Replaces the file's content. A new file gets `mode`; a file that was
 // there keeps its own permissions. `beforeReplace` runs once the new
 // content is on disk, before it takes the old one's place.
@@ -65,11 +76,17 @@ bool CreateFileAtomically(const std::string& path, std::string_view content, mod
 
 // Removes the temporary files that writes of `path` which never finished
 // left beside it (see above); files being written by a process that still
-// runs, and anything else, are left alone.
-void RemoveAbandonedTemporaries(const std::string& path);
+// runs, and anything else, are left alone. True when there was a
+// temporary file of `path` beside it, gone now or still being written:
+// the write it belongs to has not put it in the file's place.
+bool RemoveAbandonedTemporaries(const std::string& path);
 
-// Removes the file at `path` when it is a plain file of this user's (not
-// a link, a folder or someone else's file); true when it went.
+// Whether the file at `path` is a plain file of this user's (not a link,
+// a folder or someone else's file).
+bool IsOwnPlainFile(const std::string& path);
+
+// Removes the file at `path` when it is a plain file of this user's; true
+// when it went.
 bool RemoveOwnPlainFile(const std::string& path);
 
 // The file a name reached through symbolic links stands for: `path` with

@@ -13,8 +13,10 @@
 // changes, and a crash leaves the old file or the new one, whole. A user
 // folder that cannot be written is found at the start and reported once;
 // the hive then lives in memory alone. So does the hive of a user file
-// that is there but cannot be read (its permissions, say): the run goes
-// on the defaults, says so once and never saves over the file. A damaged
+// that is there but cannot be read (its permissions, say, or something
+// other than a plain file of a settings file's size in its place: a pipe,
+// a device): the run goes on the defaults, says so once and never saves
+// over the file. A damaged
 // user file is set aside under a new name and reported once on standard
 // error; the hive starts with every line of it that could be read, so
 // only what the damage touched falls back to the defaults. A damaged

@@ -33,7 +33,8 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 // A profile file read once for many look-ups, each answered as
 // GetPrivateProfileString and GetPrivateProfileInt would answer it from
 // the file as it was read; a section is found at once, however many the
-// file holds. A missing file reads as an empty one.
+// file holds. A missing file reads as an empty one, and so does one that
+// cannot be read, which IsUnreadable tells.
 class ProfileReader {
  public:
   explicit ProfileReader(const char* fileName);
@@ -44,6 +45,9 @@ class ProfileReader {
   DWORD GetString(const char* section, const char* key, const char* defaultValue, char* buffer,
                   DWORD size) const;
   int GetInt(const char* section, const char* key, int defaultValue) const;
+  // The file is there but could not be read (its permissions, or no
+  // plain file of a settings file's size: atomic_file.h's ReadDataFile).
+  bool IsUnreadable() const;
 
  private:
   struct Lines;
@@ -51,7 +55,8 @@ class ProfileReader {
 };
 
 // Sets the value, making the section and the file when missing. A null
-// `value` deletes the key, a null `key` the whole section.
+// `value` deletes the key, a null `key` the whole section. A file that is
+// there but cannot be read is left as it is: false.
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName);
 

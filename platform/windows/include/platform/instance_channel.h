@@ -34,6 +34,8 @@ class InstanceListener {
   // The window told of requests from now on; one is told at once of
   // those that came before it.
   void TellWindow(HWND window);
+  // Whether a request waits to be taken.
+  bool HasRequest();
   // The oldest request not yet taken; nullopt when none waits.
   std::optional<std::string> TakeRequest();
 
