@@ -9,6 +9,7 @@
 #include "platform/input_reading.h"
 #include "platform/module.h"
 #include "platform/reader_module.h"
+#include "platform/window_message.h"
 #include "platform/window_reading.h"
 
 namespace {
@@ -37,6 +38,8 @@ enum ReaderEntry : size_t {
   kEchoTyped,
   kReadCandidate,
   kInputState,
+  kKeyEvent,
+  kProgramCalls,
   kReaderEntryCount
 };
 
@@ -56,7 +59,8 @@ constexpr std::array<const char*, kReaderEntryCount> kReaderEntryNames{
     abi::kCommand,    abi::kVoiceReset,  abi::kStatus,         abi::kBeep,
     abi::kGetVersion, abi::kEventHook,   abi::kGetVoiceLog,    abi::kPlainRead,
     abi::kCharGuide,  abi::kPlainReadEx, abi::kCharGuideEx,    abi::kReadWindow,
-    abi::kShowLine,   abi::kEchoTyped,   abi::kReadCandidate,  abi::kInputState};
+    abi::kShowLine,   abi::kEchoTyped,   abi::kReadCandidate,  abi::kInputState,
+    abi::kKeyEvent,   abi::kProgramCalls};
 
 constexpr std::array<const char*, kBrailleEntryCount> kBrailleEntryNames{
     abi::kCallEvents,       abi::kSetBrailleCommand, abi::kSetRoundCommand, abi::kTovelStatus,
@@ -96,6 +100,48 @@ class BoundModule {
   std::array<std::atomic<platform::FARPROC>, N> entries_{};
 };
 
+// The reader calls the program's command callback from its keyboard hook
+// on the window thread, and from a thread of its own for the braille
+// display's keys: those are sent over to a window of the window thread,
+// which runs the callback there.
+class CommandRelay {
+ public:
+  static constexpr platform::UINT kRunCommand = platform::WM_USER;
+
+  // On the window thread.
+  void Open() {
+    if (window_.load() != platform::kNoWindow) return;
+    window_.store(platform::CreateWindowHandle(
+        [](platform::HWND, platform::UINT message, platform::WPARAM, platform::LPARAM lParam) {
+          if (message != kRunCommand) return platform::LRESULT{0};
+          return platform::LRESULT{CallReaderCommand(reinterpret_cast<const char*>(lParam))};
+        }));
+  }
+
+  // On the window thread: a command still waiting to be sent over is
+  // let go with 0, and any later one is refused at once, so that the
+  // reader's thread can be joined without waiting on this one.
+  void Close() {
+    const platform::HWND window = window_.exchange(platform::kNoWindow);
+    if (window != platform::kNoWindow) platform::DestroyWindow(window);
+  }
+
+  int Run(const char* name) const {
+    const platform::HWND window = window_.load();
+    if (window == platform::kNoWindow || name == nullptr) return 0;
+    if (platform::GetWindowThreadProcessId(window, nullptr) == platform::GetCurrentThreadId())
+      return CallReaderCommand(name);
+    return static_cast<int>(
+        platform::SendMessage(window, kRunCommand, 0, reinterpret_cast<platform::LPARAM>(name)));
+  }
+
+ private:
+  std::atomic<platform::HWND> window_{platform::kNoWindow};
+};
+
+int RunReaderCommand(const char* name);
+constexpr abi::ProgramCalls kProgramCallsTable{&RunReaderCommand};
+
 class ModuleTable {
  public:
   int Load() {
@@ -106,7 +152,12 @@ class ModuleTable {
     platform::SetWindowReader(reader_.Get<abi::ReadWindowFn>(kReadWindow));
     platform::SetInputReader({reader_.Get<abi::EchoTypedFn>(kEchoTyped),
                               reader_.Get<abi::ReadCandidateFn>(kReadCandidate),
-                              reader_.Get<abi::InputStateFn>(kInputState)});
+                              reader_.Get<abi::InputStateFn>(kInputState),
+                              reader_.Get<abi::KeyEventFn>(kKeyEvent)});
+    if (const auto handOver = reader_.Get<abi::ProgramCallsFn>(kProgramCalls)) {
+      relay_.Open();
+      handOver(&kProgramCallsTable);
+    }
     if (!braille_.IsLoaded() && !braille_.Load()) result |= kBrailleModuleMissing;
     ++useCount_;
     return result;
@@ -117,6 +168,8 @@ class ModuleTable {
     if (useCount_ == 0) return;
     if (--useCount_ == 0) FreeAll();
   }
+
+  int RunCommand(const char* name) const { return relay_.Run(name); }
 
   template <typename Fn>
   Fn Reader(ReaderEntry entry) const {
@@ -129,6 +182,8 @@ class ModuleTable {
 
  private:
   void FreeAll() {
+    relay_.Close();
+    if (const auto handOver = reader_.Get<abi::ProgramCallsFn>(kProgramCalls)) handOver(nullptr);
     platform::SetWindowReader(nullptr);
     platform::SetInputReader({});
     reader_.Free();
@@ -137,6 +192,7 @@ class ModuleTable {
 
   std::mutex mutex_;
   int useCount_ = 0;
+  CommandRelay relay_;
   BoundModule<kReaderEntryCount> reader_{abi::kReaderModule, kReaderEntryNames};
   BoundModule<kBrailleEntryCount> braille_{abi::kBrailleModule, kBrailleEntryNames};
 };
@@ -155,6 +211,8 @@ struct ReaderModules {
 ReaderModules& Reader() { return platform::Desktop::Current().Get<ReaderModules>(); }
 
 ModuleTable& Modules() { return Reader().modules; }
+
+int RunReaderCommand(const char* name) { return Modules().RunCommand(name); }
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 #include <brlapi.h>
 
 #include <cstdlib>
+#include <thread>
 
+#include "platform/modules/reader_commands.h"
 #include "platform/modules/sigpipe_held.h"
 #include "platform/sjis.h"
 
@@ -49,9 +51,12 @@ struct BrailleDisplay::Connection {
     open = true;
     brlapi__setExceptionHandler(handle, &IgnoreException);
     unsigned int height = 0;
+    const std::span<const uint64_t> taken = BrailleCommandsTaken();
     return brlapi__getDisplaySize(handle, &width, &height) == 0 && width > 0 &&
            brlapi__enterTtyModeWithPath(handle, nullptr, kRootPathLength, kCommandKeys) == 0 &&
-           brlapi__ignoreAllKeys(handle) == 0;
+           brlapi__ignoreAllKeys(handle) == 0 &&
+           brlapi__acceptKeys(handle, brlapi_rangeType_command, taken.data(),
+                              static_cast<unsigned int>(taken.size())) == 0;
   }
 
   brlapi_handle_t* handle;
@@ -62,22 +67,24 @@ struct BrailleDisplay::Connection {
 BrailleDisplay::BrailleDisplay() = default;
 BrailleDisplay::~BrailleDisplay() = default;
 
-bool BrailleDisplay::Connected() {
-  if (connection_ != nullptr) return true;
+std::shared_ptr<BrailleDisplay::Connection> BrailleDisplay::Connected() {
+  if (connection_ != nullptr) return connection_;
   const auto now = std::chrono::steady_clock::now();
-  if (tried_ && now - lastTry_ < kRetryInterval) return false;
+  if (tried_ && now - lastTry_ < kRetryInterval) return nullptr;
   tried_ = true;
   lastTry_ = now;
-  auto connection = std::make_unique<Connection>();
-  if (!connection->Open()) return false;
+  auto connection = std::make_shared<Connection>();
+  if (!connection->Open()) return nullptr;
   connection_ = std::move(connection);
   if (table_.Size() == 0) table_.Load(kJapaneseBrailleTable);
   if (kanji_ == nullptr)
     kanji_ = std::make_unique<KanjiReader>(LEXORA_MECAB_DICTIONARY, LEXORA_MECAB_READING_FIELD);
-  return true;
+  return connection_;
 }
 
-void BrailleDisplay::Disconnect() {
+// Under the lock; a connection already replaced is left as it is.
+void BrailleDisplay::Disconnect(const std::shared_ptr<Connection>& lost) {
+  if (connection_ != lost) return;
   connection_.reset();
   lastTry_ = std::chrono::steady_clock::now();
 }
@@ -89,7 +96,8 @@ std::u32string BrailleDisplay::CellsOf(std::string_view sjis) const {
 
 void BrailleDisplay::Show(std::string_view sjis, size_t cursorByte) {
   std::lock_guard lock(mutex_);
-  if (!Connected()) return;
+  const std::shared_ptr<Connection> connection = Connected();
+  if (connection == nullptr) return;
   // The cursor goes to the cell where the caret's character begins, so
   // the text before it is read apart from the rest.
   size_t split = 0;
@@ -97,7 +105,7 @@ void BrailleDisplay::Show(std::string_view sjis, size_t cursorByte) {
   const bool hasCursor = cursorByte != kNoCursor && split == cursorByte;
   const std::u32string before = CellsOf(sjis.substr(0, split));
   const std::u32string cells = before + CellsOf(sjis.substr(split));
-  const size_t width = connection_->width;
+  const size_t width = connection->width;
   const size_t cursor = hasCursor ? before.size() : 0;
   const size_t start = cursor / width * width;
   std::u32string shown = cells.substr(std::min(start, cells.size()), width);
@@ -113,7 +121,30 @@ void BrailleDisplay::Show(std::string_view sjis, size_t cursorByte) {
   write.charset = kTextCharset;
   write.cursor = hasCursor ? static_cast<int>(cursor - start) + kFirstCell : BRLAPI_CURSOR_OFF;
   const SigpipeHeld held;
-  if (brlapi__write(connection_->handle, &write) != 0) Disconnect();
+  if (brlapi__write(connection->handle, &write) != 0) Disconnect(connection);
+}
+
+std::optional<uint64_t> BrailleDisplay::NextKey(std::chrono::milliseconds limit) {
+  std::shared_ptr<Connection> connection;
+  {
+    std::lock_guard lock(mutex_);
+    connection = Connected();
+  }
+  if (connection == nullptr) {
+    std::this_thread::sleep_for(limit);
+    return std::nullopt;
+  }
+  // The library lets one thread wait for a key while another writes on
+  // the same connection.
+  brlapi_keyCode_t code = 0;
+  const int read =
+      brlapi__readKeyWithTimeout(connection->handle, static_cast<int>(limit.count()), &code);
+  if (read > 0) return code;
+  if (read < 0) {
+    std::lock_guard lock(mutex_);
+    Disconnect(connection);
+  }
+  return std::nullopt;
 }
 
 }  // namespace platform::reader

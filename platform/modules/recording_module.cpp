@@ -9,9 +9,12 @@
 //
 // Any thread may call it (a reading thread polls the voice status while
 // the window thread stops the speech), so every entry point holds one lock.
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
+
+#include "platform/reader_module.h"
 
 namespace {
 
@@ -38,6 +41,10 @@ struct Recorder {
   Status statuses[kMaxStatuses] = {};
   int statusCount = 0;
 };
+
+// The program's way back to its command callback, while handed over;
+// not logged, as it comes with every load.
+std::atomic<const platform::reader::ProgramCalls*> programCalls{nullptr};
 
 Recorder& State() {
   static Recorder recorder;
@@ -132,6 +139,13 @@ void RecorderSetBeepsSounded(int sounded) {
 void RecorderSetConnected(int connected) {
   const std::lock_guard lock(EntryLock());
   State().connected = connected;
+}
+
+// Asks the program for a reading command as a reader's key does, from
+// the calling thread; the program's answer, or -1 with no way back.
+int RecorderSendCommand(const char* name) {
+  const platform::reader::ProgramCalls* calls = programCalls.load();
+  return calls != nullptr ? calls->command(name) : -1;
 }
 
 // Screen reader.
@@ -245,6 +259,8 @@ void VXTRInputState(int state, int announce) {
   Log("VXTRInputState" + Ints({state, announce}));
   if (announce != 0) StartUtterance();
 }
+
+void VXTRProgramCalls(const platform::reader::ProgramCalls* calls) { programCalls.store(calls); }
 
 #ifdef LEXORA_RECORDING_BRAILLE_LINE
 void VXTRShowLine(const char* line, int caretByte) {

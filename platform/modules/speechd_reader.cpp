@@ -12,15 +12,22 @@
 // What the reader is shown (a focused control's reading, the document's
 // line at the caret) goes to a braille display as well, when brltty runs
 // (braille_display.h); speech and braille do without each other.
+//
+// Its reading keys on the numeric keypad, seen before the program sees
+// them, and the braille display's reading keys ask the program for its
+// reading commands through the way back it hands over (reader_commands.h).
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -29,8 +36,10 @@
 
 #include "platform/jis_code.h"
 #include "platform/modules/braille_display.h"
+#include "platform/modules/braille_keys.h"
 #include "platform/modules/char_guide_table.h"
 #include "platform/modules/input_words.h"
+#include "platform/modules/reader_commands.h"
 #include "platform/modules/speechd_speaker.h"
 #include "platform/modules/word_readings.h"
 #include "platform/reader_module.h"
@@ -88,6 +97,56 @@ platform::reader::BrailleDisplay& Braille() {
   static platform::reader::BrailleDisplay display;
   return display;
 }
+
+// The program's way back to its command callback, while it has handed
+// one over.
+std::atomic<const platform::reader::ProgramCalls*>& ProgramCalls() {
+  static std::atomic<const platform::reader::ProgramCalls*> calls{nullptr};
+  return calls;
+}
+
+// 0 when the program did not take the command, or cannot be asked.
+int SendToProgram(const char* command) {
+  const platform::reader::ProgramCalls* calls = ProgramCalls().load();
+  return calls != nullptr ? calls->command(command) : 0;
+}
+
+// The thread that waits for the braille display's keys, while the program
+// can be asked. Made after the display it reads, so that it goes first.
+class BrailleKeysHolder {
+ public:
+  void Start() {
+    std::lock_guard lock(mutex_);
+    if (keys_ == nullptr)
+      keys_ = std::make_unique<platform::reader::BrailleKeys>(Braille(), &SendToProgram);
+  }
+  void Stop() {
+    std::unique_ptr<platform::reader::BrailleKeys> stopping;
+    {
+      std::lock_guard lock(mutex_);
+      stopping = std::move(keys_);
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unique_ptr<platform::reader::BrailleKeys> keys_;
+};
+
+BrailleKeysHolder& BrailleKeysThread() {
+  Braille();
+  static BrailleKeysHolder holder;
+  return holder;
+}
+
+// The keys the reader took as they went down: their release is its too.
+std::array<std::atomic<bool>, 256>& KeysTaken() {
+  static std::array<std::atomic<bool>, 256> taken{};
+  return taken;
+}
+
+constexpr unsigned kKeyReleased = 1u << 31;
+constexpr unsigned kKeyWasDown = 1u << 30;
 
 std::string Utf8(const char* sjis) {
   if (sjis == nullptr) return {};
@@ -341,6 +400,28 @@ void VXTRReadCandidate(const char* candidate, const char* spoken, int place, int
 void VXTRInputState(int state, int announce) {
   InputState().store(state);
   if (announce != 0) SayInputState();
+}
+
+// A reading key the program did not take (it has no document in front,
+// or its input method composes) is left to the program, so that a
+// dialog's list or the composition still gets the keypad's arrows. Held
+// down, the key repeats nothing.
+int VXTRKeyEvent(int key, unsigned keyData, int modifiers) {
+  std::atomic<bool>& taken = KeysTaken()[static_cast<uint8_t>(key)];
+  if ((keyData & kKeyReleased) != 0) return taken.exchange(false) ? 1 : 0;
+  if ((keyData & kKeyWasDown) != 0) return taken.load() ? 1 : 0;
+  const char* command = platform::reader::ReaderCommandOfKey(key, keyData, modifiers);
+  taken.store(command != nullptr && SendToProgram(command) != 0);
+  return taken.load() ? 1 : 0;
+}
+
+void VXTRProgramCalls(const platform::reader::ProgramCalls* calls) {
+  ProgramCalls().store(calls);
+  if (calls != nullptr) {
+    BrailleKeysThread().Start();
+  } else {
+    BrailleKeysThread().Stop();
+  }
 }
 
 void VXTRShowLine(const char* line, int caretByte) {

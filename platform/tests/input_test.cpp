@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/display_backend.h"
+#include "platform/input_reading.h"
 #include "platform/paint.h"
 #include "platform/window.h"
 #include "window_test_support.h"
@@ -225,6 +226,44 @@ TEST_F(InputTest, HooksSeeKeysBeforeTheWindowAndMayEatThem) {
   Pump();
   EXPECT_EQ(hookCalls, 2);
   EXPECT_EQ(Only(WM_KEYDOWN).size(), 2u);
+}
+
+// The screen reader's hook takes the keypad's 8 (the cursor block's Up,
+// not extended) with Shift held, down and up.
+struct ReaderSaw {
+  int key;
+  unsigned keyData;
+  int modifiers;
+  bool operator==(const ReaderSaw&) const = default;
+};
+std::vector<ReaderSaw> readerSaw;
+int ReaderHook(int key, unsigned keyData, int modifiers) {
+  readerSaw.push_back({key, keyData, modifiers});
+  return key == VK_UP && (keyData & kKeyExtended) == 0 ? 1 : 0;
+}
+
+TEST_F(InputTest, TheReadersHookSeesEachKeyFirstAndMayTakeIt) {
+  SetFocus(child_);
+  readerSaw.clear();
+  SetInputReader({.key = ReaderHook});
+  const HHOOK hook = SetWindowsHookEx(WH_KEYBOARD, EatingHook, 0, GetCurrentThreadId());
+  Key(VK_SHIFT);
+  Key(VK_UP);
+  Key(VK_UP, true);
+  keybd_event(VK_UP, 0, KEYEVENTF_EXTENDEDKEY, 0);
+  Pump();
+  SetInputReader({});
+  UnhookWindowsHookEx(hook);
+  const unsigned released = static_cast<unsigned>(kKeyReleased | kKeyWasDown);
+  EXPECT_THAT(readerSaw,
+              ElementsAre(ReaderSaw{VK_SHIFT, kKeyRepeatOne, reader::kModifierShift},
+                          ReaderSaw{VK_UP, kKeyRepeatOne, reader::kModifierShift},
+                          ReaderSaw{VK_UP, kKeyRepeatOne | released, reader::kModifierShift},
+                          ReaderSaw{VK_UP, kKeyRepeatOne | kKeyExtended, reader::kModifierShift}));
+  EXPECT_EQ(hookCalls, 2) << "Shift and the cursor block's Up";
+  EXPECT_THAT(Only(WM_KEYDOWN),
+              ElementsAre(Seen{child_, WM_KEYDOWN, VK_SHIFT}, Seen{child_, WM_KEYDOWN, VK_UP}));
+  EXPECT_TRUE(Only(WM_KEYUP).empty());
 }
 
 TEST_F(InputTest, TheNewestHookRunsFirstAndHandsKeysOnDownTheChain) {

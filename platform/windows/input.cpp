@@ -258,6 +258,8 @@ bool Deliver(const InputEvent& event, const MSG& msg) {
     }
     Press(thread.keys, event.vk, event.up);
     if (event.vk == VK_PACKET) thread.packetUnit = event.unit;
+    // The screen reader's hook is the system's: it sees the key first.
+    if (ReaderTakesKey(event.vk, msg.lParam)) return false;
     if (msg.wParam != VK_PROCESSKEY) return !RunKeyboardHooks(msg);
     // Hooks see the key itself, the window the key the input method took.
     RememberProcessedKey(msg.hwnd, event.vk);

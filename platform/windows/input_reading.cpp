@@ -25,6 +25,12 @@ class InputReader {
     echo_.store(entries.echo);
     candidate_.store(entries.candidate);
     state_.store(entries.state);
+    key_.store(entries.key);
+  }
+
+  bool TakesKey(BYTE key, LPARAM keyData, int modifiers) const {
+    const reader::KeyEventFn take = key_.load();
+    return take != nullptr && take(key, static_cast<unsigned>(keyData), modifiers) != 0;
   }
 
   void Echo(const std::string& text) const {
@@ -47,6 +53,7 @@ class InputReader {
   std::atomic<reader::EchoTypedFn> echo_{nullptr};
   std::atomic<reader::ReadCandidateFn> candidate_{nullptr};
   std::atomic<reader::InputStateFn> state_{nullptr};
+  std::atomic<reader::KeyEventFn> key_{nullptr};
 };
 
 InputReader& Reader() { return Desktop::Current().Get<InputReader>(); }
@@ -76,6 +83,8 @@ bool IsKanji(uint16_t code) {
   return false;
 }
 
+bool Held(int key) { return GetKeyState(key) < 0; }
+
 bool TakesText(HWND window) {
   return window != kNoWindow && (SendMessage(window, WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS) != 0;
 }
@@ -85,6 +94,13 @@ bool TakesText(HWND window) {
 void SetInputReader(const InputReaderEntries& entries) {
   Reader().Set(entries);
   ReportInputState(false);
+}
+
+bool ReaderTakesKey(BYTE key, LPARAM keyData) {
+  const int modifiers = (Held(VK_MENU) ? reader::kModifierAlt : 0) |
+                        (Held(VK_CONTROL) ? reader::kModifierCtrl : 0) |
+                        (Held(VK_SHIFT) ? reader::kModifierShift : 0);
+  return Reader().TakesKey(key, keyData, modifiers);
 }
 
 void ReportKeyTyped(HWND window, std::string_view typed) {

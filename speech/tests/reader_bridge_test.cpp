@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
 
 #include "platform/tests/temp_folder.h"
 #include "speech/phrases.h"
@@ -75,6 +78,45 @@ TEST_F(ReaderBridgeTest, WrappersReachTheModuleInOrder) {
                           "VXTRPRead " + Hex("\x82\xA0") + " 4 1", "VXTRCGuide [0d] 7",
                           "VXTRCommand " + Hex(phrases::kSetCursorGuide) + " 0 0", "VXTRVReset",
                           "VXTRBeep 3 500 0"));
+}
+
+// The program's command callback, and the thread it ran on.
+std::thread::id commandThread;
+std::string commandAsked;
+int TakeCommand(const char* name) {
+  commandThread = std::this_thread::get_id();
+  commandAsked = name;
+  return 1;
+}
+
+// The reader asks for a reading command from a thread of its own (the
+// braille display's keys): the program's callback runs on the window
+// thread, which answers the send as it takes its messages, and the
+// answer goes back. Unloaded, the reader has no way back.
+TEST_F(ReaderBridgeTest, ACommandFromTheReadersThreadRunsOnTheWindowThread) {
+  RecordingReader reader;
+  ASSERT_EQ(LoadReaderModules(), 0);
+  SetReaderCommandCallback(&TakeCommand);
+  std::atomic<int> answer{-2};
+  std::thread readers([&] { answer.store(reader.SendCommand("ReadCurLine")); });
+  while (answer.load() == -2) {
+    platform::MSG msg;
+    platform::PeekMessage(&msg, platform::kNoWindow, 0, 0, platform::PM_REMOVE);
+    std::this_thread::yield();
+  }
+  readers.join();
+  EXPECT_EQ(answer.load(), 1);
+  EXPECT_EQ(commandThread, std::this_thread::get_id());
+  EXPECT_EQ(commandAsked, "ReadCurLine");
+  // From the window thread itself it runs at once.
+  EXPECT_EQ(reader.SendCommand("ReadFocusInf"), 1);
+  EXPECT_EQ(commandAsked, "ReadFocusInf");
+  SetReaderCommandCallback(nullptr);
+  EXPECT_EQ(reader.SendCommand("ReadCurLine"), 0) << "no callback registered";
+  UnloadReaderModules();
+  std::thread late([&] { answer.store(reader.SendCommand("ReadCurLine")); });
+  late.join();
+  EXPECT_EQ(answer.load(), -1);
 }
 
 TEST_F(ReaderBridgeTest, TwoLoadsNeedTwoUnloads) {

@@ -90,6 +90,14 @@ class RecordingReader {
     module_.Bind<void (*)(int)>("RecorderSetConnected")(connected ? 1 : 0);
   }
 
+  // Asks the program for a reading command as the reader's keys do,
+  // from the calling thread: the program's answer, or -1 when the program
+  // has no way back handed over.
+  int SendCommand(const char* name) {
+    if (!module_.IsLoaded()) return -1;
+    return module_.Bind<int (*)(const char*)>("RecorderSendCommand")(name);
+  }
+
   std::vector<std::string> Lines() const {
     std::ifstream file(logPath_);
     std::vector<std::string> lines;

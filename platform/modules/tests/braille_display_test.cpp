@@ -5,6 +5,7 @@
 // server takes a private number and key file.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,9 +17,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -200,6 +203,12 @@ class PrivateBrltty {
   }
   const std::string& Seen() const { return seen_; }
 
+  // A command given at the display, by brltty's name for it ("SAY_LINE").
+  bool Press(const std::string& command) {
+    const std::string line = command + "\n";
+    return display_ >= 0 && write(display_, line.data(), line.size()) == ssize_t(line.size());
+  }
+
   // brltty ends on SIGTERM once it is past its start; before that it may
   // not, and is killed.
   void Stop() {
@@ -283,12 +292,51 @@ class ReaderBrailleTest : public ::testing::Test {
     ASSERT_NE(showLine_, nullptr);
   }
 
+  // Waits until brltty shows the reader's first line, which a brltty
+  // still settling after its start can keep its own message over (seen
+  // on a loaded machine).
+  testing::AssertionResult Settle(PrivateBrltty& brltty) {
+    for (int i = 0; i < kSettleTries; ++i) {
+      showLine_("\x83\x41", 0);  // ア, the caret on it
+      if (brltty.Shows(DisplayDots({"178"}), kSettleWait)) return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << brltty.Seen();
+  }
+
   ScopedEnvironment environment_;
   fs::path folder_;
   void* module_ = nullptr;
   abi::ReadWindowFn readWindow_ = nullptr;
   abi::ShowLineFn showLine_ = nullptr;
 };
+
+// What the program was asked for from the reader's thread.
+class AskedCommands {
+ public:
+  static int Ask(const char* name) {
+    std::lock_guard lock(mutex_);
+    asked_.emplace_back(name);
+    changed_.notify_all();
+    return 1;
+  }
+  // The commands asked for, once there are `count` of them or the wait
+  // is over.
+  static std::vector<std::string> Wait(size_t count, std::chrono::milliseconds limit = kWaitLimit) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, limit, [count] { return asked_.size() >= count; });
+    return asked_;
+  }
+  static void Clear() {
+    std::lock_guard lock(mutex_);
+    asked_.clear();
+  }
+
+ private:
+  inline static std::mutex mutex_;
+  inline static std::condition_variable changed_;
+  inline static std::vector<std::string> asked_;
+};
+constexpr abi::ProgramCalls kAskedCommands{&AskedCommands::Ask};
 
 // Without brltty the reader neither waits nor complains.
 TEST_F(ReaderBrailleTest, WithoutBrlttyTheReaderGoesOnAtOnce) {
@@ -312,16 +360,8 @@ TEST_F(ReaderBrailleTest, ControlsAndTheCaretLineAppearInJapaneseBraille) {
   environment_.Set("BRLAPI_AUTH", brltty.Auth());
   ASSERT_NO_FATAL_FAILURE(LoadModule());
 
-  // A brltty still settling after its start can keep its own message up
-  // over what a client writes (seen on a loaded machine): a first line is
-  // given again until it shows, so that the display is the reader's
-  // before the texts under test are written.
-  bool settled = false;
-  for (int i = 0; i < kSettleTries && !settled; ++i) {
-    showLine_("\x83\x41", 0);  // ア, the caret on it
-    settled = brltty.Shows(DisplayDots({"178"}), kSettleWait);
-  }
-  ASSERT_TRUE(settled) << brltty.Seen();
+  // The display is the reader's before the texts under test are written.
+  ASSERT_TRUE(Settle(brltty));
 
   // A control's reading, without a cursor: a Latin letter by brltty's
   // text table, kana by the Japanese table.
@@ -350,6 +390,49 @@ TEST_F(ReaderBrailleTest, ControlsAndTheCaretLineAppearInJapaneseBraille) {
   showLine_("\x82\xa9", 0);
   showLine_("\x82\xa9", 0);
   readWindow_("\x82\xa9", abi::kReadFocus);
+}
+
+// The display's line and focus keys ask the program for its reading
+// commands, from the reader's own thread, while the display goes on
+// showing.
+TEST_F(ReaderBrailleTest, TheDisplaysReadingKeysAskTheProgramForItsReadingCommands) {
+  if (access(kBrltty, X_OK) != 0) GTEST_SKIP() << kBrltty << " is not installed";
+  if (access(kApiFolder, W_OK) != 0) GTEST_SKIP() << kApiFolder << " takes no server of ours";
+  PrivateBrltty brltty(folder_);
+  ASSERT_TRUE(brltty.Ready()) << "brltty did not start; see " << folder_;
+  environment_.Set("BRLAPI_HOST", brltty.Host());
+  environment_.Set("BRLAPI_AUTH", brltty.Auth());
+  ASSERT_NO_FATAL_FAILURE(LoadModule());
+  const auto programCalls =
+      reinterpret_cast<abi::ProgramCallsFn>(dlsym(module_, abi::kProgramCalls));
+  ASSERT_NE(programCalls, nullptr);
+  AskedCommands::Clear();
+  programCalls(&kAskedCommands);
+  ASSERT_TRUE(Settle(brltty));
+
+  const struct {
+    const char* key;
+    std::vector<std::string> asked;
+  } steps[] = {
+      {"SAY_LINE", {"ReadCurLine"}},
+      {"SAY_ABOVE", {"ReadCurLine", "ReadCurLineFront"}},
+      {"HOME", {"ReadCurLine", "ReadCurLineFront", "ReadFocusInf"}},
+  };
+  // The virtual display's driver takes one command a read: each is
+  // given once the one before it was taken.
+  for (const auto& step : steps) {
+    ASSERT_TRUE(brltty.Press(step.key));
+    EXPECT_EQ(AskedCommands::Wait(step.asked.size()), step.asked) << step.key;
+  }
+  showLine_("\x82\xa9\x82\xc8", 4);  // かな
+  EXPECT_TRUE(brltty.Shows(DisplayDots({"16", "13", "78"}))) << brltty.Seen();
+
+  // Taken back, the thread is gone: a key asks nothing.
+  programCalls(nullptr);
+  ASSERT_TRUE(brltty.Press("SAY_LINE"));
+  showLine_("\x82\xa9", 2);
+  EXPECT_TRUE(brltty.Shows(DisplayDots({"16", "78"}))) << brltty.Seen();
+  EXPECT_EQ(AskedCommands::Wait(4, kSettleWait).size(), 3u);
 }
 
 }  // namespace

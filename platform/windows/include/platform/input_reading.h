@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/input.h"
 #include "platform/reader_module.h"
 #include "platform/window_message.h"
 
@@ -22,11 +23,17 @@ struct InputReaderEntries {
   reader::EchoTypedFn echo = nullptr;
   reader::ReadCandidateFn candidate = nullptr;
   reader::InputStateFn state = nullptr;
+  reader::KeyEventFn key = nullptr;
 };
 
 // The reader module's entry points (all null while none is loaded); the
 // input state of the window with the focus goes over at once.
 void SetInputReader(const InputReaderEntries& entries);
+
+// Called as the window thread takes a key message, before its keyboard
+// hooks and the input method: whether the reader takes the key (the real
+// key, not VK_PROCESSKEY) as one of its own.
+bool ReaderTakesKey(BYTE key, LPARAM keyData);
 
 // Called by TranslateMessage with the CP932 bytes a key typed into the
 // window as WM_CHAR: echoed when they are a character and the window

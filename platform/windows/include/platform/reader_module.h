@@ -52,6 +52,21 @@ inline constexpr const char* kInputState = "VXTRInputState";
 inline constexpr int kInputOff = 0;
 inline constexpr int kInputHiragana = 1;
 inline constexpr const char* kReadInputStateCommand = "ReadInputSts";
+// Our own: each key as the program's window thread takes it, before the
+// program's hooks and its input method see it, as the outside reader's
+// keyboard hook saw it: the virtual key, the key message's lParam bits
+// (extended, repeated, released) and the modifiers held. Non-zero takes
+// the key: neither it nor its release reach the program.
+inline constexpr const char* kKeyEvent = "VXTRKeyEvent";
+inline constexpr int kModifierAlt = 1;
+inline constexpr int kModifierCtrl = 2;
+inline constexpr int kModifierShift = 4;
+// Our own: the way back to the program's command callback (registered by
+// status 0x20004), handed over once the module is loaded and taken back
+// (null) before it is freed. `command` runs the callback on the program's
+// window thread, sent over from any other, and answers its result (0 when
+// no callback is registered).
+inline constexpr const char* kProgramCalls = "VXTRProgramCalls";
 
 // Braille event module, in binding order.
 inline constexpr const char* kCallEvents = "CallEvents";
@@ -79,6 +94,11 @@ using ShowLineFn = void (*)(const char* line, int caretByte);
 using EchoTypedFn = void (*)(const char* text);
 using ReadCandidateFn = void (*)(const char* candidate, const char* spoken, int place, int count);
 using InputStateFn = void (*)(int state, int announce);
+using KeyEventFn = int (*)(int key, unsigned keyData, int modifiers);
+struct ProgramCalls {
+  int (*command)(const char* name);
+};
+using ProgramCallsFn = void (*)(const ProgramCalls* calls);
 // Entry points that are bound but never called share one opaque type.
 using UncalledFn = void (*)();
 }

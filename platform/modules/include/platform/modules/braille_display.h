@@ -9,11 +9,16 @@
 // later, each try a local connect that is refused at once; nothing is
 // said or shown about it. A display lost while writing is let go and
 // tried again the same way.
+//
+// The display's keys that ask for the reader's reading commands
+// (reader_commands.h) come to the reader rather than to brltty; a thread
+// of the reader's own waits for them (NextCommand) while others show.
 #pragma once
 
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,15 +44,23 @@ class BrailleDisplay {
   // cursor. Any thread may call it.
   void Show(std::string_view sjis, size_t cursorByte);
 
+  // Waits up to `limit` for a key given at the display that the reader
+  // takes, and answers its key code; nothing when none came. Without a
+  // display it waits all the same, trying to reach one as Show does.
+  // Meant for one thread that waits while others show.
+  std::optional<uint64_t> NextKey(std::chrono::milliseconds limit);
+
  private:
   struct Connection;
 
-  bool Connected();
-  void Disconnect();
+  // The connection, once one is made; null while there is none.
+  std::shared_ptr<Connection> Connected();
+  void Disconnect(const std::shared_ptr<Connection>& lost);
   std::u32string CellsOf(std::string_view sjis) const;
 
   std::mutex mutex_;
-  std::unique_ptr<Connection> connection_;
+  // Shared with a wait for a key, which may outlast its loss here.
+  std::shared_ptr<Connection> connection_;
   bool tried_ = false;
   std::chrono::steady_clock::time_point lastTry_;
   KanaBraille table_;
