@@ -627,6 +627,20 @@ TEST_F(HeardSessionTest, MovingIsHeardInWordsAListenerKnows) {
   Quit(Changes::kNone);
 }
 
+// The reader's own keys, the numeric keypad's with Num Lock off, ask the
+// program for its reading commands: 0 says where the focus is, 5 the
+// caret's place, 8 reads the line (the last here: a key pressed while a
+// line is read stops the reading). Before, the reader had no keys and the
+// program's callbacks went unused.
+TEST_F(HeardSessionTest, TheReadersKeypadKeysSayWhereTheFocusIsAndReadTheLine) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
+  ASSERT_NO_FATAL_FAILURE(Walk({{"KP_Insert", {"レクソラ へんしゅうがめん chapter.txt 1の1の1"}},
+                                {"Right Right Right", {"いち", "しょう"}},
+                                {"KP_Begin", {"1の1の7"}},
+                                {"KP_Up", {"ダイイチショウ はじめに"}}}));
+  Quit(Changes::kNone);
+}
+
 // The voice is never handed silence: not the blank the program sends
 // after its name at the start, nor the one before the character a move
 // lands on at a line's start, nor a line's break after a line read aloud.
