@@ -37,14 +37,14 @@ ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrac
 # asks the engine about the caret while the window thread edits), the
 # drag scroll, the desktop that threads share, the message queue's sends and posts across threads, and the
 # reader module and its speaker, told by the speech library's thread when a
-# text ends, and its braille display, shown while its own thread waits for
-# the display's keys.
+# text ends, its braille display, written while its own thread waits for
+# the display's keys, and its reading keys, taken while that thread runs.
 # Only the test programs that hold them are built.
 tsan_tests='(^|/)(ReadAloudTest|CellKeyTest|ReadingKeyTest|SingleUnitTest|WpViewReadingTest'
 tsan_tests+='|DragTest|DropTest|EdViewDragScrollTest|LxrViewReadingTest|DescribeCharClassTest'
 tsan_tests+='|DescribeFormatTest|WindowMessageTest|CallerAssertTest|MessageLoopTest'
 tsan_tests+='|SharedWindowTest|DesktopTest|ProcessAudioTest|ScopedAudioTest|SoundTest|SpeechdReaderTest'
-tsan_tests+='|SpeechdSpeakerTest|TypingHeardTest|WpCtrlEditTest|ReaderBrailleTest)\.'
+tsan_tests+='|SpeechdSpeakerTest|TypingHeardTest|WpCtrlEditTest|ReaderBrailleTest|ReaderKeysTest)\.'
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXORA_TSAN=ON
 cmake --build build/tsan -j "$jobs" --target platform_tests engine_tests views_tests app_tests \
   reader_module_tests
