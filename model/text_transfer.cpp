@@ -416,9 +416,14 @@ int CTextTransfer::CheckRangeData(std::span<const uint8_t> data,
   GroupDecoder decoder(*this, data);
   const int32_t count = decoder.ReadCount();
   if (count == 0) return 0;
-  lastCodes->assign(static_cast<size_t>(count), 0);
+  // The count is the data's own claim: the codes grow with the groups
+  // actually read, never with the claim, so a hostile count of groups the
+  // data cannot hold fails at its first missing group.
+  lastCodes->clear();
   for (int32_t i = 0; i < count; ++i) {
-    if (decoder.CheckGroup(i + 1 == count, &(*lastCodes)[static_cast<size_t>(i)]) == 0) return 0;
+    uint16_t lastCode = 0;
+    if (decoder.CheckGroup(i + 1 == count, &lastCode) == 0) return 0;
+    lastCodes->push_back(lastCode);
   }
   return decoder.ReadEnd() ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "model/text_transfer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <tuple>
@@ -774,6 +775,30 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"UnderlineOutOfRange", 67, {0x28, 0x00}},
         DamageCase{"NoEndOfData", 81, {0x00, 0x00}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Peak memory of the process so far, in kilobytes.
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A dropped or pasted block claiming two billion paragraphs in a few
+// bytes: the claim alone must cost nothing before the data is found short.
+TEST(TextTransferTest, AClaimOfMoreParagraphsThanAnyMemoryHoldsCostsNothing) {
+  constexpr long kMostKilobytesTaken = 64 * 1024;
+  Bytes data = GoldenRangeData();
+  const Bytes claim{0xFF, 0xFF, 0xFF, 0x7F};
+  std::copy(claim.begin(), claim.end(), data.begin());
+  TextFixture t;
+  ASSERT_TRUE(t.Type("xy"));
+  EditResult result;
+  const CVedTextPos at = t.CellAt(1);
+  const long before = PeakKilobytes();
+  EXPECT_EQ(Transfer(t).InsertRangeData(&at, data, &result), 0);
+  EXPECT_LT(PeakKilobytes() - before, kMostKilobytesTaken);
+  EXPECT_EQ(t.Lines(), (Lines{"xy{ET}"}));
+}
 
 TEST(TextTransferTest, PositionWhoseCellIsNotInItsLineInsertsNothing) {
   TextFixture t;
