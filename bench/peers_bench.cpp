@@ -18,9 +18,14 @@
 // program runs silent and prints to its built-in PDF printer.
 //
 // Run by hand (not a test), through bench/peers_bench.sh:
-//   peers_bench [RUNS [KEYS [open | paragraph [PROGRAM...]]]]
+//   peers_bench [RUNS [KEYS [open | replace | paragraph [PROGRAM...]]]]
 // RUNS starts of each process (medians reported), KEYS keys at each place;
-// with "open" only the opening is measured; with "paragraph" only typing
+// with "open" only the opening is measured; with "replace" only replace
+// all of every "。" by "．" in the same text, in RUNS paired rounds, each
+// a process of the program's (edit_commands_bench: the replace
+// confirmation's Enter on replace all, timed in the running program) and
+// one of LibreOffice's (libreoffice_replace_all.py: its one replaceAll
+// call, timed), the first of the pair taking turns; with "paragraph" only typing
 // at the start of a 10 MiB text that is one paragraph, written as Japanese
 // with and without punctuation and as English words, whose lines after
 // the caret are laid out again in idle steps after every key, by this
@@ -880,12 +885,136 @@ class PeersBench {
 }  // namespace
 }  // namespace bench
 
+namespace bench {
+namespace {
+
+// One side of a replace-all round: its wall time and the matches it
+// replaced; nothing when it could not be measured.
+struct ReplaceAllRun {
+  double ms = 0;
+  double matches = 0;
+};
+
+std::optional<ReplaceAllRun> ReadCommand(
+    const std::string& command, const std::function<bool(const char*, ReplaceAllRun&)>& read) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (pipe == nullptr) return std::nullopt;
+  char line[4096];
+  ReplaceAllRun run;
+  bool found = false;
+  while (std::fgets(line, sizeof(line), pipe.get()) != nullptr) found = found || read(line, run);
+  return found ? std::optional(run) : std::nullopt;
+}
+
+// The program's replace all, as edit_commands_bench times it: its CSV
+// line holds the wall time in ms third and the matches next to last.
+std::optional<ReplaceAllRun> ProgramReplaceAll() {
+  const std::string command = std::string("'") + LEXORA_EDIT_COMMANDS_BENCH +
+                              "' --benchmark_filter='BM_ReplaceAllOfACommonWord' "
+                              "--benchmark_format=csv 2> /dev/null";
+  return ReadCommand(command, [](const char* line, ReplaceAllRun& run) {
+    const std::string text = line;
+    if (text.rfind("\"BM_ReplaceAllOfACommonWord", 0) != 0) return false;
+    std::vector<std::string> fields;
+    for (size_t at = 0;;) {
+      const size_t comma = text.find(',', at);
+      fields.push_back(text.substr(at, comma - at));
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+    constexpr size_t kRealTime = 2;
+    constexpr size_t kMatchesFromEnd = 2;
+    if (fields.size() <= kRealTime + kMatchesFromEnd) return false;
+    run.ms = std::atof(fields[kRealTime].c_str());
+    run.matches = std::atof(fields[fields.size() - kMatchesFromEnd].c_str());
+    return run.ms > 0;
+  });
+}
+
+// LibreOffice's one replaceAll call on the UTF-8 text, in a profile of
+// the tool's own.
+std::optional<ReplaceAllRun> OfficeReplaceAll(const fs::path& text, const fs::path& profile) {
+  const std::string command = "/usr/bin/python3 '" LEXORA_BENCH_FOLDER
+                              "/libreoffice_replace_all.py' '" +
+                              text.string() + "' \xe3\x80\x82 \xef\xbc\x8e '" +  // 。 ．
+                              profile.string() + "' 2> /dev/null";
+  return ReadCommand(command, [](const char* line, ReplaceAllRun& run) {
+    double cpuMs = 0;
+    return std::sscanf(line, "%lf %lf %lf", &run.ms, &cpuMs, &run.matches) == 3;
+  });
+}
+
+// Paired rounds of replace all, the program's and LibreOffice's, each
+// its own process; the first of the pair alternates, so that neither
+// always meets the machine as the other left it.
+int RunReplaceAll(int rounds) {
+  char pattern[] = "/tmp/lexora-peers-replace-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return EXIT_FAILURE;
+  const fs::path folder = pattern;
+  WriteTexts(folder);
+  std::printf("load average at the start: %s\n", LoadAverage().c_str());
+  // The first call makes LibreOffice's profile and is not counted.
+  const bool officeReady =
+      OfficeReplaceAll(folder / kLibreOfficeName, folder / "lo-profile").has_value();
+  if (!officeReady) std::printf("LibreOffice: soffice or python3-uno failed or is not installed\n");
+  std::vector<double> program;
+  std::vector<double> office;
+  int wins = 0;
+  bool ok = true;
+  for (int round = 1; round <= rounds && ok; ++round) {
+    std::optional<ReplaceAllRun> ours;
+    std::optional<ReplaceAllRun> theirs;
+    for (int turn = 0; turn < 2; ++turn) {
+      if ((turn == 0) == (round % 2 == 1)) {
+        ours = ProgramReplaceAll();
+      } else if (officeReady) {
+        theirs = OfficeReplaceAll(folder / kLibreOfficeName, folder / "lo-profile");
+      }
+    }
+    if (!ours) {
+      std::fprintf(stderr, "the program's replace all could not be measured\n");
+      ok = false;
+      break;
+    }
+    program.push_back(ours->ms);
+    if (!theirs) {
+      std::printf("replace all %d: lexora %.0f ms, %.0f matches\n", round, ours->ms, ours->matches);
+      continue;
+    }
+    office.push_back(theirs->ms);
+    const bool won = ours->ms < theirs->ms;
+    wins += won ? 1 : 0;
+    std::printf("replace all %d: lexora %.0f ms, LibreOffice %.0f ms, %.0f and %.0f matches: %s\n",
+                round, ours->ms, theirs->ms, ours->matches, theirs->matches,
+                won ? "lexora faster" : "LibreOffice faster");
+    if (ours->matches != theirs->matches) {
+      std::fprintf(stderr, "the two replaced different numbers of matches\n");
+      ok = false;
+    }
+  }
+  std::error_code error;
+  fs::remove_all(folder, error);
+  std::printf("load average at the end: %s\n", LoadAverage().c_str());
+  std::printf("replace all, medians of %zu rounds: lexora %.0f ms", program.size(),
+              Median(program));
+  if (!office.empty()) {
+    std::printf(", LibreOffice %.0f ms; lexora faster in %d of %zu rounds", Median(office), wins,
+                office.size());
+  }
+  std::printf("\n");
+  return ok ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+}  // namespace
+}  // namespace bench
+
 int main(int argc, char** argv) {
   // Each figure shows as it is taken, also when the output goes to a file.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::kDefaultRuns;
   const int keys = argc > 2 ? std::max(1, std::atoi(argv[2])) : bench::kDefaultKeys;
   const bool openOnly = argc > 3 && std::string(argv[3]) == "open";
+  if (argc > 3 && std::string(argv[3]) == "replace") return bench::RunReplaceAll(runs);
   if (argc > 3 && std::string(argv[3]) == "paragraph") {
     return bench::PeersBench(LEXORA_PROGRAM, runs, keys, false)
         .RunParagraph(std::vector<std::string>(argv + 4, argv + argc));

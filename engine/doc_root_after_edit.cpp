@@ -122,6 +122,7 @@ void CDocBunsObj::FillChangeRecord(const EditResult& result, ChangeRecord& chang
   change.pageBreakChanged = result.pageBreakChanged != 0 ? 1 : 0;
   change.changeEnd = result.rangeEnd;
   change.relaidEnd = result.relaidEnd;
+  change.linesKept = result.linesKept;
   if (change.changeEnd.IsEmpty()) {
     // An edit that cannot tell where its change ends changed everything
     // after its start.

@@ -226,9 +226,13 @@ EditResult CDocBunsObj::InsertCleared(std::string_view text, int undo, int editT
   }
   InsertionMark mark;
   if (marked) MarkInsertionPoint(mark, following);
+  const bool deletionHeld = held != nullptr && held->OwesHeldLayout();
   EditResult inserted;
   CDocObjContainer::InsertText(text, &inserted);
   if (plainLine && child != nullptr) child->SetOptions(&childOptions);
+  // The insertion's reflow took over the lines the held deletion left: its
+  // last relaid line ends the whole replacement's layout.
+  const bool oneReflow = deletionHeld && !held->OwesHeldLayout();
 
   if (inserted.changed == 0 && marked) ForgetInsertionMark(mark);
   const EditResult settled = SettleHeldLayout(held, cleared);
@@ -256,8 +260,9 @@ EditResult CDocBunsObj::InsertCleared(std::string_view text, int undo, int editT
         edit.rangeStart = cleared.rangeStart;
       }
       edit.heightDelta += cleared.heightDelta;
-      // The deletion laid lines out again too.
-      edit.relaidEnd = CVedTextPos();
+      // Otherwise the deletion laid lines out again too.
+      if (!oneReflow) edit.relaidEnd = CVedTextPos();
+      edit.linesKept = oneReflow && held->HeldEditKeptLines();
     }
   }
   FinishEdit(edit, settled.heightDelta != 0, result);

@@ -471,6 +471,8 @@ bool CVedPageTable::PageHolds(Node page) {
 }
 
 bool CVedPageTable::PagesHold(const ChangeRecord& change) {
+  // The same lines of the same heights fill the same pages.
+  if (change.linesKept) return true;
   const CVedTextPos& reach = ReachOf(change);
   CVedTextPos lastLine;
   if (reach.IsEmpty() || root_->StepPageLine(&reach, kLineThis, &lastLine) == 0) return false;

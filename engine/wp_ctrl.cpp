@@ -118,7 +118,13 @@ platform::LRESULT CVedWpCtrl::Notify(platform::UINT message, platform::WPARAM wP
 
 int CVedWpCtrl::EditCommand(int code, intptr_t arg, intptr_t value) {
   std::lock_guard lock(commandLock_);
-  if (code != WPC_FIND && code != WPC_FIND_NEXT) SettleDeferredRecords();
+  // A replacement made by the user's own command (not replayed) leaves
+  // a snapshot of its own whenever it changes the document.
+  if (code == WPC_REPLACE_SELECTION && arg != 0 && replayState_ == kReplayIdle) {
+    SettleDeferredRecordsForReplacement();
+  } else if (code != WPC_FIND && code != WPC_FIND_NEXT) {
+    SettleDeferredRecords();
+  }
   FinishOpeningFor(code, arg);
   FinishLayoutFor(code, arg);
   RunningScope running(*this, kTextEditGroup, code);

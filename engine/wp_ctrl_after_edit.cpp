@@ -84,8 +84,18 @@ void CVedWpCtrl::EnsureCaretDisplay() {
 
 void CVedWpCtrl::SettleDeferredRecords() {
   EnsureCaretDisplay();
+  if (snapshotDeferred_) {
+    SaveEditSnapshot(deferredCaretJustMeasured_);
+  } else if (selectionEndsDeferred_) {
+    SaveSelectionEndsSnapshot(deferredCaretJustMeasured_);
+  }
+}
+
+void CVedWpCtrl::SettleDeferredRecordsForReplacement() {
+  EnsureCaretDisplay();
   if (!snapshotDeferred_) return;
-  SaveEditSnapshot(deferredCaretJustMeasured_);
+  SaveCaretSnapshot();
+  selectionEndsDeferred_ = true;
 }
 
 void CVedWpCtrl::EnsureCaretLocation() {
@@ -130,12 +140,21 @@ void CVedWpCtrl::SaveOrDeferEditSnapshot(bool caretJustMeasured) {
 }
 
 void CVedWpCtrl::SaveEditSnapshot(bool caretJustMeasured) {
+  SaveCaretSnapshot();
+  SaveSelectionEndsSnapshot(caretJustMeasured);
+}
+
+void CVedWpCtrl::SaveCaretSnapshot() {
   snapshotDeferred_ = false;
   EnsureCaretDisplay();
   snapshot_.caret.rect = {caretDisplay_.left, caretDisplay_.top, caretDisplay_.right,
                           caretDisplay_.bottom};
   snapshot_.caret.page = caretDisplay_.page;
   snapshot_.caretDescription = descriptions_[0];
+}
+
+void CVedWpCtrl::SaveSelectionEndsSnapshot(bool caretJustMeasured) {
+  selectionEndsDeferred_ = false;
   snapshot_.later = {};
   snapshot_.earlier = {};
   if (!root_->HasSelection()) return;

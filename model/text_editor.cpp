@@ -285,6 +285,10 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
   }
   LineInfo current;
   if (GetInfo(line, current) == 0) return 0;
+  // Whether each line composed is the old line again with its height, and
+  // no line comes or goes; a reflow that fails half-way keeps nothing.
+  const bool keptBefore = std::exchange(heldEditKeptLines_, false);
+  bool keptLines = !continuing && pendingParagraph_ != paragraph;
   relaidParagraph_ = kNoNode;
   relaidLine_ = kNoNode;
   NodeHandle cell = current.firstCell;
@@ -320,9 +324,11 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
       // The old records before it lie behind the line now composed.
       overwrittenCount = 0;
     }
+    int32_t oldLineHeight = -1;
     if (!pastOldLines) {
       ++tally.oldLines;
-      tally.oldHeight += LineHeightWithGap(info, composed, line == oldLastLine);
+      oldLineHeight = LineHeightWithGap(info, composed, line == oldLastLine);
+      tally.oldHeight += oldLineHeight;
       if (overwrittenCount == kLineShiftReach) {
         std::move(overwritten.begin() + 1, overwritten.end(), overwritten.begin());
         --overwrittenCount;
@@ -333,7 +339,9 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
     if (end == kNoNode) return 0;
     SetInfo(line, composed);
     ++tally.composedLines;
-    tally.newHeight += LineHeightWithGap(info, composed, end == lastCell);
+    const int32_t newLineHeight = LineHeightWithGap(info, composed, end == lastCell);
+    tally.newHeight += newLineHeight;
+    keptLines = keptLines && newLineHeight == oldLineHeight;
     if (end == lastCell) break;
     if (mayEndEarly && !reachedClean) reachedClean = LineHoldsCell(cell, end, cleanFrom);
     cell = Navigate(kLevelCell, kNavNext, end);
@@ -353,6 +361,7 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
         MeetOverwrittenLine(info, line, cell, std::span(overwritten.data(), overwrittenCount),
                             &tally)) {
       endedEarly = true;
+      keptLines = false;
       break;
     }
     NodeHandle rest = kNoNode;
@@ -367,6 +376,7 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
       // reads the relaid lines to their end stops before it.
       relaidLine_ = line;
       stoppedShort = true;
+      keptLines = false;
       break;
     }
     line = next != kNoNode ? next : InsertAfter(line, MakeLineRecord(info, false));
@@ -396,6 +406,7 @@ int CTextEditor::ReflowParagraph(NodeHandle paragraph, NodeHandle line, int32_t*
   // Past a line left for later, the lines keep the heights they had.
   carry.Finish(*this, endedEarly || stoppedShort, tally);
   *heightDelta += tally.newHeight - tally.oldHeight;
+  heldEditKeptLines_ = keptBefore && keptLines && tally.composedLines == tally.oldLines;
   return 1;
 }
 
@@ -1219,6 +1230,8 @@ int CTextEditor::DeleteInParagraph(const TextNodes& a, const TextNodes& b, EditR
   int32_t heightDelta = 0;
   const bool hold = holdingLayout_;
   holdingLayout_ = false;
+  ParagraphInfo before;
+  if (GetInfo(a.paragraph, before) == 0) return 0;
   if (following.cell == kNoNode || RemoveCells(a, b.cell, &following.line, &heightDelta) == 0) {
     return 0;
   }
@@ -1230,6 +1243,8 @@ int CTextEditor::DeleteInParagraph(const TextNodes& a, const TextNodes& b, EditR
                        GetInfo(paragraph.firstLine, line) != 0 && line.cellCount == 1;
   if (hold && !emptied) {
     owedLayout_ = following;
+    // A line the deletion emptied is gone.
+    heldEditKeptLines_ = heldEditKeptLines_ && paragraph.lineCount == before.lineCount;
   } else if (ReflowParagraph(following.paragraph, following.line, &heightDelta, following.cell) ==
                  0 ||
              RefreshNodes(&following) == 0) {

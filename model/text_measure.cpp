@@ -67,18 +67,15 @@ int CTextNavigator::MeasureBetween(const TextNodes& from, const TextNodes& to, b
   return 1;
 }
 
-int32_t CTextNavigator::MeasureRun(NodeHandle first, NodeHandle last, bool includeLastSpacing,
-                                   platform::SIZE* size, int32_t* baseline) const {
+platform::SIZE CTextNavigator::MeasureDrawnRun(NodeHandle first, NodeHandle last) const {
   int32_t width = 0;
   int32_t maxMetric1 = 0;
   int32_t maxMetric2 = 0;
-  int32_t count = 0;
   int32_t fontId = -1;
   bool fontKnown = false;
   for (NodeHandle node = first; node != kNoNode; node = Navigate(kLevelCell, kNavNext, node)) {
     CharCell cell;
     if (GetInfo(node, cell) == 0) break;
-    ++count;
     if (!fontKnown || cell.fontId != fontId) {
       fontId = cell.fontId;
       fontKnown = true;
@@ -89,24 +86,10 @@ int32_t CTextNavigator::MeasureRun(NodeHandle first, NodeHandle last, bool inclu
         maxMetric2 = std::max(maxMetric2, m2);
       }
     }
-    if (node != last) {
-      width += cell.glyphWidth + cell.cellWidth;
-      continue;
-    }
-    if (cell.cellWidth >= 0) {
-      width += cell.glyphWidth + cell.cellWidth;
-    } else if (cell.adjustment < 0) {
-      width += cell.glyphWidth + cell.adjustment;
-    } else {
-      width += cell.glyphWidth;
-    }
-    if (!includeLastSpacing) width -= cell.cellWidth;
-    break;
+    width += cell.glyphWidth + cell.cellWidth;
+    if (node == last) break;
   }
-  size->cx = width;
-  size->cy = maxMetric1 + 4 * maxMetric2;
-  *baseline = maxMetric1 + maxMetric2;
-  return count;
+  return {width, maxMetric1 + 4 * maxMetric2};
 }
 
 int32_t CTextNavigator::DrawnWidth(NodeHandle first, NodeHandle last) const {
@@ -186,18 +169,14 @@ int CTextNavigator::GetCellRect(NodeHandle paragraph, NodeHandle line, NodeHandl
   if (GetInfo(paragraph, paragraphInfo) == 0 || GetInfo(line, lineInfo) == 0) return 0;
   const int32_t gap = mode >= 2 ? GapBelow(paragraphInfo, line) : 0;
   platform::SIZE before;
-  int32_t baseline = 0;
   // A cell with nothing before it stands at its line's start; measuring
   // from the line's first cell up to a cell never reached would run on to
   // the document's end.
   const NodeHandle prev =
       cell != lineInfo.firstCell ? Navigate(kLevelCell, kNavPrevious, cell) : kNoNode;
-  if (prev != kNoNode) {
-    MeasureRun(lineInfo.firstCell, prev, true, &before, &baseline);
-    // The caret stands where the cell is drawn: after the full widths of
-    // the cells before it, squeezed blanks included.
-    before.cx = DrawnWidth(lineInfo.firstCell, prev);
-  }
+  // The caret stands where the cell is drawn: after the full widths of
+  // the cells before it, squeezed blanks included.
+  if (prev != kNoNode) before = MeasureDrawnRun(lineInfo.firstCell, prev);
   CellAdvance advance;
   if (GetAnyCellAdvance(line, cell, &advance) == 0) return 0;
   out->left = lineInfo.xOffset + before.cx;

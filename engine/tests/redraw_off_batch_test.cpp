@@ -22,6 +22,9 @@ constexpr uint32_t kSeed = 11;
 constexpr uint32_t kCharacters = 2400;
 constexpr char kPageBreak[] = "\x0c";
 constexpr char kWideLetter[] = "\x82\xa0";  // あ
+// Every so many characters one in a size that makes its line taller.
+constexpr int kTallEvery = 47;
+constexpr int32_t kTallSize = 280;
 
 struct Replacement {
   const char* name;
@@ -115,6 +118,22 @@ class RedrawOffBatchTest : public WpCtrlFixture {
     LocationRecord record;
     of.EditCommand(WPC_GET_LOCATION, which, Pointer(&record));
     return record;
+  }
+
+  // Sets every `kTallEvery`th character of the text in the tall size,
+  // recording no undo step.
+  static void RaiseEveryFew(CVedWpCtrl& in) {
+    CharFormat tall;
+    tall.mask = kMaskSize;
+    tall.size = kTallSize;
+    const int32_t characters = static_cast<int32_t>(TextOf(in).size()) / 2;
+    in.EditCommand(WPC_MOVE, kMoveDocumentStart, 1);
+    for (int32_t at = kTallEvery; at < characters; at += kTallEvery) {
+      in.EditCommand(WPC_MOVE, kMoveNextChar, kTallEvery - 1);
+      in.EditCommand(WPC_MOVE_EXTEND, kMoveNextChar, kCharacterWise);
+      in.EditCommand(WPC_SET_CHAR_FONT, 0, Pointer(&tall));
+      in.EditCommand(WPC_CLEAR_SELECTION, 0, 0);
+    }
   }
 
   // Replaces every match from the caret on, as the replace confirmation
@@ -257,6 +276,27 @@ TEST_F(RedrawOffBatchTest, EndsAsTheSameEditsOneByOneWithFreshPagesAndTheSameUnd
           << "one step a replacement, the newest";
       ExpectSameRedoSteps(*batch, *stepwise);
     }
+  }
+}
+
+// Tall characters in one paragraph of many pages, which the longer and
+// shorter replacements move from the end of one line to the start of
+// another, across page ends: lines trade heights while their number
+// stays, and the pages are those a fresh layout gives.
+TEST_F(RedrawOffBatchTest, LinesThatTradeHeightsLeaveThePagesAFreshLayoutGives) {
+  for (const Replacement& c : kReplacements) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CVedWpCtrl> batch = StartEngine();
+    Load(*batch, OneLongParagraph(300));
+    const std::vector<std::string> plain = Pages(*batch);
+    RaiseEveryFew(*batch);
+    ASSERT_NE(Pages(*batch), plain) << "the tall characters make taller lines";
+    batch->EditCommand(WPC_MOVE, kMoveDocumentStart, 1);
+    const int redraw = batch->DisplayCommand(WPC_ENABLE_REDRAW, 0, nullptr);
+    EXPECT_GT(ReplaceAll(*batch, c), 20u);
+    batch->DisplayCommand(WPC_ENABLE_REDRAW, redraw, nullptr);
+    std::unique_ptr<CVedWpCtrl> fresh = SavedAndLoaded(*batch);
+    EXPECT_EQ(Pages(*batch), Pages(*fresh));
   }
 }
 

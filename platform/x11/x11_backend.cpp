@@ -82,6 +82,13 @@ constexpr ModifierKey kModifierKeys[] = {
 
 bool IsKeypadMotion(KeySym keysym) { return keysym >= XK_KP_Home && keysym <= XK_KP_Delete; }
 
+// Looks at an event Xlib holds without taking it out: a key event is
+// noted, and the answer is always no, so that every event stays queued.
+Bool NoteKeyEvent(Display*, XEvent* event, XPointer found) {
+  if (event->type == KeyPress || event->type == KeyRelease) *reinterpret_cast<bool*>(found) = true;
+  return False;
+}
+
 // The layout by the name of the server's keyboard symbols ("pc+jp+..." for
 // a Japanese keyboard).
 KeyboardLayout LayoutOf(Display* display) {
@@ -305,6 +312,7 @@ struct X11Backend::State {
   static void KeepRestoredPlace(HWND window, const RECT& placed);
   void Focused(HWND window, const XFocusChangeEvent& event);
   bool FocusComesBack() const;
+  bool KeyEventQueued() const;
   void Pointer(const XEvent& event);
   void Key(XKeyEvent event);
   std::optional<VirtualKey> KeyOf(const XKeyEvent& event) const;
@@ -437,13 +445,27 @@ void X11Backend::State::Focused(HWND window, const XFocusChangeEvent& event) {
   }
   if (event.type == FocusIn) {
     // Modifiers pressed or let go while another program had the keyboard.
+    // The server answers with its modifiers as they are now, which may be
+    // keys ahead of a program that lags behind its typist: the keys still
+    // queued here are older and bring their own state in turn. Now's state
+    // put before them would press or let go a modifier out of order (a
+    // lone Alt, which opens the menu bar and takes the keys after it).
     XkbStateRec keyboard{};
-    if (XkbGetState(display, XkbUseCoreKbd, &keyboard) == Success)
+    if (XkbGetState(display, XkbUseCoreKbd, &keyboard) == Success && !KeyEventQueued())
       KeepModifiersInStep(keyboard.mods, 0);
     SetActiveWindow(window);
   } else if (GetActiveWindow() == window && !FocusComesBack()) {
     SetActiveWindow(kNoWindow);
   }
+}
+
+// The server's answers come after the events sent before them, so after a
+// round trip every key event older than the answer is queued here.
+bool X11Backend::State::KeyEventQueued() const {
+  bool found = false;
+  XEvent unused;
+  XCheckIfEvent(display, &unused, NoteKeyEvent, reinterpret_cast<XPointer>(&found));
+  return found;
 }
 
 // Focus moving between two of our windows comes as a FocusOut with the

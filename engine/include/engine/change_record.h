@@ -22,6 +22,8 @@ struct ChangeRecord {
   // The last line the edit laid out again, when the edit knows it: the
   // lines after it, and the pages that begin there, are as they were.
   CVedTextPos relaidEnd;
+  // True when every line kept its place in the text and its height.
+  bool linesKept = false;
   // Twips; x from the text area's left edge, y from the top of the line at
   // `lineStart`.
   std::array<platform::RECT, kChangeAreaCount> area{};

@@ -159,11 +159,20 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   // the next command that may edit are those its end would have made.
   // Searches, which only move the caret, make their own.
   void SettleDeferredRecords();
+  // The same before a replacement of the selection, whose undo step asks
+  // only for the caret's place: the selection's ends are measured when a
+  // later command asks for them, if the replacement left the document as
+  // it was (an edit takes a new snapshot).
+  void SettleDeferredRecordsForReplacement();
   // Non-zero when the edit made a table line taller than the text height.
   int RejectOversizedEdit(const ChangeRecord& change);
   // `caretJustMeasured` when the caret update just made still holds, so
   // that the caret's place need not be measured again.
   void SaveEditSnapshot(bool caretJustMeasured = false);
+  // The snapshot's caret, and its places of the selection's ends (which
+  // only a move or copy asks for).
+  void SaveCaretSnapshot();
+  void SaveSelectionEndsSnapshot(bool caretJustMeasured);
   // The snapshot after a command: put off while redraw is off.
   void SaveOrDeferEditSnapshot(bool caretJustMeasured);
 
@@ -447,6 +456,8 @@ class CVedWpCtrl : public platform::CObject, public CVedUndoTarget {
   // taken with.
   bool snapshotDeferred_ = false;
   bool deferredCaretJustMeasured_ = false;
+  // Set while only the selection's ends wait to be measured.
+  bool selectionEndsDeferred_ = false;
 
   // ---- Opening in two steps: the whole text while some of it is still to
   // go in, and how many of its bytes went in.

@@ -104,6 +104,10 @@ struct EditResult {
   // of characters into a text; empty otherwise.
   CVedTextPos insertedFirst;
   CVedTextPos insertedLast;
+  // True when the edit is known to have kept every line of the text, each
+  // with its height: the pages hold the lines they held. Only a
+  // replacement inside a paragraph says so.
+  bool linesKept = false;
 
   // Puts a container's child index in front of every non-empty path: the
   // start child's index before the start paths, the end child's before the

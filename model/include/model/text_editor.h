@@ -104,10 +104,18 @@ class CTextEditor : public CTextStore {
   // A replacement is one reflow: the next deletion inside a paragraph
   // leaves the lines it changed as they are, owed to the insertion that
   // follows at the same place, whose reflow lays them out with its own.
-  void HoldDeletionLayout() { holdingLayout_ = true; }
+  void HoldDeletionLayout() {
+    holdingLayout_ = true;
+    heldEditKeptLines_ = true;
+  }
+  // Whether the held deletion and every reflow since kept each line of
+  // the text with its height.
+  bool HeldEditKeptLines() const { return heldEditKeptLines_; }
   // Lays out what is still owed (the insertion did not come or failed);
   // answers the change of height that made. Ends the hold.
   int32_t FinishHeldLayout();
+  // Whether a held deletion's lines are still owed to an insertion.
+  bool OwesHeldLayout() const { return owedLayout_.cell != kNoNode; }
 
   // Takes the anchors off the lines of `paragraph`: a line that moved into
   // it from another paragraph keeps its node, but a path its anchor holds
@@ -219,6 +227,7 @@ class CTextEditor : public CTextStore {
   // reflow wrote or put back; the lines after it are its old lines.
   NodeHandle relaidParagraph_ = kNoNode;
   bool holdingLayout_ = false;
+  bool heldEditKeptLines_ = false;
   // The cell after a deletion whose lines are not laid out yet, with its
   // line and paragraph; no cell when nothing is owed.
   TextNodes owedLayout_;

@@ -122,6 +122,8 @@ class CTextEngine : public CDocObject {
   // the change of height.
   void HoldDeletionLayout() { editor_.HoldDeletionLayout(); }
   int32_t FinishHeldLayout() { return editor_.FinishHeldLayout(); }
+  bool OwesHeldLayout() const { return editor_.OwesHeldLayout(); }
+  bool HeldEditKeptLines() const { return editor_.HeldEditKeptLines(); }
 
  protected:
   bool Built() const { return built_ != 0; }

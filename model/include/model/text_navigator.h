@@ -162,9 +162,9 @@ class CTextNavigator : public CTextStore {
   int MeasureParagraph(bool lastGap, NodeHandle paragraph, int32_t* widest, int32_t* height) const;
   int MeasureBetween(const TextNodes& from, const TextNodes& to, bool lastGap, int32_t* widest,
                      int32_t* height, int32_t* lines = nullptr) const;
-  // Answers the number of cells measured.
-  int32_t MeasureRun(NodeHandle first, NodeHandle last, bool includeLastSpacing,
-                     platform::SIZE* size, int32_t* baseline) const;
+  // The cells from first to last as drawn: their drawn width (cx) and the
+  // height their tallest font asks for (cy), read in one walk.
+  platform::SIZE MeasureDrawnRun(NodeHandle first, NodeHandle last) const;
   // The width the cells from first to last take when drawn: each cell's
   // glyph width plus its cell width.
   int32_t DrawnWidth(NodeHandle first, NodeHandle last) const;

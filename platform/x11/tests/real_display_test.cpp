@@ -298,6 +298,29 @@ TEST_F(RealDisplayTest, AModifierHeldWhileAwayIsDownWhenTheFocusComes) {
   EXPECT_TRUE(PumpUntil([&] { return !shiftDown(); }));
 }
 
+// A program that lags behind its typist handles the focus's coming after
+// the typist has typed on and holds Alt for the next key: the keys typed
+// before it come as they were typed, without an Alt pressed and let go
+// before them (a lone Alt, which would open the menu bar and take them).
+TEST_F(RealDisplayTest, AModifierHeldAfterKeysStillWaitingIsNotPutBeforeThem) {
+  ShowFrameWithChild();
+  ASSERT_TRUE(WaitUntilViewable());
+  XSetInputFocus(observer_, native_, RevertToParent, CurrentTime);
+  XSync(observer_, False);
+  ASSERT_TRUE(Run("xdotool key End") && Run("xdotool keydown alt"));
+  ASSERT_TRUE(WaitUntilWithoutHandling([&] { return backend_->KeyPressWaiting(); }));
+  EXPECT_TRUE(PumpUntil([] { return !ReceivedOf(WM_KEYDOWN).empty(); }));
+  std::vector<Received> keys;
+  for (const Received& each : received) {
+    if (each.message >= WM_KEYFIRST && each.message <= WM_KEYLAST) keys.push_back(each);
+  }
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front().message, static_cast<UINT>(WM_KEYDOWN));
+  EXPECT_EQ(keys.front().wParam, static_cast<WPARAM>(VK_END));
+  ASSERT_TRUE(Run("xdotool keyup alt"));
+  EXPECT_TRUE(PumpUntil([] { return GetKeyState(VK_MENU) >= 0; }));
+}
+
 // Shift held as a program starts: the display says so when it is
 // installed, before any key event came, so that the start reads it down;
 // let go once the program has the keyboard, it reads up again.
