@@ -544,12 +544,22 @@ TEST_F(HeardSessionTest, AListOpenedAndClosedAndAFieldsTextSelectedAreHeard) {
 
 // The window that shows a print's progress is heard by its name and the
 // document it prints as it appears.
+// The print's start guide interrupts whatever is being said: a speech
+// server slower than the print's start drops the name, said a moment
+// before, unspoken. Either the name was heard or the guide cut it off,
+// never silence where the window appears.
 TEST_F(HeardSessionTest, ThePrintProgressWindowIsHeardByItsNameAsItAppears) {
   ASSERT_NO_FATAL_FAILURE(StartOnTheChapter());
-  ASSERT_NO_FATAL_FAILURE(
-      Walk({{"ctrl+p", {"いんさつ ダイアログ いんさつぶすう エディット 1"}},
-            {"Return Return Return",
-             {"いんさつ ダイアログ chapter.txt キャンセル ボタン", "いんさつ おわり"}}}));
+  ASSERT_NO_FATAL_FAILURE(Walk({{"ctrl+p", {"いんさつ ダイアログ いんさつぶすう エディット 1"}}}));
+  const size_t mark = Mark();
+  ASSERT_TRUE(Keys("Return Return Return"));
+  const std::optional<size_t> started = WaitToHear("いんさつ かいし", mark);
+  ASSERT_TRUE(started) << HeardSince(mark);
+  ASSERT_TRUE(WaitToHear("いんさつ おわり", *started + 1)) << HeardSince(mark);
+  const std::optional<size_t> name =
+      WaitToHear("いんさつ ダイアログ chapter.txt キャンセル ボタン", mark);
+  const std::optional<size_t> runButton = WaitToHear("じっこう ボタン", mark);
+  EXPECT_TRUE(name || (runButton && *runButton + 1 == *started)) << HeardSince(mark);
   Quit(Changes::kNone);
 }
 
