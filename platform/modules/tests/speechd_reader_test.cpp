@@ -800,9 +800,11 @@ class TypingHeardTest : public SpeechdReaderTest {
 
   // Every candidate of a reading as it is heard, from the conversion the
   // first Space shows round the list to the last; Esc leaves it all.
-  std::vector<std::vector<std::string>> EveryCandidateOf(const std::string& romaji, size_t kana) {
+  // Each key typed is said as it is typed: every echo is let finish before
+  // Space, which would otherwise cut one off while the voice still holds it.
+  std::vector<std::vector<std::string>> EveryCandidateOf(const std::string& romaji) {
     Letters(romaji);
-    Said(kana);
+    Said(romaji.size());
     Key(platform::VK_SPACE);
     std::vector<std::vector<std::string>> heard{HeardCandidate()};
     Key(platform::VK_SPACE);
@@ -913,19 +915,14 @@ TEST_F(TypingHeardTest, NoTwoCandidatesOfAReadingAreHeardAlike) {
   platform::ScopedInputMethod installed(&ime);
   Key(platform::VK_KANJI);
   Said(1);
-  const struct {
-    const char* romaji;
-    size_t kana;
-  } readings[] = {{"nihongo", 4}, {"bunnshou", 4}};
-  for (const auto& reading : readings) {
-    const std::vector<std::vector<std::string>> heard =
-        EveryCandidateOf(reading.romaji, reading.kana);
-    EXPECT_GE(heard.size(), 3u) << reading.romaji;
+  for (const char* romaji : {"nihongo", "bunnshou"}) {
+    const std::vector<std::vector<std::string>> heard = EveryCandidateOf(romaji);
+    EXPECT_GE(heard.size(), 3u) << romaji;
     for (size_t i = 0; i < heard.size(); ++i) {
       for (size_t j = i + 1; j < heard.size(); ++j) {
         std::vector<std::string> a(heard[i].begin() + 1, heard[i].end());
         std::vector<std::string> b(heard[j].begin() + 1, heard[j].end());
-        EXPECT_NE(a, b) << reading.romaji << ": candidates " << i << " and " << j
+        EXPECT_NE(a, b) << romaji << ": candidates " << i << " and " << j
                         << " are told apart only by their place";
       }
     }
@@ -933,8 +930,8 @@ TEST_F(TypingHeardTest, NoTwoCandidatesOfAReadingAreHeardAlike) {
       return std::any_of(heard.begin(), heard.end(),
                          [&](const std::vector<std::string>& c) { return c.back() == kind; });
     };
-    EXPECT_TRUE(named("ひらがな")) << reading.romaji;
-    EXPECT_TRUE(named("かたかな")) << reading.romaji;
+    EXPECT_TRUE(named("ひらがな")) << romaji;
+    EXPECT_TRUE(named("かたかな")) << romaji;
   }
   Key(platform::VK_KANJI);
   Said(1);
