@@ -17,8 +17,8 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kWindowsExtension = ".dll";
-constexpr std::string_view kHostExtension = ".so";
+constexpr char kWindowsExtension[] = ".dll";
+constexpr char kHostExtension[] = ".so";
 
 }  // namespace
 
@@ -72,7 +72,7 @@ std::string UndecoratedEntryPoint(std::string_view entryPoint) {
 
 std::string ModuleFileName(std::string_view moduleName) {
   if (EndsWithIgnoringCase(moduleName, kWindowsExtension)) {
-    moduleName.remove_suffix(kWindowsExtension.size());
+    moduleName.remove_suffix(std::string_view(kWindowsExtension).size());
   }
   return std::string(moduleName) + std::string(kHostExtension);
 }

@@ -34,7 +34,7 @@ namespace {
 
 constexpr char kWildAny = '*';
 constexpr char kWildOne = '?';
-constexpr std::string_view kEveryName = "*.*";
+constexpr char kEveryName[] = "*.*";
 constexpr std::string_view kTempSuffix = ".TMP";
 constexpr size_t kTempPrefixLength = 3;
 constexpr UINT kTempNumberLimit = 0xFFFF;

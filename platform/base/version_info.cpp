@@ -18,7 +18,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kRootBlock = "\\";
+constexpr char kRootBlock[] = "\\";
 
 constexpr DWORD Pack(DWORD high, DWORD low) { return high << 16 | low; }
 
@@ -94,7 +94,7 @@ BOOL GetFileVersionInfo(const char* file, DWORD /*handle*/, DWORD size, void* da
 
 BOOL VerQueryValue(const void* block, const char* subBlock, void** buffer, UINT* length) {
   if (block == nullptr || subBlock == nullptr || buffer == nullptr || length == nullptr ||
-      subBlock != kRootBlock)
+      std::string_view(subBlock) != kRootBlock)
     return 0;
   VS_FIXEDFILEINFO info;
   std::memcpy(&info, block, sizeof info);

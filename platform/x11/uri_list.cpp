@@ -7,9 +7,9 @@
 namespace platform::x11 {
 namespace {
 
-constexpr std::string_view kScheme = "file:";
-constexpr std::string_view kAuthority = "//";
-constexpr std::string_view kLocalHost = "localhost";
+constexpr char kScheme[] = "file:";
+constexpr char kAuthority[] = "//";
+constexpr char kLocalHost[] = "localhost";
 constexpr char kComment = '#';
 constexpr int kHexBase = 16;
 constexpr int kHexDigits = 2;
@@ -47,11 +47,12 @@ std::optional<std::string> Unescaped(std::string_view path) {
 }
 
 std::optional<std::string> LocalFileOf(std::string_view uri, std::string_view hostName) {
-  if (uri.size() < kScheme.size() || !SameLetters(uri.substr(0, kScheme.size()), kScheme))
+  constexpr std::string_view scheme(kScheme);
+  if (uri.size() < scheme.size() || !SameLetters(uri.substr(0, scheme.size()), scheme))
     return std::nullopt;
-  std::string_view rest = uri.substr(kScheme.size());
+  std::string_view rest = uri.substr(scheme.size());
   if (rest.starts_with(kAuthority)) {
-    rest.remove_prefix(kAuthority.size());
+    rest.remove_prefix(std::string_view(kAuthority).size());
     const size_t pathStart = rest.find('/');
     if (pathStart == std::string_view::npos) return std::nullopt;
     const std::string_view host = rest.substr(0, pathStart);
