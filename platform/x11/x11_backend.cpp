@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -82,11 +83,26 @@ constexpr ModifierKey kModifierKeys[] = {
 
 bool IsKeypadMotion(KeySym keysym) { return keysym >= XK_KP_Home && keysym <= XK_KP_Delete; }
 
-// Looks at an event Xlib holds without taking it out: a key event is
-// noted, and the answer is always no, so that every event stays queued.
-Bool NoteKeyEvent(Display*, XEvent* event, XPointer found) {
-  if (event->type == KeyPress || event->type == KeyRelease) *reinterpret_cast<bool*>(found) = true;
+// The event types looked for among those Xlib holds, and whether one is.
+struct QueuedLook {
+  std::initializer_list<int> types;
+  bool found = false;
+};
+
+// Looks at an event Xlib holds without taking it out: one of the types
+// looked for is noted, and the answer is always no, so that every event
+// stays queued.
+Bool NoteQueuedType(Display*, XEvent* event, XPointer look) {
+  auto* wanted = reinterpret_cast<QueuedLook*>(look);
+  if (std::ranges::find(wanted->types, event->type) != wanted->types.end()) wanted->found = true;
   return False;
+}
+
+bool EventQueued(Display* display, std::initializer_list<int> types) {
+  QueuedLook look{types};
+  XEvent unused;
+  XCheckIfEvent(display, &unused, NoteQueuedType, reinterpret_cast<XPointer>(&look));
+  return look.found;
 }
 
 // The layout by the name of the server's keyboard symbols ("pc+jp+..." for
@@ -312,7 +328,6 @@ struct X11Backend::State {
   static void KeepRestoredPlace(HWND window, const RECT& placed);
   void Focused(HWND window, const XFocusChangeEvent& event);
   bool FocusComesBack() const;
-  bool KeyEventQueued() const;
   void Pointer(const XEvent& event);
   void Key(XKeyEvent event);
   std::optional<VirtualKey> KeyOf(const XKeyEvent& event) const;
@@ -450,22 +465,16 @@ void X11Backend::State::Focused(HWND window, const XFocusChangeEvent& event) {
     // queued here are older and bring their own state in turn. Now's state
     // put before them would press or let go a modifier out of order (a
     // lone Alt, which opens the menu bar and takes the keys after it).
+    // The server's answers come after the events sent before them, so
+    // after the question every key event older than the answer is queued.
     XkbStateRec keyboard{};
-    if (XkbGetState(display, XkbUseCoreKbd, &keyboard) == Success && !KeyEventQueued())
+    if (XkbGetState(display, XkbUseCoreKbd, &keyboard) == Success &&
+        !EventQueued(display, {KeyPress, KeyRelease}))
       KeepModifiersInStep(keyboard.mods, 0);
     SetActiveWindow(window);
   } else if (GetActiveWindow() == window && !FocusComesBack()) {
     SetActiveWindow(kNoWindow);
   }
-}
-
-// The server's answers come after the events sent before them, so after a
-// round trip every key event older than the answer is queued here.
-bool X11Backend::State::KeyEventQueued() const {
-  bool found = false;
-  XEvent unused;
-  XCheckIfEvent(display, &unused, NoteKeyEvent, reinterpret_cast<XPointer>(&found));
-  return found;
 }
 
 // Focus moving between two of our windows comes as a FocusOut with the
@@ -965,23 +974,7 @@ void X11Backend::HandleEvents() {
   }
 }
 
-namespace {
-
-// Looks at an event Xlib holds without taking it out: a key press is
-// noted, and the answer is always no, so that every event stays queued.
-Bool NoteKeyPress(Display*, XEvent* event, XPointer found) {
-  if (event->type == KeyPress) *reinterpret_cast<bool*>(found) = true;
-  return False;
-}
-
-}  // namespace
-
-bool X11Backend::KeyPressWaiting() {
-  bool found = false;
-  XEvent unused;
-  XCheckIfEvent(state_->display, &unused, NoteKeyPress, reinterpret_cast<XPointer>(&found));
-  return found;
-}
+bool X11Backend::KeyPressWaiting() { return EventQueued(state_->display, {KeyPress}); }
 
 void X11Backend::ClipboardChanged() {
   state_->selection->Take();
