@@ -10,8 +10,6 @@ namespace platform::reader {
 
 namespace {
 
-constexpr unsigned kExtendedKey = 1u << 24;
-
 struct KeyCommand {
   BYTE key;
   const char* command;
@@ -60,7 +58,7 @@ constexpr std::array kBrailleCodes = BrailleCodes();
 }  // namespace
 
 const char* ReaderCommandOfKey(int key, unsigned keyData, int modifiers) {
-  if (modifiers != 0 || (keyData & kExtendedKey) != 0) return nullptr;
+  if (modifiers != 0 || (keyData & kKeyExtended) != 0) return nullptr;
   for (const KeyCommand& each : kKeypadCommands) {
     if (each.key == key) return each.command;
   }

@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/jis_code.h"
 #include "platform/modules/braille_display.h"
 #include "platform/modules/braille_keys.h"
@@ -144,9 +145,6 @@ std::array<std::atomic<bool>, 256>& KeysTaken() {
   static std::array<std::atomic<bool>, 256> taken{};
   return taken;
 }
-
-constexpr unsigned kKeyReleased = 1u << 31;
-constexpr unsigned kKeyWasDown = 1u << 30;
 
 std::string Utf8(const char* sjis) {
   if (sjis == nullptr) return {};
@@ -408,8 +406,8 @@ void VXTRInputState(int state, int announce) {
 // down, the key repeats nothing.
 int VXTRKeyEvent(int key, unsigned keyData, int modifiers) {
   std::atomic<bool>& taken = KeysTaken()[static_cast<uint8_t>(key)];
-  if ((keyData & kKeyReleased) != 0) return taken.exchange(false) ? 1 : 0;
-  if ((keyData & kKeyWasDown) != 0) return taken.load() ? 1 : 0;
+  if ((keyData & platform::kKeyReleased) != 0) return taken.exchange(false) ? 1 : 0;
+  if ((keyData & platform::kKeyWasDown) != 0) return taken.load() ? 1 : 0;
   const char* command = platform::reader::ReaderCommandOfKey(key, keyData, modifiers);
   taken.store(command != nullptr && SendToProgram(command) != 0);
   return taken.load() ? 1 : 0;
